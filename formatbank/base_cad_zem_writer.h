@@ -13,6 +13,7 @@
 
 #include "formatbank/cad_tables.h"
 #include "formatbank/fbank_typedefs.h"
+#include "formatbank/field_fit.h"
 #include "formatbank/writer_output.h"
 
 class TProgressMngrBase;
@@ -101,6 +102,9 @@ public:
   // "%.3f" in the C locale, whatever the value.
   static std::string FixedReal(double value);
 
+  // The values of the table rows written so far that did not fit their fields, per column.
+  const TFieldLosses& FieldLosses() const { return losses_; }
+
   // The lines written so far, in UTF-8.
   std::vector<std::string> Lines() const { return lines_.Lines(); }
 
@@ -159,6 +163,7 @@ protected:
   bool saved_ = false;
   bool discarded_ = false;
   std::size_t savedLines_ = 0;  // the lines the last save wrote
+  TFieldLosses losses_;
 };
 
 }  // namespace formatbank

@@ -6,11 +6,14 @@
 // writers' base is defined here, with the form it writes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formatbank/cad_tables.h"
+#include "formatbank/field_fit.h"
 #include "formatbank/table_field_text.h"
 #include "formatbank/writer_output.h"
 #include "utils/state_val.h"
@@ -29,44 +32,105 @@ struct Raw {
 
 using Entry = TWriterOutput::Entry;
 
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, int value) {
-  table_field::Int(out, value, false);
+// Each field is written as its declaration holds it: a number wider than the field is written
+// empty, a real with the field's decimals, a text cut to the field's characters; what did not fit
+// is answered, for the writer to count.
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, std::int64_t value) {
+  if (value == kMissingInt || field_fit::IntFits(value, f.length)) {
+    table_field::Int(out, value, false);
+    return Unfit::None;
+  }
+  out.Char(' ');
+  return Unfit::TooWide;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, std::int64_t value) {
-  table_field::Int(out, value, false);
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, int value) {
+  return Field(out, f, std::int64_t{value});
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, double value) {
-  table_field::Real(out, value);
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, double value) {
+  if (value == kMissingReal) {
+    out.Char(' ');
+    return Unfit::None;
+  }
+  // The readers count the point also where the field has no decimals.
+  const int decimals = f.decimals;
+  const std::size_t room = static_cast<std::size_t>(f.length > 0 ? f.length - (decimals == 0 ? 1 : 0) : 0);
+  if (!out.FixedWithin(value, decimals, room)) {
+    out.Char(' ');
+    return Unfit::TooWide;
+  }
+  return field_fit::NeedsRounding(value, decimals) ? Unfit::Rounded : Unfit::None;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, const std::string& value) {
-  table_field::Text(out, value);
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, std::string_view value, bool quoted) {
+  Unfit fit = Unfit::None;
+  const auto length = static_cast<std::size_t>(f.length);
+  // Most texts are shorter in bytes already.
+  if (value.size() > length && field_fit::Characters(value) > length) {
+    value = field_fit::FirstCharacters(value, length);
+    fit = Unfit::Cut;
+  }
+  if (quoted)
+    table_field::Text(out, value);
+  else
+    out.Text(value);
+  return fit;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef& f, TDateTime value) {
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, const std::string& value) {
+  return Field(out, f, std::string_view(value), true);
+}
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, TDateTime value) {
   if (f.type == 'T')
     table_field::DateTime(out, value);
   else
     table_field::Date(out, value);
+  return Unfit::None;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, bool value) {
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef&, bool value) {
   table_field::Bool(out, value);
+  return Unfit::None;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, const PartVals::StateVal<bool>& value) {
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef&, const PartVals::StateVal<bool>& value) {
   if (!value.IsEmpty()) table_field::Bool(out, value.Value());
+  return Unfit::None;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Eknm value) {
-  if (value.code != kMissingInt) table_field::Eknm(out, value.code);
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, Eknm value) {
+  if (value.code == kMissingInt) return Unfit::None;
+  if (!field_fit::IntFits(value.code, f.length)) {
+    out.Char(' ');
+    return Unfit::TooWide;
+  }
+  // Five digits at least where the field has room for them beside the sign.
+  if ((value.code < 0 ? 1 : 0) + 5 <= f.length)
+    table_field::Eknm(out, value.code);
+  else
+    out.Char(' ').Int(value.code);
+  return Unfit::None;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Quoted value) {
-  table_field::Int(out, value.code, true);
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, Quoted value) {
+  // The quotes are no characters of the value.
+  if (value.code == kMissingInt || field_fit::IntFits(value.code, f.length)) {
+    table_field::Int(out, value.code, true);
+    return Unfit::None;
+  }
+  out.Char(' ');
+  return Unfit::TooWide;
 }
-[[gnu::always_inline]] inline void Field(Entry& out, const TableFieldDef&, Raw value) { out.Text(value.text); }
+[[gnu::always_inline]] inline Unfit Field(Entry& out, const TableFieldDef& f, Raw value) {
+  return Field(out, f, std::string_view(value.text), false);
+}
 
 template <class... Values>
-void Row(TWriterOutput& output, const CadTableDef& table, const Values&... values) {
+void Row(TWriterOutput& output, TFieldLosses& losses, const CadTableDef& table, const Values&... values) {
   Entry out(output);
   out.Text("D ");
   std::size_t i = 0;
-  ((i ? out.Char(',') : out, Field(out, table.fields[i], values), ++i), ...);
+  const auto put = [&](const auto& value) {
+    if (i) out.Char(',');
+    const TableFieldDef& f = table.fields[i];
+    if (const Unfit fit = Field(out, f, value); fit != Unfit::None) [[unlikely]]
+      losses.Add(table.name, f, fit);
+    ++i;
+  };
+  (put(values), ...);
   out.EndLine();
 }
 
@@ -78,7 +142,7 @@ template <class... Values>
 void TBaseCadZemWriter::WriteRow(int table, const Values&... values) {
   const CadTableDef& def = tables_[static_cast<std::size_t>(table)];
   OpenTable(def.name);
-  cad_row::Row(lines_, def, values...);
+  cad_row::Row(lines_, losses_, def, values...);
 }
 
 }  // namespace formatbank

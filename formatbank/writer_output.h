@@ -320,6 +320,15 @@ public:
     at_ = FormatFixed(at_, value, decimals);
     return *this;
   }
+  // As Fixed when the text takes at most `room` characters; else nothing is written and false
+  // is returned.
+  [[gnu::always_inline]] bool FixedWithin(double value, int decimals, std::size_t room) {
+    Need(number_text::kRealRoom);
+    char* const end = FormatFixed(at_, value, decimals);
+    if (static_cast<std::size_t>(end - at_) > room) return false;
+    at_ = end;
+    return true;
+  }
   [[gnu::always_inline]] Entry& Date(TDateTime date) {
     if (date != out_.lastDate_) out_.CacheDate(date);
     Need(sizeof out_.lastDateText_);

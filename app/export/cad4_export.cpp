@@ -74,6 +74,7 @@ void CCAD4Export::Run(const TUWindow* window) {
   ExportTables(TargetLID);
   const TLayerItem* forestry = Document->Map.GetLayerItem(kForestryLid);
   if (forestry && forestry->Layer()) ExportPodotdeli(kForestryLid);
+  ReportFieldLosses();
 }
 
 void CCAD4Export::WriteHeader(bool part) {

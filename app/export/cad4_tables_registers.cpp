@@ -14,10 +14,11 @@ using namespace cad4_tables;
 
 namespace {
 
-// A blank, then the EKATTE code with at least five digits.
+// The EKATTE code with at least five digits: the field holds five characters, and a blank before
+// them would be cut off the last digit.
 std::string EkatteText(std::int32_t code) {
   char text[16];
-  std::snprintf(text, sizeof text, " %.5d", code);
+  std::snprintf(text, sizeof text, "%.5d", code);
   return text;
 }
 

@@ -238,6 +238,10 @@ protected:
   void Warn(int lid, const std::string& text) {
     if (Errors) Errors->AddGraphError(0, 0, lid, text, kWarningSeverity);
   }
+  // The values of the rows written that did not fit their fields, one warning per column.
+  void ReportFieldLosses() {
+    for (const std::string& text : this->FieldLosses().Texts()) Warn(TargetLID, text);
+  }
   // Records the primitive in the list while the export is limited.
   void Record(ExportedList& list, TPrimitive& prim) {
     if (WindowMode) list.push_back({CurrentLID, prim.Get_Info()});

@@ -81,5 +81,6 @@ private:
     }
     self.ExportTables(this->TargetLID);
     self.AfterTables();
+    this->ReportFieldLosses();
   }
 };

@@ -136,9 +136,11 @@ struct PlainTablePass {
   KeySet ExportedProperties, UsedStreets, ExportedOwners, ExportedDocuments, UsedLocalities, UsedPublishers;
   KeySet ExportedPlanContours, UsedOrders;
 
-private:
+  // The document of that ID on the keyed DOCS table, null for 0 and for one it lacks (said as a
+  // document of the row); in window mode it goes into ExportedDocuments.
   Document DocumentOf(db::Table& docs, std::int32_t id, const std::string& row);
 
+private:
   // "table, column" as said -> rows, in the order first met.
   std::vector<std::pair<std::string, int>> notCarried_;
 };

@@ -44,6 +44,7 @@ void CZEMExport::ExportTables(int lid) {
   ExportDocuments(pass);
   ExportNomenclature(pass);
   ExportBuildings(pass);
+  pass.SayNotCarried("ZEM");
   CSDCadaster& cadastre = pass.Cadastre;
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&cadastre.Imoti(), &cadastre.Prava(), &cadastre.Persons(),
                                                               &cadastre.Servituti(), &cadastre.Docs()})

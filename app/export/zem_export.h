@@ -27,7 +27,7 @@ private:
   void ExportProperties(plain_tables::PlainTablePass& pass);    // IMOTI
   void ExportOwnership(plain_tables::PlainTablePass& pass);     // SOBSTVENOST, PERSONS
   void ExportLand(plain_tables::PlainTablePass& pass);          // ZEMIMOTI
-  void ExportEasements(plain_tables::PlainTablePass& pass);     // SERV
+  void ExportEasements(plain_tables::PlainTablePass& pass);     // SERV, OGR
   void ExportDocuments(plain_tables::PlainTablePass& pass);     // DOCS
   void ExportNomenclature(plain_tables::PlainTablePass& pass);  // MESTNOSTI, ULIC, IZDATELI
   void ExportBuildings(plain_tables::PlainTablePass& pass);     // SGRADI

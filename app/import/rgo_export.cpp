@@ -9,6 +9,7 @@
 #include "app/import/rgo_import.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_document.h"
+#include "formatbank/point_name.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
@@ -71,22 +72,42 @@ void CRGOExport::Save() {
   }
 }
 
-std::optional<int> CRGOExport::NumberOf(CSDGeosets& register_, int info) {
+std::optional<int> CRGOExport::NumberOf(CSDGeosets& register_, int info, int type) {
   std::int32_t id = 0;
   TSDGeosetData row;
   if (!register_.FindGeosetByGrId(info, id) || !register_.GetGeoset(id, row)) {
-    Report("Г.точка " + std::to_string(info) + " няма ред в регистъра и не е изведена");
+    ReportOnce(info, "Г.точка " + std::to_string(info) + " няма ред в регистъра и не е изведена");
     return std::nullopt;
   }
   int number = 0;
   const char* end = row.nomer.data() + row.nomer.size();
   const auto [stop, error] = std::from_chars(row.nomer.data(), end, number);
   if (error != std::errc() || stop != end || number < 0) {
-    Report("Номерът \"" + row.nomer + "\" на г.точка " + std::to_string(info) +
-           " не е цяло число и точката не е изведена");
+    ReportOnce(info, "Номерът \"" + row.nomer + "\" на г.точка " + std::to_string(info) +
+                         " не е цяло число и точката не е изведена");
     return std::nullopt;
   }
+  // The import looks the point up by the number's decimal text.
+  if (std::to_string(number) != row.nomer) {
+    ReportOnce(info, "Номерът \"" + row.nomer + "\" на г.точка " + std::to_string(info) + " се записва като " +
+                         std::to_string(number) +
+                         ", с който не може да бъде намерена обратно, и точката не е изведена");
+    return std::nullopt;
+  }
+  if (formatbank::TypeToString(type).empty()) {
+    ReportOnce(info, "Г.точка №" + row.nomer + " (" + std::to_string(info) + "): клас " + std::to_string(type) +
+                         " няма код във формата RGO и точката не е изведена");
+    return std::nullopt;
+  }
+  const auto [named, first] = named_.try_emplace({number, type}, info);
+  if (!first && named->second != info && reported_.insert(info).second)
+    Report("Г.точки " + std::to_string(named->second) + " и " + std::to_string(info) + " имат един и същ номер " +
+           row.nomer + " и клас " + std::to_string(type) + ": при въвеждане се намира само едната от тях");
   return number;
+}
+
+void CRGOExport::ReportOnce(int info, const std::string& text) {
+  if (reported_.insert(info).second) Report(text);
 }
 
 void CRGOExport::Report(const std::string& text) {
@@ -113,11 +134,11 @@ bool CRGOExport::WriteStations(CSDGeosets& register_, const TUWindow& window) {
       const TVisiblePointInfo& entry = entries[i];
       if (!visible.FindRecord(entry.Info)) continue;
       const int type = visible.Get_UserIndex();
-      if (const std::optional<int> number = NumberOf(register_, entry.Info))
+      if (const std::optional<int> number = NumberOf(register_, entry.Info, type))
         points.push_back(rgo_flags::ByColumns(*number, type, true, entry.Value == vis_points::kMarked));
     }
     if (!points.empty()) {
-      if (const std::optional<int> number = NumberOf(register_, station))
+      if (const std::optional<int> number = NumberOf(register_, station, stationType))
         PutPOINT(static_cast<unsigned>(*number), stationType, points);
     }
     if (!ProgressManager) continue;

@@ -4,8 +4,11 @@
 // class. The file is written whole or not at all: a failure or a stop leaves no file.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "formatbank/base_rgo_writer.h"
 #include "formatbank/error_mngr_base.h"
@@ -30,9 +33,13 @@ public:
 
 private:
   bool WriteStations(CSDGeosets& register_, const TUWindow& window);
-  // The register number of the point, reported and none when it has no row or no whole number.
-  std::optional<int> NumberOf(CSDGeosets& register_, int info);
+  // The register number of the point of the class, none when the file cannot name it so that the
+  // import finds it again: no register row, a number that is no whole number or does not read
+  // back as itself, a class without a code. Each point left out is reported once; so is a second
+  // point of the same number and class, which the import cannot tell from the first.
+  std::optional<int> NumberOf(CSDGeosets& register_, int info, int type);
   void Report(const std::string& text);
+  void ReportOnce(int info, const std::string& text);
   // The file, removed again when its write failed.
   void Save();
 
@@ -41,4 +48,6 @@ private:
   TLayer* layer_;
   bool useFilters_;
   formatbank::TErrorMngrBase2* errors_;
+  std::set<int> reported_;                    // the points said not to be written
+  std::map<std::pair<int, int>, int> named_;  // the point written under each number and class
 };

@@ -201,8 +201,9 @@ std::int32_t CZEMImport::AddRight(DbBase base, const TSDPravoData& record, const
 }
 
 void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
-                                int DOCI1, double DOCI2, double DOCAREA, const std::string&, const std::string&,
-                                const std::string& PTYPE, TDateTime ENDDATE, TDateTime REGDATE, int) {
+                                int DOCI1, double DOCI2, double DOCAREA, const std::string& DATATYPE,
+                                const std::string& WNOMER, const std::string& PTYPE, TDateTime ENDDATE,
+                                TDateTime REGDATE, int) {
   if (!RightRows()) return;
   TSDPravoData r;
   DbBase base{};
@@ -212,6 +213,9 @@ void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, 
   zem_rules::OwnershipPart(DOCI1, DOCI2, r);
   r.docarea = zem_rules::AreaOrNull(DOCAREA);
   r.pridobivane = cad4_rules::WholeNumber(FromMik(PTYPE));
+  const OptionalInt datatype = cad4_rules::WholeNumber(FromMik(DATATYPE));
+  r.datatype = datatype.IsEmpty() ? 0 : datatype.Value();
+  r.vnum = FromMik(WNOMER);
   AddRight(base, r, PERSON, NumberText(IDENTM, IDENTI, IDENTN, NOBEKT));
 }
 

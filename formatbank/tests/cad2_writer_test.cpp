@@ -88,7 +88,7 @@ TEST(Cad2WriterTest, LineForms) {
   const std::int64_t none[] = {0};
   w.PutCONTURNESTED(7, none, 0);
   w.PutCADRAJON(3, 1000, "CENTER", 17);
-  w.PutREGCONTURI(std::int64_t{1} << 40, kMissingInt, 0, -1, 2, 3);
+  w.PutREGCONTURI(std::int64_t{1} << 36, kMissingInt, 0, -1, 2, 3);
   EXPECT_EQ(w.Lines(),
             (Lines{"C  2   45   200.250   100.500 ", "1 2 3 4 5 ", "T 1 2 4.000 3.000", " C", "T 1 2 4.000 3.000",
                    // An empty text line would be skipped on reading.
@@ -98,7 +98,7 @@ TEST(Cad2WriterTest, LineForms) {
                    "TABLE REGCONTURI", "F PIDENT        N   11  0   1   ", "F OTR           S   2   0   2   ",
                    "F NZASTR        S   2   0   2   ", "F HZASTR        S   2   0   2   ",
                    "F IDCODMER      S   4   0   3   CODMER", "F CODZAP        S   4   0   3   ZAPOVEDI", "",
-                   "D 1099511627776, ,0,-1,2,3"}));
+                   "D 68719476736, ,0,-1,2,3"}));
 }
 
 // A missing value in any place of a record or item reads back as missing, and the values after

@@ -67,7 +67,7 @@ void WriteSmallMap(TCAD4Writer& w) {
              TDateTime{36892.5});
   w.PutPOZEMLIMOTI("68134.1.2", 1, 1, 10, 2100, 2100, 12, "", 4, "13", "", "", 2005, 2006, 3, 1, 3, 1, false,
                    TDateTime{36892}, kNullDate);
-  w.PutPODOTDELI("68134.1.1", "А", 1, "б", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12.25, kNullDate, kNullDate);
+  w.PutPODOTDELI("68134.1.1", "А", 1, "б", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12.5, kNullDate, kNullDate);
   w.PutPRIMESTA(98765432101, "П1", "68134.1.1", 1, 2, kNullDate, kNullDate);
   w.PutIMOTKATEG("68134.1.1", 1, 2, 100.5, kNullDate, kNullDate);
 }
@@ -91,9 +91,8 @@ TEST(Cad4WriterTest, CopyThroughTheReaderGivesTheSameBytes) {
   {
     test::Cad4Copier copier(test::TempPath("original.cad"), copy);
     copier.Execute();
-    // The two warnings of a written file: the three decimals of DOCAREA where one is declared, and
-    // the table named after the key kind of IMOTKATEG's IDENT.
-    EXPECT_EQ(copier.errors, (Lines{"106 138/1", "105 154/1"}));
+    // The one warning of a written file: the table named after the key kind of IMOTKATEG's IDENT.
+    EXPECT_EQ(copier.errors, (Lines{"105 154/1"}));
   }
   EXPECT_EQ(test::ReadBytes(copy), written);
 }

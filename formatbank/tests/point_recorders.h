@@ -56,13 +56,18 @@ class RgoRecorder : public PointRecorder<TBaseRGOReader> {
 public:
   using PointRecorder::PointRecorder;
 
-protected:
-  void PutPoint(int number, int type, std::vector<RGOVisPnt>& visible) override {
+  // The event of a station and the points it sees.
+  static std::string Station(int number, int type, const std::vector<RGOVisPnt>& visible) {
     std::string s = Event("S", number, type) + " [";
     for (std::size_t i = 0; i < visible.size(); ++i)
       s += (i ? "; " : "") +
            Event("N", visible[i].number, visible[i].type, visible[i].first, visible[i].second).substr(2);
-    Note(s + ']');
+    return s + ']';
+  }
+
+protected:
+  void PutPoint(int number, int type, std::vector<RGOVisPnt>& visible) override {
+    Note(Station(number, type, visible));
   }
 };
 

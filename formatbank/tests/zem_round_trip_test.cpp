@@ -88,9 +88,8 @@ TEST(ZemRoundTripTest, ExportMatchesTheGoldenFile) {
 
 TEST(ZemRoundTripTest, GoldenFileReadsWithoutErrors) {
   const test::ZemRun run = test::ReadZemFile(test::DataPath("export.zem"));
-  // A missing contour area comes back as missing; only a real written with more decimals than
-  // ZEMIMOTI declares is reported.
-  EXPECT_EQ(run.errors, (std::vector<std::string>{"106 142:45/1"}));
+  // A missing contour area comes back as missing; every real has the decimals its field declares.
+  EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
   EXPECT_EQ(test::Only(run.events, {"CONTUR_AREA", "CONTUR_NESTED"}),
             (std::vector<std::string>{"CONTUR_AREA 1 1234.5 \"CADASTER\"", "CONTUR_AREA 2 ? \"CADASTER\"",
                                       "CONTUR_NESTED 1 [7 8 9] \"CADASTER\""}));
@@ -112,13 +111,13 @@ TEST_P(ZemRewriteTest, WriteReadWriteGivesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Files, ZemRewriteTest, testing::Values("export.zem", "all_tables.zem"));
 
 // Each integer code of a text field must be written in quotes, or the reader rejects the value;
-// reals written with more decimals than their field declares are the only warning.
-TEST(ZemRoundTripTest, RewrittenTablesReadBackWithOnlyTheDecimalsWarning) {
+// each real with the decimals of its field, or the reader says it is too large.
+TEST(ZemRoundTripTest, RewrittenTablesReadBackWithoutErrors) {
   const std::string path = test::TempPath("rewritten_all_tables.zem");
   test::Replay(test::DataPath("all_tables.zem"), path);
   const test::ZemRun run = test::ReadZemFile(path);
   EXPECT_FALSE(run.events.empty());
-  for (const std::string& error : run.errors) EXPECT_EQ(error.substr(0, 4), "106 ") << error;
+  EXPECT_TRUE(run.errors.empty()) << testing::PrintToString(run.errors);
 }
 
 TEST(ZemRoundTripTest, GoldenExportIsReadBackUnchanged) {

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "F WTYPE C 1 0 2", "F MESTNOST C 4 0 3 MESTNOSTI", "F DATATYPE C 3 0 2", "F VAVOD B 1 0",
                    "F REGDATE D 10 0", "F ENDDATE D 10 0", "F STOJNOST N 9 2", "F DANOCENKA N 9 2", "F PREMAH C 1 0 2",
                    "F PROM C 10 0", "F TYPRAZP C 2 0 2", "F ZAKON C 1 0", "",
-                   "D 1,2,3,\"3\", ,\"0001\",\"\",T,01.01.2000, ,1.500, ,\"\",\"\",\"7\",\"\""}}),
+                   "D 1,2,3,\"3\", ,\"0001\",\"\",T,01.01.2000, ,1.50, ,\"\",\"\",\"7\",\"\""}}),
     [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
 
 TEST(ZemWriterFileTest, DestructorCompletesAndSavesTheFile) {

@@ -110,10 +110,16 @@ TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) 
   forest.DOCAREA = 3.25;
   forest.REGDATE = 45000.0;
   leso.Podotdeli().EditPodotdel(1, forest, false);
+  const std::int32_t before = lists_.GraphErrors.Count();
   const std::vector<std::string> lines = Export();
+  // DOCAREA has the one decimal its field declares, and the rounding is named.
   EXPECT_EQ("D \"1\",\"" + WinToMik("а") + "\"," + std::to_string(forest.OTDEL) +
-                ",\" \",3, , , , , ,12, ,-4, ,3.250,15.03.2023, ",
+                ",\" \",3, , , , , ,12, ,-4, ,3.2,15.03.2023, ",
             lines.at(lines.size() - 2));
+  ASSERT_EQ(lists_.GraphErrors.Count(), before + 1);
+  EXPECT_EQ(lists_.GraphErrors[before].text,
+            "Таблица PODOTDELI, колона DOCAREA (N 8 1): стойността на 1 ред има повече знаци след десетичната точка "
+            "от полето и е закръглена");
 }
 
 TEST_F(Cad4ExportTest, AWindowLimitsTheBlocksAndTheListsButNotTheHeader) {

@@ -242,6 +242,8 @@ const CodeScheme& ZemCodes() {
                                   {"SOBSTVENOST", "PERSON", "PERSONS", "PERSON"},
                                   {"SOBSTVENOST", "DOCCOD", "DOCS", "DOCCOD"},
                                   {"SERV", "DOCCOD", "DOCS", "DOCCOD", true},
+                                  {"OGR", "DOCCOD", "DOCS", "DOCCOD"},
+                                  {"OGR", "DOCCOD1", "DOCS", "DOCCOD"},
                                   {"ZEMIMOTI", "MESTNOST", "MESTNOSTI", "MESTNOST"},
                                   {"DOCS", "DOCIZD", "IZDATELI", "DOCIZD"}},
                                  {{"IMOTI", "IDENT"},

@@ -94,6 +94,11 @@ protected:
 inline std::string Mik(const std::string& text) { return WinToMik(text); }
 
 inline const std::vector<std::string> kRegisterWarnings = {"Право с ID = 2: собственик с ID = 50 не съществува"};
+// Rights of 150.5 and 15.5 m² have four decimals in decares where a ZEM file holds three: the ZEM
+// export names the rounding.
+inline const std::string kZemAreaRounding =
+    "Таблица SOBSTVENOST, колона DOCAREA (N 8 3): стойността на 2 реда има повече знаци след десетичната точка от "
+    "полето и е закръглена";
 inline const TUWindow kParcel3{1000, 2000, 1050, 2050};
 
 // The fixture map with registers that name only rows they have: what a file can carry whole.
@@ -153,10 +158,14 @@ protected:
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::int32_t semantic = lists_.SemErrors.Count(), graphic = lists_.GraphErrors.Count();
+    const std::int32_t semantic = lists_.SemErrors.Count(), syntax = lists_.SynErrors.Count(),
+                       graphic = lists_.GraphErrors.Count();
     TImportFiltersEx filters;
     TImport(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
     for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i) ADD_FAILURE() << lists_.SemErrors[i].text;
+    // The reader finds nothing to say of the program's own file.
+    for (std::int32_t i = syntax; i < lists_.SynErrors.Count(); ++i)
+      ADD_FAILURE() << "(" << lists_.SynErrors[i].code << ") line " << lists_.SynErrors[i].line;
     for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i)
       importSaid_.push_back(lists_.GraphErrors[i].text);
     out_ = (dir_ / again).string();

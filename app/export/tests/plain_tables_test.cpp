@@ -25,12 +25,14 @@ TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDef
   // The sub-compartment placeholders are numbered by a counter of the program run: not golden.
   ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
-  EXPECT_EQ(kRegisterWarnings, Warnings());
+  std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back(kZemAreaRounding);
+  EXPECT_EQ(warnings, Warnings());
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
                                                               &Cadastre().Persons(), &Cadastre().Docs()})
     EXPECT_FALSE(table->Table().isOpen()) << table->TableName();
-  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "DOCS", "MESTNOSTI",
-                                      "ULIC", "IZDATELI", "SGRADI"}),
+  EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SERVITUTI", "OGR", "DOCS",
+                                      "MESTNOSTI", "ULIC", "IZDATELI", "SGRADI"}),
             TableSteps());
 }
 
@@ -71,6 +73,20 @@ TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheW
                              [](const std::string& row) { return row.rfind("D 12000303,1,", 0) == 0; }));
   // The contour the place of 12.3 names is written, though no regulation polygon was.
   EXPECT_EQ(1u, Rows(cad2, "REGCONTURI").size());
+}
+
+// The restriction of parcel 12.3 ends by document 3, which no right in the window names: the
+// window writes it too. Its own document is one the register lacks: its code is left empty and
+// that is said.
+TEST_F(PlainTablesTest, AWindowWritesTheDocumentsOfARestrictionAndOneTheRegisterLacksIsSaid) {
+  Sql("UPDATE OGR SET REGDOC = 99, ENDDOC = 3 WHERE ID = 1");
+  const std::vector<std::string> part = Export<CZEMExport>(&kParcel3);
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part, ZemCodes()));
+  EXPECT_EQ(std::vector<std::string>{"D 12,3,0,\"2\", ,3,\"1\", , "}, Rows(part, "OGR"));
+  const std::vector<std::string> docs = Rows(part, "DOCS");
+  EXPECT_EQ(1, std::count_if(docs.begin(), docs.end(), [](const std::string& row) { return row.starts_with("D 3,"); }));
+  const std::vector<std::string> said = Warnings();
+  EXPECT_EQ(1, std::count(said.begin(), said.end(), "Ограничение с ID = 1: документ с ID = 99 не съществува"));
 }
 
 TEST_F(PlainTablesTest, AWindowWithoutAPolygonOfTheTargetLayerWritesNoRegisterRow) {
@@ -184,23 +200,30 @@ TEST_F(PlainTablesTest, ADocumentKindIsShiftedByTenFromOneToNinety) {
 }
 
 TEST_F(PlainTablesTest, AreasOfPropertiesAndRightsAreWrittenInDecares) {
+  // A property's area of 0 is written as none, which the import reads as 0.
   struct Case {
     const char* stored;
     const char* written;
+    const char* property;
   };
-  for (const Case& c : {Case{"1500", "1.500"}, {"250", "0.250"}, {"15.6", "0.016"}, {"0", "0.000"}, {"NULL", " "}}) {
+  for (const Case& c : {Case{"1500", "1.500", "1.500"},
+                        {"250", "0.250", "0.250"},
+                        {"15.6", "0.016", "0.016"},
+                        {"0", "0.000", " "},
+                        {"NULL", " ", " "}}) {
     Sql(std::string("UPDATE PRAVA SET DOCAREA = ") + c.stored + " WHERE ID = 6");
     Sql(std::string("UPDATE IMOTI SET DOCAREA = ") + c.stored + " WHERE IDENTI = 4");
     const std::vector<std::string> file = Export<CZEMExport>();
     const std::vector<std::string> rights = Rows(file, "SOBSTVENOST");
     EXPECT_EQ(1, std::count(rights.begin(), rights.end(),
-                            "D 12,3,3,1,\"7003031234\",3,1,2.900," + std::string(c.written) + ",\"2\",\"" + Mik("в1") +
+                            "D 12,3,3,1,\"7003031234\",3,1,2.90," + std::string(c.written) + ",\"2\",\"" + Mik("в1") +
                                 "\",\"4\", ,15.03.2023"))
         << c.stored;
     const std::vector<std::string> properties = Rows(file, "IMOTI");
     EXPECT_EQ(1, std::count_if(properties.begin(), properties.end(),
                                [&](const std::string& row) {
-                                 return row.rfind("D 12000400,", 0) == 0 && row.ends_with("," + std::string(c.written));
+                                 return row.rfind("D 12000400,", 0) == 0 &&
+                                        row.ends_with("," + std::string(c.property));
                                }))
         << c.stored;
   }
@@ -271,6 +294,7 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
       "Право с ID = 2: собственик с ID = 50 не съществува", "Право с ID = 7: имот с ID = 99 не съществува",
       "Право с ID = 7: документ с ID = 88 не съществува", "Сервитут с ID = 2: имот с ID = 99 не съществува"};
   std::vector<std::string> expected = once;
+  expected.push_back(kZemAreaRounding);
   expected.insert(expected.end(), once.begin(), once.end());
   expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
   expected.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
@@ -289,8 +313,13 @@ TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
 }
 
 TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
+  // Both laws a land property can come under.
+  Sql("UPDATE IMOTI SET ZAKON = 1 WHERE IDENTI = 3 AND IDENTN = 0");
+  Sql("UPDATE IMOTI SET ZAKON = 2 WHERE IDENTI = 4 AND IDENTN = 0");
   const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
   EXPECT_FALSE(first.empty());
+  // The laws of the land properties are written as the import reads them: a blank for 1, "2" for 2.
+  for (const char* law : {",\" \"\r\n", ",\"2\"\r\n"}) EXPECT_NE(std::string::npos, first.find(law)) << law;
   EXPECT_EQ(first, again);
 }
 

@@ -16,15 +16,18 @@
 #include "app/export/cad3_export.h"
 #include "app/export/cad4_export.h"
 #include "app/export/tests/plain_tables_fixture.h"
+#include "app/export/zem_export.h"
 #include "app/import/cad2_import.h"
 #include "app/import/cad3_import.h"
 #include "app/import/cad4_import.h"
 #include "app/import/tests/import_test_support.h"
+#include "app/import/zem_import.h"
 #include "app/semantic/regulation/sd_reg_conturi.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_tables.h"
 #include "formatbank/cad4_tables.h"
+#include "formatbank/zem_tables.h"
 
 namespace round_trip_test {
 
@@ -78,9 +81,11 @@ const Unplaced kUnplaced[] = {
     {"CAD2", "IMOTI, колона VIDS", 3},
     {"CAD2", "IMOTI, колона VIDT по нар. №14", 2},
     {"CAD2", "IMOTI, колона ZAKON", 2},
-    {"CAD2", "OGR, колона REGDATE", 1},
-    {"CAD2", "OGR, колона REGDOC", 1},
-    {"CAD2", "OGR, колона STATUS", 1},
+    {"CAD2", "OGR, колона ENDDATE", 1},
+    {"CAD2", "OGR, колона ENDDOC", 1},
+    {"CAD2", "OGR, колона REGDATE", 2},
+    {"CAD2", "OGR, колона REGDOC", 2},
+    {"CAD2", "OGR, колона STATUS", 2},
     {"CAD2", "PRAVA, колона DATATYPE", 1},
     {"CAD2", "PRAVA, колона DOP", 1},
     {"CAD2", "PRAVA, колона ENDDATE", 9},
@@ -123,9 +128,11 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "IMOTI, колона VIDS", 4},
     {"CAD3", "IMOTI, колона VIDT по нар. №5", 2},
     {"CAD3", "IMOTI, колона WTYPE", 2},
-    {"CAD3", "OGR, колона REGDATE", 1},
-    {"CAD3", "OGR, колона REGDOC", 1},
-    {"CAD3", "OGR, колона STATUS", 1},
+    {"CAD3", "OGR, колона ENDDATE", 1},
+    {"CAD3", "OGR, колона ENDDOC", 1},
+    {"CAD3", "OGR, колона REGDATE", 2},
+    {"CAD3", "OGR, колона REGDOC", 2},
+    {"CAD3", "OGR, колона STATUS", 2},
     {"CAD3", "PRAVA, колона DATATYPE", 1},
     {"CAD3", "PRAVA, колона DOP", 1},
     {"CAD3", "PRAVA, колона PRIDOBIVANE", 1},
@@ -138,6 +145,41 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "Persons, колона FullAddr", 1},
     {"CAD3", "Persons, колона Tel", 1},
     {"CAD3", "SERVITUTI, колона REGDATE", 1},
+    {"ZEM", "DOCS, колона COMMENT", 9},
+    {"ZEM", "DOCS, колона DOCBOOK", 1},
+    {"ZEM", "DOCS, колона DOCCOD", 1},
+    {"ZEM", "IMOTI, колона ADDRAP", 1},
+    {"ZEM", "IMOTI, колона ADDRBLOK", 2},
+    {"ZEM", "IMOTI, колона ADDRET", 1},
+    {"ZEM", "IMOTI, колона ADDRNUM", 1},
+    {"ZEM", "IMOTI, колона ADDRVHOD", 1},
+    {"ZEM", "IMOTI, колона BRET", 1},
+    {"ZEM", "IMOTI, колона BRPOM", 1},
+    {"ZEM", "IMOTI, колона COMMENT", 1},
+    {"ZEM", "IMOTI, колона DOCAREA", 1},
+    {"ZEM", "IMOTI, колона FUNC по нар. №14", 1},
+    {"ZEM", "IMOTI, колона KVARTAL", 2},
+    {"ZEM", "IMOTI, колона LEGAL", 1},
+    {"ZEM", "IMOTI, колона LEGALZAP", 2},
+    {"ZEM", "IMOTI, колона NTP по нар. №14", 2},
+    {"ZEM", "IMOTI, колона PARCEL", 2},
+    {"ZEM", "IMOTI, колона PREDNAZ", 1},
+    {"ZEM", "IMOTI, колона REGDATE", 1},
+    {"ZEM", "IMOTI, колона REGDOC", 2},
+    {"ZEM", "IMOTI, колона ULIC", 1},
+    {"ZEM", "IMOTI, колона VIDS", 4},
+    {"ZEM", "IMOTI, колона VIDT по нар. №14", 2},
+    {"ZEM", "PRAVA, колона COMMENT", 9},
+    {"ZEM", "PRAVA, колона DOP", 1},
+    {"ZEM", "PRAVA, колона PRAVOTYPE", 1},
+    {"ZEM", "PRAVA, колона PROJ", 1},
+    {"ZEM", "PRAVA, колона SROK", 1},
+    {"ZEM", "PRAVA, колона VIDS", 2},
+    {"ZEM", "Persons, колона Comment", 1},
+    {"ZEM", "Persons, колона Email", 1},
+    {"ZEM", "Persons, колона Firmreg", 1},
+    {"ZEM", "Persons, колона Sperson", 1},
+    {"ZEM", "Persons, колона Tel", 1},
 };
 
 // The columns of a format's files that the export leaves empty, and what else the user is told.
@@ -189,6 +231,43 @@ const Loss kLosses[] = {
     {"CAD4", "",
      "Право с ID = 1: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
      "записват във файла"},
+    // ZEM: a right of another kind than ownership goes to SOBSTVENOST, its kind said as PRAVOTYPE,
+    // and the file's other tables have no register in the map. NSTATE is a country's number, which
+    // the map does not keep (its country is a text of two letters), and the import does not read.
+    // A land property's, and a land easement's, building number is 0. DATATYPE is the database
+    // the import puts the property into, the current one when empty. The values, taxes and the
+    // changes of ZEMIMOTI have no register columns.
+    {"ZEM", "RESTRICTIONS.*", ""},
+    {"ZEM", "DOGOVORI.*", ""},
+    {"ZEM", "ACTS.*", ""},
+    {"ZEM", "IPOTEKI.*", ""},
+    {"ZEM", "TEJESTI.*", ""},
+    {"ZEM", "HISTORY.*", ""},
+    {"ZEM", "NISKINIVA.*", ""},
+    {"ZEM", "PROTOCOL.*", ""},
+    {"ZEM", "REMARKS.*", ""},
+    {"ZEM", "DOCS1.*", ""},
+    {"ZEM", "OPERATORI.*", ""},
+    {"ZEM", "PROTOCOL1.*", ""},
+    {"ZEM", "DOCTYPE.*", ""},
+    {"ZEM", "SKICI.*", ""},
+    {"ZEM", "PROMENI.*", ""},
+    {"ZEM", "GORIMOTI.*", ""},
+    {"ZEM", "PERSONS.NSTATE", ""},
+    {"ZEM", "ZEMIMOTI.IDENTN", ""},
+    {"ZEM", "SERV.IDENTN1", ""},
+    {"ZEM", "SERV.IDENTN2", ""},
+    {"ZEM", "ZEMIMOTI.DATATYPE", ""},
+    {"ZEM", "ZEMIMOTI.STOJNOST", ""},
+    {"ZEM", "ZEMIMOTI.DANOCENKA", ""},
+    {"ZEM", "ZEMIMOTI.PREMAH", ""},
+    {"ZEM", "ZEMIMOTI.PROM", ""},
+    {"ZEM", "ZEMIMOTI.TYPRAZP", ""},
+    // The file gives a right's area in decares to three decimals: the half square metres of the
+    // fixture's rights are rounded.
+    {"ZEM", "",
+     "Таблица SOBSTVENOST, колона DOCAREA (N 8 3): стойността на 8 реда има повече знаци след десетичната точка от"
+     " полето и е закръглена"},
 };
 
 // What the import of a format's own file says: of the blocks the file holds for its other readers.
@@ -223,7 +302,9 @@ protected:
              " WHERE IDENTA <> 0",
              "UPDATE DOCS SET DOCTYPE = 5, COMMENT = 'за документа', DOCBOOK = 'к1', DOCCOD = 11 WHERE ID = 1",
              "UPDATE Persons SET AddrBlok = 'Б', AddrVhod = 'А', AddrAp = '7', Sperson = 2, Tel = '02 123',"
-             " Email = 'a@b.bg', Comment = 'бележка' WHERE ID = 1",
+             " Email = 'a@b.bg', Comment = 'бележка', Vnum = 'п1' WHERE ID = 1",
+             // Parcel 12.4 is of the law 2 and ends.
+             "UPDATE IMOTI SET ZAKON = 2, ENDDATE = 47300 WHERE IDENTI = 4 AND IDENTN = 0",
              // Petar has no EKATTE, a firm, and is dead.
              "INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Zip, Ulic, AddrNum, AddrBlok, AddrVhod, AddrEt,"
              " AddrAp, Dead, Sperson, Firmreg) VALUES (2, '7002021234', 2, 'Петър', NULL, 1100, 1, '9', 'В', 'Г', 4,"
@@ -232,6 +313,8 @@ protected:
              " VNUM = 'в1', DATATYPE = 2, PRIDOBIVANE = 4, DOP = 1, PROJ = 1, SROK = 47200",
              "INSERT INTO OGR (ID, IMOT_ID, OGRTYPE, REGDATE, REGDOC, ENDDOC, STATUS) VALUES"
              " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 3, 45000, 1, 0, 1)",
+             "INSERT INTO OGR (ID, IMOT_ID, OGRTYPE, REGDATE, REGDOC, ENDDATE, ENDDOC, STATUS) VALUES"
+             " (2, (SELECT ID FROM IMOTI WHERE IDENTN <> 0 AND IDENTA = 0), 4, 45100, 1, 46000, 1, 2)",
          })
       Sql(sql);
     // Documents of kinds 15 to 85, each the document of a right of Petar on a property of its own
@@ -248,6 +331,15 @@ protected:
           "), 2, " + doc + ", " + std::to_string(44500 + id) + ", 1, 1, 20, " + std::to_string(10 * id) +
           ".5, 3, 'право " + doc + "', 47100)");
     }
+    if (!withForestAndProject_) return;
+    // The sub-compartment with every column the files know, its area in the tenths they hold.
+    auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+    leso.Podotdeli().Open();
+    db::Query(leso.Database,
+              "UPDATE PODOTDELI SET DL = 'а', PODOTDEL = 'б', VT = 1, VIDGORA = 2, VIDPOD = 3, PROIZHOD = 1,"
+              " PREDNA = 4, DVID = 5, WASR = 40, WISO = 12, DIAM = 20, ZAPAS = 300, DOCAREA = 1.2")
+        .exec();
+    leso.Close();
   }
 
   // A regulation plan: a contour of its own polygon under an order, a place of parcel 12.4 with
@@ -417,6 +509,7 @@ const FormatCase kFormats[] = {
     {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
     {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
+    {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),

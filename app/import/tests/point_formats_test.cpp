@@ -336,14 +336,19 @@ protected:
     return exporter.Execute(window);
   }
   static std::string Tt() { return cp1251::encode(WinToMik("тт")); }
+  // What the export says of the station 5, of class 23.
+  std::string kClassWithoutCode() {
+    return "0/2 Г.точка №5 (" + std::to_string(InfoOf("5")) +
+           "): клас 23 няма код във формата RGO и точката не е изведена";
+  }
 
   std::string path_;
 };
 
 TEST_F(RgoExportTest, TheLayersStationsWithTheirPointsAndFlags) {
   ASSERT_TRUE(Export(nullptr));
-  // In the order of the spatial search: 1 with 2 marked and 3 measured, 3 with 1 marked, 5 of a
-  // class without a code with 1; 2 and 4 see nothing. Codes in MIK (тт is B2 B2).
+  // In the order of the spatial search: 1 with 2 marked and 3 measured, 3 with 1 marked; 2 and 4
+  // see nothing. Codes in MIK (тт is B2 B2).
   EXPECT_EQ(
       "68134\r\n"
       "S\t\xB2\xB2"
@@ -352,13 +357,12 @@ TEST_F(RgoExportTest, TheLayersStationsWithTheirPointsAndFlags) {
       "3\t1\t0\r\n"
       "S\t\xB2\xB2"
       "3\r\nN\t\xB2\xB2"
-      "1\t1\t1\r\n"
-      "S\t5\r\nN\t\xB2\xB2"
       "1\t1\t1\r\n",
       Bytes(path_));
   EXPECT_EQ("Извеждане на RGO файл...", progress_.caption);
   EXPECT_EQ(100, progress_.last);
-  EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
+  // 5, of a class the file has no code for, could not be found again: it is said, not written.
+  EXPECT_EQ(std::vector<std::string>{kClassWithoutCode()}, GraphTexts());
 }
 
 TEST_F(RgoExportTest, TheWindowIsWidenedByTwentyOnEachSide) {
@@ -395,8 +399,9 @@ TEST_F(RgoExportTest, FiltersHideTheStationsOfHiddenClassesButNotTheirVisiblePoi
   const TUWindow window{995, 995, 1010, 1010};
   ASSERT_TRUE(Export(&window, true));
   EXPECT_EQ("68134\r\nS\t" + Tt() + "1\r\nN\t" + Tt() + "2\t1\t1\r\nN\t" + Tt() + "3\t1\t0\r\n", Bytes(path_));
+  EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
   ASSERT_TRUE(Export(&window, false));
-  EXPECT_NE(std::string::npos, Bytes(path_).find("S\t5\r\n"));
+  EXPECT_EQ(std::vector<std::string>{kClassWithoutCode()}, GraphTexts());
 }
 
 TEST_F(RgoExportTest, ANumberThatIsNoWholeNumberIsReportedAndLeftOut) {
@@ -411,8 +416,9 @@ TEST_F(RgoExportTest, ANumberThatIsNoWholeNumberIsReportedAndLeftOut) {
   const std::string bytes = Bytes(path_);
   EXPECT_EQ(std::string::npos, bytes.find("N\t" + Tt() + "0\t")) << bytes;
   EXPECT_NE(std::string::npos, bytes.find("S\t" + Tt() + "1\r\nN\t" + Tt() + "3\t1\t0\r\n")) << bytes;
-  EXPECT_EQ(std::vector<std::string>{"0/2 Номерът \"2а\" на г.точка " + std::to_string(InfoOf("2а")) +
-                                     " не е цяло число и точката не е изведена"},
+  EXPECT_EQ((std::vector<std::string>{"0/2 Номерът \"2а\" на г.точка " + std::to_string(InfoOf("2а")) +
+                                          " не е цяло число и точката не е изведена",
+                                      kClassWithoutCode()}),
             GraphTexts());
 }
 
@@ -446,12 +452,48 @@ TEST_F(RgoExportTest, AnExportReadBackIntoTheLayerGivesTheSameListsForTheTypesWi
   import.Execute();
   EXPECT_EQ(one, List("1"));
   EXPECT_EQ(three, List("3"));
-  EXPECT_TRUE(List("5").empty()) << "a station of a class without a code is not read back";
-  EXPECT_EQ(1u, lists_->SynErrors.Count()) << "the reader reports the station without a code";
+  EXPECT_TRUE(List("5").empty()) << "a station of a class without a code is not written";
+  EXPECT_EQ(0, lists_->SynErrors.Count()) << "the reader finds nothing to say of the file";
 }
 
-// One station of each point type the writer names, each seeing the next: the file read back into
-// the layer gives every list again, and the layer then exports to the same bytes.
+// A point the import could not find again by what the file names it with is said and left out:
+// a number with a leading zero, which reads back as another; of two points of one number and
+// class, which the import cannot tell apart, the second is said.
+TEST_F(RgoExportTest, APointTheImportCannotFindAgainIsSaid) {
+  struct Case {
+    const char* nomer;  // the new number of the point 2
+    std::string line;   // its line in the list of the station 1
+    std::string said;
+  };
+  const int two = InfoOf("2");
+  const Case cases[] = {
+      {"02", "",
+       "0/2 Номерът \"02\" на г.точка " + std::to_string(two) +
+           " се записва като 2, с който не може да бъде намерена обратно, и точката не е изведена"},
+      {"3", "N\t" + Tt() + "3\t1\t1\r\n",
+       "0/2 Г.точки " + std::to_string(two) + " и " + std::to_string(InfoOf("3")) +
+           " имат един и същ номер 3 и клас 2: при въвеждане се намира само едната от тях"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nomer);
+    std::int32_t id = 0;
+    TSDGeosetData row;
+    ASSERT_TRUE(Cadastre().Geosets().FindGeosetByGrId(two, id));
+    ASSERT_TRUE(Cadastre().Geosets().GetGeoset(id, row));
+    row.nomer = c.nomer;
+    Cadastre().Geosets().EditGeoset(id, row);
+    NewErrors();
+    const TUWindow window{995, 995, 1010, 1010};
+    ASSERT_TRUE(Export(&window));
+    const std::string bytes = Bytes(path_);
+    EXPECT_NE(std::string::npos, bytes.find("S\t" + Tt() + "1\r\n" + c.line + "N\t" + Tt() + "3\t1\t0\r\n")) << bytes;
+    EXPECT_EQ((std::vector<std::string>{c.said, kClassWithoutCode()}), GraphTexts());
+  }
+}
+
+// One station of each point type the writer names, each seeing the next, the first one marked: the
+// file read back into the layer gives every list again, with its mark, and the layer then exports
+// to the same bytes.
 TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBytes) {
   const char* const codes[] = {"тт", "ПП", "СС", "ПТ", "ОТ", "ЛТ", "ГЗ", "НР"};
   std::string kor;
@@ -465,7 +507,7 @@ TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBy
   target_->BeginRedaction(TLayer::WindToQuad(kArea), "");
   for (int n = first; n <= last; ++n) {
     TVisiblePointInfoArr list;
-    list.Add({InfoOf(std::to_string(n == last ? first : n + 1)), 0});
+    list.Add({InfoOf(std::to_string(n == last ? first : n + 1)), n == first ? vis_points::kMarked : 1.0});
     ASSERT_EQ(0, ReplaceVisiblePoints(Gs(*target_), InfoOf(std::to_string(n)), list));
   }
   target_->ApplyRedaction();
@@ -486,6 +528,7 @@ TEST_F(RgoExportTest, EveryTypeTheWriterNamesComesBackAndExportsAgainToTheSameBy
     const auto seen = Visible(*target_, InfoOf(std::to_string(n)));
     ASSERT_EQ(1u, seen.size()) << n;
     EXPECT_EQ(InfoOf(std::to_string(n == last ? first : n + 1)), seen[0].Info) << n;
+    EXPECT_EQ(n == first, seen[0].Value == vis_points::kMarked) << n;
   }
   ASSERT_TRUE(Export(&window));
   EXPECT_EQ(written, Bytes(path_));

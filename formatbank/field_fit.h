@@ -1,0 +1,81 @@
+// Whether a value fits the field a table declares for it, measured as the readers measure it: an
+// integer by its digits and sign, a real by those of its whole part, the point and the declared
+// decimals, a text by its characters. The row writer writes what fits; what does not is counted
+// per column in a TFieldLosses, whose texts the export puts in its error list.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formatbank/table_element.h"
+
+namespace formatbank {
+
+// What became of a value that did not fit its field.
+enum class Unfit : unsigned char {
+  None,
+  TooWide,  // a number wider than the field: written empty
+  Rounded,  // a real with more decimals than the field: rounded to them
+  Cut,      // a text longer than the field: cut to it
+};
+
+namespace field_fit {
+
+// Whether the decimal text of value, its sign included, takes at most `length` characters.
+[[gnu::always_inline]] inline bool IntFits(std::int64_t value, int length) {
+  static constexpr auto kPowers = [] {
+    std::array<std::int64_t, 19> powers{};  // 10^0 to 10^18
+    std::int64_t power = 1;
+    for (std::int64_t& p : powers) p = power, power *= power < 1000000000000000000 ? 10 : 1;
+    return powers;
+  }();
+  if (length <= 0) return false;
+  if (value >= 0) return length >= 19 || value < kPowers[static_cast<std::size_t>(length)];
+  return length >= 20 || value > -kPowers[static_cast<std::size_t>(length - 1)];
+}
+
+// The decimal digits of value.
+[[gnu::always_inline]] inline int Digits(std::uint64_t value) {
+  int n = 1;
+  for (; value >= 10; value /= 10) ++n;
+  return n;
+}
+
+// The characters of a UTF-8 text: the bytes that start one.
+[[gnu::always_inline]] inline std::size_t Characters(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string_view FirstCharacters(std::string_view utf8, std::size_t count);
+
+// Whether a real has more decimals than `decimals`: rounded to them it would change.
+bool NeedsRounding(double value, int decimals);
+
+}  // namespace field_fit
+
+// The values of a file that did not fit their fields, counted per column in the order first met.
+class TFieldLosses {
+public:
+  void Add(std::string_view table, const TableFieldDef& field, Unfit what);
+  bool Empty() const { return losses_.empty(); }
+  // One text per column and kind of loss, naming the table, the column and the rows.
+  std::vector<std::string> Texts() const;
+
+private:
+  struct Loss {
+    std::string table;
+    const TableFieldDef* field;
+    Unfit what;
+    int rows;
+  };
+  std::vector<Loss> losses_;
+};
+
+}  // namespace formatbank
