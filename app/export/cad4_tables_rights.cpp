@@ -14,6 +14,18 @@
 
 using namespace cad4_tables;
 
+namespace {
+
+using Lost = table_fields::NotCarriedColumns::Lost;
+// The file's SROK holds the right's end; the register's own term, number and database have no
+// column, nor the document that ended the right.
+constexpr Lost kRightLost[] = {{"SROK"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}};
+constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}};
+// Nor the document that ended an easement.
+constexpr Lost kEasementEndLost[] = {{"ENDDOC"}};
+
+}  // namespace
+
 void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
   const std::int32_t missing = formatbank::kMissingInt;
@@ -82,7 +94,9 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                document ? regdoc + DocOffsets[static_cast<std::size_t>(k)] : missing, part, share, area,
                IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"), Int(rights, "PRAVOTYPE"), term,
                OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(), birth, death, kEmptyDate);
+      pass.NotCarried.Count(rights, "PRAVA", kRightLost);
     }
+    SayNotCarried(pass);
     cadastre.Prava().Close();
     cadastre.Persons().Close();
   });
@@ -108,6 +122,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                  row.fieldByName("Dead").asBool(), representative, Mik(row, "Firmreg"), birth, kEmptyDate);
       pass.WrittenPersons.insert(Text(row, "Person"));
       pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
+      pass.NotCarried.Count(row, "Persons", kPersonLost);
     };
     // The owners with a representative, by ID.
     db::Query represented(cadastre.Database,
@@ -142,6 +157,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
              RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");
       write(alone, "");
     }
+    SayNotCarried(pass);
   });
 }
 
@@ -212,7 +228,9 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), std::round(Real(rows, "WIDTH")),
                    docCode(docs, k, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
+      pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);
     }
     cadastre.Servituti().Close();
+    SayNotCarried(pass);
   });
 }
