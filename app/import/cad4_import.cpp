@@ -118,21 +118,34 @@ void CCAD4Import::LoadExistingImoti() {
 // --- what the map holds already -------------------------------------------------------------------
 
 int CCAD4Import::HeldRow(const char* table, const std::string& columns, const std::string& where,
-                         const HeldValues& values, TUPoint at, TDateTime birth, TDateTime death,
+                         const HeldValues& values, TUPoint at, TUPoint key, TDateTime birth, TDateTime death,
                          const std::function<bool(db::DataSet&)>& same) {
   if (NewMapMode || !CurrentLayer) return 0;
   const std::shared_ptr<db::Database>& database = CurrentLayer->Get_Database();
-  const auto [upTo, first] = HeldUpTo.try_emplace({CurrentLayer->LID, table}, 0);
+  const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v)); };
+  const auto [held, first] = Held.try_emplace({CurrentLayer->LID, table});
+  HeldRows& known = held->second;
   if (first) {
     db::Query largest(database, std::string("SELECT MAX(Info) FROM ") + table);
     largest.open();
-    if (largest.first() && !largest.field(0).isNull()) upTo->second = largest.field(0).asInt();
+    if (largest.first() && !largest.field(0).isNull()) known.UpTo = largest.field(0).asInt();
+    const bool chain = std::string(table) == "CH";
+    const std::string x = chain ? "XMin" : std::string(table) + "x", y = chain ? "YMin" : std::string(table) + "y";
+    db::Query places(database, "SELECT " + x + ", " + y + " FROM " + table + " WHERE Info <= :held");
+    places.param("held") = known.UpTo;
+    places.open();
+    for (bool row = places.first(); row; row = places.next())
+      known.Cells.insert({cell(places.field(0).asFloat()), cell(places.field(1).asFloat())});
   }
-  if (upTo->second == 0) return 0;
+  if (known.UpTo == 0) return 0;
+  bool near = false;
+  for (const double x : {key.x - kHeldEps, key.x + kHeldEps})
+    for (const double y : {key.y - kHeldEps, key.y + kHeldEps}) near = near || known.Cells.count({cell(x), cell(y)});
+  if (!near) return 0;
   // A record without a birth day was born on the day of its import: any day will do.
   db::Query rows(database, "SELECT Info" + columns + " FROM " + table + " WHERE Info <= :held AND DeathDate = :death" +
                                (birth == formatbank::kNullDate ? "" : " AND BirthDate = :birth") + " AND " + where);
-  rows.param("held") = upTo->second;
+  rows.param("held") = known.UpTo;
   rows.param("death") = death == formatbank::kNullDate ? day_number::kAlive : day_number::FromDate(death.value);
   if (birth != formatbank::kNullDate) rows.param("birth") = day_number::FromDate(birth.value);
   rows.param("x") = at.x;
@@ -159,10 +172,12 @@ int CCAD4Import::HeldChain(int code, int chainType, const std::vector<PlanePnt_s
     }
     return true;
   };
+  TUPoint corner{vertices.front().x, vertices.front().y};
+  for (const PlanePnt_st& v : vertices) corner = {std::min(corner.x, v.x), std::min(corner.y, v.y)};
   return HeldRow("CH", ", CHpoints",
                  "UserIndex = :code AND CHtype = :type AND XMin <= :x + :eps AND XMax >= :x - :eps"
                  " AND YMin <= :y + :eps AND YMax >= :y - :eps",
-                 {{"code", code}, {"type", chainType}}, vertices.front(), birth, death, [&](db::DataSet& row) {
+                 {{"code", code}, {"type", chainType}}, vertices.front(), corner, birth, death, [&](db::DataSet& row) {
                    const std::string stored = row.field(1).asString();
                    return sameVertices(stored, false) || sameVertices(stored, true);
                  });
@@ -170,7 +185,7 @@ int CCAD4Import::HeldChain(int code, int chainType, const std::vector<PlanePnt_s
 
 int CCAD4Import::HeldPoint(int code, TUPoint at, TDateTime birth, TDateTime death) {
   return HeldRow("GS", "", "UserIndex = :code AND ABS(GSx - :x) <= :eps AND ABS(GSy - :y) <= :eps", {{"code", code}},
-                 at, birth, death, [](db::DataSet&) { return true; });
+                 at, at, birth, death, [](db::DataSet&) { return true; });
 }
 
 // --- graphic records ------------------------------------------------------------------------------
@@ -280,7 +295,7 @@ void CCAD4Import::PutSIGN(int code, int, double first, double second, double ang
   if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
   if (HeldRow("SB", "",
               "UserIndex = :code AND ABS(SBx - :x) <= :eps AND ABS(SBy - :y) <= :eps AND ABS(SBrot - :rot) <= :eps",
-              {{"code", code}, {"rot", rotation}}, at, birth, death, [](db::DataSet&) { return true; }))
+              {{"code", code}, {"rot", rotation}}, at, at, birth, death, [](db::DataSet&) { return true; }))
     return;
   int info = 0;
   RowDates dates(*this, CurrentSymbols, birth, death);
@@ -298,7 +313,7 @@ void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, do
   // The polygon the layer holds meets the row again, as the one made would.
   const int held =
       HeldRow("PG", "", "UserIndex = :code AND PGtype = :type AND ABS(PGx - :x) <= :eps AND ABS(PGy - :y) <= :eps",
-              {{"code", userIndex}, {"type", type}}, at, birth, death, [](db::DataSet&) { return true; });
+              {{"code", userIndex}, {"type", type}}, at, at, birth, death, [](db::DataSet&) { return true; });
   int info = held;
   const bool listed = !held && CurrentLayer->LID != kFloorLid;
   RowDates dates(*this, CurrentPolygons, birth, death);
@@ -353,8 +368,8 @@ void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDa
   written = cp1251::encode(written);
   if (HeldRow("TX", ", TXtext",
               "TXconObjType = 0 AND ABS(TXx - :x) <= :eps AND ABS(TXy - :y) <= :eps AND ABS(TXrot - :rot) <= :eps",
-              {{"rot", rotation}}, {first + ReferenceX, second + ReferenceY}, birth, death,
-              [&](db::DataSet& row) { return row.field(1).asString() == written; }))
+              {{"rot", rotation}}, {first + ReferenceX, second + ReferenceY}, {first + ReferenceX, second + ReferenceY},
+              birth, death, [&](db::DataSet& row) { return row.field(1).asString() == written; }))
     return;
   RowDates dates(*this, CurrentTexts, birth, death);
   if (const int info = GenerateText(code, first, second, rotation, text, StrToAlign(alignment))) dates.Give(info);

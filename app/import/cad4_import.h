@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -146,8 +147,10 @@ private:
   // the row held, or 0. `same` looks at the candidate's row (Info and the columns asked for).
   // `where` may name :x, :y (the place), :eps and the values given.
   using HeldValues = std::vector<std::pair<const char*, double>>;
+  // `key` is the place the row keeps in its first two place columns (of a chain: the corner of its
+  // box), through which a record nowhere near a held row asks no query.
   int HeldRow(const char* table, const std::string& columns, const std::string& where, const HeldValues& values,
-              TUPoint at, TDateTime birth, TDateTime death, const std::function<bool(db::DataSet&)>& same);
+              TUPoint at, TUPoint key, TDateTime birth, TDateTime death, const std::function<bool(db::DataSet&)>& same);
   int HeldChain(int code, int chainType, const std::vector<PlanePnt_st>& vertices, TDateTime birth, TDateTime death);
   int HeldPoint(int code, TUPoint at, TDateTime birth, TDateTime death);
   // The address fields of a property row from the address code, or the row marked for the pass.
@@ -181,8 +184,13 @@ private:
   bool AllImotiResolved = true;
   bool AllPersonsResolved = true;
   bool PlaceholdersNumbered = false;
-  // The largest Info of each kind table of a layer when this run first looked: rows up to it are held.
-  std::map<std::pair<int, std::string>, std::int64_t> HeldUpTo;
+  // Each kind table of a layer when this run first looked: the rows up to its largest Info are
+  // held, and the cells of a metre their places lie in.
+  struct HeldRows {
+    std::int64_t UpTo = 0;
+    std::set<std::pair<std::int64_t, std::int64_t>> Cells;
+  };
+  std::map<std::pair<int, std::string>, HeldRows> Held;
   // The file was written by this program, whose rights without days are project owners' for sure.
   bool OwnFile = false;
   void MatchEarlierCodes();
