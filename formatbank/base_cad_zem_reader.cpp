@@ -191,8 +191,12 @@ void TBaseCADZEMReader::CheckVERSION() {
   EndItem(headerSet_);
 }
 
+// A map may lack a name or a firm: the writers give the word alone, which is the empty value. Only
+// the program that made a file has to be named.
 void TBaseCADZEMReader::CheckNAME() {
-  CheckTextItem(kCritical, [this](const std::string& text) { PutNAME(text); });
+  recordLine_ = lineIndex_;
+  PutNAME(cp1251::decode(GetCurrentLine()));
+  EndItem(headerSet_);
 }
 
 void TBaseCADZEMReader::CheckPROGRAM() {
@@ -200,7 +204,9 @@ void TBaseCADZEMReader::CheckPROGRAM() {
 }
 
 void TBaseCADZEMReader::CheckFIRM() {
-  CheckTextItem(kCritical, [this](const std::string& text) { PutFIRM(text); });
+  recordLine_ = lineIndex_;
+  PutFIRM(cp1251::decode(GetCurrentLine()));
+  EndItem(headerSet_);
 }
 
 void TBaseCADZEMReader::CheckDATE() {

@@ -93,6 +93,7 @@ TCadZemHeader::TCadZemHeader(const std::string& fileName) {
                                                           {"FIRM", symFIRM},
                                                           {"REFERENCE", symREFERENCE},
                                                           {"WINDOW", symWINDOW},
+                                                          {"COORDTYPE", symCOORDTYPE},
                                                           {"END_HEADER", symEND_HEADER},
                                                           {"LAYER", symLAYER},
                                                           {"CONTROL", symCONTROL},
@@ -224,6 +225,17 @@ void TCadZemHeader::ReadHeader() {
       case symEKNM_NAME: Name = RestOfLine(), Next(); break;
       case symPROGRAM: Program = RestOfLine(), Next(); break;
       case symFIRM: Firm = RestOfLine(), Next(); break;
+      case symCOORDTYPE: {
+        std::string code = RestOfLine();
+        code = code.substr(0, code.find(','));
+        Trim(code);
+        int value = 0;
+        const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value);
+        if (!code.empty() && error == std::errc() && end == code.data() + code.size())
+          CoordType = std::to_string(value);
+        Next();
+        break;
+      }
       case symDATE:
         if (!NextValue()) break;
         if (symbol_ == symDate) Date = date_;

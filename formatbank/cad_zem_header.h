@@ -35,6 +35,8 @@ public:
   std::string Name;
   std::string EknmOName;
   std::string EknmBName;
+  // The code of COORDTYPE, the coordinate system, in decimal; empty without a number.
+  std::string CoordType;
 
 private:
   bool ReadChunk();

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr double kCad4Version = 4.0;
-constexpr int kCoordinateSystem = 1970;
 constexpr const char* kHeightSystem = "Балтийска";
 constexpr int kFloorSchemeLids[] = {0, 1, 2};
 
@@ -85,13 +84,11 @@ void CCAD4Export::WriteHeader(bool part) {
   PutNAME(plain_tables::MikTrimmed(Document->Name));
   PutPROGRAM(WinToMik(kProgramName));
   PutDATE(cad4_values::FileDate(Now()));
-  const auto& names = CMapDocAttributes::kUserAttributeNames;
-  const auto firm = std::find(names.begin(), names.end(), std::string_view(kFirmAttribute)) - names.begin();
-  PutFIRM(plain_tables::MikTrimmed(Document->UserAttributes[static_cast<std::size_t>(firm)]));
+  PutFIRM(plain_tables::FirmOf(*Document));
   PutREFERENCE(OriginX, OriginY);
   PutWINDOW(0, 0, static_cast<std::int32_t>(MapExtent.XMax - OriginX + 3),
             static_cast<std::int32_t>(MapExtent.YMax - OriginY + 3));
-  PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem),
+  PutCOORDTYPE(Document->CoordinateSystemCode(), WinToMik(kHeightSystem),
                Document->Zona ? WinToMik("K" + std::to_string(Document->Zona)) : std::string());
   PutCONTENTS(part ? "PART" : "ALLK");
   PutCOMMENT("");
@@ -166,6 +163,10 @@ void CCAD4Export::ExportTables(int lid) {
 void CCAD4Export::TableStep(const std::string& table) {
   CheckStop();
   Step(1, "Извеждане на таблица " + table);
+}
+
+void CCAD4Export::SayNotCarried(Cad4TablePass& pass) {
+  pass.NotCarried.Say("CAD4", [&](const std::string& line) { Warn(CurrentLID, line); });
 }
 
 void CCAD4Export::ExportFloorSchemes(int lid) {

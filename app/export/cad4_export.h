@@ -24,7 +24,6 @@ class CCAD4Export : public CCommonExport<formatbank::TCAD4Writer> {
 public:
   static constexpr const char* kCaption = "Извеждане на CAD4 файл...";
   static constexpr const char* kProgramName = "Тарвик 2004";
-  static constexpr const char* kFirmAttribute = "Фирма";
   // The blocks are searched this far beyond the window.
   static constexpr double kWindowMargin = 20;
 
@@ -74,6 +73,8 @@ private:
   void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
   void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
   void TableStep(const std::string& table);
+  // What the layer's rows of the step hold that the file has no column for, each column once.
+  void SayNotCarried(Cad4TablePass& pass);
   // The records of one floor scheme, chains, symbols and texts first, then its apartments.
   // The records of the floor schemes written, for the control block of the layer.
   struct FloorCounts {

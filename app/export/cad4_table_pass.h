@@ -35,6 +35,8 @@ struct Cad4TablePass {
   std::map<std::int32_t, std::int32_t> RegOrderCodes;
   // Dictionary codes by (layer, row id); none for a row the dictionary lacks.
   std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
+  // The register values of the layer's rows that the file has no column for.
+  table_fields::NotCarriedColumns NotCarried;
 };
 
 namespace cad4_tables {

@@ -37,6 +37,9 @@ std::int32_t YearOf(TDateTime date) {
   return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
 }
 
+// An object's legalising order has no column.
+constexpr table_fields::NotCarriedColumns::Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
+
 }  // namespace
 
 void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
@@ -134,6 +137,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       PutAPARTS(Ident(row, 4), "", Int(row, "PREDNAZ"), Int(row, "VIDS"), "", addressCode(row, street),
                 std::to_string(Int(row, "ADDRET")), Mik(row, "ADDRAP"), area == 0 ? formatbank::kMissingReal : area,
                 Int(row, "BRET"), Mik(row, "COMMENT"), d.birth, d.death);
+      pass.NotCarried.Count(row, "IMOTI", kCad4ObjectLost);
     };
     if (!WindowMode) {
       cadastre.Imoti().Open();
@@ -144,6 +148,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
         write(rows);
         pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
       }
+      SayNotCarried(pass);
       return;
     }
     // The objects of the buildings written, building by building; a query that fails ends the run.
@@ -156,6 +161,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
         pass.PropertyRefs.Add({CurrentLID, Int(*rows, "ID")});
       }
     }
+    SayNotCarried(pass);
   });
   if (WindowMode) pass.PropertyRefs.Sort();
 }

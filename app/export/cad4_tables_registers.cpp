@@ -22,6 +22,9 @@ std::string EkatteText(std::int32_t code) {
   return text;
 }
 
+// A document's code, book and note have no column.
+constexpr table_fields::NotCarriedColumns::Lost kDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
+
 }  // namespace
 
 void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation) {
@@ -48,8 +51,10 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
               Mik(rows, "DOCDELO"), plain || !code ? formatbank::kMissingInt : *code,
               FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered)), kEmptyDate);
       if (WindowMode) pass.PublisherRefs.Add({CurrentLID, Int(rows, "IZDATEL")});
+      pass.NotCarried.Count(rows, "DOCS", kDocumentLost);
     }
     cadastre.Docs().Close();
+    SayNotCarried(pass);
   });
 
   TableStep("ZAPOVEDI");

@@ -162,12 +162,18 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
   regulation.PriMesta().Open();
   db::Query places(regulation.Database, "SELECT * FROM RegPriMesta ORDER BY ID");
   places.open();
+  int documented = 0;
   for (bool row = places.first(); row; row = places.next()) {
     if (!written(places)) continue;
     idents(places, "Място с ID = " + std::to_string(Int(places, "ID")), contour, property);
+    // The file's DOCCOD of a place is always empty: its document is said, not dropped.
+    if (Int(places, "doc_id") != 0) ++documented;
     PutPRIMESTA(places.fieldByName("pri_num").asInt(), contour, property, Int(places, "status"),
                 formatbank::kMissingInt, today, kEmptyDate);
   }
+  if (documented > 0)
+    Warn(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " + std::to_string(documented) +
+                             (documented == 1 ? " ред" : " реда"));
   TableStep("OTREGDANE");
   regulation.Otrejdania().Open();
   db::Query assigned(regulation.Database, "SELECT * FROM RegOtrejdania ORDER BY ID");

@@ -14,6 +14,18 @@
 
 using namespace cad4_tables;
 
+namespace {
+
+using Lost = table_fields::NotCarriedColumns::Lost;
+// The file's SROK holds the right's end; the register's own term, number and database have no
+// column, nor the document that ended the right.
+constexpr Lost kRightLost[] = {{"SROK"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}};
+constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}};
+// Nor the document that ended an easement.
+constexpr Lost kEasementEndLost[] = {{"ENDDOC"}};
+
+}  // namespace
+
 void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
   const std::int32_t missing = formatbank::kMissingInt;
@@ -66,8 +78,12 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       formatbank::TDateTime birth = kEmptyDate, death = kEmptyDate;
       if (!rights.fieldByName("PROJ").asBool()) {
         const TDateTime registered = Date(rights, "REGDATE");
-        birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
         death = FileDate(export_rules::OutputDeathDate(&flags, Date(rights, "ENDDATE"), now));
+        // A right of an unknown day is born on the day of the export; one that has ended keeps its
+        // beginning empty instead, as a beginning after the end is refused by every reader, and its
+        // end keeps it from reading as a project owner's.
+        if (registered != 0 || death == kEmptyDate)
+          birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
       } else if (Date(rights, "REGDATE") != 0 || !IsNull(rights, "ENDDATE")) {
         // The missing days are what marks the right as a project owner's in the file.
         Warn(CurrentLID, right +
@@ -78,7 +94,9 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                document ? regdoc + DocOffsets[static_cast<std::size_t>(k)] : missing, part, share, area,
                IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"), Int(rights, "PRAVOTYPE"), term,
                OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(), birth, death, kEmptyDate);
+      pass.NotCarried.Count(rights, "PRAVA", kRightLost);
     }
+    SayNotCarried(pass);
     cadastre.Prava().Close();
     cadastre.Persons().Close();
   });
@@ -104,6 +122,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                  row.fieldByName("Dead").asBool(), representative, Mik(row, "Firmreg"), birth, kEmptyDate);
       pass.WrittenPersons.insert(Text(row, "Person"));
       pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
+      pass.NotCarried.Count(row, "Persons", kPersonLost);
     };
     // The owners with a representative, by ID.
     db::Query represented(cadastre.Database,
@@ -138,6 +157,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
              RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");
       write(alone, "");
     }
+    SayNotCarried(pass);
   });
 }
 
@@ -208,7 +228,9 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), std::round(Real(rows, "WIDTH")),
                    docCode(docs, k, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
+      pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);
     }
     cadastre.Servituti().Close();
+    SayNotCarried(pass);
   });
 }

@@ -49,11 +49,10 @@ protected:
     this->PutREFERENCE(this->OriginX, this->OriginY);
     this->PutWINDOW(0, 0, plain_tables::HeaderCorner(map.XMax, this->OriginX),
                     plain_tables::HeaderCorner(map.YMax, this->OriginY));
-    this->PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
+    this->PutCOORDTYPE(this->Document->CoordinateSystemCode(), WinToMik(kHeightSystem));
     this->EndHEADER();
   }
 
-  static constexpr int kCoordinateSystem = 1970;
   static constexpr const char* kHeightSystem = "Балтийска";
 
   void TableStep(const std::string& table, int amount = 1) {

@@ -71,22 +71,11 @@ PlainTablePass::PlainTablePass(CMapDocument& document, int lid, PassHooks hooks)
 PlainTablePass::~PlainTablePass() = default;
 
 void PlainTablePass::NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns) {
-  for (const Lost& lost : columns) {
-    const db::Field& field = row.fieldByName(lost.Column);
-    if (field.isNull() || field.asString().empty() || field.asString() == "0") continue;
-    NotCarried(true, table, lost.Label ? lost.Label : lost.Column);
-  }
+  notCarried_.Count(row, table, columns);
 }
 
 void PlainTablePass::NotCarried(bool lost, const char* table, const char* column) {
-  if (!lost) return;
-  const std::string name = std::string("Таблица ") + table + ", колона " + column;
-  const auto at =
-      std::find_if(notCarried_.begin(), notCarried_.end(), [&](const auto& said) { return said.first == name; });
-  if (at == notCarried_.end())
-    notCarried_.emplace_back(name, 1);
-  else
-    ++at->second;
+  notCarried_.Count(lost, table, column);
 }
 
 void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
@@ -97,11 +86,9 @@ void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const c
 }
 
 void PlainTablePass::SayNotCarried(const char* format) {
-  if (Hooks.Warn)
-    for (const auto& [name, rows] : notCarried_)
-      Hooks.Warn(name + ": форматът " + format + " няма място за нея, не е изведена в " + std::to_string(rows) +
-                 (rows == 1 ? " ред" : " реда"));
-  notCarried_.clear();
+  notCarried_.Say(format, [&](const std::string& line) {
+    if (Hooks.Warn) Hooks.Warn(line);
+  });
 }
 
 bool PlainTablePass::Find(db::Table& table, std::int32_t id, const std::string& row, const char* kind) {

@@ -117,10 +117,7 @@ struct PlainTablePass {
   // A register value the file has no place for: counted by its table and column, each said once
   // with the number of its rows by SayNotCarried at the end of the pass. A value that is 0, empty
   // or false is nothing lost.
-  struct Lost {
-    const char* Column;
-    const char* Label = nullptr;  // as said; the column's name when null
-  };
+  using Lost = table_fields::NotCarriedColumns::Lost;
   void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
   // The same for a value the caller finds lost: one the import would not give back as it stands.
   void NotCarried(bool lost, const char* table, const char* column);
@@ -144,7 +141,7 @@ struct PlainTablePass {
 
 private:
   // "table, column" as said -> rows, in the order first met.
-  std::vector<std::pair<std::string, int>> notCarried_;
+  table_fields::NotCarriedColumns notCarried_;
 };
 
 // The register columns of a self-contained object that a format without a table of its own for

@@ -2,9 +2,13 @@
 // through which a row finds the rows it names. Shared by the table passes of every format.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/semantic/cadastre/sd_cad_base.h"
 #include "formatbank/date_time.h"
@@ -63,5 +67,45 @@ inline db::Table& KeyedTable(CSDCadBase& object) {
   table.setIndexName("");
   return table;
 }
+
+// The register values a file has no place for: counted by table and column, and said once each
+// with the number of its rows at the end of the pass. A value that is 0, empty or false is nothing
+// lost.
+class NotCarriedColumns {
+public:
+  struct Lost {
+    const char* Column;
+    const char* Label = nullptr;  // as said; the column's name when null
+  };
+  void Count(db::DataSet& row, const char* table, std::span<const Lost> columns) {
+    for (const Lost& lost : columns) {
+      const db::Field& field = row.fieldByName(lost.Column);
+      if (field.isNull() || field.asString().empty() || field.asString() == "0") continue;
+      Count(true, table, lost.Label ? lost.Label : lost.Column);
+    }
+  }
+  // A value the caller finds lost: one the import would not give back as it stands.
+  void Count(bool lost, const char* table, const char* column) {
+    if (!lost) return;
+    const std::string name = std::string("Таблица ") + table + ", колона " + column;
+    const auto at =
+        std::find_if(counted_.begin(), counted_.end(), [&](const auto& said) { return said.first == name; });
+    if (at == counted_.end())
+      counted_.emplace_back(name, 1);
+    else
+      ++at->second;
+  }
+  // Each column counted, in the order first met, to `warn`; then none is left.
+  template <class Warn>
+  void Say(const char* format, Warn&& warn) {
+    for (const auto& [name, rows] : counted_)
+      warn(name + ": форматът " + format + " няма място за нея, не е изведена в " + std::to_string(rows) +
+           (rows == 1 ? " ред" : " реда"));
+    counted_.clear();
+  }
+
+private:
+  std::vector<std::pair<std::string, int>> counted_;
+};
 
 }  // namespace table_fields

@@ -31,7 +31,7 @@ void CZEMExport::WriteHeader() {
   PutPLANDATE(now);
   PutPLANNOMER(kPlanText);
   PutPLANSIGN(kPlanText);
-  PutCOORDTYPE(kCoordinateSystem, WinToMik(kHeightSystem));
+  PutCOORDTYPE(Document->CoordinateSystemCode(), WinToMik(kHeightSystem));
   EndHEADER();
 }
 

@@ -2,6 +2,8 @@
 // usually meets its owner as a bare number: a placeholder owner that the owner's row rewrites.
 #include "app/import/cad4_import.h"
 #include "app/import/cad4_import_rules.h"
+#include "app/import/import_rules.h"
+#include "app/shell/helpers/program_version.h"
 
 using cad4_rules::FromMik;
 
@@ -39,9 +41,12 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
   if (id != 0 && !AddressesSeen && ADDRCODE != kMissingInt) PersonAddressCodes.emplace(id, ADDRCODE);
 }
 
+void CCAD4Import::PutPROGRAM(const std::string& program) { OwnFile = FromMik(program) == kProductName; }
+
 void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
                            double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
-                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime, TDateTime, int) {
+                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime END_DATE, TDateTime,
+                           int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotCommonData number;
   if (!RightHead(PERSON, IDENT, number)) return;
@@ -54,8 +59,15 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     r.regdoc = GetDocId(DOCCOD);
     r.person_id = GetPersonId(person);
     r.regdate = BEG_DATE.value;
-    // The file writes a project owner's right without its days, and only that right.
-    r.proj = BEG_DATE == formatbank::kNullDate;
+    // The format has no column for a project owner: its project rows are the rows without days,
+    // as the export writes a project owner's right and every row of a layer put out as project.
+    // A right with an end of validity but no beginning is an ordinary one whose day is not known.
+    // Another program may mean no project by a right without days: that is said.
+    r.proj = cad4_rules::ProjectRight(BEG_DATE, END_DATE);
+    if (r.proj && !OwnFile)
+      SemError("Право върху имот " + import_rules::TrimmedIdent(IDENT) + " на собственик " + person +
+                   " без BEG_DATE и END_DATE: въведено като право на проектен собственик",
+               kWarningSeverity);
     r.enddoc = 0;
     r.enddate = cad4_rules::DateOrNull(SROK);
     r.pravotype = PRAVOVID;

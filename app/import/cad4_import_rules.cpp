@@ -82,6 +82,10 @@ std::string FromMik(std::string text) {
   return text;
 }
 
+bool ProjectRight(formatbank::TDateTime begin, formatbank::TDateTime end) {
+  return begin == formatbank::kNullDate && end == formatbank::kNullDate;
+}
+
 void SetIdealPart(int numerator, double denominator, TSDPravoData& record) {
   record.chpart = IntOrNull(numerator);
   record.znpart = RealOrNull(denominator);

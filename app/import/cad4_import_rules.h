@@ -39,6 +39,8 @@ double YearDate(int year);
 std::string AddressNumber(std::string text);
 // A text of the file in the MIK code page, converted.
 std::string FromMik(std::string text);
+// A right of the file is a project owner's when it has neither a beginning nor an end of validity.
+bool ProjectRight(formatbank::TDateTime begin, formatbank::TDateTime end);
 // The ideal part of a right: numerator and denominator, each null for the reader's missing value.
 void SetIdealPart(int numerator, double denominator, TSDPravoData& record);
 // A right of an imported register, co-ownership and conflict accepted: the register has it so.

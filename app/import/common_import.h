@@ -188,13 +188,19 @@ public:
   virtual TLayer* OpenHistoryLayer() { return OpenKept(HistoryLayer, HistoryCadaster, kOldCadastreLid); }
   virtual TLayer* OpenAuxiliaryLayer() { return OpenKept(AuxiliaryLayer, AuxiliaryCadaster, kAuxiliaryCadastreLid); }
 
+  // A polygon the run made and then refused, taken out of its table whole: it never was in the map,
+  // so no day of the layer's history shows it. Made in this run, it is neither formed nor labelled.
+  static void ErasePolygon(TPrimitivePG* polygons, int info) { import_rules::ErasePolygon(*polygons, info); }
+
   // The hook of the polygon former: the area of a formed polygon into its register row.
   void OnPolygonFormed(TPrimitivePG* polygon) { polygon_area_hook::OnPolygonFormed(*Document, polygon); }
 
   // --- header callbacks ---------------------------------------------------------------------------
   virtual void PutEKATTE(int code) { TakeSettlement(code); }
   virtual void PutEKNM(int code) { TakeSettlement(code); }
+  void PutCOORDTYPE(int code, const std::string&) override { TakeCoordinateSystem(code); }
   virtual void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
+    TakeCoordinateSystem(code);
     if (rest.size() <= 1) return;
     const char digit = rest[1];
     Zone = digit >= '0' && digit <= '9' ? digit - '0' : kZoneOfUnreadable;
@@ -203,6 +209,22 @@ public:
     } catch (const Exception&) {
       // A zone the document refuses leaves the document's own.
     }
+  }
+
+  // A new map without a coordinate system takes the file's; a map in another system is told, as its
+  // next export writes its own over the file's coordinates.
+  void TakeCoordinateSystem(int code) {
+    if (code == kMissingInt) return;
+    const std::string file = std::to_string(code);
+    std::string& own = Document->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute];
+    if (NewMapMode && own.find_first_not_of(" \t") == std::string::npos) {
+      own = file;
+      return;
+    }
+    if (const std::string map = Document->CoordinateSystem(); file != map)
+      GraphError(CadLayerId,
+                 "Координатната система на файла (COORDTYPE " + file + ") е различна от тази на картата (" + map + ")",
+                 kWarningSeverity);
   }
 
   // --- contour callbacks --------------------------------------------------------------------------
@@ -247,7 +269,7 @@ public:
       NumberSemantic(type, number, layerName, last.info, cadastre, *lookup);
     } catch (const std::exception& e) {
       // The polygon goes with its row: the mapping's tables find no polygon without a record.
-      if (last.polygons->FindRecord(last.info)) PG_Delete(last.polygons);
+      ErasePolygon(last.polygons, last.info);
       SemError(e.what());
     }
   }

@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "app/semantic/regulation/regulation_records.h"
+#include "layerstore/primitive_pg.h"
+#include "platform/db/table.h"
 
 namespace import_rules {
 
@@ -94,6 +96,10 @@ std::string TrimmedIdent(const std::string& ident) {
 std::string UserIndexWarning(const char* kindName, int userIndex) {
   return std::string("Невалидна стойност на потребителски индекс за ") + kindName + ": " + std::to_string(userIndex) +
          " -> 0";
+}
+
+void ErasePolygon(TPrimitivePG& polygons, int info) {
+  if (polygons.FindRecord(info)) polygons.Table().deleteRow();
 }
 
 }  // namespace import_rules

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class TPrimitivePG;
 struct TSDRegConturiData;
 
 namespace import_rules {
@@ -56,5 +57,8 @@ inline constexpr const char* kLineKind = "линия";
 inline constexpr const char* kSignKind = "условен знак";
 inline constexpr const char* kTextKind = "текст";
 inline constexpr const char* kContourKind = "контур";
+
+// Takes the polygon's row out of its table: a polygon made and refused in one run was never in the map.
+void ErasePolygon(TPrimitivePG& polygons, int info);
 
 }  // namespace import_rules

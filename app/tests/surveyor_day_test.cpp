@@ -290,10 +290,11 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               EXPECT_EQ(Told(), std::vector<std::string>{});
 
               // A new map from a ZEM file: its attributes come from the file's header.
-              QString shownName, shownCode;
+              QString shownName, shownCode, shownSystem;
               ImportThrough(window.Action("acImportNewMap"), zem.string(), [&](TMapPropsDlg& props) {
                 shownName = Edit(props, "edMapName")->text();
                 shownCode = Edit(props, "edMapCode")->text();
+                shownSystem = Edit(props, "edCoordSys")->text();
                 QTest::mouseClick(props.findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
               });
               ASSERT_NE(window.Document, nullptr);
@@ -301,6 +302,7 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               EXPECT_NE(second, first);
               EXPECT_EQ(shownName, "Карта на с. Лозен") << "the name of the file's header";
               EXPECT_EQ(shownCode, "68134");
+              EXPECT_EQ(shownSystem, "1") << "the code of the file's COORDTYPE";
               EXPECT_EQ(Told(), std::vector<std::string>{});
 
               // Back to the first map through "Отвори..." (Ctrl+O) and the maps dialog.

@@ -2,6 +2,7 @@
 // faults, floor blocks, the control block, the block order and the faults the reader mends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,41 @@ TEST(Cad4ReaderTest, HeaderItems) {
       "COORDTYPE 1,SYS\nEND_HEADER\nLAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" +
       kTable);
   EXPECT_EQ(run.errors, (Lines{"103 3:1/2", "106 3:1/1", "140 10:1/1", "141 10:1/1"}));
+}
+
+// A map without a name or a firm is written with the word alone: the item is given, and empty. A
+// file that does not say which program made it is faulty.
+TEST(Cad4ReaderTest, AnEmptyNameOrFirmIsTheEmptyValue) {
+  struct Case {
+    const char* line;
+    const char* event;  // nullptr: no callback
+    Lines errors;
+  };
+  const Case cases[] = {
+      {"NAME", "NAME \"\"", {}},  {"NAME   ", "NAME \"\"", {}},        {"FIRM", "FIRM \"\"", {}},
+      {"FIRM ", "FIRM \"\"", {}}, {"PROGRAM", nullptr, {"104 5:0/2"}},
+  };
+  for (const Case& c : cases) {
+    const std::string word = std::string(c.line).substr(0, 4);
+    std::string header;
+    for (const std::string& line : {std::string("VERSION 4"), std::string("EKATTE 1"), std::string("NAME n"),
+                                    std::string("PROGRAM p"), std::string("FIRM f")})
+      header += (line.rfind(word, 0) == 0 ? std::string(c.line) : line) + "\n";
+    const test::Cad4Run run =
+        ReadCad4("HEADER\n" + header +
+                 "DATE 1.1.2000\nREFERENCE 1 2\nWINDOW 1 2 3 4\nCOORDTYPE 1,SYS\nCONTENTS ALLK\nCOMMENT\n"
+                 "END_HEADER\nLAYER CADASTER\nEND_LAYER\nCONTROL CADASTER\nEND_CONTROL\n" +
+                 kTable);
+    const auto given = std::find_if(run.events.begin(), run.events.end(),
+                                    [&](const std::string& e) { return e.rfind(word + " ", 0) == 0; });
+    if (c.event) {
+      ASSERT_NE(given, run.events.end()) << c.line;
+      EXPECT_EQ(*given, c.event) << c.line;
+    } else {
+      EXPECT_EQ(given, run.events.end()) << c.line;
+    }
+    EXPECT_EQ(run.errors, c.errors) << c.line;
+  }
 }
 
 TEST(Cad4ReaderTest, BlockOrder) {

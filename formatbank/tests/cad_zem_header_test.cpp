@@ -26,10 +26,10 @@ std::string Summary(const TCadZemHeader& h) {
          Num(h.WindowY2) + " R=" + Num(h.ReferenceX) + ',' + Num(h.ReferenceY) + " Dim=" + Num(h.DimensionX) + ',' +
          Num(h.DimensionY) + " T=" + Num(h.Tolerance1) + ',' + Num(h.Tolerance2) + ',' + Num(h.Tolerance3) +
          " E=" + Num(h.Eknm) + " EO=" + Num(h.EknmO) + " EB=" + Num(h.EknmB) + " N=" + h.Name + " ON=" + h.EknmOName +
-         " BN=" + h.EknmBName;
+         " BN=" + h.EknmBName + " CT=" + h.CoordType;
 }
 
-const std::string kNothing = "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN=";
+const std::string kNothing = "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN= CT=";
 
 struct SniffCase {
   const char* name;
@@ -57,30 +57,35 @@ std::string Padding() {
 INSTANTIATE_TEST_SUITE_P(
     Headers, SniffTest,
     testing::Values(
-        SniffCase{"Cad4",
-                  "HEADER\nVERSION 4.00\nEKATTE 68134\nNAME Карта\nPROGRAM П 1\nDATE 01.02.2003\nFIRM Ф\n"
-                  "REFERENCE 1.5 2.5\nWINDOW 1 2 3 4\nCOORDTYPE 1, x\nEND_HEADER\nLAYER X\n",
-                  "V=4 P=П 1 D=01.02.2003 F=Ф W=2,4,1,3 R=2.5,1.5 Dim=?,? T=?,?,? E=68134 EO=? EB=? N=Карта ON= BN="},
+        SniffCase{
+            "Cad4",
+            "HEADER\nVERSION 4.00\nEKATTE 68134\nNAME Карта\nPROGRAM П 1\nDATE 01.02.2003\nFIRM Ф\n"
+            "REFERENCE 1.5 2.5\nWINDOW 1 2 3 4\nCOORDTYPE 1, x\nEND_HEADER\nLAYER X\n",
+            "V=4 P=П 1 D=01.02.2003 F=Ф W=2,4,1,3 R=2.5,1.5 Dim=?,? T=?,?,? E=68134 EO=? EB=? N=Карта ON= BN= CT=1"},
         SniffCase{"Q97NumberedLines",
                   "BEGIN_MAP\nMAP 1\n1 4500000 8500000.5\n2 100 200\n5 0.1 0.2 0.3\n6 123\n7 Име\n8 5\n9 Общ\n"
                   "10 6\n11 Обл\nEND_MAP\nVERSION 3\n",
                   "V=- P= D=null F= W=?,?,?,? R=8500000.5,4500000 Dim=200,100 T=0.1,0.2,0.3 E=123 EO=5 EB=6 N=Име "
-                  "ON=Общ BN=Обл"},
+                  "ON=Общ BN=Обл CT="},
         SniffCase{"ANumberInsideALineNumbersNothing",
                   "HEADER\nEKNM 68134\nNAME Лозен\nPLANSIGN ПС 7\nSCALE 1 6\nEND_HEADER\n",
-                  "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=68134 EO=? EB=? N=Лозен ON= BN="},
+                  "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=68134 EO=? EB=? N=Лозен ON= BN= CT="},
         SniffCase{"WindowAcrossAChunk", Padding() + "WINDOW 11.5 22.5 33.5 44.5\nEND_HEADER\n",
-                  "V=- P= D=null F= W=22.5,44.5,11.5,33.5 R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN="},
+                  "V=- P= D=null F= W=22.5,44.5,11.5,33.5 R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN= CT="},
         SniffCase{"EndsAtFirstLayer", "HEADER\nVERSION 2\nLAYER CADASTER\nNAME late\n",
-                  "V=2 P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN="},
+                  "V=2 P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN= CT="},
         SniffCase{"LowerCaseKeyword", "header\nname Карта\n",
-                  "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N=Карта ON= BN="},
+                  "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N=Карта ON= BN= CT="},
         SniffCase{"SecondVersionWins", "VERSION 1\nVERSION 2.00\n",
-                  "V=2 P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN="},
+                  "V=2 P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN= CT="},
         SniffCase{"WrongValuesKeepTheirFields", "VERSION abc\nEKNM 12.5\nDATE 31.02.2003\nWINDOW x\n", kNothing},
         // A value on the next line belongs to no item.
         SniffCase{"ValueOnNextLineIsNotTaken", "VERSION\n3\n", kNothing},
-        SniffCase{"NoHeader", "just some words\n", kNothing}),
+        SniffCase{"NoHeader", "just some words\n", kNothing},
+        // The system is the code before the first comma; a code that is no number is none.
+        SniffCase{"CoordinateSystemOfAnExport", "HEADER\nCOORDTYPE  2005,\"Балтийска\",K7\nEND_HEADER\n",
+                  "V=- P= D=null F= W=?,?,?,? R=0,0 Dim=?,? T=?,?,? E=? EO=? EB=? N= ON= BN= CT=2005"},
+        SniffCase{"CoordinateSystemWithoutANumber", "HEADER\nCOORDTYPE БГС, x\nEND_HEADER\n", kNothing}),
     [](const testing::TestParamInfo<SniffCase>& info) { return std::string(info.param.name); });
 
 // Files written on other systems end their lines with a bare LF; the readers take them so.
@@ -88,7 +93,7 @@ TEST(SniffTest, ABareLfEndsALineAsCrLfDoes) {
   const std::string text = "HEADER\nVERSION 2\nNAME x\nREFERENCE 1.5 2.5\nEND_HEADER\n";
   const TCadZemHeader crlf(test::WriteText("crlf.txt", text));
   const TCadZemHeader lf(test::WriteBytes("lf.txt", text));
-  EXPECT_EQ(Summary(crlf), "V=2 P= D=null F= W=?,?,?,? R=2.5,1.5 Dim=?,? T=?,?,? E=? EO=? EB=? N=x ON= BN=");
+  EXPECT_EQ(Summary(crlf), "V=2 P= D=null F= W=?,?,?,? R=2.5,1.5 Dim=?,? T=?,?,? E=? EO=? EB=? N=x ON= BN= CT=");
   EXPECT_EQ(Summary(crlf), Summary(lf));
 }
 

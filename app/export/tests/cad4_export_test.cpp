@@ -243,6 +243,28 @@ TEST_F(Cad4ExportTest, AnEmptyMapHasTheOriginAtZero) {
             Section(lines, "CONTROL CADASTER", "END_CONTROL"));
 }
 
+// The header names the map's coordinate system, the default for a map without one, and the empty
+// firm of a map without one as the word alone.
+TEST_F(Cad4ExportTest, TheHeaderNamesTheMapsCoordinateSystemAndFirm) {
+  struct Case {
+    const char* system;
+    const char* firm;
+    const char* coordtype;
+    const char* firmLine;
+  };
+  const Case cases[] = {{"", "", "COORDTYPE  1970,", "FIRM "},
+                        {" 2005 ", "Фирма", "COORDTYPE  2005,", "FIRM "},
+                        {"БГС", "", "COORDTYPE  1970,", "FIRM "}};
+  doc_ = &NewMap("Празна", kMapEkatte);
+  for (const Case& c : cases) {
+    doc_->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute] = c.system;
+    doc_->UserAttributes[6] = c.firm;
+    const std::vector<std::string> lines = Export();
+    EXPECT_EQ(std::string(c.firmLine) + WinToMik(c.firm), lines.at(6)) << c.system;
+    EXPECT_EQ(0u, lines.at(9).rfind(c.coordtype, 0)) << lines.at(9);
+  }
+}
+
 TEST_F(Cad4ExportTest, ANestedParcelIsNamedInTheControlBlockOfItsSurroundingOne) {
   const auto v = [](int n, double x, double y) {
     return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";

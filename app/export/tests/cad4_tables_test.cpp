@@ -210,8 +210,6 @@ protected:
              "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
              // A right on an owner that is gone has no owner to name.
              "DELETE FROM PRAVA WHERE ID = 2",
-             // An undated right would be born on the day of the export, after its end.
-             "UPDATE PRAVA SET REGDATE = 45000 WHERE ID = 4",
              // Owners are numbered in the order the file first names them (its rights, then the
              // representatives), and the file lists them by number.
              "UPDATE Persons SET ID = 100 + CASE ID WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 2 WHEN 5 THEN 3"

@@ -46,7 +46,7 @@ inline std::string Block(const std::string& name, const std::string& body) {
 }
 inline const std::string kZemHeader =
     "HEADER\nVERSION 2.00\nEKNM 68134\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\n"
-    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
+    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1970, БГС\nEND_HEADER\n";
 // Two parcels, a geodetic point, a symbol, a text and a
 // project line (class 203) that the import puts into the project layer; a forest plan.
 inline const std::string kProjectLine = Square(13, 1400, 2000, 203);

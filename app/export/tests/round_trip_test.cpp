@@ -18,10 +18,12 @@
 
 #include "app/export/cad2_export.h"
 #include "app/export/cad3_export.h"
+#include "app/export/cad4_export.h"
 #include "app/export/tests/plain_tables_fixture.h"
 #include "app/export/zem_export.h"
 #include "app/import/cad2_import.h"
 #include "app/import/cad3_import.h"
+#include "app/import/cad4_import.h"
 #include "app/import/tests/import_test_support.h"
 #include "app/import/zem_import.h"
 #include "app/semantic/cadastre/cadastre_columns.h"
@@ -29,6 +31,7 @@
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_tables.h"
+#include "formatbank/cad4_tables.h"
 #include "formatbank/zem_tables.h"
 
 namespace round_trip_test {
@@ -165,6 +168,18 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "Persons, колона Tel", 1},
     {"CAD3", "Persons, колона Vnum", 1},
     {"CAD3", "SERVITUTI, колона REGDATE", 1},
+    {"CAD4", "DOCS, колона COMMENT", 9},
+    {"CAD4", "DOCS, колона DOCBOOK", 1},
+    {"CAD4", "DOCS, колона DOCCOD", 1},
+    {"CAD4", "IMOTI, колона LEGALZAP", 1},
+    {"CAD4", "PRAVA, колона DATATYPE", 1},
+    {"CAD4", "PRAVA, колона SROK", 1},
+    {"CAD4", "PRAVA, колона VNUM", 1},
+    {"CAD4", "Persons, колона Comment", 1},
+    {"CAD4", "Persons, колона Email", 1},
+    {"CAD4", "Persons, колона Tel", 1},
+    {"CAD4", "Persons, колона Vnum", 1},
+    {"CAD4", "SERVITUTI, колона ENDDOC", 1},
     {"ZEM", "DOCS, колона COMMENT", 9},
     {"ZEM", "DOCS, колона DOCBOOK", 1},
     {"ZEM", "DOCS, колона DOCCOD", 1},
@@ -221,6 +236,36 @@ const Loss kLosses[] = {
     {"CAD3", "ZAPODOBR.*", ""},
     {"CAD3", "CADRAJON.*", ""},
     {"CAD3", "", "Таблица PRAVA, колона NVIDD: " + kKind85},
+    // CAD4: the columns its export leaves empty whatever the map holds, and the tables it does not
+    // write; a project owner's right is marked by having no days, so the days it has stay behind.
+    {"CAD4", "POZEMLIMOTI.PARTIDA", ""},
+    {"CAD4", "POZEMLIMOTI.GODCAD", ""},
+    {"CAD4", "POZEMLIMOTI.GODREG", ""},
+    {"CAD4", "SGRADI.PARTIDA", ""},
+    {"CAD4", "SGRADI.NOMER1", ""},
+    {"CAD4", "APARTS.REM", ""},
+    {"CAD4", "APARTS.PARTIDA", ""},
+    {"CAD4", "PRAVA.END_TIME", ""},
+    {"CAD4", "PERSONS.END_DATE", ""},
+    {"CAD4", "ADDRESS.ADDRSUB", ""},
+    {"CAD4", "ADDRESS.END_DATE", ""},
+    {"CAD4", "ULIC.END_DATE", ""},
+    {"CAD4", "MESTNOSTI.END_DATE", ""},
+    {"CAD4", "ZAPOVEDI.END_DATE", ""},
+    {"CAD4", "IZDATELI.END_DATE", ""},
+    {"CAD4", "DOCS.END_DATE", ""},
+    {"CAD4", "PRIMESTA.END_DATE", ""},
+    {"CAD4", "OTREGDANE.END_DATE", ""},
+    {"CAD4", "PODOTDELI.BEG_DATE", ""},
+    {"CAD4", "PODOTDELI.END_DATE", ""},
+    {"CAD4", "PRIMESTA.DOCCOD", "Таблица RegPriMesta, колона doc_id: не е изведена във файла в 1 ред"},
+    {"CAD4", "HISTORY.*", ""},
+    {"CAD4", "GORIMOTI.*", ""},
+    {"CAD4", "KATEGORIA.*", ""},
+    {"CAD4", "IMOTKATEG.*", ""},
+    {"CAD4", "",
+     "Право с ID = 1: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
+     "записват във файла"},
     // ZEM: a right of another kind than ownership goes to SOBSTVENOST, its kind said as PRAVOTYPE,
     // and the file's other tables have no register in the map. NSTATE is a country's number, which
     // the map does not keep (its country is a text of two letters), and the import does not read.
@@ -365,6 +410,16 @@ protected:
   }
 };
 
+// The CAD4 export made as the others are: of the whole map, without marked objects.
+class WholeMapCad4Export : public CCAD4Export {
+public:
+  WholeMapCad4Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                     CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+                     ExportClock clock)
+      : CCAD4Export(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, nullptr,
+                    std::move(clock)) {}
+};
+
 struct FormatCase {
   const char* Name;
   // Whether the format carries a regulation plan: the fixture has one only then (the header's
@@ -374,6 +429,8 @@ struct FormatCase {
   bool ForestAndProject;
   std::span<const formatbank::CadTableDef> (*Tables)();
   std::pair<std::string, std::string> (*Run)(FullRoundTripTest&, std::vector<std::string>& said);
+  // What the fixture holds beyond the common map for the columns only this format has; none: nothing.
+  void (*Fill)(FullRoundTripTest&) = nullptr;
 };
 
 class FormatRoundTripTest : public FullRoundTripTest, public ::testing::WithParamInterface<FormatCase> {
@@ -391,6 +448,41 @@ public:
     return bytes;
   }
   const std::vector<std::string>& FirstLines() const { return firstLines_; }
+
+  // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
+  // water type and entry, the cadastre's orders, rows that ended, owners' states, streets' codes of
+  // the register of addresses, the sub-compartment's columns, and rights of no known day, one ended
+  // and one alive.
+  static void FillCad4(FullRoundTripTest& test) {
+    auto& self = static_cast<FormatRoundTripTest&>(test);
+    for (const char* sql : {
+             "INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 1)",
+             "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
+             "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
+             "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
+             "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
+             "UPDATE Persons SET Country = 'BG'",
+             "UPDATE Ulici SET Grao = '123'",
+             "UPDATE OGR SET ENDDOC = 2, ENDDATE = 46000",
+             "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
+             " ENDDATE) VALUES (20, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 1, 0, 3, 1, 4, 10, 1,"
+             " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
+         })
+      self.Sql(sql);
+    auto& leso = dynamic_cast<CSDLeso&>(*self.doc_->SDObjects[kForestryLid]);
+    leso.Podotdeli().Open();
+    db::Query(
+        leso.Database,
+        "UPDATE PODOTDELI SET DL = 'а', PODOTDEL = 'б', VT = 1, VIDGORA = 2, VIDPOD = 3, PROIZHOD = 4, PREDNA = 5,"
+        " DVID = 6, WASR = 7, WISO = 8, DIAM = 9, ZAPAS = 10")
+        .exec();
+    leso.Close();
+    auto& plan = dynamic_cast<CSDRegulacia&>(*self.doc_->SDObjects[kRegulationLid]);
+    plan.Conturi().Open();
+    db::Query(plan.Database, "UPDATE RegConturi SET enddate = 46000").exec();
+    plan.Close();
+  }
 };
 
 // A value that tells nothing: empty, 0 in any notation, false.
@@ -478,6 +570,7 @@ std::string ColumnOfLabel(const std::string& said) {
 TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIsSaid) {
   const FormatCase& format = GetParam();
   if (format.Plan) AddPlan();
+  if (format.Fill) format.Fill(*this);
   const RegisterValues given = ValuesOf(Cadastre().Database);
   std::vector<std::string> said;
   const auto [first, again] = format.Run(*this, said);
@@ -539,6 +632,8 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
 const FormatCase kFormats[] = {
     {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
     {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+    {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
+     &FormatRoundTripTest::FillCad4},
     {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>},
 };
 

@@ -32,7 +32,7 @@ protected:
   void SetUp() override {
     header_ =
         "HEADER\nVERSION 1.00\nEKNM 54321\nNAME Карта\nPROGRAM Test\nDATE 01.01.2001\nFIRM Фирма\n"
-        "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
+        "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1970, SYS\nEND_HEADER\n";
     CadNumberedTest::SetUp();
   }
   std::vector<std::string> Kinds(int number) {

@@ -37,7 +37,7 @@ protected:
   void SetUp() override {
     header_ =
         "HEADER\nVERSION 2\nEKATTE 54321\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nFIRM Фирма\n"
-        "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
+        "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1970, SYS\nEND_HEADER\n";
     CadNumberedTest::SetUp();
   }
   CSDRegulacia& Plan() { return static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]); }

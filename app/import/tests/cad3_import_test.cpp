@@ -47,7 +47,7 @@ void Header(TCAD3Writer& w, int ekatte = kFileEkatte) {
   w.PutREFERENCE(0, 0);
   w.PutWINDOW(0, 0, 10000, 10000);
   // Without effect: the map keeps its own zone.
-  w.PutCOORDTYPE(5, "BGS2005");
+  w.PutCOORDTYPE(1970, "BGS2005");
   w.EndHEADER();
 }
 

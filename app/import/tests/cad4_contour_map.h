@@ -30,7 +30,7 @@ inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte) {
   w.PutFIRM("Фирма");
   w.PutREFERENCE(0, 0);
   w.PutWINDOW(0, 0, 10000, 10000);
-  w.PutCOORDTYPE(1, "BGS2005", "");
+  w.PutCOORDTYPE(1970, "BGS2005", "");
   w.EndHEADER();
 }
 

@@ -417,6 +417,99 @@ TEST_F(Cad4ImportTest, ASecondImportRewritesTheRowsOfTheFirst) {
   EXPECT_EQ("10|1234.5", One(kCadastreLid, land));
 }
 
+// The same delivery twice changes nothing: no row of a layer or a register is added or rewritten,
+// and the map shown as of any day since the file's first date is the map the first import made.
+TEST_F(Cad4ImportTest, TheSameFileTwiceLeavesTheRowsAndTheHistoryOfOnce) {
+  const std::string path = Fixture("map.cad");
+  const std::vector<int> lids = {kCadastreLid, kRegulationLid, kForestryLid, kAuxiliaryCadastreLid};
+  // The live primitives of each kind of the layers as of the day, each as kind, info and place.
+  const auto shown = [&](double day) {
+    std::vector<std::string> seen;
+    for (const int lid : lids) {
+      TLayer* layer = doc_->Map.GetLayer(lid);
+      if (!layer) continue;
+      const ::TDateTime today = layer->Get_ActiveDate();
+      layer->ClosePrimTables();
+      layer->Set_ActiveDate(day);
+      for (const int kind :
+           {prim_kind::Chain, prim_kind::Polygon, prim_kind::Symbol, prim_kind::GeoPoint, prim_kind::Text}) {
+        TPrimitive* primitives = layer->Get_Prim(kind);
+        for (bool row = primitives->FindFirst(kArea, 1, nullptr); row; row = primitives->FindNext())
+          seen.push_back(std::to_string(lid) + "/" + std::to_string(kind) + "/" +
+                         std::to_string(primitives->Get_Info()));
+      }
+      layer->ClosePrimTables();
+      layer->Set_ActiveDate(today);
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  const std::vector<double> days = {kBirth.value, kBirth.value + 1000, LastYear().value - 1, LastYear().value,
+                                    std::floor(day_number::Now()) - 1};
+  Import(path);
+  // The contours refused (a number that is none, a line class the layer refuses) leave no polygon
+  // that died on the day of the import.
+  for (const int lid : lids)
+    if (TLayer* layer = doc_->Map.GetLayer(lid))
+      EXPECT_EQ("0", import_test::One(layer->Get_Database(), "SELECT COUNT(*) FROM PG WHERE DeathDate = " +
+                                                                 std::to_string(layer->Get_ActiveDay())))
+          << lid;
+  const import_test::Tables once = import_test::Snapshot(*doc_, lids);
+  std::vector<std::vector<std::string>> history;
+  for (const double day : days) history.push_back(shown(day));
+  Import(path);
+  const import_test::Tables twice = import_test::Snapshot(*doc_, lids);
+  for (const auto& [table, rows] : once) EXPECT_EQ(rows, twice.at(table)) << table;
+  EXPECT_EQ(once.size(), twice.size());
+  for (std::size_t i = 0; i < days.size(); ++i) EXPECT_EQ(history[i], shown(days[i])) << days[i];
+}
+
+// The coordinate system of a file against the map's: a map without one of its own is in the
+// system its exports write. A map made from the file takes the file's; another says so.
+TEST_F(Cad4ImportTest, AFileInAnotherCoordinateSystemThanTheMapsSaysSo) {
+  struct Case {
+    const char* map;
+    int file;
+    bool newMap;
+    const char* report;  // empty: none
+    const char* after;   // the map's system after the import
+  };
+  const Case cases[] = {
+      {"", 1970, false, "", ""},
+      {"", 2005, false, "Координатната система на файла (COORDTYPE 2005) е различна от тази на картата (1970)", ""},
+      {" 2005 ", 2005, false, "", " 2005 "},
+      {"2005", 1970, false, "Координатната система на файла (COORDTYPE 1970) е различна от тази на картата (2005)",
+       "2005"},
+      {"", 2005, true, "", "2005"},
+      {"1970", 2005, true, "Координатната система на файла (COORDTYPE 2005) е различна от тази на картата (1970)",
+       "1970"},
+  };
+  for (const Case& c : cases) {
+    doc_->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute] = c.map;
+    const std::string path = (dir_ / "system.cad").string();
+    {
+      TCAD4Writer w(path, nullptr, nullptr);
+      w.StartHEADER();
+      w.PutVERSION(4);
+      w.PutEKATTE(kMapEkatte);
+      w.PutPROGRAM("test");
+      w.PutDATE(kBirth);
+      w.PutFIRM("");
+      w.PutREFERENCE(0, 0);
+      w.PutWINDOW(0, 0, 10000, 10000);
+      w.PutCOORDTYPE(c.file, "BGS2005", "");
+      w.EndHEADER();
+    }
+    lists_.GraphErrors.SetCount(0);
+    lists_.SemErrors.SetCount(0);
+    Make(path, c.newMap)->Execute();
+    EXPECT_EQ(*c.report ? std::vector<std::string>{std::string("G ") + c.report} : std::vector<std::string>{},
+              import_test::SortedReports(lists_))
+        << c.map << " " << c.file;
+    EXPECT_EQ(c.after, doc_->UserAttributes[CMapDocAttributes::kCoordinateSystemAttribute]) << c.map << " " << c.file;
+  }
+}
+
 // Each contour takes the class its layer's table gives its kind: a land property is a land property
 // with its labels, a building a building, regulation and forestry contours classes of their layers.
 TEST_F(Cad4ImportTest, EachContourTakesTheClassOfItsKindWithItsLabels) {

@@ -123,22 +123,40 @@ TEST_F(Cad4RowsTest, ALandRowKeepsAnUnstatedVavodUnstated) {
 }
 
 // The days a row gives are the row's; a document without its day of registration is registered on
-// its own date, and a right without days is a project owner's, as the export writes them.
+// its own date. The format marks a project owner's right by neither day, as the export writes it:
+// a right with an end but no beginning is an ordinary one of an unknown day. Each right taken as a
+// project owner's says so.
 TEST_F(Cad4RowsTest, TheDaysOfTheRowsAreKeptAndARightWithoutThemIsAProjectOwners) {
-  Import(File("days.cad", 2, [&](TCAD4Writer& w) {
+  struct Case {
+    const char* person;
+    TDateTime begin, end;
+    // REGDATE|PROJ of the stored right.
+    const char* stored;
+  };
+  const std::vector<Case> cases = {{"9000000001", kBegin, kNullDate, "38000|0"},
+                                   {"9000000002", kNullDate, kNullDate, "0|1"},
+                                   {"9000000003", kNullDate, TDateTime{39000}, "0|0"},
+                                   {"9000000004", kBegin, TDateTime{39000}, "38000|0"}};
+  Import(File("days.cad", 4, [&](TCAD4Writer& w) {
     w.PutPOZEMLIMOTI(cad4_contour_map::Ident(0), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "",
                      kMissingInt, kMissingInt, kMissingInt, 1, 3, 1, {}, kBegin, TDateTime{39000});
     w.PutDOCS(17, 1, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, kNullDate);
     w.PutDOCS(18, 1, WinToMik("Н-2"), TDateTime{37000}, "", "", "", kMissingInt, kNullDate, kNullDate);
-    Right(w, "1.1", "9000000001", 1, 1);
-    w.PutPRAVA("1.2", 1, "9000000002", 17, 1, 1, 120.5, kMissingInt, 3, kNullDate, "", false, kNullDate, kNullDate,
-               kNullDate);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      w.PutPRAVA(Ident(static_cast<int>(i)), 1, cases[i].person, 17, 1, 1, 120.5, kMissingInt, 3, kNullDate, "", false,
+                 cases[i].begin, cases[i].end, kNullDate);
   }));
   EXPECT_EQ("38000|39000", One(kCadastreLid, "SELECT REGDATE, ENDDATE FROM IMOTI WHERE IDENTI = 1 AND IDENTN = 0"));
   EXPECT_EQ((std::vector<std::string>{"17|38000", "18|37000"}),
             All(kCadastreLid, "SELECT DOCCOD, REGDATE FROM DOCS ORDER BY DOCCOD"));
-  EXPECT_EQ((std::vector<std::string>{"9000000001|0", "9000000002|1"}),
-            All(kCadastreLid, "SELECT o.PERSON, p.PROJ FROM PRAVA p JOIN PERSONS o ON o.ID = p.PERSON_ID ORDER BY 1"));
+  for (const Case& c : cases)
+    EXPECT_EQ(c.stored, One(kCadastreLid, std::string("SELECT p.REGDATE, p.PROJ FROM PRAVA p JOIN PERSONS o ON o.ID ="
+                                                      " p.PERSON_ID WHERE o.PERSON = '") +
+                                              c.person + "'"))
+        << c.person;
+  EXPECT_EQ((std::vector<int>{1}),
+            Severities("Право върху имот 1.2 на собственик 9000000002 без BEG_DATE и END_DATE: въведено като право "
+                       "на проектен собственик"));
 }
 
 // --- rights ------------------------------------------------------------------------------------------

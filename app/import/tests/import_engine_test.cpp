@@ -65,7 +65,7 @@ protected:
 std::string ZemHeader(int eknm = 12345, const std::string& reference = "0 0") {
   return "HEADER\nVERSION 2.00\nEKNM " + std::to_string(eknm) +
          "\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\nREFERENCE " + reference +
-         "\nWINDOW 0 0 10000 10000\nPLANDATA 05.06.2004\nPLANNUMBER 12\nPLANSIGN AB\nCOORDTYPE 1, БГС\nEND_HEADER\n";
+         "\nWINDOW 0 0 10000 10000\nPLANDATA 05.06.2004\nPLANNUMBER 12\nPLANSIGN AB\nCOORDTYPE 1970, БГС\nEND_HEADER\n";
 }
 const std::string kZemTable =
     "TABLE ULIC\nF NULIC L 5 0 1\nF TYPE C 4 0\nF NAME C 45 0\nD 1,\"ул\",\"Витоша\"\nEND_TABLE\n";
@@ -91,7 +91,7 @@ std::string Contour(int type, const std::string& number, double x, double y, con
 
 const std::string kCad2Header =
     "HEADER\nVERSION 2\nEKATTE 54321\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nFIRM Фирма\n"
-    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
+    "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1970, SYS\nEND_HEADER\n";
 const std::string kCad2Table = "TABLE MESTNOSTI\nF MESTNOST S 4 0 1\nF NAME C 20 0\nD 12,\"Ливада\"\nEND_TABLE\n";
 
 using import_test::ScriptedProgress;

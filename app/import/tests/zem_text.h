@@ -58,7 +58,7 @@ inline const std::map<std::string, std::string> kFields = {
 inline std::string Header(int ekatte) {
   return "HEADER\nVERSION 2.00\nEKNM " + std::to_string(ekatte) +
          "\nNAME Карта\nPROGRAM Test\nDATE 01.02.2003\nSCALE 1:1000\nFIRM Фирма\nREFERENCE 0 0\n"
-         "WINDOW 0 0 10000 10000\nCOORDTYPE 1, БГС\nEND_HEADER\n";
+         "WINDOW 0 0 10000 10000\nCOORDTYPE 1970, БГС\nEND_HEADER\n";
 }
 inline std::string Block(const std::string& name, const std::string& body) {
   return "LAYER " + name + "\n" + body + "END_LAYER\nCONTROL " + name + "\nEND_CONTROL\n";

@@ -134,6 +134,7 @@ CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TC
   UserAttribute(document, "Фирма") = firm;
   UserAttribute(document, "КодОбласт") = number(header.EknmO);
   UserAttribute(document, "КодОбщина") = number(header.EknmB);
+  UserAttribute(document, "Коорд.Система") = header.CoordType;
   return made;
 }
 

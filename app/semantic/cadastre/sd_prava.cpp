@@ -107,6 +107,8 @@ std::int32_t CSDPrava::AddPravo(const TSDPravoData& d, std::uint8_t accepted, st
   if (result != kNoOverlap && (accepted & (1u << result)) == 0)
     throw ESemanticData("Новото право е в конфликт с вече съществуващи.");
   if (tested) *tested = result;
+  // A project right is not tested, which opens the table for the others.
+  Open();
   try {
     return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::pravoColumns(), d); });
   } catch (const std::exception& error) {

@@ -177,6 +177,15 @@ TEST_F(PravaTest, EndDateBeforeTheStartIsRefusedAndTheSameDayAccepted) {
   EXPECT_GT(prava.AddPravo(d, CSDPrava::kAcceptAll), 0);
 }
 
+// A project owner's right is not tested, so nothing before its add has opened the table: the first
+// right of a register may be one.
+TEST_F(PravaTest, AProjectRightIsAddedAsTheFirstRightOfTheRegister) {
+  Right project = part(1, 2);
+  project.proj = true;
+  EXPECT_GT(add(project), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM PRAVA WHERE PROJ = 1"), 1);
+}
+
 TEST_F(PravaTest, RecordRoundTripsWithItsEmptyValues) {
   TSDPravoData d = record(tested(std::nullopt));
   d.comment = "дял от наследство";

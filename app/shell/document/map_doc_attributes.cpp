@@ -20,6 +20,20 @@ constexpr const char* kUsedLayersRecord = "UsedLayers";
 
 }  // namespace
 
+std::string CMapDocAttributes::CoordinateSystem() const {
+  const std::string& text = UserAttributes[kCoordinateSystemAttribute];
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::to_string(kDefaultCoordinateSystem);
+  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+}
+
+int CMapDocAttributes::CoordinateSystemCode() const {
+  const std::string text = CoordinateSystem();
+  int code = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  return error == std::errc() && end == text.data() + text.size() ? code : kDefaultCoordinateSystem;
+}
+
 void CMapDocAttributes::SaveAttributes(std::optional<int> activeLayer) {
   CSISection root;
   Write(root, false);

@@ -22,6 +22,14 @@ public:
       "Община", "КодОбщина", "Област", "КодОбласт", "Коорд.Система", "Описание", "Фирма", "Рег.НомерФирма"};
 
   std::array<std::string, 8> UserAttributes;
+  // The exchange files of a map without a coordinate system of its own are written in this one.
+  static constexpr int kDefaultCoordinateSystem = 1970;
+  static constexpr std::size_t kCoordinateSystemAttribute = 4;
+  // The map's coordinate system as the exchange files name it: the user attribute "Коорд.Система",
+  // trimmed, or the default when it is empty.
+  std::string CoordinateSystem() const;
+  // Its code in the COORDTYPE of an exchange file: the default when it is not a whole number.
+  int CoordinateSystemCode() const;
   std::string ActiveFilter;
   // The layers the map has made, whose folders must be there; a file of an older version names none.
   std::vector<int> UsedLayers;

@@ -353,7 +353,7 @@ TEST_F(ImportDlgTest, AFileOfEachFormatLandsInTheLayersAndRegistersItFills) {
   NewMap("Карта", cad4_contour_map::kEkatte);
   const std::string cadHeader =
       "NAME Karta\nPROGRAM Test\nDATE 01.02.2003\nFIRM F\nREFERENCE 0 0\n"
-      "WINDOW 0 0 10000 10000\nCOORDTYPE 1, SYS\nEND_HEADER\n";
+      "WINDOW 0 0 10000 10000\nCOORDTYPE 1970, SYS\nEND_HEADER\n";
   // A 10 m square closed by one line and the marker of the property inside it.
   const auto marker = [](const std::string& number, int x) {
     const std::string left = std::to_string(x - 5), right = std::to_string(x + 5);
@@ -372,7 +372,7 @@ TEST_F(ImportDlgTest, AFileOfEachFormatLandsInTheLayersAndRegistersItFills) {
     w.PutFIRM("F");
     w.PutREFERENCE(0, 0);
     w.PutWINDOW(0, 0, 10000, 10000);
-    w.PutCOORDTYPE(1, "SYS");
+    w.PutCOORDTYPE(1970, "SYS");
     w.EndHEADER();
     w.StartLAYER("CADASTER");
     const formatbank::LinePoint ring[] = {{1, 500, 500, 0}, {2, 600, 500, 0}, {3, 600, 600, 0}, {1, 500, 500, 0}};
