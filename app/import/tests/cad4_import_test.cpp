@@ -588,12 +588,36 @@ TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
   Import(Fixture("map.cad"));
   const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
   const std::string later = Written("later.cad", [](TCAD4Writer& w) { ForestBlock(w, 41, "L2", 7000); });
-  CCAD4Import::NumberIdentPlaceholdersFrom(1);
   lists_.SemErrors.SetCount(0);
   auto second = Import(later);
   ASSERT_NE(nullptr, second->SubCompartmentOfIdent("L2"));
   EXPECT_GT(second->SubCompartmentOfIdent("L2")->ID, 0);
   EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
+}
+
+// The placeholders belong to the map they are made in: the same file imported into two new maps of
+// one program run, one after the other, gives the same rows in both, numbered from 1 in each.
+TEST_F(Cad4ImportTest, TheSameFileGivesTheSameRowsInEveryNewMapOfARun) {
+  const std::string path = Written("forest.cad", [](TCAD4Writer& w) {
+    ForestBlock(w, 21, "L1", 5000);
+    ForestBlock(w, 22, "L2", 5200);
+    ForestBlock(w, 23, "L3", 5400);
+  });
+  const std::vector<int> lids = {kCadastreLid, kForestryLid};
+  import_test::Tables rows[2];
+  for (int map = 0; map < 2; ++map) {
+    CMapDocument& target = NewMap("Гора " + std::to_string(map), kMapEkatte);
+    ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
+    CCAD4Import(path, &progress_, &sink_, &target, kCadastreLid, &filters_, true, false, false, false).Execute();
+    rows[map] = import_test::Snapshot(target, lids);
+    db::Query otdel(target.SDObjects[kForestryLid]->Database, "SELECT OTDEL FROM PODOTDELI ORDER BY OTDEL");
+    otdel.open();
+    std::vector<int> numbers;
+    for (bool row = otdel.first(); row; row = otdel.next()) numbers.push_back(static_cast<int>(otdel.field(0).asInt()));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), numbers) << map;
+  }
+  EXPECT_EQ(std::vector<std::string>{}, import_test::SortedReports(lists_));
+  EXPECT_EQ(rows[0], rows[1]);
 }
 
 TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
@@ -960,8 +984,6 @@ TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
       ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
       TImportErrorLists lists{"in.cad"};
       CErrorMngrImpl sink{lists};
-      // The forest placeholders of a process are numbered on from its earlier runs into any map.
-      CCAD4Import::NumberIdentPlaceholdersFrom(1);
       for (int run = 0; run < c.runs; ++run) {
         CCAD4Import import(path, &progress_, &sink, &target, kCadastreLid, &filters_, true, false, false, false);
         import.SetRunCache(cache);
