@@ -617,7 +617,8 @@ TEST_F(Cad4ImportTest, TheSameFileGivesTheSameRowsInEveryNewMapOfARun) {
     EXPECT_EQ((std::vector<int>{1, 2, 3}), numbers) << map;
   }
   EXPECT_EQ(std::vector<std::string>{}, import_test::SortedReports(lists_));
-  EXPECT_EQ(rows[0], rows[1]);
+  for (const auto& [table, first] : rows[0]) EXPECT_EQ(first, rows[1][table]) << table;
+  EXPECT_EQ(rows[0].size(), rows[1].size());
 }
 
 TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
