@@ -31,6 +31,7 @@
 #include "formatbank/cad4_writer.h"
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
+#include "layerstore/layer_info_file.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shapecore/engine_errors.h"
@@ -991,6 +992,12 @@ TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
         import.Execute();
       }
       rows[cache] = import_test::Snapshot(target, lids);
+      // The object numbers the file of each layer names as drawn.
+      for (const int lid : lids)
+        if (TLayer* layer = target.Map.GetLayer(lid))
+          for (int k = 1; k <= TLayerInfoFile::kTableKinds; ++k)
+            rows[cache]["L" + std::to_string(lid) + "/Layer.bin"].push_back(
+                std::to_string(layer->Get_InfoFile().Get_MaxInfo(k)));
       reports[cache] = import_test::SortedReports(lists);
     }
     EXPECT_EQ(reports[0], reports[1]);
