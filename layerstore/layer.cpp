@@ -334,6 +334,8 @@ void TLayer::SetRunCache(bool on) {
   keptClasses_ = on ? std::make_shared<TKeptClasses>() : nullptr;
   if (userObjects_) userObjects_->Keep(keptClasses_);
   for (auto& extents : runExtents_) extents.reset();
+  // The run draws its numbers under locks it keeps for a while; off, the last ones are written.
+  if (infoFile_) infoFile_->Hold(on);
   if (!on) return;
   for (const int k : {prim_kind::Chain, prim_kind::Node}) {
     // Any row, dead or of another session, may be met by some search: only an empty table is known.

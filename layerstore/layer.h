@@ -103,7 +103,9 @@ public:
   TPrimitivePG* Get_PG();
   TUserObjects* Get_UO();
   // While on (an import run), what the layer's tables answer the same throughout is kept in
-  // memory: the class table's rows, and the days a record gives its rows at their insert.
+  // memory: the class table's rows, and the days a record gives its rows at their insert; the
+  // object numbers are drawn under a held lock of Layer.bin (TLayerInfoFile::Hold). Off writes the
+  // counters held, and fails when they cannot be written.
   void SetRunCache(bool on);
   bool Get_RunCache() const { return keptClasses_ != nullptr; }
   // With the run cache on, the chains and nodes of a table that held none when it went on are

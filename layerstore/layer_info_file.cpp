@@ -160,6 +160,7 @@ TLayerInfoFile::TLayerInfoFile(const char* folder) : fileName_(std::string(folde
 }
 
 TLayerInfoFile::~TLayerInfoFile() {
+  LetCountersGo();
   if (handle_ >= 0) close(handle_);
 }
 
@@ -220,6 +221,11 @@ std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
 void TLayerInfoFile::CheckKind(int k) { NX_ASSERT(k >= 1 && k <= kTableKinds); }
 
 bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
+  // A counter kept locked by this handle is let go first: the lock below would replace its lock.
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (counters_[static_cast<std::size_t>(k - 1)].locked && offset > InfoCounterOffset(k) - 4 &&
+        offset < InfoCounterOffset(k) + 4 && !LetCountersGo())
+      return false;
   const int fd = handle_;
   int error = 0;
   if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error))
@@ -240,11 +246,58 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
 bool TLayerInfoFile::NextInfo(int k, int& info) {
   CheckKind(k);
   Handle();
+  if (held_) return DrawHeld(k, info);
   Backoff backoff(lockTimeout_);
   while (!InterlockedIncrement(InfoCounterOffset(k), info))
     if (!backoff.Wait())
       Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
   return true;
+}
+
+bool TLayerInfoFile::DrawHeld(int k, int& info) {
+  HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)];
+  const int offset = InfoCounterOffset(k);
+  if (!counter.locked) {
+    Backoff backoff(lockTimeout_);
+    int error = 0;
+    while (!TryLock(handle_, offset, 4, true, error))
+      if (!IsConflict(error) || !backoff.Wait())
+        Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
+    std::uint8_t bytes[4];
+    if (pread(handle_, bytes, 4, offset) != 4) {
+      Unlock(handle_, offset, 4);
+      Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
+    }
+    counter = {true, 0, LoadLE32(bytes)};
+  }
+  counter.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.value) + 1u);
+  info = counter.value;
+  if (++counter.draws >= kHeldDraws) Release();
+  return true;
+}
+
+bool TLayerInfoFile::LetCountersGo() noexcept {
+  bool written = true;
+  for (int k = 1; k <= kTableKinds; ++k) {
+    HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)];
+    if (!counter.locked) continue;
+    std::uint8_t bytes[4];
+    StoreLE32(bytes, static_cast<std::uint32_t>(counter.value));
+    written = pwrite(handle_, bytes, 4, InfoCounterOffset(k)) == 4 && written;
+    Unlock(handle_, InfoCounterOffset(k), 4);
+    counter = {};
+  }
+  return written;
+}
+
+void TLayerInfoFile::Release() {
+  if (!LetCountersGo()) Fail("броячите на обектите не могат да бъдат записани");
+}
+
+void TLayerInfoFile::Hold(bool on) {
+  if (on == held_) return;
+  held_ = on;
+  if (!on) Release();
 }
 
 bool TLayerInfoFile::NextHSinfo(int& hs) {
@@ -270,6 +323,9 @@ int TLayerInfoFile::Get_HS_MaxInfo() { return ReadCounter(kHistoryCounterOffset)
 
 int TLayerInfoFile::Get_MaxInfo(int k) {
   CheckKind(k);
+  // A lock of this handle on the bytes would be changed by one more of its own.
+  if (const HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)]; counter.locked)
+    return counter.value;
   return ReadCounter(InfoCounterOffset(k));
 }
 

@@ -3,9 +3,11 @@
 // numbers, the largest object width per table kind and the 32 editing-session slots with their
 // quads. Every operation is one positioned read or write under a byte-range lock on exactly the
 // bytes it changes (open-file-description locks: they exclude other processes and other handles of
-// this one). Waits for a lock are bounded: past the bound the operation fails with error 12289.
+// this one); an import run keeps the lock of an object counter over a few numbers (Hold). Waits
+// for a lock are bounded: past the bound the operation fails with error 12289.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,14 @@ public:
 
   // Hands out the next Info number of table kind k (1..8); the first is 1.
   bool NextInfo(int k, int& info);
+  // While held, the Info numbers of a kind are drawn under one lock of its counter, read when the
+  // lock is taken and written when it is let go: after kHeldDraws numbers, at Release and at
+  // Hold(false). Whenever the lock is free the file names the last number handed out, so the
+  // numbers stay unique and without gaps across workstations, which wait for the lock as for any
+  // other. Release fails (12289, the lock let go) when a counter cannot be written.
+  void Hold(bool on);
+  void Release();
+  static constexpr int kHeldDraws = 64;
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
   // One attempt to increment the counter at offset; false when the lock is not granted at once or
@@ -84,6 +94,18 @@ private:
   std::int32_t ReadCounter(int offset) const;
   static void CheckKind(int k);
 
+  // A counter of kind k (index k - 1) whose lock this handle keeps.
+  struct HeldCounter {
+    bool locked = false;
+    int draws = 0;
+    std::int32_t value = 0;
+  };
+  bool DrawHeld(int k, int& info);
+  // Writes and unlocks every kept counter; false when a write failed.
+  bool LetCountersGo() noexcept;
+
+  bool held_ = false;
+  std::array<HeldCounter, kTableKinds> counters_{};
   int handle_ = -1;
   int openErrno_ = 0;
   std::string fileName_;

@@ -338,24 +338,12 @@ void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, do
 
 void CCAD4Import::LinkContour(int type, const std::string& ident, const std::string& layerName, int info) {
   const import_rules::LayerBlock block = import_rules::BlockOf(layerName);
-  if (block == import_rules::LayerBlock::Leso) NumberPlaceholdersAfterExisting();
   if (block == import_rules::LayerBlock::Cadaster || block == import_rules::LayerBlock::Shemi) {
     std::int32_t district = 0, property = 0, building = 0, object = 0;
     if (!ParseImotIdent(ident, district, property, building, object))
       throw ESemanticData("Невалиден кадастрален номер.");
   }
   IdentSemantic(type, ident, layerName, info);
-}
-
-// The placeholders of the forestry database are numbered on from the largest it holds, so that a
-// second import never meets one of the first.
-void CCAD4Import::NumberPlaceholdersAfterExisting() {
-  if (PlaceholdersNumbered || !Leso) return;
-  PlaceholdersNumbered = true;
-  db::Query largest(Leso->Database, "SELECT MAX(OTDEL) FROM PODOTDELI WHERE DL = ' ' AND PODOTDEL = ' '");
-  largest.open();
-  if (largest.first() && !largest.field(0).isNull())
-    ForestCounterIdent = std::max(ForestCounterIdent, static_cast<int>(largest.field(0).asInt()) + 1);
 }
 
 void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDateTime birth, TDateTime death,

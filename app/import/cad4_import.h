@@ -173,7 +173,6 @@ private:
   // The regulation contour and the property of a place or an assignment; false, reported, when
   // either is missing.
   bool RegulationPair(const std::string& pident, const std::string& ident, std::int32_t& contour, std::int32_t& imot);
-  void NumberPlaceholdersAfterExisting();
   // Names each building's legalising document by the number its row gave, once the file's
   // documents are in.
   void ApplyLegalisingDocuments();
@@ -189,7 +188,6 @@ private:
   bool AddressesSeen = false;
   bool AllImotiResolved = true;
   bool AllPersonsResolved = true;
-  bool PlaceholdersNumbered = false;
   // Each kind table of a layer when this run first looked: the rows up to its largest Info are
   // held, and the cells of a metre their places lie in.
   struct HeldRows {

@@ -311,9 +311,6 @@ public:
   const std::vector<int>& PointsToLabel(int lid) const { return Listed(PointLabelLists, lid); }
   // A line whose class is refused: no contour it closes is made.
   bool LineRefused(int number) { return *RefusedLines.Find(number) == 1; }
-  // The OTDEL of the next placeholder sub-compartment of a contour by identifier; the program's run
-  // numbers them on from import to import.
-  static void NumberIdentPlaceholdersFrom(int otdel) { ForestCounterIdent = otdel; }
   // The layers of the file's layer blocks, in the order opened.
   std::vector<int> OpenedLayerIds() const { return {OpenedLayers.begin(), OpenedLayers.end()}; }
 
@@ -380,9 +377,10 @@ protected:
   CObjArray<int> OpenedLayers{kOpenedLayersGrowth};
   KindTable* ContourKinds = nullptr;
   KindTable* LineKinds = nullptr;
-  // The placeholder sub-compartments of each engine instance are numbered on from import to import.
-  static inline int ForestCounterNumber = 1;
-  static inline int ForestCounterIdent = 1;
+  // The OTDEL of the run's next placeholder sub-compartment in PlaceholderLeso, the forestry
+  // database it was taken from (null until the first placeholder of a database).
+  int NextPlaceholderOtdel = 0;
+  CSDLeso* PlaceholderLeso = nullptr;
 
   static constexpr int kWarningSeverity = 1, kErrorSeverity = 2;
   static constexpr int kNoLayer = -1;
@@ -767,11 +765,21 @@ protected:
     return *cadastre;
   }
 
-  std::int32_t AddPlaceholderSubCompartment(int& counter, int info) {
+  // The placeholders belong to the map: a run numbers them on from the largest the forestry
+  // database holds, so that the same file gives the same rows in any new map, and a second
+  // import never meets one of the first.
+  std::int32_t AddPlaceholderSubCompartment(int info) {
     if (!Leso) throw ESemanticData("Слоят на контура няма горска база данни");
+    if (PlaceholderLeso != Leso) {
+      PlaceholderLeso = Leso;
+      db::Query largest(Leso->Database, "SELECT MAX(OTDEL) FROM PODOTDELI WHERE DL = ' ' AND PODOTDEL = ' '");
+      largest.open();
+      NextPlaceholderOtdel =
+          largest.first() && !largest.field(0).isNull() ? static_cast<int>(largest.field(0).asInt()) + 1 : 1;
+    }
     TSDPodotdelData record;
     record.DL = import_rules::kBlankForestPart;
-    record.OTDEL = counter++;
+    record.OTDEL = NextPlaceholderOtdel++;
     record.PODOTDEL = import_rules::kBlankForestPart;
     return Leso->Podotdeli().AddPodotdel(record, info);
   }
@@ -825,9 +833,7 @@ protected:
         ImotByNumber.Add(number, {AddRegulationContour(record, info), info, 0});
         return;
       }
-      case LayerBlock::Leso:
-        PodotdelByNumber.Add(number, {AddPlaceholderSubCompartment(ForestCounterNumber, info), info, 0});
-        return;
+      case LayerBlock::Leso: PodotdelByNumber.Add(number, {AddPlaceholderSubCompartment(info), info, 0}); return;
       default: lookup.Add(number, {0, info, 0});
     }
   }
@@ -836,7 +842,7 @@ protected:
     using import_rules::LayerBlock;
     const LayerBlock block = import_rules::BlockOf(layerName);
     if (block == LayerBlock::Leso) {
-      PodotdelByIdent.Add(ident, {AddPlaceholderSubCompartment(ForestCounterIdent, info), info, 0});
+      PodotdelByIdent.Add(ident, {AddPlaceholderSubCompartment(info), info, 0});
       return;
     }
     if (block == LayerBlock::Other) {

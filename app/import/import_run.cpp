@@ -50,6 +50,8 @@ void CImportRun::Commit(TMap& map) {
     }
     map.UpdateFilter(map.Get_FilterName());
   }
+  // The numbers the run drew are in Layer.bin before any row that carries them is lasting.
+  for (const Held& h : held_) h.layer->Get_InfoFile().Release();
   // One commit over every database: a kill half-way leaves the map as before on its next open.
   std::vector<std::filesystem::path> folders;
   for (const auto& database : begun_) folders.push_back(database->folder());
@@ -85,7 +87,11 @@ void CImportRun::Rollback() noexcept {
       // The rows are back already; what failed here is only the release of the session slot.
     }
     h.layer->DirectWrite = 0;
-    h.layer->SetRunCache(false);
+    try {
+      h.layer->SetRunCache(false);
+    } catch (...) {
+      // A counter left behind names fewer numbers than were drawn, and none of them is kept.
+    }
     if (h.semantic) h.semantic->ImportMode = h.semantic->NoOwnerLabels = false;
   }
 }

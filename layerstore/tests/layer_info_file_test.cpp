@@ -149,50 +149,99 @@ TEST_F(LayerInfoFile, KindsOutsideOneToEightAreRefused) {
   EXPECT_FALSE(file.InterlockedIncrement(1878, info));  // would reach past the end
 }
 
+// Each of two workstations draws with its own handle, plainly or under a held lock (an import
+// run): the numbers are distinct and without gaps however the two draw.
 TEST_F(LayerInfoFile, TwoProcessesDrawDistinctNumbers) {
   Created();
   constexpr int kEach = 10000;
-  int pipes[2];
-  ASSERT_EQ(pipe(pipes), 0);
-  std::vector<pid_t> children;
-  for (int child = 0; child < 2; ++child) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(pipes[0]);
-      std::vector<int> drawn(kEach);
-      try {
-        TLayerInfoFile own(Folder().c_str());  // each workstation its own handle
-        for (int& info : drawn) own.NextInfo(3, info);
-      } catch (...) {
-        _exit(2);
+  const bool cases[][2] = {{false, false}, {true, false}, {true, true}};
+  int before = 0;
+  for (const auto& held : cases) {
+    SCOPED_TRACE(std::to_string(held[0]) + std::to_string(held[1]));
+    int pipes[2];
+    ASSERT_EQ(pipe(pipes), 0);
+    std::vector<pid_t> children;
+    for (int child = 0; child < 2; ++child) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(pipes[0]);
+        std::vector<int> drawn(kEach);
+        try {
+          TLayerInfoFile own(Folder().c_str());  // each workstation its own handle
+          own.Hold(held[child]);
+          for (int& info : drawn) own.NextInfo(3, info);
+          own.Hold(false);
+        } catch (...) {
+          _exit(2);
+        }
+        const ssize_t size = static_cast<ssize_t>(drawn.size() * sizeof(int));
+        _exit(write(pipes[1], drawn.data(), size) == size ? 0 : 3);
       }
-      const ssize_t size = static_cast<ssize_t>(drawn.size() * sizeof(int));
-      _exit(write(pipes[1], drawn.data(), size) == size ? 0 : 3);
+      children.push_back(pid);
     }
-    children.push_back(pid);
+    close(pipes[1]);
+    std::vector<int> all(2 * kEach);
+    std::size_t got = 0;
+    const std::size_t want = all.size() * sizeof(int);
+    while (got < want) {
+      const ssize_t n = read(pipes[0], reinterpret_cast<char*>(all.data()) + got, want - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    close(pipes[0]);
+    for (pid_t pid : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(got, want);
+    const std::set<int> distinct(all.begin(), all.end());
+    EXPECT_EQ(distinct.size(), all.size());
+    EXPECT_EQ(*distinct.begin(), before + 1);
+    EXPECT_EQ(*distinct.rbegin(), before + 2 * kEach);
+    before += 2 * kEach;
+    EXPECT_EQ(file_->Get_MaxInfo(3), before);
   }
-  close(pipes[1]);
-  std::vector<int> all(2 * kEach);
-  std::size_t got = 0;
-  const std::size_t want = all.size() * sizeof(int);
-  while (got < want) {
-    const ssize_t n = read(pipes[0], reinterpret_cast<char*>(all.data()) + got, want - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+}
+
+// A held counter is read once and hands out the numbers that follow; another handle, drawing
+// in turn with it, and this one's own plain draws meet no number twice, and once let go (by
+// Hold(false), or with the handle) the file names the last number handed out.
+TEST_F(LayerInfoFile, AHeldCounterGoesOnWhereTheFileStood) {
+  TLayerInfoFile& other = Created();
+  int info = 0;
+  other.NextInfo(2, info);  // 1
+  std::vector<int> drawn;
+  {
+    TLayerInfoFile own(Folder().c_str());
+    own.Hold(true);
+    for (int i = 0; i < TLayerInfoFile::kHeldDraws + 3; ++i) {
+      own.NextInfo(2, info);
+      drawn.push_back(info);
+      EXPECT_EQ(own.Get_MaxInfo(2), info);
+    }
+    own.NextInfo(5, info);
+    EXPECT_EQ(info, 1) << "each kind its own counter";
+    own.Release();
+    other.NextInfo(2, info);
+    drawn.push_back(info);
+    own.NextInfo(2, info);  // held again
+    drawn.push_back(info);
+    own.Hold(false);
+    own.NextInfo(2, info);
+    drawn.push_back(info);
+    own.Hold(true);
+    own.NextInfo(2, info);
+    drawn.push_back(info);
   }
-  close(pipes[0]);
-  for (pid_t pid : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  ASSERT_EQ(got, want);
-  const std::set<int> distinct(all.begin(), all.end());
-  EXPECT_EQ(distinct.size(), all.size());
-  EXPECT_EQ(*distinct.begin(), 1);
-  EXPECT_EQ(*distinct.rbegin(), 2 * kEach);
-  EXPECT_EQ(file_->Get_MaxInfo(3), 2 * kEach);
+  std::vector<int> expected(drawn.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i) + 2;
+  EXPECT_EQ(drawn, expected);
+  const std::string bytes = Bytes();
+  EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(2)), expected.back());
+  EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(5)), 1);
+  EXPECT_EQ(other.Get_MaxInfo(2), expected.back());
 }
 
 TEST_F(LayerInfoFile, SessionsTakeTheHighestFreeSlot) {

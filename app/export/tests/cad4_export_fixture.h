@@ -11,8 +11,6 @@
 #include "app/export/cad4_export.h"
 #include "app/export/tests/export_map_fixture.h"
 #include "app/import/cad4_import.h"
-#include "app/semantic/forestry/sd_leso.h"
-#include "app/semantic/forestry/sd_podotdeli.h"
 
 namespace cad4_export_test {
 
@@ -37,11 +35,6 @@ protected:
   // The last file written, read by the CAD4 import into a new map of the same name, EKATTE, zone
   // and firm, which the next export writes to again.cad. Whatever the import reports fails the test.
   void ImportIntoANewMap() {
-    // The forest polygon gets a placeholder sub-compartment, numbered by a counter of the program
-    // run: the one the first map's placeholder has.
-    TSDPodotdelData forest;
-    static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
-    CCAD4Import::NumberIdentPlaceholdersFrom(forest.OTDEL);
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->Zona = 7;
     doc_->UserAttributes[6] = " Фирма ООД ";

@@ -23,10 +23,6 @@ namespace cad4_export_test {
 using namespace cad4_export_test;
 
 TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
-  // The forest placeholder is numbered on from import to import in one program run.
-  TSDPodotdelData forest;
-  auto& leso = static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
-  leso.Podotdeli().GetPodotdel(1, forest);
   const std::vector<std::string> expected = {
       "HEADER", "VERSION 4.00", "EKATTE 68134", "NAME " + WinToMik("Карта"), "PROGRAM " + WinToMik("Тарвик 2004"),
       "DATE 15.06.2026", "FIRM " + WinToMik("Фирма ООД"),
@@ -71,8 +67,8 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
       "F DVID          S   3   0   2   ", "F WASR          N   4   0       ", "F WISO          N   3   0       ",
       "F DIAM          N   3   0       ", "F ZAPAS         N   9   0       ", "F DOCAREA       N   8   1       ",
       "F BEG_DATE      D   10  0       ", "F END_DATE      D   10  0       ", "",
-      // The placeholder of the import: its numbers are empty.
-      "D \"1\",\" \"," + std::to_string(forest.OTDEL) + ",\" \", , , , , , , , , , , , , ", "END_TABLE"};
+      // The placeholder of the import, the map's first: its other numbers are empty.
+      "D \"1\",\" \",1,\" \", , , , , , , , , , , , , ", "END_TABLE"};
   EXPECT_EQ(expected, Export());
   EXPECT_EQ(CCAD4Export::kCaption, progress_.caption);
   // A block is announced by the run, then by each of its layers.

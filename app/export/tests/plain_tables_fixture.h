@@ -149,12 +149,6 @@ protected:
     firstLines_ = first;
     if (rights) EXPECT_EQ(1u, Rows(first, rights).size());
     const std::string file = out_;
-    if (withForestAndProject_) {
-      // The forest polygon's placeholder is numbered by a counter of the program run: the first map's.
-      TSDPodotdelData forest;
-      dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(1, forest);
-      TImport::NumberIdentPlaceholdersFrom(forest.OTDEL);
-    }
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));

@@ -22,7 +22,7 @@ using namespace export_test;
 
 TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDefines) {
   const std::vector<std::string> lines = Export<CZEMExport>();
-  // The sub-compartment placeholders are numbered by a counter of the program run: not golden.
+  // The sub-compartment block has a test of its own.
   ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
   std::vector<std::string> warnings = kRegisterWarnings;

@@ -31,6 +31,7 @@
 #include "formatbank/cad4_writer.h"
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
+#include "layerstore/layer_info_file.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shapecore/engine_errors.h"
@@ -681,12 +682,37 @@ TEST_F(Cad4ImportTest, ForestPlaceholdersNeverMeetThoseOfAnEarlierRun) {
   Import(Fixture("map.cad"));
   const std::string largest = One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI");
   const std::string later = Written("later.cad", [](TCAD4Writer& w) { ForestBlock(w, 41, "L2", 7000); });
-  CCAD4Import::NumberIdentPlaceholdersFrom(1);
   lists_.SemErrors.SetCount(0);
   auto second = Import(later);
   ASSERT_NE(nullptr, second->SubCompartmentOfIdent("L2"));
   EXPECT_GT(second->SubCompartmentOfIdent("L2")->ID, 0);
   EXPECT_EQ(std::to_string(std::stoi(largest) + 1), One(kForestryLid, "SELECT MAX(OTDEL) FROM PODOTDELI"));
+}
+
+// The placeholders belong to the map they are made in: the same file imported into two new maps of
+// one program run, one after the other, gives the same rows in both, numbered from 1 in each.
+TEST_F(Cad4ImportTest, TheSameFileGivesTheSameRowsInEveryNewMapOfARun) {
+  const std::string path = Written("forest.cad", [](TCAD4Writer& w) {
+    ForestBlock(w, 21, "L1", 5000);
+    ForestBlock(w, 22, "L2", 5200);
+    ForestBlock(w, 23, "L3", 5400);
+  });
+  const std::vector<int> lids = {kCadastreLid, kForestryLid};
+  import_test::Tables rows[2];
+  for (int map = 0; map < 2; ++map) {
+    CMapDocument& target = NewMap("Гора " + std::to_string(map), kMapEkatte);
+    ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
+    CCAD4Import(path, &progress_, &sink_, &target, kCadastreLid, &filters_, true, false, false, false).Execute();
+    rows[map] = import_test::Snapshot(target, lids);
+    db::Query otdel(target.SDObjects[kForestryLid]->Database, "SELECT OTDEL FROM PODOTDELI ORDER BY OTDEL");
+    otdel.open();
+    std::vector<int> numbers;
+    for (bool row = otdel.first(); row; row = otdel.next()) numbers.push_back(static_cast<int>(otdel.field(0).asInt()));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), numbers) << map;
+  }
+  EXPECT_EQ(std::vector<std::string>{}, import_test::SortedReports(lists_));
+  for (const auto& [table, first] : rows[0]) EXPECT_EQ(first, rows[1][table]) << table;
+  EXPECT_EQ(rows[0].size(), rows[1].size());
 }
 
 TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
@@ -1053,14 +1079,18 @@ TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
       ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
       TImportErrorLists lists{"in.cad"};
       CErrorMngrImpl sink{lists};
-      // The forest placeholders of a process are numbered on from its earlier runs into any map.
-      CCAD4Import::NumberIdentPlaceholdersFrom(1);
       for (int run = 0; run < c.runs; ++run) {
         CCAD4Import import(path, &progress_, &sink, &target, kCadastreLid, &filters_, true, false, false, false);
         import.SetRunCache(cache);
         import.Execute();
       }
       rows[cache] = import_test::Snapshot(target, lids);
+      // The object numbers the file of each layer names as drawn.
+      for (const int lid : lids)
+        if (TLayer* layer = target.Map.GetLayer(lid))
+          for (int k = 1; k <= TLayerInfoFile::kTableKinds; ++k)
+            rows[cache]["L" + std::to_string(lid) + "/Layer.bin"].push_back(
+                std::to_string(layer->Get_InfoFile().Get_MaxInfo(k)));
       reports[cache] = import_test::SortedReports(lists);
     }
     EXPECT_EQ(reports[0], reports[1]);
