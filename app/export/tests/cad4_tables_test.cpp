@@ -201,6 +201,25 @@ TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero)
   }
 }
 
+// An easement's width is written to the three decimals of its field, as the import reads it; a
+// width the register lacks is an empty field, which the import reads as none.
+TEST_F(Cad4TablesTest, AnEasementsWidthIsWrittenToItsFieldsDecimals) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  for (const Case& c : {Case{"3.4", "3.400"}, {"0.25", "0.250"}, {"12", "12.000"}, {"NULL", " "}}) {
+    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    cadastre.Servituti().Open();
+    db::Query(cadastre.Database, std::string("UPDATE SERVITUTI SET WIDTH = ") + c.stored).exec();
+    cadastre.Close();
+    const std::vector<std::string> rows = Records(Section(Export(), "TABLE SERVITUTI", "END_TABLE"), 'D');
+    ASSERT_EQ(1u, rows.size()) << c.stored;
+    const std::string expected = std::string("D \"12.3\",\"12.3.1\",1,12.500,") + c.written + ",1,";
+    EXPECT_TRUE(rows[0].starts_with(expected)) << c.stored << ": " << rows[0];
+  }
+}
+
 // The fixture of the round trip: its buildings lie beyond parcel 12.4, so that the layer lists
 // every line in the order it was drawn. The export numbers a line by the layer's own counter and
 // writes the lines in the order of their place; an import numbers them in the order of the file,
