@@ -2,6 +2,7 @@
 // layer's IMOTI, collecting the addresses and the reference lists of the later tables.
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/export/cad4_export.h"
@@ -37,8 +38,12 @@ std::int32_t YearOf(TDateTime date) {
   return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
 }
 
-// An object's legalising order has no column.
-constexpr table_fields::NotCarriedColumns::Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
+using Lost = table_fields::NotCarriedColumns::Lost;
+// A land property's and a building's documented area have no column; agricultural land has its
+// category, kind of ownership and entry written empty. An object's legalising order has no column.
+constexpr Lost kCad4LandLost[] = {{"DOCAREA"}};
+constexpr Lost kCad4AgriculturalLandLost[] = {{"DOCAREA"}, {"KAT"}, {"WTYPE"}, {"VAVOD"}};
+constexpr Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
 
 }  // namespace
 
@@ -50,8 +55,11 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
   };
   const auto dates = [&](db::DataSet& row, const LayerExportFlags& flags) {
     const TDateTime birth = IsNull(row, "REGDATE") ? now : Date(row, "REGDATE");
-    return Dates{FileDate(export_rules::OutputBirthDate(&flags, birth)),
-                 FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now))};
+    const Dates d{FileDate(export_rules::OutputBirthDate(&flags, birth)),
+                  FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now))};
+    // A row of no known day is born on the day of the export, and comes back with that day.
+    pass.NotCarried.Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE");
+    return d;
   };
   const auto streetCode = [&](CSDCadaster& cadastre, db::DataSet& row) {
     return DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, Int(row, "ULIC"));
@@ -84,6 +92,9 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       PartVals::StateVal<bool> entry;
       if (!agricultural && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
       const Dates d = dates(rows, flags);
+      pass.NotCarried.Count(
+          rows, "IMOTI",
+          agricultural ? std::span<const Lost>(kCad4AgriculturalLandLost) : std::span<const Lost>(kCad4LandLost));
       PutPOZEMLIMOTI(
           Ident(rows, 2), NonZero(rows, "VidT_n14"), NonZero(rows, "VIDT"), Int(rows, "VIDS"), NonZero(rows, "NTP_n14"),
           NonZero(rows, "NTP"), locality ? NonZero(*locality) : formatbank::kMissingInt, "",
@@ -115,6 +126,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       const std::string legal =
           docs.findKey({Int(rows, "LEGALZAP")}) ? WinToMik(docs.fieldByName("DOCNUM").asString()) : std::string();
       const Dates d = dates(rows, flags);
+      pass.NotCarried.Count(rows, "IMOTI", kCad4LandLost);
       PutSGRADI(Ident(rows, 3), Int(rows, "VIDS"), Int(rows, "CONSTR"), NonZero(rows, "FUNC_n14"),
                 NonZero(rows, "FUNC"), YearOf(Date(rows, "GOD")), "", Mik(rows, "OLDIDENT"), Int(rows, "ET"),
                 Int(rows, "ET1"), Int(rows, "BRPOM"), addressCode(rows, street), Int(rows, "LEGAL"), legal, d.birth,

@@ -1,7 +1,6 @@
 // The rights, persons, restrictions and easements of the CAD4 table pass: PRAVA, PERSONS, OGRPIMO
 // and SERVITUTI. A row that names a row its register lacks writes empty columns for it and says so
 // in the error list; it never takes the values of another row.
-#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -84,6 +83,8 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
         // end keeps it from reading as a project owner's.
         if (registered != 0 || death == kEmptyDate)
           birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
+        // An unknown day written as the export day comes back as that day.
+        pass.NotCarried.Count(registered == 0 && birth != kEmptyDate, "PRAVA", "REGDATE");
       } else if (Date(rights, "REGDATE") != 0 || !IsNull(rights, "ENDDATE")) {
         // The missing days are what marks the right as a project owner's in the file.
         Warn(CurrentLID, right +
@@ -225,7 +226,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
         continue;
       const std::string name = RowName("Сервитут", Int(rows, "ID"));
       const std::string ident1 = identOf(imoti, first, 3, name), ident2 = identOf(imoti, second, 3, name);
-      PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), std::round(Real(rows, "WIDTH")),
+      PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), RealOrMissing(rows, "WIDTH"),
                    docCode(docs, k, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
       pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);

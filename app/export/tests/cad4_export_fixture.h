@@ -11,6 +11,8 @@
 #include "app/export/cad4_export.h"
 #include "app/export/tests/export_map_fixture.h"
 #include "app/import/cad4_import.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "platform/db/query.h"
 
 namespace cad4_export_test {
 
@@ -26,6 +28,14 @@ protected:
   std::vector<std::string> Export(const TUWindow* window = nullptr, const CSelectedPrims* selection = nullptr) {
     Make(selection)->Execute(window);
     return Lines();
+  }
+  // The properties of the map given a day of registration, for the tests of what else the error
+  // list says: a property of no known day is said to come back born on the day of the export.
+  void DateTheProperties() {
+    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    cadastre.Imoti().Open();
+    db::Query(cadastre.Database, "UPDATE IMOTI SET REGDATE = 45000 WHERE REGDATE IS NULL").exec();
+    cadastre.Close();
   }
   // The bytes of the last file written.
   std::string FileBytes() const {

@@ -106,6 +106,7 @@ TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) 
   forest.DOCAREA = 3.25;
   forest.REGDATE = 45000.0;
   leso.Podotdeli().EditPodotdel(1, forest, false);
+  DateTheProperties();
   const std::int32_t before = lists_.GraphErrors.Count();
   const std::vector<std::string> lines = Export();
   // DOCAREA has the one decimal its field declares, its half rounded away from zero, and the
@@ -314,6 +315,7 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
 }
 
 TEST_F(Cad4ExportTest, TheRunOfTheDialogRaisesAFailedSaveAndAStop) {
+  DateTheProperties();
   ExportRequest request;
   request.File = (dir_ / "no" / "such" / "folder.cad").string();
   const auto run = [&] { RunExport(request, *doc_, &progress_, &sink_, [] { return kNow; }); };

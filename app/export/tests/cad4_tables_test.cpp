@@ -23,6 +23,17 @@ using namespace cad4_export_test;
 const std::string kProjectRightDays =
     "Право с ID = 5: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
     "записват във файла";
+// Parcel 12.4 is agricultural land, its category and kind of ownership written empty; it and
+// building 12.3.3 have no known day and are born on the day of the export.
+std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
+  const char* const land[] = {
+      "Таблица IMOTI, колона REGDATE: форматът CAD4 няма място за нея, не е изведена в 2 реда",
+      "Таблица IMOTI, колона KAT: форматът CAD4 няма място за нея, не е изведена в 1 ред",
+      "Таблица IMOTI, колона WTYPE: форматът CAD4 няма място за нея, не е изведена в 1 ред",
+  };
+  lines.insert(lines.begin(), std::begin(land), std::end(land));
+  return lines;
+}
 
 class Cad4TablesTest : public Cad4ExportTest {
 protected:
@@ -68,8 +79,8 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   const std::vector<std::string> lines = Export();
   ExpectGolden(lines, "whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
-  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                                      "Собственик с ID = 6: представител с ID = 77 не съществува"}),
+  EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
+                               "Собственик с ID = 6: представител с ID = 77 не съществува"}),
             Warnings());
   // The progress names the tables in the order of the format.
   const std::string step = "Извеждане на таблица ";
@@ -128,9 +139,9 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
   EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
-  EXPECT_EQ((std::vector<std::string>{"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                                      "Собственик с ID = 6: представител с ID = 77 не съществува",
-                                      "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
+  EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
+                               "Собственик с ID = 6: представител с ID = 77 не съществува",
+                               "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
             Warnings());
 
   // A window over parcel 12.3 reaches the first contour through its place, and that contour's
@@ -190,6 +201,25 @@ TEST_F(Cad4TablesTest, ThePostCodeOfTheMapIsWrittenWhenItIsANumberOtherThanZero)
   }
 }
 
+// An easement's width is written to the three decimals of its field, as the import reads it; a
+// width the register lacks is an empty field, which the import reads as none.
+TEST_F(Cad4TablesTest, AnEasementsWidthIsWrittenToItsFieldsDecimals) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  for (const Case& c : {Case{"3.4", "3.400"}, {"0.25", "0.250"}, {"12", "12.000"}, {"NULL", " "}}) {
+    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    cadastre.Servituti().Open();
+    db::Query(cadastre.Database, std::string("UPDATE SERVITUTI SET WIDTH = ") + c.stored).exec();
+    cadastre.Close();
+    const std::vector<std::string> rows = Records(Section(Export(), "TABLE SERVITUTI", "END_TABLE"), 'D');
+    ASSERT_EQ(1u, rows.size()) << c.stored;
+    const std::string expected = std::string("D \"12.3\",\"12.3.1\",1,12.500,") + c.written + ",1,";
+    EXPECT_TRUE(rows[0].starts_with(expected)) << c.stored << ": " << rows[0];
+  }
+}
+
 // The fixture of the round trip: its buildings lie beyond parcel 12.4, so that the layer lists
 // every line in the order it was drawn. The export numbers a line by the layer's own counter and
 // writes the lines in the order of their place; an import numbers them in the order of the file,
@@ -230,7 +260,7 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   ASSERT_EQ(4u, Records(Section(first, "TABLE PRAVA", "END_TABLE"), 'D').size());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
   // What the file cannot hold is said; the project right comes back as one, without its days.
-  EXPECT_EQ((std::vector<std::string>{kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува"}),
+  EXPECT_EQ(AfterTheLandLines({kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува"}),
             Warnings());
   const std::string bytes = FileBytes();
   ImportIntoANewMap();

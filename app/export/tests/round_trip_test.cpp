@@ -171,7 +171,13 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "DOCS, колона COMMENT", 9},
     {"CAD4", "DOCS, колона DOCBOOK", 1},
     {"CAD4", "DOCS, колона DOCCOD", 1},
+    {"CAD4", "IMOTI, колона DOCAREA", 2},
+    {"CAD4", "IMOTI, колона KAT", 1},
     {"CAD4", "IMOTI, колона LEGALZAP", 1},
+    {"CAD4", "IMOTI, колона REGDATE", 2},
+    {"CAD4", "IMOTI, колона VAVOD", 1},
+    {"CAD4", "IMOTI, колона WTYPE", 1},
+    {"CAD4", "PRAVA, колона REGDATE", 1},
     {"CAD4", "PRAVA, колона DATATYPE", 1},
     {"CAD4", "PRAVA, колона SROK", 1},
     {"CAD4", "PRAVA, колона VNUM", 1},
@@ -265,7 +271,8 @@ const Loss kLosses[] = {
     {"CAD4", "IMOTKATEG.*", ""},
     {"CAD4", "",
      "Право с ID = 1: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
-     "записват във файла"},
+     "записват във файла",
+     "PRAVA, колона REGDATE"},
     // ZEM: a right of another kind than ownership goes to SOBSTVENOST, its kind said as PRAVOTYPE,
     // and the file's other tables have no register in the map. NSTATE is a country's number, which
     // the map does not keep (its country is a text of two letters), and the import does not read.
