@@ -78,7 +78,7 @@ bool SameDocument(const TSDDocData& a, const TSDDocData& b) {
   return a.eknm == b.eknm && a.docnum == b.docnum && a.doccod == b.doccod && Agree(a.docdate, b.docdate) &&
          Agree(a.doctype, b.doctype) && Agree(a.izdatel, b.izdatel) && Agree(a.doctom, b.doctom) &&
          Agree(a.docdelo, b.docdelo) && Agree(a.docreg, b.docreg) && Agree(a.docbook, b.docbook) &&
-         Agree(a.regdate, b.regdate) && Agree(a.comment, b.comment);
+         Agree(a.comment, b.comment);
 }
 
 // Fills every empty column of `into` that `from` carries; true when one changed.

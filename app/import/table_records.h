@@ -67,11 +67,12 @@ TSDDocData DocumentRecord(int ekatte, const DocumentColumns& row);
 // The documents one import names in a register. A document is told by its settlement, number,
 // date, kind and issuer; a row that leaves the date, kind or issuer empty (an easement names no
 // kind, a building's legalising document no date) names the document that agrees on the rest, and
-// one whose volume, case, registry, book, registration date or comment differs from a set one is
-// another document, so no column is lost by the match. Whichever rows name it, and whether the
-// register held it before the import or not, a document is one row; what a later row carries
-// fills the columns the earlier ones left empty. A row without a number and a date names no
-// document another row could name: it has one of its own.
+// one whose volume, case, registry, book or comment differs from a set one is another document, so
+// no such column is lost by the match. The registration date tells no document apart: CAD1 and
+// CAD2 register theirs on the day of the import, and a later import keeps the first day. Whichever rows name it, and
+// whether the register held it before the import or not, a document is one row; what a later row carries fills the
+// columns the earlier ones left empty. A row without a number and a date names no document another row could name: it
+// has one of its own.
 class DocumentRegister {
 public:
   // The document's row: the register's that matches, else a new one. Raises what the register raises.
