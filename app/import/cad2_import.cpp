@@ -141,7 +141,7 @@ void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, do
     const TSDDocData document = table_records::DocumentRecord(
         Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))});
     try {
-      return TargetCadaster->Docs().AddDoc(document);
+      return DocumentOf(document);
     } catch (const std::exception&) {
       // The easement stands without the document the register refused.
       return 0;

@@ -141,7 +141,7 @@ void CCAD2Import::PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IID
   if (TargetCadaster && (!import_rules::TrimmedIdent(NOMDOC).empty() || !(DATEDOC == formatbank::kNullDate) ||
                          !IssuerName(IZDATEL).empty())) {
     try {
-      record.doc_id = TargetCadaster->Docs().AddDoc(table_records::DocumentRecord(
+      record.doc_id = DocumentOf(table_records::DocumentRecord(
           Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))}));
     } catch (const std::exception&) {
       // The place stands without the document the register refused.

@@ -63,15 +63,6 @@ std::int32_t CCAD3Import::DocumentType(int nvidd) {
   return formatbank::RegisterDocumentKind(nvidd);
 }
 
-std::int32_t CCAD3Import::DocumentOf(const TSDDocData& record) {
-  DocumentKey key{record.doctype, record.docnum, record.docdate, record.doctom,
-                  record.docdelo, record.docreg, record.regdate, record.izdatel};
-  if (const auto found = Documents.find(key); found != Documents.end()) return found->second;
-  const std::int32_t id = TargetCadaster->Docs().AddDoc(record);
-  Documents.emplace(std::move(key), id);
-  return id;
-}
-
 // --- floor blocks ---------------------------------------------------------------------------------
 
 void CCAD3Import::PutET(int floor, const std::string& building) { OpenFloorBlock(floor, building); }
@@ -118,7 +109,7 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
     // so, and a reader that took them as they are turned a Cyrillic block "Б" into "Ѓ".
     r.addrnum = FromMik(ADDRNUM);
     r.addrblok = FromMik(ADDRBLK);
-    // The legalising document by its number and issuer, the one this file made for them if any.
+    // The legalising document by its number and issuer, the one a right or the register has if any.
     if (!import_rules::TrimmedIdent(LEGALDATA).empty() || DictionaryCode(DOCIZD) != kMissingInt)
       r.legalzap = DocumentOf(
           table_records::DocumentRecord(Ekatte, {.number = LEGALDATA, .issuer = GetIzdatelId(DictionaryCode(DOCIZD))}));

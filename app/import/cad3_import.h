@@ -11,9 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "app/import/cad_engines.h"
 #include "app/import/cad_table_import.h"
@@ -41,8 +39,8 @@ public:
   // The document type of NVIDD: 0 when missing, 21 to 85 lowered by 10.
   static std::int32_t DocumentType(int nvidd);
 
-  // The documents made for the rows of this file, one per distinct record.
-  std::size_t DocumentCount() const { return Documents.size(); }
+  // The documents the rows of this file name, with those of the register they matched.
+  std::size_t DocumentCount() const { return Documents.Size(); }
 
 protected:
   using TDateTime = formatbank::TDateTime;
@@ -72,13 +70,4 @@ protected:
   void PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                  const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, double PLDOC,
                  int BRET, const std::string& DOPS, int CODZAP, int line) override;
-
-private:
-  // The document of a right or an easement: the one this file made for the same record, else a
-  // new row. Raises what the add raises.
-  std::int32_t DocumentOf(const TSDDocData& record);
-
-  using DocumentKey =
-      std::tuple<std::int32_t, std::string, double, std::string, std::string, std::string, double, std::int32_t>;
-  std::map<DocumentKey, std::int32_t> Documents;
 };

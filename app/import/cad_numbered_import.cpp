@@ -164,7 +164,7 @@ void CCadNumberedImport<TReader>::WriteOwnership(const OwnershipRow& row) {
     if (dropped) return;
     TSDPravoData right;
     right.imot_id = static_cast<std::uint32_t>(imot);
-    right.regdoc = this->TargetCadaster->Docs().AddDoc(table_records::DocumentRecord(this->Ekatte, row.document));
+    right.regdoc = this->DocumentOf(table_records::DocumentRecord(this->Ekatte, row.document));
     right.person_id = this->GetPersonId(row.person);
     right.regdate = row.document.date.value;
     right.enddoc = 0;

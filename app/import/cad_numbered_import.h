@@ -57,8 +57,8 @@ protected:
   struct OwnershipRow {
     int ident = 0;
     int nobekt = 0;
-    std::string person;                       // the owner's number, as looked up
-    table_records::DocumentColumns document;  // one of its own for each right
+    std::string person;  // the owner's number, as looked up
+    table_records::DocumentColumns document;
     int docid1 = 0;
     int docid2 = 0;
     OptionalDouble docarea;

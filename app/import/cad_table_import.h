@@ -196,6 +196,10 @@ protected:
     if (!warning.empty()) this->SemError(warning, Engine::kWarningSeverity);
   }
 
+  // The document a row names: one row of DOCS per document, whichever rows of the file name it,
+  // the register's own when it holds it already. Raises what the register raises.
+  std::int32_t DocumentOf(const TSDDocData& record) { return Documents.Of(*this->TargetCadaster, record); }
+
   // An easement between the rows of two properties (none when either is 0), under the document
   // that `document` gives; a failure reported.
   template <class Document>
@@ -307,4 +311,5 @@ protected:
   }
 
   CSDFloorsObject* OpenScheme = nullptr;
+  table_records::DocumentRegister Documents;
 };

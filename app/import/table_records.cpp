@@ -2,7 +2,9 @@
 
 #include "app/import/cad4_import_rules.h"
 #include "app/import/import_rules.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "layerstore/day_number.h"
+#include "platform/db/query.h"
 
 namespace table_records {
 
@@ -54,6 +56,91 @@ TSDDocData DocumentRecord(int ekatte, const DocumentColumns& row) {
   record.izdatel = row.issuer;
   record.comment = FromMik(row.comment);
   return record;
+}
+
+namespace {
+
+// Two values of a column agree when they are equal or one is empty.
+template <class T>
+bool Agree(const T& a, const T& b) {
+  return a == b || a == T{} || b == T{};
+}
+
+// Fills an empty column from the other record; true when it did.
+template <class T>
+bool Fill(T& into, const T& from) {
+  if (!(into == T{}) || from == T{}) return false;
+  into = from;
+  return true;
+}
+
+bool SameDocument(const TSDDocData& a, const TSDDocData& b) {
+  return a.eknm == b.eknm && a.docnum == b.docnum && a.doccod == b.doccod && Agree(a.docdate, b.docdate) &&
+         Agree(a.doctype, b.doctype) && Agree(a.izdatel, b.izdatel) && Agree(a.doctom, b.doctom) &&
+         Agree(a.docdelo, b.docdelo) && Agree(a.docreg, b.docreg) && Agree(a.docbook, b.docbook) &&
+         Agree(a.comment, b.comment);
+}
+
+// Fills every empty column of `into` that `from` carries; true when one changed.
+bool Complete(TSDDocData& into, const TSDDocData& from) {
+  bool changed = false;
+  changed |= Fill(into.docdate, from.docdate);
+  changed |= Fill(into.doctype, from.doctype);
+  changed |= Fill(into.izdatel, from.izdatel);
+  changed |= Fill(into.doctom, from.doctom);
+  changed |= Fill(into.docdelo, from.docdelo);
+  changed |= Fill(into.docreg, from.docreg);
+  changed |= Fill(into.docbook, from.docbook);
+  changed |= Fill(into.regdate, from.regdate);
+  changed |= Fill(into.comment, from.comment);
+  return changed;
+}
+
+}  // namespace
+
+void DocumentRegister::Load(CSDCadaster& cadastre, std::int32_t ekatte) {
+  if (!loaded_.insert(ekatte).second) return;
+  db::Query rows(cadastre.Database, "SELECT ID FROM DOCS WHERE EKNM = :ekatte ORDER BY ID");
+  rows.param("ekatte") = ekatte;
+  rows.open();
+  std::vector<std::int32_t> ids;
+  for (bool row = rows.first(); row; row = rows.next()) ids.push_back(static_cast<std::int32_t>(rows.field(0).asInt()));
+  for (const std::int32_t id : ids) {
+    Known known{id, {}};
+    cadastre.Docs().GetDoc(id, known.record);
+    byNumber_[known.record.docnum].push_back(std::move(known));
+  }
+}
+
+std::size_t DocumentRegister::Size() const {
+  std::size_t size = 0;
+  for (const auto& [number, known] : byNumber_) size += known.size();
+  return size;
+}
+
+std::int32_t DocumentRegister::Of(CSDCadaster& cadastre, const TSDDocData& record) {
+  // Without a number and a date a row names no document another row could name: its own.
+  if (import_rules::TrimmedIdent(record.docnum).empty() && record.docdate == 0) return cadastre.Docs().AddDoc(record);
+  Load(cadastre, record.eknm);
+  std::vector<Known>& named = byNumber_[record.docnum];
+  Known* match = nullptr;
+  for (Known& known : named) {
+    if (known.record == record) {
+      match = &known;
+      break;
+    }
+    if (!match && SameDocument(known.record, record)) match = &known;
+  }
+  if (!match) {
+    named.push_back({cadastre.Docs().AddDoc(record), record});
+    return named.back().id;
+  }
+  TSDDocData completed = match->record;
+  if (Complete(completed, record)) {
+    cadastre.Docs().EditDoc(match->id, completed);
+    match->record = std::move(completed);
+  }
+  return match->id;
 }
 
 TSDOgrData RestrictionRecord(std::int32_t property, const RestrictionColumns& row, std::int32_t document,

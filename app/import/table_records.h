@@ -4,13 +4,19 @@
 // what it does not carry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "formatbank/fbank_typedefs.h"
 #include "utils/missing_values.h"
+
+class CSDCadaster;
 
 namespace table_records {
 
@@ -57,6 +63,33 @@ struct DocumentColumns {
 };
 
 TSDDocData DocumentRecord(int ekatte, const DocumentColumns& row);
+
+// The documents one import names in a register. A document is told by its settlement, number,
+// date, kind and issuer; a row that leaves the date, kind or issuer empty (an easement names no
+// kind, a building's legalising document no date) names the document that agrees on the rest, and
+// one whose volume, case, registry, book or comment differs from a set one is another document, so
+// no such column is lost by the match. The registration date tells no document apart: CAD1 and
+// CAD2 register theirs on the day of the import, and a later import keeps the first day. Whichever rows name it, and
+// whether the register held it before the import or not, a document is one row; what a later row carries fills the
+// columns the earlier ones left empty. A row without a number and a date names no document another row could name: it
+// has one of its own.
+class DocumentRegister {
+public:
+  // The document's row: the register's that matches, else a new one. Raises what the register raises.
+  std::int32_t Of(CSDCadaster& cadastre, const TSDDocData& record);
+  // The documents known: those of the register read so far and those the import made.
+  std::size_t Size() const;
+
+private:
+  struct Known {
+    std::int32_t id = 0;
+    TSDDocData record;
+  };
+  void Load(CSDCadaster& cadastre, std::int32_t ekatte);
+
+  std::unordered_map<std::string, std::vector<Known>> byNumber_;
+  std::unordered_set<std::int32_t> loaded_;  // the settlements whose documents are read
+};
 
 // The columns of a restriction row.
 struct RestrictionColumns {

@@ -579,9 +579,13 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
   if (format.Plan) AddPlan();
   if (format.Fill) format.Fill(*this);
   const RegisterValues given = ValuesOf(Cadastre().Database);
+  // The rows of DOCS of each number: a document that several rows of the file name comes back one.
+  const std::string kDocuments = "SELECT DOCNUM, COUNT(*) FROM DOCS GROUP BY DOCNUM ORDER BY DOCNUM";
+  const std::vector<std::string> documents = import_test::Rows(Cadastre().Database, kDocuments);
   std::vector<std::string> said;
   const auto [first, again] = format.Run(*this, said);
   EXPECT_EQ(first, again) << "the export of the imported file differs";
+  EXPECT_EQ(documents, import_test::Rows(Cadastre().Database, kDocuments)) << "the documents of the register";
 
   // Each register column that holds a value comes back as it was, or the error list names it:
   // the file's columns alone cannot show a register column the format has no column for.

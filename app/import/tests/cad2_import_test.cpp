@@ -207,6 +207,22 @@ TEST_F(Cad2ImportTest, OwnershipRowsBecomeDocumentsAndRights) {
   EXPECT_EQ("1", Cad("SELECT COUNT(*) FROM Persons")) << "one placeholder owner for the number";
 }
 
+// A later file's right, and its easement, name the document an earlier file put into the
+// register: the map holds it once.
+TEST_F(Cad2ImportTest, ALaterFileNamesTheDocumentTheRegisterHolds) {
+  const auto right = [](int ident) {
+    return std::to_string(ident) + ", ,3,\"7001011234\",31,\"Н-1\",01.01.2001,1,2,\"т1\",\"р1\",\"д1\",\"\",500.500";
+  };
+  Import("first.cad", Markers("CADASTER", 1, {kLand12}) + Table("SOBSTVENOST", {right(kLand12)}));
+  // The first import was on an earlier day: its document's registration date tells it apart from none.
+  db::Query(Cadastre().Database, "UPDATE DOCS SET REGDATE = REGDATE - 30").exec();
+  const std::vector<std::string> once = Rows(Cadastre().Database, "SELECT * FROM DOCS ORDER BY ID");
+  ASSERT_EQ(1u, once.size());
+  Import("second.cad", Markers("CADASTER", 1, {kLand13}) + Table("SOBSTVENOST", {right(kLand13)}));
+  EXPECT_EQ(once, Rows(Cadastre().Database, "SELECT * FROM DOCS ORDER BY ID"));
+  EXPECT_EQ("2|1", Cad("SELECT COUNT(*), COUNT(DISTINCT REGDOC) FROM PRAVA"));
+}
+
 TEST_F(Cad2ImportTest, AnObjectNumberMakesTheObjectOfABuildingOnce) {
   const std::string row = ",5,1,\"7001011234\",1,\"\", ,1,2,\"\",\"\",\"\",\"\", ";
   Import("objects.cad", kCadaster + Table("SOBSTVENOST", {"1000203" + row, "1000203" + row, "1000200" + row}));

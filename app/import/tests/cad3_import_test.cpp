@@ -510,11 +510,41 @@ TEST_F(Cad3ImportTest, RowsStatingTheSameDocumentShareIt) {
                 "p.REGDOC GROUP BY d.ID ORDER BY d.DOCNUM, d.DOCTYPE, d.DOCDELO, d.DOCDATE"));
   EXPECT_EQ((std::vector<std::string>{"2", "1"}),
             All("SELECT COUNT(*) FROM SERVITUTI GROUP BY REGDOC ORDER BY COUNT(*) DESC"));
-  // The easements' document is none of the rights': it has no type, register or date of entry.
-  EXPECT_EQ("0", One("SELECT COUNT(*) FROM SERVITUTI s JOIN PRAVA p ON p.REGDOC = s.REGDOC"));
+  // An easement names no type, register or date of entry: the two whose number, date and issuer
+  // are those of the first rights' document take it, the one of another issuer is another.
+  EXPECT_EQ((std::vector<std::string>{"1.1|Н-1|5|8", "1.2|Н-1|5|8", "1.3|Н-1|0|"}),
+            All("SELECT a.IDENTM || '.' || a.IDENTI, d.DOCNUM, d.DOCTYPE, d.DOCDELO FROM SERVITUTI s JOIN IMOTI a ON "
+                "a.ID = s.IMOT_ID JOIN DOCS d ON d.ID = s.REGDOC ORDER BY a.IDENTI"));
+  EXPECT_EQ("3", One("SELECT COUNT(*) FROM PRAVA p JOIN DOCS d ON d.ID = p.REGDOC WHERE d.ID = (SELECT REGDOC FROM "
+                     "SERVITUTI ORDER BY ID LIMIT 1)"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Невалидна дата за край на правото!"));
-  EXPECT_EQ("7", One("SELECT COUNT(*) FROM DOCS"));
-  EXPECT_EQ(7u, import->DocumentCount());
+  EXPECT_EQ("6", One("SELECT COUNT(*) FROM DOCS"));
+  EXPECT_EQ(6u, import->DocumentCount());
+}
+
+// Rows of a later file that name a document an earlier import put into the register take that
+// document: the map holds each document once, however many files name it.
+TEST_F(Cad3ImportTest, ALaterFileNamesTheDocumentTheRegisterHolds) {
+  // Property 1.<n> alone, with the codes, under the rights and the easement that `rows` writes.
+  const auto file = [&](const std::string& name, int property, const Rows& rows) {
+    return File(name, [&](TCAD3Writer& w) {
+      w.StartLAYER("CADASTER");
+      Square(w, property + 1, 2, 2, cad4_contour_map::Ident(property), cad4_contour_map::Left(property),
+             cad4_contour_map::Bottom(property), cad4_contour_map::kSide);
+      w.EndLAYER();
+      w.PutIZDATELI(4, WinToMik("Община"));
+      rows(w);
+    });
+  };
+  Import(file("first.cad", 0, [](TCAD3Writer& w) { Right(w, "1.1", "9000000001", 5, "Н-1", 1, 2); }));
+  const std::vector<std::string> once = All("SELECT * FROM DOCS ORDER BY ID");
+  ASSERT_EQ(1u, once.size());
+  Import(file("second.cad", 1, [](TCAD3Writer& w) {
+    Right(w, "1.2", "9000000001", 5, "Н-1", 1, 2);
+    Right(w, "1.2", "9000000002", 5, "Н-1", 1, 2);
+  }));
+  EXPECT_EQ(once, All("SELECT * FROM DOCS ORDER BY ID"));
+  EXPECT_EQ("3|1", One("SELECT COUNT(*), COUNT(DISTINCT REGDOC) FROM PRAVA"));
 }
 
 // --- the writer's test map -------------------------------------------------------------------------------
