@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
@@ -439,6 +440,8 @@ struct FormatCase {
   // What the fixture holds beyond the common map for the columns only this format has; none: nothing.
   void (*Fill)(FullRoundTripTest&) = nullptr;
 };
+// A case shows as its format's name: the test's name in the runner's list stays the same each build.
+void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.Name; }
 
 class FormatRoundTripTest : public FullRoundTripTest, public ::testing::WithParamInterface<FormatCase> {
 public:
