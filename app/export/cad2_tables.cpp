@@ -125,7 +125,7 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   TableStep("SERVITUTI");
   pass.Easements(
       kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
-        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
+        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
                      docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
                      docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
         pass.NotCarried(row, "SERVITUTI", kEasementLost);

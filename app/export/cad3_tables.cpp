@@ -208,8 +208,9 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   TableStep("SERVITUTI");
   pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                 PlainTablePass::Document docs) {
-    PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
-                 text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, publisher(docs));
+    PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"),
+                 RealOrMissing(row, "WIDTH"), text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
+                 publisher(docs));
     pass.NotCarried(row, "SERVITUTI", kEasementLost);
     pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
     pass.NotCarried(docs, kEasementDocLost);

@@ -193,8 +193,6 @@ void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataS
   Cadastre.Ogr().Close();
 }
 
-double WholeWidth(db::DataSet& row) { return std::round(Real(row, "WIDTH")); }
-
 std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {
   try {
     TSDRechnikData entry;

@@ -147,7 +147,7 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
                                  PlainTablePass::Document document) {
     // No document is written as 0; one the register lacks is left empty.
     const std::int32_t regdoc = Int(row, "REGDOC");
-    PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), WholeWidth(row),
+    PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
             document || regdoc == 0 ? regdoc : formatbank::kMissingInt, DateOf(row, "REGDATE"));
     pass.NotCarried(row, "SERVITUTI", kEasementLost);
   });

@@ -108,8 +108,8 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
 }
 
 void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int VFUNCOLD, int GOD,
-                            const std::string&, const std::string&, int ET, int ET1, int BRPOM, int ADDRCODE, int LEGAL,
-                            const std::string& LEGALDOC, TDateTime BEG_DATE, TDateTime END_DATE, int) {
+                            const std::string&, const std::string& NOMER1, int ET, int ET1, int BRPOM, int ADDRCODE,
+                            int LEGAL, const std::string& LEGALDOC, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
   TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
@@ -118,6 +118,9 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
     r.vids = cad4_rules::IntOrZero(VIDS);
     r.func = cad4_rules::IntOrZero(VFUNCOLD);
     r.god = cad4_rules::YearDate(GOD);
+    // The old number of a building, as of a land property: what the export writes and other
+    // readers of the file take it for.
+    r.oldident = FromMik(NOMER1);
     TakeDates(r, BEG_DATE, END_DATE);
     TakeAddress(r, ADDRCODE);
     const std::int32_t id = EnsureImot(*entry, r);

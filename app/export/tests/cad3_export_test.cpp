@@ -142,14 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
          "PERSONS",
          "D \"7006061234\",1,\"" + Mik("Мария") +
              "\",100, 00000,0,102,\"\",\"\",\"\",\"0\",\"\",F,\"\",0,0,\"\",\"\",0"},
-        {"an easement names a self-contained object by its building; its width is whole",
+        {"an easement names a self-contained object by its building; its width keeps its decimals",
          {"UPDATE SERVITUTI SET WIDTH = 2.6 WHERE ID = 1"},
          "SERVITUTI",
-         "D \"12.3\",\"12.3.1\",1,12.500,3.000,\"" + Mik("Н-1") + "\",31.10.2021,5"},
+         "D \"12.3\",\"12.3.1\",1,12.500,2.600,\"" + Mik("Н-1") + "\",31.10.2021,5"},
         {"an easement on a missing property and without a document",
          {"UPDATE SERVITUTI SET IMOT_ID1 = 99, REGDOC = 0 WHERE ID = 1"},
          "SERVITUTI",
-         "D \"12.3\",\"\",1,12.500,3.000,\"\", , ",
+         "D \"12.3\",\"\",1,12.500,3.400,\"\", , ",
          {"Сервитут с ID = 1: имот с ID = 99 не съществува"}},
         {"a street's prefix is its TYPE", {}, "ULIC", "D 101,\"" + Mik("ул.") + "\",\"" + Mik("Витоша") + "\""},
     }));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/export/cad2_export.h"
+#include "app/export/cad3_export.h"
 #include "app/export/tests/plain_tables_fixture.h"
 #include "app/export/zem_export.h"
 #include "app/import/cad2_import.h"
@@ -238,11 +239,11 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
     std::string row;
   };
   const std::vector<Case> cases = {
-      {2.4, 1, "D 12000300,12000301,1,12.500,2.000,\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik(" Община") + "\""},
-      {2.6, 3, "D 12000300,12000301,1,12.500,3.000,\"" + Mik("Н-3") + "\",19.05.2022,\"\""},
+      {2.4, 1, "D 12000300,12000301,1,12.500,2.400,\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik(" Община") + "\""},
+      {2.6, 3, "D 12000300,12000301,1,12.500,2.600,\"" + Mik("Н-3") + "\",19.05.2022,\"\""},
       // No document, and one the register lacks.
-      {2.5, 0, "D 12000300,12000301,1,12.500,3.000,\"\", ,\"\""},
-      {2.5, 77, "D 12000300,12000301,1,12.500,3.000,\"\", ,\"\""},
+      {2.5, 0, "D 12000300,12000301,1,12.500,2.500,\"\", ,\"\""},
+      {2.5, 77, "D 12000300,12000301,1,12.500,2.500,\"\", ,\"\""},
   };
   for (const Case& c : cases) {
     Sql("UPDATE SERVITUTI SET WIDTH = " + std::to_string(c.width) + ", REGDOC = " + std::to_string(c.regdoc) +
@@ -264,6 +265,34 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
   const std::vector<std::string> zem = Rows(Export<CZEMExport>(), "SOBSTVENOST");
   EXPECT_EQ(1, std::count(zem.begin(), zem.end(),
                           "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
+}
+
+// Each format writes an easement's width to the three decimals of its field, as its import reads
+// it back; a width the register lacks is an empty field, which the import reads as none.
+TEST_F(PlainTablesTest, AnEasementsWidthIsWrittenToItsFieldsDecimalsInEveryFormat) {
+  struct Format {
+    const char* name;
+    std::vector<std::string> (PlainTablesTest::*exported)(const TUWindow*, int);
+    const char* table;
+    const char* before;
+  };
+  const Format formats[] = {
+      {"CAD2", &PlainTablesTest::Export<CCAD2Export>, "SERVITUTI", "D 12000300,12000301,1,12.500,"},
+      {"CAD3", &PlainTablesTest::Export<CCAD3Export>, "SERVITUTI", "D \"12.3\",\"12.3.1\",1,12.500,"},
+      {"ZEM", &PlainTablesTest::Export<CZEMExport>, "SERV", "D 12,3,0,12,3,1,\"1\",12.500,"},
+  };
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  for (const Format& f : formats)
+    for (const Case& c : {Case{"3.4", "3.400"}, {"0.25", "0.250"}, {"12", "12.000"}, {"NULL", " "}}) {
+      Sql(std::string("UPDATE SERVITUTI SET WIDTH = ") + c.stored);
+      const std::vector<std::string> rows = Rows((this->*f.exported)(nullptr, kCadastreLid), f.table);
+      ASSERT_EQ(1u, rows.size()) << f.name << " " << c.stored;
+      EXPECT_TRUE(rows[0].starts_with(std::string(f.before) + c.written + ","))
+          << f.name << " " << c.stored << ": " << rows[0];
+    }
 }
 
 TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
@@ -327,7 +356,7 @@ TEST_F(RoundTripTest, AZemFileImportedIntoANewMapComesBackByteForByte) {
 TEST_F(RoundTripTest, AnEasementWithoutADocumentComesBackWithoutOne) {
   Sql("UPDATE SERVITUTI SET REGDOC = NULL");
   const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
-  EXPECT_NE(std::string::npos, first.find(",3.000,0,")) << first;
+  EXPECT_NE(std::string::npos, first.find(",3.400,0,")) << first;
   EXPECT_EQ(first, again);
 }
 

@@ -249,7 +249,6 @@ const Loss kLosses[] = {
     {"CAD4", "POZEMLIMOTI.GODCAD", ""},
     {"CAD4", "POZEMLIMOTI.GODREG", ""},
     {"CAD4", "SGRADI.PARTIDA", ""},
-    {"CAD4", "SGRADI.NOMER1", ""},
     {"CAD4", "APARTS.REM", ""},
     {"CAD4", "APARTS.PARTIDA", ""},
     {"CAD4", "PRAVA.END_TIME", ""},
@@ -462,14 +461,14 @@ public:
   // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
   // water type and entry, the cadastre's orders, rows that ended, owners' states, streets' codes of
   // the register of addresses, the sub-compartment's columns, and rights of no known day, one ended
-  // and one alive.
+  // and one alive, and a building's old number.
   static void FillCad4(FullRoundTripTest& test) {
     auto& self = static_cast<FormatRoundTripTest&>(test);
     for (const char* sql : {
              "INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 1)",
              "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
-             "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
+             "UPDATE IMOTI SET ENDDATE = 46100, OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0",
              "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE Persons SET Country = 'BG'",
              "UPDATE Ulici SET Grao = '123'",

@@ -129,7 +129,7 @@ void Tables(TCAD4Writer& w, bool localitiesFirst) {
                    kBirth, kNullDate);
   w.PutPOZEMLIMOTI("100.99", 1, 1, 10, 2100, 2100, kMissingInt, "", 5, "", "", "", 2005, 2006, 0, 1, 3, 1, false,
                    kBirth, kNullDate);
-  w.PutSGRADI("100.25.1", 2, 3, 4, 5, 1960, "", "", 2, 1, 6, 5, 1, "", kBirth, kNullDate);
+  w.PutSGRADI("100.25.1", 2, 3, 4, 5, 1960, "", WinToMik("Ст-1"), 2, 1, 6, 5, 1, "", kBirth, kNullDate);
   w.PutSGRADI("100.25", 2, 3, 4, 5, 1960, "", "", 2, 1, 6, 5, 1, "", kBirth, kNullDate);
   w.PutAPARTS("100.25.1.3", "", 5, 2, "", 5, WinToMik("3"), "12", 65.5, 1, WinToMik("Бележка"), kBirth, kNullDate);
   w.PutAPARTS("100.25.1.4", "", 5, 2, "", 5, "x", "", kMissingReal, kMissingInt, "", kBirth, kNullDate);
@@ -229,13 +229,13 @@ TEST_F(Cad4ImportTest, PropertiesTakeTheirRowsWithPlaceholdersFilledAndAddresses
                                  "SELECT z.ZAPNUM, z.ZAPCODE, d.NAME FROM IMOTI i JOIN ZAPOVEDI z ON "
                                  "z.ID = i.REGDOC JOIN IZDATELI d ON d.ID = z.IZDATEL "
                                  "WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
-  // Building: the year as 1 January; the object of the floor scheme rewritten, one without a
-  // contour made without a polygon.
+  // Building: the year as 1 January, its old number from MIK; the object of the floor scheme
+  // rewritten, one without a contour made without a polygon.
   const auto god = formatbank::EncodeDate(1960, 1, 1);
   ASSERT_TRUE(god);
-  EXPECT_EQ("2|3|4|2|1|6|1|17", One(kCadastreLid,
-                                    "SELECT VIDS, CONSTR, FUNC_N14, ET, ET1, BRPOM, LEGAL, ADDRNUM "
-                                    "FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"));
+  EXPECT_EQ("2|3|4|2|1|6|1|17|Ст-1", One(kCadastreLid,
+                                         "SELECT VIDS, CONSTR, FUNC_N14, ET, ET1, BRPOM, LEGAL, ADDRNUM, OLDIDENT "
+                                         "FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"));
   EXPECT_DOUBLE_EQ(god->value, std::stod(One(kCadastreLid, "SELECT GOD FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0")));
   EXPECT_EQ("5|3|12|65.5|1|Бележка", One(kCadastreLid,
                                          "SELECT PREDNAZ, ADDRET, ADDRAP, DOCAREA, BRET, COMMENT FROM "
