@@ -54,6 +54,8 @@ void SubCompartment(const std::string& dl, int otdel, const std::string& podotde
 // The record over the row `id` (added for the polygon `info` when `id` is 0), keeping the area
 // the row has: a file gives none.
 void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32_t info, TSDPodotdelData& record);
+// A right of a file, accepting co-ownership and conflict; the register's right of the same owner,
+// property and document is rewritten, not doubled. `warning` names a conflict.
 std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
                               const std::string& number, std::string& warning);
 

@@ -129,6 +129,9 @@ private:
   TextIds Localities{kLargeLookup};
   TextIds Issuers{kSmallLookup};
   CHashStorage<TNomenIds, int> Documents{kLargeLookup};
+  // The documents each database held before the run, by code: a second import of a file meets them.
+  std::unordered_map<int, std::int32_t> HeldDocuments[CSemNomenclature::kBases];
+  bool HeldDocumentsRead[CSemNomenclature::kBases] = {};
   std::unordered_map<int, std::int32_t> DocumentKinds;  // DOCCOD -> the type its row gave
   // A contract right waiting for the type of its document, with the number it was reported under.
   struct PendingContract {

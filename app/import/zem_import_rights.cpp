@@ -67,7 +67,14 @@ TNomenIds CZEMImport::GetDocByCode(int code) {
   record.eknm = Ekatte;
   record.doccod = code;
   TNomenIds ids;
-  ForEachDatabase([&](DbBase base, CSDCadaster& cadastre) { ids.ids[base] = cadastre.Docs().AddDoc(record); });
+  ForEachDatabase([&](DbBase base, CSDCadaster& cadastre) {
+    if (!HeldDocumentsRead[base]) {
+      HeldDocuments[base] = RowsByCode(cadastre.Database, "DOCS", "DOCCOD", Ekatte);
+      HeldDocumentsRead[base] = true;
+    }
+    const auto held = HeldDocuments[base].find(code);
+    ids.ids[base] = held != HeldDocuments[base].end() ? held->second : cadastre.Docs().AddDoc(record);
+  });
   Documents.Add(code, ids);
   return ids;
 }

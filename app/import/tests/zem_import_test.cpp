@@ -476,4 +476,34 @@ TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
   EXPECT_EQ("Ливадите", Sql(kCadastreLid, "SELECT GROUP_CONCAT(Name) FROM Mestnosti WHERE CodMest = 12"));
 }
 
+// The same file of registers twice into the map that holds its properties: the owners,
+// documents, issuers, rights, restrictions and easements it names are the register's already
+// after the first time, so the second adds and rewrites none of their rows, in any database.
+TEST_F(ZemImportTest, TheSameFileTwiceLeavesTheRegistersOfOnce) {
+  const std::vector<int> lids = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid};
+  Import("map.zem", Header(kMapEkatte) + kCadaster + kRegisters);
+  const std::string text = Header(kMapEkatte) + Block("CADASTER", "") + kRegisters;
+  lists_.SemErrors.SetCount(0);
+  Import("same.zem", text);
+  const import_test::Tables once = import_test::Snapshot(*doc_, lids);
+  const std::vector<std::string> said = import_test::SortedReports(lists_);
+  lists_.SemErrors.SetCount(0);
+  Import("same.zem", text);
+  const import_test::Tables twice = import_test::Snapshot(*doc_, lids);
+  // The rights held are the rows' own, met and rewritten, not refused as doubles.
+  EXPECT_EQ(said, import_test::SortedReports(lists_));
+  EXPECT_TRUE(
+      import_test::Severities(lists_, "Вече съществува право на този собственик върху този имот с този документ.")
+          .empty())
+      << Errors();
+  for (const int lid : lids)
+    for (const char* table : {"DOCS", "Izdateli", "PRAVA", "Persons", "OGR", "SERVITUTI"}) {
+      const auto held = once.find("S" + std::to_string(lid) + "/" + table);
+      if (held != once.end()) EXPECT_EQ(held->second, twice.at(held->first)) << held->first;
+    }
+  EXPECT_EQ(4u, once.at("S0/DOCS").size());
+  EXPECT_EQ(4u, once.at("S0/PRAVA").size());
+  EXPECT_EQ(1u, once.at("S0/SERVITUTI").size());
+}
+
 }  // namespace zem_import_test
