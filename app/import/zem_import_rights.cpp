@@ -84,7 +84,9 @@ TNomenIds CZEMImport::GetIzdatelByCode(const std::string& code) {
   if (const TNomenIds* known = Issuers.Find(code); known != TextIds::EmptyItem()) return *known;
   TNomenIds ids;
   try {
-    ids = Nomenclature.NewPlaceholder(CSemNomenclature::Named::Izdatel, OptionalInt(), Ekatte, std::string());
+    // With the file's code where it is a number: a second import meets the row the first made.
+    ids = Nomenclature.NewPlaceholder(CSemNomenclature::Named::Izdatel, cad4_rules::WholeNumber(code), Ekatte,
+                                      std::string());
   } catch (const std::exception&) {
     // A document without its issuer is still the document.
     return {};

@@ -482,7 +482,9 @@ TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
 TEST_F(ZemImportTest, TheSameFileTwiceLeavesTheRegistersOfOnce) {
   const std::vector<int> lids = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid};
   Import("map.zem", Header(kMapEkatte) + kCadaster + kRegisters);
-  const std::string text = Header(kMapEkatte) + Block("CADASTER", "") + kRegisters;
+  // A document whose issuer has no row of its own in the file.
+  const std::string text = Header(kMapEkatte) + Block("CADASTER", "") + kRegisters +
+                           Table("DOCS", {"15,\"15\",\"16\",02.02.2004,\"\",\"\",\"\",\"20\",03.02.2004"});
   lists_.SemErrors.SetCount(0);
   Import("same.zem", text);
   const import_test::Tables once = import_test::Snapshot(*doc_, lids);
@@ -501,7 +503,10 @@ TEST_F(ZemImportTest, TheSameFileTwiceLeavesTheRegistersOfOnce) {
       const auto held = once.find("S" + std::to_string(lid) + "/" + table);
       if (held != once.end()) EXPECT_EQ(held->second, twice.at(held->first)) << held->first;
     }
-  EXPECT_EQ(4u, once.at("S0/DOCS").size());
+  EXPECT_EQ(5u, once.at("S0/DOCS").size());
+  EXPECT_EQ("---|20", Sql(kCadastreLid,
+                          "SELECT I.Name, I.CodIzd FROM DOCS D JOIN Izdateli I ON I.ID = D.IZDATEL "
+                          "WHERE D.DOCCOD = 15"));
   EXPECT_EQ(4u, once.at("S0/PRAVA").size());
   EXPECT_EQ(1u, once.at("S0/SERVITUTI").size());
 }
