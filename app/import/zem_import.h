@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/import/cad4_import_rules.h"
 #include "app/import/common_import.h"
 #include "app/import/import_filters.h"
 #include "formatbank/zem_reader.h"
@@ -121,6 +122,7 @@ private:
   static std::string NumberText(int identm, int identi, int identn, int nobekt);
   // Adds the right of a row that RightRecord started; its ID, or 0, reported.
   std::int32_t AddRight(DbBase base, const TSDPravoData& record, const std::string& person, const std::string& number);
+  cad4_rules::RightsOfRun RightsWritten;
   void UpdateRightsVids();
   // Contracts whose document never came are reported at the end.
   void ReportUntypedContracts();

@@ -198,8 +198,8 @@ std::int32_t CZEMImport::AddRight(DbBase base, const TSDPravoData& record, const
                                   const std::string& number) {
   try {
     std::string warning;
-    const std::int32_t id =
-        cad4_rules::AddImportedRight(DatabaseOf(base)->Prava(), record, FromMik(person), number, warning);
+    const std::int32_t id = cad4_rules::AddImportedRight(DatabaseOf(base)->Prava(), record, FromMik(person), number,
+                                                         RightsWritten, warning);
     // Kept, as the register of the file has it, but not without a word.
     if (!warning.empty()) SemError(warning, kWarningSeverity);
     return id;

@@ -511,4 +511,24 @@ TEST_F(ZemImportTest, TheSameFileTwiceLeavesTheRegistersOfOnce) {
   EXPECT_EQ(1u, once.at("S0/SERVITUTI").size());
 }
 
+// A right one file states twice is refused the second time, and the first row stays as it was:
+// only a right the register held before the run is met and rewritten.
+TEST_F(ZemImportTest, ARightOneFileStatesTwiceIsRefusedTheSecondTime) {
+  std::string registers = kRegisters;
+  const std::string other = "\"7001011234\",11, , ,", again = "\"8001011234\",11,1,3,";
+  registers.replace(registers.find(other), other.size(), again);
+  Import("twice.zem", Header(kMapEkatte) + kCadaster + registers);
+  EXPECT_FALSE(
+      import_test::Severities(lists_, "Вече съществува право на този собственик върху този имот с този документ.")
+          .empty())
+      << Errors();
+  EXPECT_EQ(
+      "1|2",
+      Sql(kCadastreLid,
+          "SELECT R.CHPART, R.ZNPART FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID JOIN DOCS D ON D.ID = R.REGDOC "
+          "JOIN Persons P ON P.ID = R.PERSON_ID WHERE I.IDENTI = 5 AND I.IDENTN = 0 "
+          "AND P.PERSON = '8001011234' AND D.DOCCOD = 11"))
+      << Errors();
+}
+
 }  // namespace zem_import_test
