@@ -119,10 +119,19 @@ void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32
 }
 
 std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
-                              const std::string& number, std::string& warning) {
+                              const std::string& number, RightsOfRun& written, std::string& warning) {
+  constexpr std::uint8_t kAccepted = CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict);
   std::uint8_t tested = CSDPrava::kNoOverlap;
-  const std::int32_t id =
-      prava.AddPravo(record, CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict), &tested);
+  // The register's right of the owner over the property under the document is the row's: a file
+  // imported again rewrites it, tested against the others only.
+  std::int32_t id = prava.FindPravo(record.imot_id, record.person_id, record.regdoc);
+  if (id != 0 && !written.count({&prava, id})) {
+    tested = prava.CheckEditedPravo(id, record);
+    prava.EditPravo(id, record, kAccepted);
+  } else {
+    id = prava.AddPravo(record, kAccepted, &tested);
+  }
+  written.insert({&prava, id});
   warning.clear();
   if (tested == CSDPrava::kConflict)
     warning = "Правото на собственик " + person + " върху имот " + number + " е в конфликт с вече съществуващи права.";

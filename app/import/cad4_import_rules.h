@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/cadastre/imot_records.h"
@@ -54,7 +56,12 @@ void SubCompartment(const std::string& dl, int otdel, const std::string& podotde
 // The record over the row `id` (added for the polygon `info` when `id` is 0), keeping the area
 // the row has: a file gives none.
 void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32_t info, TSDPodotdelData& record);
+// The rights an import run has written, by their table: a second row of one file stating a right
+// the run wrote already is refused as a double, not written over the first.
+using RightsOfRun = std::set<std::pair<const CSDPrava*, std::int32_t>>;
+// A right of a file, accepting co-ownership and conflict; the register's right of the same owner,
+// property and document held before the run is rewritten, not doubled. `warning` names a conflict.
 std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
-                              const std::string& number, std::string& warning);
+                              const std::string& number, RightsOfRun& written, std::string& warning);
 
 }  // namespace cad4_rules

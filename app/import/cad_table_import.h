@@ -192,9 +192,10 @@ protected:
   void AddRight(const TSDPravoData& right, const std::string& person, const std::string& ident) {
     std::string warning;
     cad4_rules::AddImportedRight(this->TargetCadaster->Prava(), right, person, import_rules::TrimmedIdent(ident),
-                                 warning);
+                                 RightsWritten, warning);
     if (!warning.empty()) this->SemError(warning, Engine::kWarningSeverity);
   }
+  cad4_rules::RightsOfRun RightsWritten;
 
   // The document a row names: one row of DOCS per document, whichever rows of the file name it,
   // the register's own when it holds it already. Raises what the register raises.

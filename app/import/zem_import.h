@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/import/cad4_import_rules.h"
 #include "app/import/common_import.h"
 #include "app/import/import_filters.h"
 #include "formatbank/zem_reader.h"
@@ -121,6 +122,7 @@ private:
   static std::string NumberText(int identm, int identi, int identn, int nobekt);
   // Adds the right of a row that RightRecord started; its ID, or 0, reported.
   std::int32_t AddRight(DbBase base, const TSDPravoData& record, const std::string& person, const std::string& number);
+  cad4_rules::RightsOfRun RightsWritten;
   void UpdateRightsVids();
   // Contracts whose document never came are reported at the end.
   void ReportUntypedContracts();
@@ -129,6 +131,9 @@ private:
   TextIds Localities{kLargeLookup};
   TextIds Issuers{kSmallLookup};
   CHashStorage<TNomenIds, int> Documents{kLargeLookup};
+  // The documents each database held before the run, by code: a second import of a file meets them.
+  std::unordered_map<int, std::int32_t> HeldDocuments[CSemNomenclature::kBases];
+  bool HeldDocumentsRead[CSemNomenclature::kBases] = {};
   std::unordered_map<int, std::int32_t> DocumentKinds;  // DOCCOD -> the type its row gave
   // A contract right waiting for the type of its document, with the number it was reported under.
   struct PendingContract {

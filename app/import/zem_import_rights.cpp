@@ -67,7 +67,14 @@ TNomenIds CZEMImport::GetDocByCode(int code) {
   record.eknm = Ekatte;
   record.doccod = code;
   TNomenIds ids;
-  ForEachDatabase([&](DbBase base, CSDCadaster& cadastre) { ids.ids[base] = cadastre.Docs().AddDoc(record); });
+  ForEachDatabase([&](DbBase base, CSDCadaster& cadastre) {
+    if (!HeldDocumentsRead[base]) {
+      HeldDocuments[base] = RowsByCode(cadastre.Database, "DOCS", "DOCCOD", Ekatte);
+      HeldDocumentsRead[base] = true;
+    }
+    const auto held = HeldDocuments[base].find(code);
+    ids.ids[base] = held != HeldDocuments[base].end() ? held->second : cadastre.Docs().AddDoc(record);
+  });
   Documents.Add(code, ids);
   return ids;
 }
@@ -77,7 +84,9 @@ TNomenIds CZEMImport::GetIzdatelByCode(const std::string& code) {
   if (const TNomenIds* known = Issuers.Find(code); known != TextIds::EmptyItem()) return *known;
   TNomenIds ids;
   try {
-    ids = Nomenclature.NewPlaceholder(CSemNomenclature::Named::Izdatel, OptionalInt(), Ekatte, std::string());
+    // With the file's code where it is a number: a second import meets the row the first made.
+    ids = Nomenclature.NewPlaceholder(CSemNomenclature::Named::Izdatel, cad4_rules::WholeNumber(code), Ekatte,
+                                      std::string());
   } catch (const std::exception&) {
     // A document without its issuer is still the document.
     return {};
@@ -189,8 +198,8 @@ std::int32_t CZEMImport::AddRight(DbBase base, const TSDPravoData& record, const
                                   const std::string& number) {
   try {
     std::string warning;
-    const std::int32_t id =
-        cad4_rules::AddImportedRight(DatabaseOf(base)->Prava(), record, FromMik(person), number, warning);
+    const std::int32_t id = cad4_rules::AddImportedRight(DatabaseOf(base)->Prava(), record, FromMik(person), number,
+                                                         RightsWritten, warning);
     // Kept, as the register of the file has it, but not without a word.
     if (!warning.empty()) SemError(warning, kWarningSeverity);
     return id;

@@ -476,4 +476,59 @@ TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
   EXPECT_EQ("Ливадите", Sql(kCadastreLid, "SELECT GROUP_CONCAT(Name) FROM Mestnosti WHERE CodMest = 12"));
 }
 
+// The same file of registers twice into the map that holds its properties: the owners,
+// documents, issuers, rights, restrictions and easements it names are the register's already
+// after the first time, so the second adds and rewrites none of their rows, in any database.
+TEST_F(ZemImportTest, TheSameFileTwiceLeavesTheRegistersOfOnce) {
+  const std::vector<int> lids = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid};
+  Import("map.zem", Header(kMapEkatte) + kCadaster + kRegisters);
+  // A document whose issuer has no row of its own in the file.
+  const std::string text = Header(kMapEkatte) + Block("CADASTER", "") + kRegisters +
+                           Table("DOCS", {"15,\"15\",\"16\",02.02.2004,\"\",\"\",\"\",\"20\",03.02.2004"});
+  lists_.SemErrors.SetCount(0);
+  Import("same.zem", text);
+  const import_test::Tables once = import_test::Snapshot(*doc_, lids);
+  const std::vector<std::string> said = import_test::SortedReports(lists_);
+  lists_.SemErrors.SetCount(0);
+  Import("same.zem", text);
+  const import_test::Tables twice = import_test::Snapshot(*doc_, lids);
+  // The rights held are the rows' own, met and rewritten, not refused as doubles.
+  EXPECT_EQ(said, import_test::SortedReports(lists_));
+  EXPECT_TRUE(
+      import_test::Severities(lists_, "Вече съществува право на този собственик върху този имот с този документ.")
+          .empty())
+      << Errors();
+  for (const int lid : lids)
+    for (const char* table : {"DOCS", "Izdateli", "PRAVA", "Persons", "OGR", "SERVITUTI"}) {
+      const auto held = once.find("S" + std::to_string(lid) + "/" + table);
+      if (held != once.end()) EXPECT_EQ(held->second, twice.at(held->first)) << held->first;
+    }
+  EXPECT_EQ(5u, once.at("S0/DOCS").size());
+  EXPECT_EQ("---|20", Sql(kCadastreLid,
+                          "SELECT I.Name, I.CodIzd FROM DOCS D JOIN Izdateli I ON I.ID = D.IZDATEL "
+                          "WHERE D.DOCCOD = 15"));
+  EXPECT_EQ(4u, once.at("S0/PRAVA").size());
+  EXPECT_EQ(1u, once.at("S0/SERVITUTI").size());
+}
+
+// A right one file states twice is refused the second time, and the first row stays as it was:
+// only a right the register held before the run is met and rewritten.
+TEST_F(ZemImportTest, ARightOneFileStatesTwiceIsRefusedTheSecondTime) {
+  std::string registers = kRegisters;
+  const std::string other = "\"7001011234\",11, , ,", again = "\"8001011234\",11,1,3,";
+  registers.replace(registers.find(other), other.size(), again);
+  Import("twice.zem", Header(kMapEkatte) + kCadaster + registers);
+  EXPECT_FALSE(
+      import_test::Severities(lists_, "Вече съществува право на този собственик върху този имот с този документ.")
+          .empty())
+      << Errors();
+  EXPECT_EQ(
+      "1|2",
+      Sql(kCadastreLid,
+          "SELECT R.CHPART, R.ZNPART FROM PRAVA R JOIN IMOTI I ON I.ID = R.IMOT_ID JOIN DOCS D ON D.ID = R.REGDOC "
+          "JOIN Persons P ON P.ID = R.PERSON_ID WHERE I.IDENTI = 5 AND I.IDENTN = 0 "
+          "AND P.PERSON = '8001011234' AND D.DOCCOD = 11"))
+      << Errors();
+}
+
 }  // namespace zem_import_test

@@ -216,6 +216,16 @@ std::unique_ptr<db::Query> CSDPrava::QueryPravaOfImotByType(std::uint32_t imotId
                     pravotype);
 }
 
+std::int32_t CSDPrava::FindPravo(std::uint32_t imotId, std::int32_t personId, std::int32_t regdoc) {
+  db::Query q(Owner()->Database,
+              "SELECT ID FROM PRAVA WHERE IMOT_ID = :imot AND PERSON_ID = :person AND REGDOC = :doc");
+  q.param("imot") = static_cast<long long>(imotId);
+  q.param("person") = personId;
+  q.param("doc") = regdoc;
+  q.open();
+  return q.first() ? static_cast<std::int32_t>(q.field(0).asInt()) : 0;
+}
+
 std::unique_ptr<db::Query> CSDPrava::QueryOwnersOfImot(std::uint32_t imotId) {
   return listOfImot(std::string("SELECT pr.PERSON_ID AS person_id, pr.REGDATE AS RegDate, pr.PRAVOTYPE AS PravoType,"
                                 " p.Name AS PersonName FROM PRAVA pr JOIN Persons p ON p.ID = pr.PERSON_ID"

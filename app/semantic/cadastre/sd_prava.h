@@ -47,6 +47,8 @@ public:
   std::int32_t AddPravo(const TSDPravoData& data, std::uint8_t accepted, std::uint8_t* tested = nullptr);
   void EditPravo(std::int32_t id, const TSDPravoData& data, std::uint8_t accepted);
   void GetPravo(std::int32_t id, TSDPravoData& data);
+  // The right of that owner over that property under that document (the table's key); 0 for none.
+  std::int32_t FindPravo(std::uint32_t imotId, std::int32_t personId, std::int32_t regdoc);
   // The right and its registration document when nothing else uses it, in one transaction.
   void DeletePravo(std::int32_t id);
   // Every right of the property and their registration documents that nothing else uses
