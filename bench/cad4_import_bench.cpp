@@ -26,6 +26,7 @@
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "bench/headless_app.h"
+#include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
 #include "formatbank/cad4_reader.h"
@@ -263,9 +264,7 @@ int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  for (int i = 1; i < argc; ++i)
-    if (const std::string arg = argv[i]; arg.rfind("--contours=", 0) == 0)
-      contours = std::max(1, std::atoi(arg.c_str() + 11));
+  ReadCountFlag(argc, argv, "--contours=", contours);
   benchmark::RunSpecifiedBenchmarks();
   Report();
   for (const int n : {std::max(1, contours / 10), contours}) std::filesystem::remove(MapPath(n));

@@ -31,6 +31,7 @@
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/shell_windows.h"
 #include "bench/headless_app.h"
+#include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
 #include "platform/db/query.h"
@@ -172,12 +173,8 @@ int main(int argc, char** argv) {
   UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  for (int i = 1; i < argc; ++i)
-    if (const std::string arg = argv[i]; arg.rfind("--parcels=", 0) == 0) {
-      parcels = std::max(1, std::atoi(arg.c_str() + 10));
-    } else if (arg.rfind("--pairs=", 0) == 0) {
-      pairs = std::max(1, std::atoi(arg.c_str() + 8));
-    }
+  ReadCountFlag(argc, argv, "--parcels=", parcels);
+  ReadCountFlag(argc, argv, "--pairs=", pairs);
   benchmark::RunSpecifiedBenchmarks();
   Report();
   benchmark::Shutdown();
