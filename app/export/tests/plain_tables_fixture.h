@@ -147,7 +147,9 @@ protected:
     const std::vector<std::string> first = Export<TExport>();
     for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) firstSaid_.push_back(lists_.GraphErrors[i].text);
     firstLines_ = first;
-    if (rights) EXPECT_EQ(1u, Rows(first, rights).size());
+    if (rights) {
+      EXPECT_EQ(1u, Rows(first, rights).size());
+    }
     const std::string file = out_;
     doc_ = &NewMap("  Карта  ", kMapEkatte);
     doc_->UserAttributes[6] = " Фирма ООД ";

@@ -598,8 +598,9 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
     if (loss.Format == format.Name && !loss.Register.empty()) named.insert(loss.Register);
   const RegisterValues back = ValuesOf(Cadastre().Database);
   for (const auto& [column, values] : given)
-    if (!values.empty() && !named.count(column))
+    if (!values.empty() && !named.count(column)) {
       EXPECT_EQ(values, back.at(column)) << "Таблица " << column << " does not come back and no loss names it";
+    }
 
   std::set<std::string> expected, unnamed;
   for (const Loss& loss : Losses()) {

@@ -451,10 +451,11 @@ TEST_F(Cad4ImportTest, TheSameFileTwiceLeavesTheRowsAndTheHistoryOfOnce) {
   // The contours refused (a number that is none, a line class the layer refuses) leave no polygon
   // that died on the day of the import.
   for (const int lid : lids)
-    if (TLayer* layer = doc_->Map.GetLayer(lid))
+    if (TLayer* layer = doc_->Map.GetLayer(lid)) {
       EXPECT_EQ("0", import_test::One(layer->Get_Database(), "SELECT COUNT(*) FROM PG WHERE DeathDate = " +
                                                                  std::to_string(layer->Get_ActiveDay())))
           << lid;
+    }
   const import_test::Tables once = import_test::Snapshot(*doc_, lids);
   std::vector<std::vector<std::string>> history;
   for (const double day : days) history.push_back(shown(day));

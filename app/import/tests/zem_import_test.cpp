@@ -501,7 +501,9 @@ TEST_F(ZemImportTest, TheSameFileTwiceLeavesTheRegistersOfOnce) {
   for (const int lid : lids)
     for (const char* table : {"DOCS", "Izdateli", "PRAVA", "Persons", "OGR", "SERVITUTI"}) {
       const auto held = once.find("S" + std::to_string(lid) + "/" + table);
-      if (held != once.end()) EXPECT_EQ(held->second, twice.at(held->first)) << held->first;
+      if (held != once.end()) {
+        EXPECT_EQ(held->second, twice.at(held->first)) << held->first;
+      }
     }
   EXPECT_EQ(5u, once.at("S0/DOCS").size());
   EXPECT_EQ("---|20", Sql(kCadastreLid,
