@@ -5,6 +5,7 @@
 
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field_def.h"
 
@@ -24,4 +25,5 @@ void ShowGridColumns(TDBHintGrid& grid, const std::vector<GridColumn>& columns) 
     if (!column.title.isEmpty()) grid.Model()->SetTitleCaption(position, column.title);
     header->moveSection(header->visualIndex(position), place++);
   }
+  grid_fit::FitColumns(grid);
 }

@@ -1,5 +1,6 @@
 // The columns a sheet's grid shows of its data set: those fields in that order with their titles;
-// the data set's other fields are hidden. Applied again whenever the grid gets a new data set.
+// the data set's other fields are hidden, and the columns are fitted to their titles and rows (grid_fit.h).
+// Applied again whenever the grid gets a new data set.
 #pragma once
 
 #include <QString>

@@ -1,13 +1,17 @@
 // Every dialog and window that the main window's and the map view's commands bring up, every page
 // of the register windows (cadastre, regulation, forestry), each record page brought forward over a
-// record of the map, and the dialogs of the cadastre window's commands, at the two screen sizes of
-// the surveyors' desks (1366x768 and 1920x1080, the largest last): each fits the screen or the work
-// area, no control is smaller than its text needs and none reaches outside the widget that holds it.
+// record of the map with the dialogs and pages its own buttons open, the cadastre window over a
+// floor scheme, and the dialogs of the cadastre window's commands, at the two screen sizes of the
+// surveyors' desks (1366x768 and 1920x1080, the largest last): each fits the screen or the work
+// area, no control (on a scroll area's page too) is smaller than its text needs, no box scrolls its
+// text, no grid cuts a title or a cell of its first rows or shows fewer than three rows, and none
+// reaches outside the widget that holds it.
 // The offscreen platform takes its screen size from a file at the start of a process, so each size
 // runs in a process of its own, this program again.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -18,17 +22,21 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -37,6 +45,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
 #include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/floors/sd_floors.h"
 #include "app/semantic/forestry/sd_leso.h"
 #include "app/semantic/forestry/sd_podotdeli.h"
 #include "app/semantic/regulation/regulation_records.h"
@@ -44,11 +53,13 @@
 #include "app/semantic/regulation/sd_reg_conturi.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
+#include "app/semantic/windows/floors/floor_scheme_view.h"
 #include "app/semantic/windows/forestry/leso_sdv.h"
 #include "app/semantic/windows/regulation/regulacia_sdv.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"
+#include "formkit/tests/shown_whole.h"
 #include "program_fixture.h"
 
 namespace {
@@ -71,14 +82,22 @@ std::string Box(const QRect& r) {
          std::to_string(r.y());
 }
 
-// Inside a scroll area's viewport a control may lie out of sight by design.
-bool Scrolled(const QWidget* w, const QWidget* top) {
+// A part of a composite control (a grid's cell editor, a combo box's or spin box's line, a tab
+// bar's or toolbar's buttons): the control it belongs to is looked at instead.
+bool PartOfAControl(const QWidget* w, const QWidget* top) {
   for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
-    if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p) ||
+    if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTabBar*>(p) ||
         qobject_cast<const QToolBar*>(p) || qobject_cast<const QComboBox*>(p) ||
         qobject_cast<const QAbstractSpinBox*>(p))
       return true;
   return false;
+}
+
+// The page a scroll area moves in its viewport: larger than the viewport by design.
+bool ScrolledPage(const QWidget* w) {
+  const QWidget* viewport = w->parentWidget();
+  const auto* area = viewport ? qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+  return area && area->viewport() == viewport;
 }
 
 // The text a control shows, the mnemonic's ampersand left out; empty for one without text.
@@ -99,15 +118,16 @@ bool ShowsALine(const QWidget* w) {
 }
 
 // What is wrong with the dialog's layout, one line each: the dialog larger than the screen, a
-// control narrower than its text or lower than a line of its font, a control that reaches outside
-// the widget that holds it.
+// control narrower than its text or lower than a line of its font, a read-only box that scrolls
+// its text out of sight, a grid that cuts a title or a cell of its first rows or shows too few rows, a control
+// that reaches outside the widget that holds it. Controls on the pages of scroll areas count too.
 std::vector<std::string> LayoutFaults(QWidget* dialog) {
   std::vector<std::string> faults;
   const QRect screen = dialog->screen()->availableGeometry();
   if (dialog->frameGeometry().width() > screen.width() || dialog->frameGeometry().height() > screen.height())
     faults.push_back(Name(dialog) + " is larger than the screen");
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
-    if (w->isWindow() || !w->isVisibleTo(dialog) || Scrolled(w, dialog)) continue;
+    if (w->isWindow() || !w->isVisibleTo(dialog) || PartOfAControl(w, dialog)) continue;
     if (ShowsALine(w)) {
       const QFontMetrics metrics = w->fontMetrics();
       const QString text = ShownText(w);
@@ -131,10 +151,33 @@ std::vector<std::string> LayoutFaults(QWidget* dialog) {
                          std::to_string(w->height()) + ", its text needs " + std::to_string(needWidth) + "x" +
                          std::to_string(needHeight));
     }
-    if (QWidget* parent = w->parentWidget(); parent && !parent->rect().contains(w->geometry()))
+    // A value shown for reading is shown whole; a typed one (a path, a name) may scroll.
+    if (auto* box = qobject_cast<QLineEdit*>(w); box && box->isReadOnly() && !shown_whole::ShowsWhole(*box))
+      faults.push_back(Name(w) + " '" + box->text().toStdString() + "' is " + std::to_string(w->width()) +
+                       " wide and scrolls its text");
+    if (auto* grid = qobject_cast<QAbstractItemView*>(w))
+      for (const std::string& cut : shown_whole::Cuts(*grid)) faults.push_back(Name(w) + ": " + cut);
+    if (QWidget* parent = w->parentWidget(); parent && !ScrolledPage(w) && !parent->rect().contains(w->geometry()))
       faults.push_back(Name(w) + " '" + ShownText(w).toStdString() + "' reaches outside " + Name(parent));
   }
   return faults;
+}
+
+// The buttons of a sheet's page that open a dialog or another page: those that save, cancel,
+// delete, copy or close are left alone, so that the walk keeps the records it shows.
+std::vector<QPointer<QAbstractButton>> OpeningButtons(QWidget& page) {
+  static const QRegularExpression kLeftAlone(
+      QStringLiteral("save|cancel|ok|exit|del|copy|close|minimi|pad|back|forward"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QSet<QString> kLeftAloneTexts{"Запис", "Отказ", "Изтриване", "Изход", "Затвори", "OK", "ОК", "Копирай"};
+  std::vector<QPointer<QAbstractButton>> buttons;
+  for (QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+    if (!qobject_cast<QPushButton*>(button) && !qobject_cast<QToolButton*>(button)) continue;
+    if (PartOfAControl(button, &page) || !button->isVisibleTo(&page)) continue;
+    if (kLeftAlone.match(button->objectName()).hasMatch() || kLeftAloneTexts.contains(ShownText(button))) continue;
+    buttons.emplace_back(button);
+  }
+  return buttons;
 }
 
 void Settle() {
@@ -234,6 +277,8 @@ protected:
     if (!std::getenv(kWalkScreen)) GTEST_SKIP() << "run by DialogWalk.AtBothScreenSizes in a process per size";
     ProgramTest::SetUp();
     setUp_ = true;
+    // The Word documents' templates, for the dialogs of "Документи".
+    ASSERT_GT(CopyFolder(ExecutableFolder() / "Templates", program_ / "Templates", "*"), 0);
     CMapDocument& map = NewMap("Обход");
     for (int lid : {kCadastreLid, kRegulationLid, kForestryLid}) ASSERT_TRUE(map.GetLayer(lid, true)) << lid;
     ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
@@ -278,13 +323,16 @@ protected:
   QMdiSubWindow* OpenRegister(int lid) {
     EnsureMap();
     EXPECT_TRUE(manager_->Document->SetCurrentLayer(lid, true)) << lid;
+    return OpenRegisterOfCurrentLayer();
+  }
+  QMdiSubWindow* OpenRegisterOfCurrentLayer() {
     window_->Action("acNewSDView")->trigger();
     Settle();
     for (QMdiSubWindow* child : window_->findChildren<QMdiSubWindow*>())
       if (child->isVisible() && child->widget() && child->widget()->inherits("QMainWindow") &&
           child->widget()->objectName() != "MapViewWnd" && child->mdiArea()->activeSubWindow() == child)
         return child;
-    ADD_FAILURE() << "no register window on layer " << lid;
+    ADD_FAILURE() << "no register window on the current layer";
     return nullptr;
   }
   std::string folder_;
@@ -323,6 +371,24 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
     QCoreApplication::processEvents();
     lookAtNewChildren();
   }
+  // The Word documents of the cadastre layer, as "Документи" lists them when it opens.
+  EnsureMap();
+  ASSERT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
+  auto* reports = window_->findChild<QMenu*>("mnuReports");
+  auto* word = window_->findChild<QMenu*>("miRepsWord");
+  ASSERT_TRUE(reports && word);
+  emit reports->aboutToShow();
+  Settle();
+  std::size_t documents = 0;
+  for (QAction* action : word->actions()) {
+    if (!action->isEnabled() || action->isSeparator()) continue;
+    ++documents;
+    walker.command = "Word " + action->text().toStdString();
+    action->trigger();
+    Settle();
+    EnsureMap();
+  }
+  EXPECT_GT(documents, 0u) << "the Word documents of the cadastre";
   // The map view's own commands, on the view the opened map shows.
   EnsureMap();
   CDocViewBase* view = manager_->GetActiveMapView();
@@ -362,6 +428,19 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
       show(cadastre);
       Settle();
       log.LookAtChild(child, std::string("cadastre, ") + page);
+      // The dialogs and pages the page's own buttons open: the walker looks at each dialog and
+      // cancels it, a page brought forward is looked at, and the walk comes back to the page.
+      for (const QPointer<QAbstractButton>& button : OpeningButtons(*cadastre.Pages->currentWidget())) {
+        if (!button || !button->isVisible() || !button->isEnabled()) continue;
+        walker.command = std::string("cadastre, ") + page + ", " + Name(button);
+        QWidget* shown = cadastre.Pages->currentWidget();
+        button->click();
+        Settle();
+        if (cadastre.Pages->currentWidget() != shown) log.LookAtChild(child, walker.command);
+        lookAtNewChildren();
+        show(cadastre);
+        Settle();
+      }
       // The PAD search beside the record, opened and closed again by its button.
       for (QPushButton* pad : cadastre.Pages->currentWidget()->findChildren<QPushButton*>("btnPad")) {
         if (!pad->isVisibleTo(child)) continue;
@@ -391,6 +470,26 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
       Settle();
     }
   }
+  // The cadastre window over a floor scheme of the building: the scheme's layer current in a map
+  // view of its own, and the data command on it.
+  if (QMdiSubWindow* child = OpenRegister(kCadastreLid)) child->close();
+  Settle();
+  {
+    auto& cadastre = static_cast<CSDCadaster&>(*manager_->Document->SDObjects[kCadastreLid]);
+    TSDFloorData floor;
+    floor.ImotID = records_.building, floor.Etaj = 1, floor.Name = "Първи етаж";
+    floor.BegDate.Set(40000.25);
+    const std::int32_t floorId = cadastre.Floors().AddFloor(floor, true, false);
+    walker.command = "floor scheme";
+    ASSERT_TRUE(OpenFloorSchemeView(*manager_, floorId));
+    Settle();
+    if (QMdiSubWindow* child = OpenRegisterOfCurrentLayer()) {
+      walker.dialogs.push_back("floor scheme: " + Name(child->widget()));
+      log.LookAtChild(child, "cadastre over a floor scheme");
+      child->close();
+      Settle();
+    }
+  }
   if (QMdiSubWindow* child = OpenRegister(kRegulationLid)) {
     walker.dialogs.push_back("regulation: " + Name(child->widget()));
     auto& regulation = *static_cast<TRegulaciaSDV*>(child->widget());
@@ -415,6 +514,13 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
   }
   EXPECT_EQ(Errors(), std::vector<std::string>{}) << "a page that the walk brings forward fails";
   EXPECT_GT(walker.dialogs.size(), 10u) << ::testing::PrintToString(walker.dialogs);
+  const auto walked = [&](const char* part) {
+    return std::any_of(walker.dialogs.begin(), walker.dialogs.end(),
+                       [part](const std::string& seen) { return seen.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(walked("floor scheme: ")) << "the cadastre window over a floor scheme";
+  EXPECT_TRUE(walked("Btn: QDialog")) << "a dialog that a sheet's own button opens";
+
   std::string faults;
   for (const std::string& fault : log.faults) faults += "\n  " + fault;
   EXPECT_TRUE(log.faults.empty()) << log.faults.size() << " faults:" << faults

@@ -4,6 +4,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/map_view_handlers.h"
@@ -15,37 +23,59 @@ namespace {
 
 constexpr int kPrimitiveInfoMargin = 4, kLabelWidth = 112, kPrimitiveInfoRowHeight = 21, kPrimitiveInfoBoxHeight = 19,
               kMemoHeight = 34;
+constexpr int kInfoBoxWidth = TPrimitiveInfoDlg::kClientWidth - kLabelWidth - 2 * kPrimitiveInfoMargin;
+// Between a label's text and its box.
+constexpr int kInfoLabelGap = 4;
+// QLineEdit's own margin on each side of its text, and room for the cursor after it.
+constexpr int kInfoTextMargin = 2, kInfoCursorWidth = 1;
+
+// The width of a box that shows the text in one line whole.
+int InfoBoxWidthFor(const QLineEdit& box) {
+  QStyleOptionFrame frame;
+  frame.initFrom(&box);
+  frame.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box);
+  const QMargins margins = box.textMargins();
+  const int text = box.fontMetrics().horizontalAdvance(box.text()) + 2 * kInfoTextMargin + kInfoCursorWidth +
+                   margins.left() + margins.right();
+  return box.style()->sizeFromContents(QStyle::CT_LineEdit, &frame, QSize(text, box.height()), &box).width();
+}
+
+// The width of the memo that shows its longest line whole beside its scroll bar.
+int InfoMemoWidthFor(const QPlainTextEdit& memo) {
+  int longest = 0;
+  for (const QString& line : memo.toPlainText().split('\n'))
+    longest = std::max(longest, memo.fontMetrics().horizontalAdvance(line));
+  const int margin = static_cast<int>(std::ceil(memo.document()->documentMargin()));
+  return longest + 2 * margin + 2 * memo.frameWidth() + memo.verticalScrollBar()->sizeHint().width() + kInfoCursorWidth;
+}
 
 }  // namespace
 
 TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : QWidget(owner), document_(document) {
   setObjectName(QStringLiteral("PrimitiveInfoDlg"));
   setWindowTitle(QStringLiteral("Информация  за примитив"));
-  setFixedSize(kClientWidth, kClientHeight);
   QFont bold = font();
   bold.setBold(true);
   QPalette inactive = palette();
   inactive.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Window));
   int top = kPrimitiveInfoMargin;
-  const int boxLeft = kPrimitiveInfoMargin + kLabelWidth, boxWidth = kClientWidth - boxLeft - kPrimitiveInfoMargin;
-  auto label = [&](const char* name, const char* caption, int y) {
+  auto label = [&](const char* name, const char* caption) {
     auto* l = new QLabel(QString::fromUtf8(caption), this);
     l->setObjectName(QString::fromUtf8(name));
     l->setFont(bold);
-    l->setGeometry(kPrimitiveInfoMargin, y, kLabelWidth, kPrimitiveInfoBoxHeight);
     return l;
   };
-  auto box = [&](const char* name, int y) {
+  auto box = [&](const char* name) {
     auto* b = new QLineEdit(this);
     b->setObjectName(QString::fromUtf8(name));
     b->setReadOnly(true);
     b->setPalette(inactive);
-    b->setGeometry(boxLeft, y, boxWidth, kPrimitiveInfoBoxHeight);
     return b;
   };
   auto row = [&](QLabel*& l, const char* labelName, const char* caption, QLineEdit*& b, const char* boxName) {
-    l = label(labelName, caption, top);
-    b = box(boxName, top);
+    l = label(labelName, caption);
+    b = box(boxName);
+    rows_.push_back({l, b, top, kPrimitiveInfoBoxHeight});
     top += kPrimitiveInfoRowHeight;
   };
   row(lbLayer, "lbLayer", "Слой:", edLayer, "edLayer");
@@ -57,20 +87,47 @@ TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : Q
   row(lbOther, "lbOther", "Друг:", edOther, "edOther");
   row(lbBirthDate, "lbBirthDate", "Дата на появяване:", edBirthDate, "edBirthDate");
   row(lbDeathDate, "lbDeathDate", "Дата на изчезване:", edDeathDate, "edDeathDate");
-  lbCoords = label("lbCoords", "Координати:", top);
+  lbCoords = label("lbCoords", "Координати:");
   memoCoords = new QPlainTextEdit(this);
   memoCoords->setObjectName(QStringLiteral("memoCoords"));
   memoCoords->setReadOnly(true);
   memoCoords->setPalette(inactive);
   memoCoords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memoCoords->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memoCoords->setGeometry(boxLeft, top, boxWidth, kMemoHeight);
+  rows_.push_back({lbCoords, memoCoords, top, kMemoHeight});
   top += kMemoHeight + 2;
-  lbAngle = label("lbAngle", "Посоч. ъгъл:", top);
-  edAngle = box("edAngle", top);
+  lbAngle = label("lbAngle", "Посоч. ъгъл:");
+  edAngle = box("edAngle");
+  rows_.push_back({lbAngle, edAngle, top, kPrimitiveInfoBoxHeight});
   for (QWidget* hidden : {static_cast<QWidget*>(lbCoords), static_cast<QWidget*>(memoCoords),
                           static_cast<QWidget*>(lbAngle), static_cast<QWidget*>(edAngle)})
     hidden->hide();
+  FitToTexts();
+}
+
+void TPrimitiveInfoDlg::FitToTexts() {
+  int labelWidth = kLabelWidth, boxWidth = kInfoBoxWidth;
+  for (const Row& row : rows_) {
+    if (row.label->isHidden()) continue;
+    labelWidth = std::max(labelWidth, row.label->fontMetrics().horizontalAdvance(row.label->text()) + kInfoLabelGap);
+    if (const auto* line = qobject_cast<const QLineEdit*>(row.box))
+      boxWidth = std::max(boxWidth, InfoBoxWidthFor(*line));
+    else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(row.box))
+      boxWidth = std::max(boxWidth, InfoMemoWidthFor(*memo));
+  }
+  int width = kPrimitiveInfoMargin + labelWidth + boxWidth + kPrimitiveInfoMargin;
+  // Within the screen, the tool window's frame beside it: a longer text scrolls in its box.
+  if (const QScreen* shown = screen()) {
+    const QWidget* host = window();
+    const int frame = host->frameGeometry().width() - host->width();
+    width = std::min(width, shown->availableGeometry().width() - std::max(frame, 0));
+    boxWidth = std::max(width - labelWidth - 2 * kPrimitiveInfoMargin, 0);
+  }
+  for (const Row& row : rows_) {
+    row.label->setGeometry(kPrimitiveInfoMargin, row.top, labelWidth, kPrimitiveInfoBoxHeight);
+    row.box->setGeometry(kPrimitiveInfoMargin + labelWidth, row.top, boxWidth, row.height);
+  }
+  setFixedSize(width, kClientHeight);
 }
 
 void TPrimitiveInfoDlg::SetPrimitive(TPrimitive* primitive) {
@@ -96,6 +153,7 @@ void TPrimitiveInfoDlg::ShowNone() {
     b->clear();
   for (QWidget* w : std::initializer_list<QWidget*>{lbOther, edOther, lbCoords, memoCoords, lbAngle, edAngle})
     w->hide();
+  FitToTexts();
 }
 
 void TPrimitiveInfoDlg::ShowInfo() {
@@ -128,4 +186,5 @@ void TPrimitiveInfoDlg::ShowInfo() {
   lbAngle->setVisible(t.Angle.has_value());
   edAngle->setVisible(t.Angle.has_value());
   edAngle->setText(t.Angle.value_or(QString()));
+  FitToTexts();
 }

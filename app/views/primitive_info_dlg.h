@@ -1,9 +1,12 @@
 // TPrimitiveInfoDlg: the small window of the information tool. It shows one primitive of any layer
 // of the map: its layer, kind, user object, identifying text, key, class, length, area or height,
-// dates, points and the direction of a chain's first segment; empty and greyed without one.
+// dates, points and the direction of a chain's first segment; empty and greyed without one. It is at
+// least its design size and as wide as its texts need, within the screen.
 #pragma once
 
 #include <QWidget>
+
+#include <vector>
 
 class CMapDocument;
 class QLabel;
@@ -13,6 +16,7 @@ class TPrimitive;
 
 class TPrimitiveInfoDlg : public QWidget {
 public:
+  // The design size: the least one.
   static constexpr int kClientWidth = 242, kClientHeight = 251;
 
   TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document);
@@ -33,6 +37,16 @@ protected:
 
 private:
   void ShowNone();
+  // The labels and boxes as wide as their texts need, the window as wide as they are, within the
+  // screen.
+  void FitToTexts();
+
+  struct Row {
+    QLabel* label;
+    QWidget* box;
+    int top, height;
+  };
+  std::vector<Row> rows_;
 
   CMapDocument& document_;
   TPrimitive* primitive_ = nullptr;

@@ -56,6 +56,13 @@ void CPrimitiveInfoTool::Show(TPrimitive* primitive) {
   if (!primitive) return;
   view_->HighlightPrimitive(primitive, view_windows::kNeverShow, kHighlight, false);
   if (dialog_) dialog_->SetPrimitive(primitive);
+  FitShownWindow();
+}
+
+void CPrimitiveInfoTool::FitShownWindow() {
+  // The form sizes itself to the texts it shows; a hidden window is fitted as it shows.
+  QWidget* window = ToolWindow();
+  if (dialog_ && window && window->isVisible() && window->size() != dialog_->size()) FitToolWindow();
 }
 
 void CPrimitiveInfoTool::Pick() {
@@ -71,6 +78,7 @@ void CPrimitiveInfoTool::Pick() {
   if (candidates_.empty()) {
     view_->ClearSelection();
     if (dialog_) dialog_->SetPrimitive(nullptr);
+    FitShownWindow();
   } else {
     Show(Positioned(candidates_.front()));
   }

@@ -37,6 +37,7 @@ private:
   // The candidate's table in its layer positioned on it; null when it is gone.
   TPrimitive* Positioned(const TPrimInfo& candidate) const;
   void Show(TPrimitive* primitive);
+  void FitShownWindow();
   void End();
 
   std::unique_ptr<TInputLocator> locator_;

@@ -34,6 +34,7 @@
 #include "app/views/choose_layer_dlg.h"
 #include "formkit/clf_data_set.h"
 #include "formkit/clf_selector.h"
+#include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
 #include "shapecore/selected_prims.h"
@@ -130,7 +131,6 @@ QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& headers
   grid->verticalHeader()->hide();
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setItemDelegate(new TSwatchDelegate(grid, colourColumn, hatched, checkColumn));
-  grid->horizontalHeader()->setStretchLastSection(true);
   return grid;
 }
 
@@ -477,6 +477,8 @@ void TThemeFilterDlg::FormCreate() {
   EditableColumns(grdLineColor, {1});
   FollowAddressRow();
   FollowPersonRow();
+  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, gridAddress, gridPerson, grdLineColor})
+    grid_fit::FitColumns(*grid);
 }
 
 bool TThemeFilterDlg::FillAddressAndPersonLists() {
@@ -539,6 +541,7 @@ void TThemeFilterDlg::AddHatchRow(QTableWidget* grid, std::int32_t colour) {
   grid->insertRow(row);
   for (int column = 0; column < grid->columnCount(); ++column) SetCell(grid, row, column, {});
   grid->item(row, ColorColumn(grid))->setData(kObject, static_cast<std::uint32_t>(colour));
+  grid_fit::FitColumns(*grid);
   grid->setCurrentCell(row, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "edkit/edit_frame.h"
 #include "edkit/form_parts.h"
 #include "edkit/named_widget.h"
+#include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/user_objects.h"
 #include "tools/paint_style.h"
@@ -111,7 +112,7 @@ TBundlesEditorDlg::TBundlesEditorDlg(QWidget* owner, TBundles* bundles, TUserObj
   sgChains->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   sgChains->horizontalHeader()->setFixedHeight(kHeaderHeight);
   sgChains->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  for (int column = 0; column < 4; ++column) sgChains->setColumnWidth(column, kColumnWidths[column]);
+  for (int column = 0; column < 4; ++column) grid_fit::SetLeastWidth(*sgChains, column, kColumnWidths[column]);
   sgChains->setSelectionMode(QAbstractItemView::SingleSelection);
   sgChains->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -158,6 +159,7 @@ void TBundlesEditorDlg::FormShow() {
     sgChains->setItem(at, kColorColumn, Cell({}, bundle.Colors[0], false));
     sgChains->setItem(at, kSampleColumn, Cell({}, {}, false));
   }
+  grid_fit::FitColumns(*sgChains);
   sgChains->setFocus();
 }
 

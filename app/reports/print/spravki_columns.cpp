@@ -16,6 +16,7 @@
 #include "app/views/operations/layer_semantic.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/grid_fit.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
@@ -199,6 +200,7 @@ void AddColumns(TDBHintGrid& grid, S& texts, const Columns& columns) {
       handler = BooleanText(column.booleans);
     AddGridColumn(grid, column.field, column.title, std::move(handler));
   }
+  grid_fit::FitColumns(grid);
 }
 
 std::optional<std::int64_t> IntOf(db::DataSet& row, const char* name) {

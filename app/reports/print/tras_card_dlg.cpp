@@ -25,6 +25,7 @@
 #include "app/shell/document/map_document.h"
 #include "app/views/operations/layer_semantic.h"
 #include "edkit/edit_frame.h"
+#include "formkit/grid_fit.h"
 #include "formkit/word_report.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
@@ -114,8 +115,7 @@ TRepWordTrasKDlg::TRepWordTrasKDlg(QWidget* owner, int templateIndex, CSDReportS
   auto* userLayout = new QVBoxLayout(userBox);
   UserFields().setObjectName("gridUserFields");
   UserFields().horizontalHeader()->hide();
-  UserFields().setColumnWidth(0, kGridColumnWidth);
-  UserFields().setColumnWidth(1, kGridColumnWidth);
+  for (int column : {0, 1}) grid_fit::SetLeastWidth(UserFields(), column, kGridColumnWidth);
   userLayout->addWidget(&UserFields());
   Content().addWidget(userBox);
 

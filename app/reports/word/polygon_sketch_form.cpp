@@ -21,6 +21,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/base_map_view_wnd.h"
+#include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
 #include "tools/paint_style.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr unsigned kYellow = 0xFFFF;
+// The free fields' columns are never narrower: the values are typed into the second.
+constexpr int kFieldColumnWidth = 190;
 
 QCheckBox* CheckBox(const char* name, const char* text, bool checked, QWidget* parent) {
   auto* box = new QCheckBox(text, parent);
@@ -94,7 +97,7 @@ TPolygonSketchForm::TPolygonSketchForm(QWidget* owner, int templateIndex, CSDRep
   auto* fieldsLayout = new QVBoxLayout(fields);
   fieldsLayout->addWidget(&UserFields());
   UserFields().verticalHeader()->setDefaultSectionSize(18);
-  for (int column : {0, 1}) UserFields().setColumnWidth(column, 190);
+  for (int column : {0, 1}) grid_fit::SetLeastWidth(UserFields(), column, kFieldColumnWidth);
   PrintButton().setObjectName("BPrint");
   PrintButton().setDefault(true);
   CloseButton().setObjectName("CloseBtn");

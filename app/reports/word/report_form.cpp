@@ -28,12 +28,15 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_record.h"
+#include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "utils/message_box.h"
 
 namespace {
 
 constexpr double kInchesPerMm = 0.0393700787;
+// The free fields the grid shows without scrolling.
+constexpr int kShownUserFields = 8;
 constexpr long long kEmuPerMm = 36000;
 // The map's user attributes the documents show.
 constexpr int kMunicipality = 0, kProvince = 2;
@@ -125,7 +128,6 @@ TWordReportForm::TWordReportForm(QWidget* owner, int templateIndex, CSDReportSer
   userFields_ = new QTableWidget(0, 2, this);
   userFields_->setObjectName("UserFields");
   userFields_->setHorizontalHeaderLabels({"Поле", "Стойност"});
-  userFields_->horizontalHeader()->setStretchLastSection(true);
   userFields_->verticalHeader()->hide();
   layout->addWidget(userFields_);
   // One row per free field of the template: its caption, and the user's text.
@@ -172,6 +174,14 @@ void TWordReportForm::TakePick() {
   if (!found) return;
   hasObject_ = true;
   ObjectPicked();
+}
+
+void TWordReportForm::showEvent(QShowEvent* event) {
+  if (!userFields_->isHidden()) {
+    grid_fit::FitColumns(*userFields_);
+    grid_fit::ShowRows(*userFields_, std::min(userFields_->rowCount(), kShownUserFields));
+  }
+  TSDReportForm::showEvent(event);
 }
 
 int TWordReportForm::Execute(int) {

@@ -76,6 +76,8 @@ public:
   bool SideLengths = false;
 
 protected:
+  // The free fields' grid fitted to its captions and high enough for its rows, as the dialog shows.
+  void showEvent(QShowEvent* event) override;
   // Says in the status bar what was saved where, and opens it with the desktop's program; a box
   // says it, with `noProgram` after it, when there is none.
   void TellSaved(const std::filesystem::path& saved, const std::string& said, const std::string& noProgram);

@@ -53,6 +53,26 @@ TEST(MapsListTest, FolderLabelIsTheFolderAboveTheMapFolder) {
   }
 }
 
+TEST(MapsListTest, FolderNameIsTheMapFolderItself) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* fullName;
+  };
+  const Case cases[] = {
+      {"/Maps/Sofia/Map1/", "Map1", "/Maps/Sofia/Map1"},
+      {"/home/ани/карти/Лозен 2/", "Лозен 2", "/home/ани/карти/Лозен 2"},
+      {"/Maps/Sofia/Map1", "Map1", "/Maps/Sofia/Map1"},
+      {"Map1/", "Map1", "Map1"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(GetMapFolderName(c.path, false), c.name);
+    EXPECT_EQ(GetMapFolderName(c.path, true), c.fullName);
+  }
+}
+
 TEST(MapsListTest, FolderLabelsAreEachListedOnceInNameOrderWithoutEmptyOnes) {
   const KnownMaps maps = Maps({Map("a", 1, 0, "/m/Сливен/a/"), Map("b", 2, 0, "/m/бургас/b/"), Map("c", 3, 0, "/c/"),
                                Map("d", 4, 0, "/n/Сливен/d/"), Map("e", 5, 0, "/m/Айтос/e/")});
@@ -122,6 +142,8 @@ TEST(MapsListTest, RowsOfTheSelectedFolderInTheChosenOrder) {
       {"A", true, MapsViewSettings::kEkatteColumn, true, {"борово", "ВАРНА", "Ахтопол"}},
       {"B", false, MapsViewSettings::kCreationColumn, false, {"root", "Ахтопол", "ВАРНА", "борово", "абланица"}},
       {"B", false, MapsViewSettings::kCreationColumn, true, {"абланица", "борово", "ВАРНА", "Ахтопол", "root"}},
+      {"B", false, MapsViewSettings::kFolderColumn, false, {"root", "борово", "ВАРНА", "Ахтопол", "абланица"}},
+      {"B", false, MapsViewSettings::kFolderColumn, true, {"абланица", "Ахтопол", "ВАРНА", "борово", "root"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.folder.value_or("(none)") << " " << c.byFolders << " " << c.sortColumn << " "

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "app/shell/windows/map_info_dlg.h"
+#include "formkit/tests/shown_whole.h"
 #include "maps_dialog_fixture.h"
 
 namespace maps_manage_dlg_test {
@@ -139,6 +140,26 @@ TEST_F(MapsManageDlgTest, MapActionsNeedAKnownMapOnARowOfTheGrid) {
   EXPECT_EQ(dlg_->windowTitle(), "Карти");
   EXPECT_GE(dlg_->width(), 568);
   EXPECT_GE(dlg_->height(), 205);
+}
+
+TEST_F(MapsManageDlgTest, MapsOfOneNameAreToldApartByTheirFoldersAndTheGridShowsItsRowsWhole) {
+  for (int i = 1; i <= 14; ++i)
+    Known("Лозен", 68134, Folder("maps/Карти/Лозен копие " + std::to_string(i)), Day(2004, 5, 1));
+  Open();
+  EXPECT_EQ(Grid()->horizontalHeaderItem(MapsViewSettings::kFolderColumn)->text(), "Директория");
+  const std::vector<std::string> folders = Column(MapsViewSettings::kFolderColumn);
+  ASSERT_EQ(folders.size(), 14u);
+  EXPECT_EQ(folders[0], "Лозен копие 1");
+  EXPECT_EQ(folders[13], "Лозен копие 14");
+  EXPECT_EQ(shown_whole::Cuts(*Grid()), std::vector<std::string>{});
+  // Twelve rows in sight, and every column.
+  EXPECT_LE(Grid()->rowViewportPosition(11) + Grid()->rowHeight(11), Grid()->viewport()->height());
+  EXPECT_LE(Grid()->horizontalHeader()->length(), Grid()->viewport()->width());
+  // With full names the folder is the whole path.
+  ClickAdvanced();
+  Click("cbFullNames");
+  EXPECT_EQ(Column(MapsViewSettings::kFolderColumn)[0], (dir_ / "maps/Карти/Лозен копие 1").string());
+  EXPECT_EQ(shown_whole::Cuts(*Grid()), std::vector<std::string>{});
 }
 
 TEST_F(MapsManageDlgTest, FolderListFiltersTheGridUntilByFoldersIsUnchecked) {

@@ -22,6 +22,7 @@
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/db_navigator2.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -223,7 +224,7 @@ void TClfEditorDlg::OpenClfTable() {
     DBGrid1->setColumnHidden(i, !code && !text);
     if (code || text) {
       DBGrid1->Model()->SetTitleCaption(i, code ? "Номер" : "Описание");
-      DBGrid1->setColumnWidth(i, code ? kCodeWidth : kTextWidth);
+      grid_fit::SetLeastWidth(*DBGrid1, i, code ? kCodeWidth : kTextWidth);
     }
   }
 }

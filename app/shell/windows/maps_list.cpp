@@ -51,6 +51,12 @@ std::string GetMapFolderLabel(std::string_view path, bool fullNames) {
   return std::string(fullNames ? above : above.substr(last + 1));
 }
 
+std::string GetMapFolderName(std::string_view path, bool fullNames) {
+  if (!path.empty() && path.back() == kSeparator) path.remove_suffix(1);
+  const std::size_t mapFolder = path.rfind(kSeparator);
+  return std::string(fullNames || mapFolder == std::string_view::npos ? path : path.substr(mapFolder + 1));
+}
+
 std::vector<std::string> FolderLabels(const KnownMaps& maps, bool fullNames) {
   std::vector<std::string> labels;
   for (const auto& map : maps) {
@@ -77,6 +83,7 @@ bool MapListElemLess(const TMapListElem& a, const TMapListElem& b, const MapsVie
     case MapsViewSettings::kEkatteColumn: return first.EKATTE < second.EKATTE;
     case MapsViewSettings::kNameColumn: return MapNameLess(first.Name, second.Name);
     case MapsViewSettings::kCreationColumn: return first.Creation < second.Creation;
+    case MapsViewSettings::kFolderColumn: return MapNameLess(first.Path, second.Path);
     default: return false;
   }
 }

@@ -1,6 +1,6 @@
-// The known maps as the maps dialog lists them, without the window: the folder label of a map,
-// the rows of a folder in the chosen order, the map behind a row, the map folders found in a
-// folder, and a map's record read from its attribute file.
+// The known maps as the maps dialog lists them, without the window: the folder label of a map and
+// the name of its own folder, the rows of a folder in the chosen order, the map behind a row, the map folders found in
+// a folder, and a map's record read from its attribute file.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +29,7 @@ struct MapsViewSettings {
   static constexpr int kEkatteColumn = 0;
   static constexpr int kNameColumn = 1;
   static constexpr int kCreationColumn = 2;
+  static constexpr int kFolderColumn = 3;    // tells apart maps of one name, code and day
   static constexpr int kNoSortColumn = 255;  // the configuration's order
 
   int SortColumn = kNoSortColumn;
@@ -43,6 +44,9 @@ struct MapsViewSettings {
 // The folder that holds the map folder: its last name, or its whole path with full names; empty
 // when the map folder lies in the root or the path has no folder above it.
 std::string GetMapFolderLabel(std::string_view path, bool fullNames);
+
+// The map folder itself: its name, or its whole path with full names, without the final separator.
+std::string GetMapFolderName(std::string_view path, bool fullNames);
 
 // The non-empty labels of the known maps, each once, in the order of the folder list.
 std::vector<std::string> FolderLabels(const KnownMaps& maps, bool fullNames);

@@ -16,12 +16,14 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -34,6 +36,7 @@
 #include "app/shell/windows/map_info_dlg.h"
 #include "app/shell/windows/wait_cursor.h"
 #include "formkit/date_utils.h"
+#include "formkit/grid_fit.h"
 #include "utils/calendar.h"
 #include "utils/message_box.h"
 
@@ -46,7 +49,10 @@ namespace {
 
 constexpr int kMinWidth = 568;
 constexpr int kMinHeight = 205;
-constexpr int kColumnWidths[] = {64, 225, 82};
+constexpr int kColumnWidths[] = {64, 225, 82, 120};
+// The known maps the grid shows without scrolling.
+constexpr int kShownMaps = 12;
+constexpr int kSpareRows = 4;
 constexpr int kRowHeight = 18;
 constexpr int kDirListWidth = 160;
 constexpr int kAdvancedGap = 5;  // the form grows by the group's height and this
@@ -114,7 +120,6 @@ void TMapsManageDlg::BuildForm() {
   setWindowTitle("Карти");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setMinimumSize(kMinWidth, kMinHeight);
 
   const auto named = [](auto* widget, const char* name) {
     widget->setObjectName(name);
@@ -126,12 +131,13 @@ void TMapsManageDlg::BuildForm() {
   Label1 = named(new QLabel("Достъпни карти:", this), "Label1");
 
   MapsGrid = named(new QTableWidget(0, static_cast<int>(std::size(kColumnWidths)), this), "MapsGrid");
-  MapsGrid->setHorizontalHeaderLabels({"ЕКАТТЕ", "Име на обекта", "Създаден"});
-  for (int column = 0; column < MapsGrid->columnCount(); ++column)
-    MapsGrid->setColumnWidth(column, kColumnWidths[column]);
+  MapsGrid->setHorizontalHeaderLabels({"ЕКАТТЕ", "Име на обекта", "Създаден", "Директория"});
   MapsGrid->verticalHeader()->hide();
   MapsGrid->verticalHeader()->setMinimumSectionSize(kRowHeight);
-  MapsGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  MapsGrid->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, MapsGrid->fontMetrics().height() + 4));
+  for (int column = 0; column < MapsGrid->columnCount(); ++column)
+    grid_fit::SetLeastWidth(*MapsGrid, column, kColumnWidths[column]);
+  grid_fit::ShowRows(*MapsGrid, kShownMaps);
   MapsGrid->horizontalHeader()->setHighlightSections(false);
   MapsGrid->horizontalHeader()->setSectionsClickable(true);
   MapsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -194,7 +200,10 @@ void TMapsManageDlg::BuildForm() {
   advanced->addWidget(cbDirList);
   advanced->addWidget(cbFullNames);
   layout->addLayout(advanced, 3, 0, 1, 2);
-  resize(minimumSizeHint().expandedTo(minimumSize()));
+  // At least the design size, and room for more rows than the least: the layout grows the dialog
+  // with the grid's columns, and the advanced group grows it by the group's height.
+  resize(sizeHint().expandedTo(QSize(kMinWidth, kMinHeight)) +
+         QSize(0, kSpareRows * MapsGrid->verticalHeader()->defaultSectionSize()));
 
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(AdvFeatBtn, &QToolButton::clicked, this, &TMapsManageDlg::ToggleAdvanced);
@@ -247,7 +256,11 @@ void TMapsManageDlg::FillMapsGrid() {
     MapsGrid->setItem(row, MapsViewSettings::kEkatteColumn, new QTableWidgetItem(QString::number(map.EKATTE)));
     MapsGrid->setItem(row, MapsViewSettings::kNameColumn, new QTableWidgetItem(QString::fromStdString(map.Name)));
     MapsGrid->setItem(row, MapsViewSettings::kCreationColumn, new QTableWidgetItem(ShortDateText(map.Creation)));
+    MapsGrid->setItem(row, MapsViewSettings::kFolderColumn,
+                      new QTableWidgetItem(QString::fromStdString(GetMapFolderName(map.Path, View.FullNames))));
   }
+  // Every column in sight, within half the screen: full folder names scroll.
+  grid_fit::ShowColumns(*MapsGrid, screen()->availableGeometry().width() / 2);
   // As a string grid, the grid keeps a current row while it has rows.
   if (MapsGrid->rowCount() > 0 && MapsGrid->currentRow() < 0) MapsGrid->setCurrentCell(0, 0);
   MapsGrid->viewport()->update();
@@ -276,12 +289,14 @@ void TMapsManageDlg::SortByColumn(int column) {
 
 void TMapsManageDlg::ToggleAdvanced() {
   const bool show = grpAdvanced->isHidden();
+  // The height before the layout takes in the group: the layout would grow the form to its least.
+  const int before = height();
   for (QWidget* advanced : std::initializer_list<QWidget*>{grpAdvanced, cbDirList, cbFullNames})
     advanced->setVisible(show);
   AdvFeatBtn->setText(show ? "<<" : ">>");
   layout()->activate();
   const int change = grpAdvanced->sizeHint().height() + kAdvancedGap;
-  resize(width(), height() + (show ? change : -change));
+  resize(width(), before + (show ? change : -change));
 }
 
 void TMapsManageDlg::SaveConfig() {

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -36,6 +37,7 @@
 #include "edkit/point_lists/line_points_dlg.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "formkit/hint_list_box.h"
+#include "formkit/tests/shown_whole.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/user_objects.h"
@@ -176,7 +178,8 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
     Key(Qt::Key_Escape);
     RunTool("acInfo", Info().Locator());
     EXPECT_EQ(caption, "Информация  за примитив");
-    EXPECT_EQ(client, QSize(TPrimitiveInfoDlg::kClientWidth, TPrimitiveInfoDlg::kClientHeight));
+    EXPECT_GE(client.width(), TPrimitiveInfoDlg::kClientWidth) << "the design size is the least one";
+    EXPECT_EQ(client.height(), TPrimitiveInfoDlg::kClientHeight);
     EXPECT_EQ(placed.top(), std::max(screen.top(), corner.y()));
     if (c.clamped) {
       EXPECT_EQ(placed.right(), screen.right());
@@ -317,10 +320,16 @@ TEST_F(MapViewToolsTest, TheInformationWindowShowsTheFieldsOfTheKindPickedAndSpa
     QString layer, primitive, typeLabel, type, otherLabel, other, death, angle, key;
     QStringList coords;
     bool otherShown = false, angleShown = false, deathEnabled = false, typeEnabled = false, selected = false;
+    bool onScreen = false;
     int current = -1;
+    QStringList cut;  // the boxes that do not show their texts whole
     Check([&] {
       dlg = Info().Dialog();
       ASSERT_TRUE(dlg);
+      for (QLineEdit* box : dlg->findChildren<QLineEdit*>())
+        if (box->isVisible() && !shown_whole::ShowsWhole(*box)) cut << box->objectName() + " '" + box->text() + "'";
+      if (dlg->memoCoords->horizontalScrollBar()->maximum() > 0) cut << "memoCoords";
+      onScreen = dlg->screen()->availableGeometry().contains(Info().ToolWindow()->frameGeometry());
       current = Info().Candidates()[Info().Current()].Kind;
       layer = dlg->edLayer->text();
       primitive = dlg->edPrimitive->text();
@@ -362,6 +371,8 @@ TEST_F(MapViewToolsTest, TheInformationWindowShowsTheFieldsOfTheKindPickedAndSpa
       EXPECT_EQ(angle, "100.000") << "along +x";
     }
     EXPECT_TRUE(selected) << "the shown primitive is highlighted alone";
+    EXPECT_EQ(cut, QStringList{}) << "the window is as wide as its texts";
+    EXPECT_TRUE(onScreen);
     EXPECT_EQ(view_->Selection().Count(), 0) << "the stop clears the highlight";
     EXPECT_FALSE(view_->OnSpaceKey);
   }

@@ -25,6 +25,7 @@
 #include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
@@ -149,7 +150,8 @@ void TEncumbranceListSheet::ShowRows(std::unique_ptr<db::Query> rows) {
   ShowGridColumns(*Grid, columns);
   if (query_)
     for (const Column& c : design_.columns)
-      if (const db::Field* field = query_->findField(c.field)) Grid->setColumnWidth(field->position(), c.width);
+      if (const db::Field* field = query_->findField(c.field))
+        grid_fit::SetLeastWidth(*Grid, field->position(), c.width);
   ActionListUpdate();
 }
 

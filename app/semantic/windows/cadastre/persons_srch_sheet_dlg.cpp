@@ -20,6 +20,7 @@
 #include "formkit/better_group_box.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -120,8 +121,8 @@ void TPersonsSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
   query_ = std::move(rows);
   gridResults->SetDataSet(query_.get());
   ShowGridColumns(*gridResults, kResultColumns);
-  gridResults->setColumnWidth(gridResults->horizontalHeader()->logicalIndex(0), kNumberColumnWidth);
-  gridResults->setColumnWidth(gridResults->horizontalHeader()->logicalIndex(1), kNameColumnWidth);
+  grid_fit::SetLeastWidth(*gridResults, gridResults->horizontalHeader()->logicalIndex(0), kNumberColumnWidth);
+  grid_fit::SetLeastWidth(*gridResults, gridResults->horizontalHeader()->logicalIndex(1), kNameColumnWidth);
   ActionListUpdate();
 }
 

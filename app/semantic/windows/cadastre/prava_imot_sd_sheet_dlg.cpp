@@ -28,6 +28,7 @@
 #include "formkit/date_utils.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
@@ -235,7 +236,8 @@ void TPravaImotSDSheetDlg::acRefreshExecute() {
   if (query_) {
     ShowGridColumns(*gridPrava, kColumns);
     for (const auto& [name, width] : kWidths)
-      if (const db::Field* field = query_->findField(name)) gridPrava->setColumnWidth(field->position(), width);
+      if (const db::Field* field = query_->findField(name))
+        grid_fit::SetLeastWidth(*gridPrava, field->position(), width);
   }
   ActionListUpdate();
 }

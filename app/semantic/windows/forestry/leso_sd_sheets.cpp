@@ -24,6 +24,7 @@
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 #include "utils/qt_text.h"
@@ -280,7 +281,7 @@ void TPodotdeliSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
   });
   gridResults->SetDataSet(query_.get());
   ShowGridColumns(*gridResults, {{"id", "Номер"}});
-  if (query_) gridResults->setColumnWidth(query_->fieldByName("id").position(), kNumberColumnWidth);
+  if (query_) grid_fit::SetLeastWidth(*gridResults, query_->fieldByName("id").position(), kNumberColumnWidth);
   ActionListUpdate();
 }
 

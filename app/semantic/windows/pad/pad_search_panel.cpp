@@ -22,6 +22,7 @@
 #include "app/semantic/windows/pad/pad_columns.h"
 #include "formkit/clf_selector.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/query.h"
 
 using padfill::PadSheet;
@@ -85,6 +86,7 @@ void SetColumns(TDBHintGrid& grid, CRepFieldTexts& texts, const std::vector<TPad
     if (column.text) handler = [&texts, text = column.text](const db::Field& field) { return (texts.*text)(field); };
     AddGridColumn(grid, column.field, column.title, std::move(handler));
   }
+  grid_fit::FitColumns(grid);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -128,7 +129,7 @@ void TConturiSrchSheetDlg::ShowRows(std::unique_ptr<db::Query> rows) {
   });
   gridResults->SetDataSet(query_.get());
   ShowGridColumns(*gridResults, kResultColumns);
-  if (query_) gridResults->setColumnWidth(query_->fieldByName("id").position(), kNumberColumnWidth);
+  if (query_) grid_fit::SetLeastWidth(*gridResults, query_->fieldByName("id").position(), kNumberColumnWidth);
   ActionListUpdate();
 }
 

@@ -29,6 +29,7 @@
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_columns.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 
@@ -207,7 +208,8 @@ void TRegImotListSheet::Reload() {
   ShowGridColumns(*gridResults, design_.columns);
   if (query_ && query_->isOpen())
     for (std::size_t c = 0; c < design_.columns.size() && c < design_.widths.size(); ++c)
-      gridResults->setColumnWidth(query_->fieldByName(design_.columns[c].field).position(), design_.widths[c]);
+      grid_fit::SetLeastWidth(*gridResults, query_->fieldByName(design_.columns[c].field).position(),
+                              design_.widths[c]);
   ActionsUpdate();
 }
 

@@ -8,6 +8,7 @@
 #include "app/semantic/regulation/dm_reg_nomen.h"
 #include "app/semantic/regulation/dmc_regulacia.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/grid_fit.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -41,8 +42,8 @@ TRegNomenSheetDlg::TRegNomenSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
     AttachDictionary(tab, &dmRegNomen->tblIzdateli, kIssuers);
     db::Table& issuers = dmRegNomen->tblIzdateli;
     if (issuers.isOpen()) {
-      gridIzdateli->setColumnWidth(issuers.fieldByName("CodIzd").position(), kCodeWidth);
-      gridIzdateli->setColumnWidth(issuers.fieldByName("Name").position(), kNameWidth);
+      grid_fit::SetLeastWidth(*gridIzdateli, issuers.fieldByName("CodIzd").position(), kCodeWidth);
+      grid_fit::SetLeastWidth(*gridIzdateli, issuers.fieldByName("Name").position(), kNameWidth);
     }
   }
 }

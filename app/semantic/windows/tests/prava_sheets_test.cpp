@@ -24,6 +24,7 @@
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/tests/shown_whole.h"
 
 namespace prava_sheets_test {
 
@@ -333,20 +334,26 @@ TEST_F(PravaSheetsTest, TheListShowsItsColumnsAndLooksACodeUpOncePerRun) {
     if (!list->gridPrava->isColumnHidden(column)) titles << model->TitleCaption(column);
   }
   EXPECT_EQ(titles, (QStringList{"Име", "Право", "Документ", "Номер", "Давност"}));
-  EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("PersonName").position()), 161);
-  EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("PravoType").position()), 103);
-  EXPECT_EQ(list->gridPrava->columnWidth(list->Query()->fieldByName("DocType").position()), 110);
+  // The design widths are the least ones: "(3) Право на собственост" widens its column, and no
+  // title or cell of the rows is cut.
+  EXPECT_GE(list->gridPrava->columnWidth(list->Query()->fieldByName("PersonName").position()), 161);
+  EXPECT_GT(list->gridPrava->columnWidth(list->Query()->fieldByName("PravoType").position()), 103);
+  EXPECT_GE(list->gridPrava->columnWidth(list->Query()->fieldByName("DocType").position()), 110);
 
-  // The two groups stay centred on the page as the window is resized.
+  // The two groups stay centred on the page as the window is resized; the last column takes the
+  // width the others leave.
   window_->resize(1400, 1000);
   window_->show();
   auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
   ASSERT_NE(frame, nullptr);
+  const QHeaderView& columns = *list->gridPrava->horizontalHeader();
   for (const int width : {700, 951}) {
     frame->resize(width, 500);
     QCoreApplication::processEvents();
     for (QGroupBox* group : {list->grpImot, list->grpNewPravo})
       EXPECT_EQ(group->x(), (list->PravaSheet->width() - group->width()) / 2) << width;
+    EXPECT_EQ(shown_whole::Cuts(*list->gridPrava), std::vector<std::string>{}) << width;
+    EXPECT_GE(columns.length(), list->gridPrava->viewport()->width()) << width;
   }
 }
 

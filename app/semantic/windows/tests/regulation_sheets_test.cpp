@@ -89,7 +89,8 @@ TEST_F(ConturSearchTest, EmptyAndZeroPartsMatchAnyExceptTheFirstTwo) {
   EXPECT_EQ(search->gridResults->Model()->headerData(eknm, Qt::Horizontal).toString(), "ЕКАТТЕ");
   EXPECT_EQ(search->gridResults->Model()->headerData(IdColumn(), Qt::Horizontal).toString(), "Номер");
   EXPECT_EQ(search->gridResults->horizontalHeader()->visualIndex(IdColumn()), 1);
-  EXPECT_EQ(search->gridResults->columnWidth(IdColumn()), TConturiSrchSheetDlg::kNumberColumnWidth);
+  // The design width is the least one; the only column stretches over the grid.
+  EXPECT_GE(search->gridResults->columnWidth(IdColumn()), TConturiSrchSheetDlg::kNumberColumnWidth);
 }
 
 TEST_F(ConturSearchTest, RefreshReadsTheLastSearchAgainAndNothingBeforeOne) {
@@ -134,8 +135,11 @@ TEST_F(RegulationWindowTest, TheIssuersAreEditedInTheirGridWithFindAndFilter) {
       titles << grid->Model()->headerData(c, Qt::Horizontal).toString();
   EXPECT_EQ(titles, (QStringList{"Номер", "Име", "ЕКАТТЕ"}));
   db::Table& issuers = dmRegNomen->tblIzdateli;
-  EXPECT_EQ(grid->columnWidth(issuers.fieldByName("CodIzd").position()), TRegNomenSheetDlg::kCodeWidth);
-  EXPECT_EQ(grid->columnWidth(issuers.fieldByName("Name").position()), TRegNomenSheetDlg::kNameWidth);
+  // The design widths are the least ones: a title wider than its column widens it.
+  EXPECT_GE(grid->columnWidth(issuers.fieldByName("CodIzd").position()), TRegNomenSheetDlg::kCodeWidth);
+  EXPECT_GE(grid->columnWidth(issuers.fieldByName("Name").position()), TRegNomenSheetDlg::kNameWidth);
+  EXPECT_GE(grid->columnWidth(issuers.fieldByName("CodIzd").position()),
+            grid->horizontalHeader()->sectionSizeHint(issuers.fieldByName("CodIzd").position()));
   EXPECT_EQ(nomen->BetterNavigator2->Button(nbInsert)->toolTip(), "Нов издател");
   EXPECT_FALSE(nomen->BetterNavigator2->Button(nbFirst)->isVisible());
 
