@@ -85,6 +85,10 @@ protected:
       ++clfReads_[{type, code}];
       return clf_->GetDescr(type, code);
     };
+    // The grids fitted their columns to the texts of the program's classifier as the dialog was made:
+    // the texts are made again from the fixture's.
+    dialog_->Texts().Texts.ClfCache.clear();
+    for (TDBHintGrid* grid : dialog_->findChildren<TDBHintGrid*>()) grid->Model()->RefreshTexts();
     dialog_->FillTablesList();
     dialog_->show();
     return *dialog_;
