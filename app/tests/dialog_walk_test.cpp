@@ -45,6 +45,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
 #include "app/semantic/cadastre/sd_persons.h"
+#include "app/semantic/cadastre/sd_prava.h"
 #include "app/semantic/floors/sd_floors.h"
 #include "app/semantic/forestry/sd_leso.h"
 #include "app/semantic/forestry/sd_podotdeli.h"
@@ -294,8 +295,8 @@ protected:
       ASSERT_TRUE(window_->OpenMap(folder_));
     }
   }
-  // A record of each kind that the register windows' record pages show: an owner, a parcel and a
-  // building of the cadastre, a regulation contour and a forest sub-compartment.
+  // A record of each kind that the register windows' record pages show: an owner, a parcel with
+  // the owner's right and a building of the cadastre, a regulation contour and a forest sub-compartment.
   void AddRecords(CMapDocument& map) {
     auto& cadastre = static_cast<CSDCadaster&>(*map.SDObjects[kCadastreLid]);
     TSDPersonData owner;
@@ -306,6 +307,12 @@ protected:
     records_.land = cadastre.Imoti().AddImot(number, 1001);
     number.identn = 1;
     records_.building = cadastre.Imoti().AddImot(number, 1002);
+    // The owner's right on the parcel, for the rows of the rights list.
+    TSDPravoData right;
+    right.imot_id = static_cast<std::uint32_t>(records_.land), right.person_id = records_.owner;
+    right.pravotype = 3, right.vids = 1, right.chpart = 1, right.znpart = 1.0;
+    right.regdate = 40000;
+    cadastre.Prava().AddPravo(right, 0xFF);
     auto& regulation = static_cast<CSDRegulacia&>(*map.SDObjects[kRegulationLid]);
     TSDRegConturiData contour;
     contour.eknm = 68134, contour.regkv = 12, contour.regpar = 1;

@@ -30,46 +30,31 @@ std::vector<std::string> Names(const std::vector<TMapListElem>& list) {
   return names;
 }
 
-TEST(MapsListTest, FolderLabelIsTheFolderAboveTheMapFolder) {
+TEST(MapsListTest, FolderLabelIsTheFolderAboveTheMapFolderAndTheFolderNameItsOwn) {
   struct Case {
     const char* path;
     const char* label;
     const char* fullLabel;
+    const char* name;  // of the map folder itself; with full names its path
   };
   const Case cases[] = {
-      {"/Maps/Sofia/Map1/", "Sofia", "/Maps/Sofia"},
-      {"/Maps/Map1/", "Maps", "/Maps"},
-      {"/home/ани/карти/Лозен/", "карти", "/home/ани/карти"},
-      {"/Maps/Sofia/Map1", "Sofia", "/Maps/Sofia"},  // without the final separator the last name is the map's
-      {"/Map1/", "", ""},                            // a map folder in the root has no folder above it
-      {"Map1/", "", ""},
-      {"Maps/Map1/", "", ""},
-      {"", "", ""},
+      {"/Maps/Sofia/Map1/", "Sofia", "/Maps/Sofia", "Map1"},
+      {"/Maps/Map1/", "Maps", "/Maps", "Map1"},
+      {"/home/ани/карти/Лозен 2/", "карти", "/home/ани/карти", "Лозен 2"},
+      {"/Maps/Sofia/Map1", "Sofia", "/Maps/Sofia", "Map1"},  // without the final separator the last name is the map's
+      {"/Map1/", "", "", "Map1"},                            // a map folder in the root has no folder above it
+      {"Map1/", "", "", "Map1"},
+      {"Maps/Map1/", "", "", "Map1"},
+      {"", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(GetMapFolderLabel(c.path, false), c.label);
     EXPECT_EQ(GetMapFolderLabel(c.path, true), c.fullLabel);
-  }
-}
-
-TEST(MapsListTest, FolderNameIsTheMapFolderItself) {
-  struct Case {
-    const char* path;
-    const char* name;
-    const char* fullName;
-  };
-  const Case cases[] = {
-      {"/Maps/Sofia/Map1/", "Map1", "/Maps/Sofia/Map1"},
-      {"/home/ани/карти/Лозен 2/", "Лозен 2", "/home/ани/карти/Лозен 2"},
-      {"/Maps/Sofia/Map1", "Map1", "/Maps/Sofia/Map1"},
-      {"Map1/", "Map1", "Map1"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
     EXPECT_EQ(GetMapFolderName(c.path, false), c.name);
-    EXPECT_EQ(GetMapFolderName(c.path, true), c.fullName);
+    std::string whole = c.path;
+    if (!whole.empty() && whole.back() == '/') whole.pop_back();
+    EXPECT_EQ(GetMapFolderName(c.path, true), whole);
   }
 }
 
