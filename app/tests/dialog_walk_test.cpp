@@ -479,7 +479,9 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
   }
   // The cadastre window over a floor scheme of the building: the scheme's layer current in a map
   // view of its own, and the data command on it.
+  // The closed window goes as the event loop would take it, before the next data command.
   if (QMdiSubWindow* child = OpenRegister(kCadastreLid)) child->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Settle();
   {
     auto& cadastre = static_cast<CSDCadaster&>(*manager_->Document->SDObjects[kCadastreLid]);
@@ -492,6 +494,9 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
     Settle();
     if (QMdiSubWindow* child = OpenRegisterOfCurrentLayer()) {
       walker.dialogs.push_back("floor scheme: " + Name(child->widget()));
+      const auto* pages = child->widget()->findChild<QTabWidget*>("Pages");
+      ASSERT_NE(pages, nullptr);
+      EXPECT_GT(pages->count(), 0) << "the floor scheme's register pages";
       log.LookAtChild(child, "cadastre over a floor scheme");
       child->close();
       Settle();
