@@ -9,6 +9,7 @@
 
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/windows/cadastre/pravo_group_edit.h"
+#include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sd_view_page_base.h"
 #include "formkit/clf_data_set.h"
 
@@ -75,8 +76,13 @@ private:
   // Out of the group edit the boxes have two states.
   void TwoStateBoxes();
   QLineEdit* NumberEdit(int fault) const;
+  // The members below that name the controls the field tables made, as they are made.
+  void BindControls();
+  // The right and its document as a new right starts: the pickers at today, no end.
+  void ClearFields();
 
   CSDCadaster* cadaster_;
+  PravoSheetFields fields_;
   std::int32_t pravoId_ = kNewPravo;
   TSDPravoData pravo_;
   std::int32_t imotId_ = 0;

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "formkit/clf_selector.h"
@@ -47,9 +48,17 @@ QString DateToYear(double date) {
 
 namespace field_controls {
 
-QString Text(const QWidget* edit) { return static_cast<const QLineEdit*>(edit)->text(); }
+QString Text(const QWidget* edit) {
+  if (const auto* note = qobject_cast<const QPlainTextEdit*>(edit)) return note->toPlainText();
+  return static_cast<const QLineEdit*>(edit)->text();
+}
 
-void SetText(QWidget* edit, const QString& text) { static_cast<QLineEdit*>(edit)->setText(text); }
+void SetText(QWidget* edit, const QString& text) {
+  if (auto* note = qobject_cast<QPlainTextEdit*>(edit))
+    note->setPlainText(text);
+  else
+    static_cast<QLineEdit*>(edit)->setText(text);
+}
 
 std::optional<std::int32_t> Chosen(const QWidget* selector, bool byId) {
   const auto* s = static_cast<const TClfSelector*>(selector);
@@ -63,6 +72,8 @@ void Choose(QWidget* selector, std::int32_t key, bool byId) {
   else
     SelectNumber(s, key);
 }
+
+void Unchoose(QWidget* selector) { static_cast<TClfSelector*>(selector)->UnselectClf(); }
 
 bool Checked(const QWidget* box) { return static_cast<const QCheckBox*>(box)->isChecked(); }
 
@@ -94,6 +105,11 @@ QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* cap
       box->setObjectName(name);
       return box;
     }
+    case FieldKind::kNote: {
+      auto* note = new QPlainTextEdit(parent);
+      note->setObjectName(name);
+      return note;
+    }
     case FieldKind::kNumber:
     case FieldKind::kText: break;
   }
@@ -113,7 +129,8 @@ void Clear(FieldKind kind, const FieldControls& c) {
   switch (kind) {
     case FieldKind::kNumber:
     case FieldKind::kText: static_cast<QLineEdit*>(c.control)->clear(); return;
-    case FieldKind::kSelector: static_cast<TClfSelector*>(c.control)->UnselectClf(); return;
+    case FieldKind::kNote: static_cast<QPlainTextEdit*>(c.control)->clear(); return;
+    case FieldKind::kSelector: Unchoose(c.control); return;
     case FieldKind::kCheck: SetChecked(c.control, false); return;
     case FieldKind::kDate:
       if (c.caption && qobject_cast<QCheckBox*>(c.caption))

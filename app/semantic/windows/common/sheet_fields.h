@@ -27,7 +27,8 @@ class TClfDataSet;
 
 namespace sheets {
 
-enum class FieldKind { kNumber, kText, kDate, kSelector, kCheck };
+// A note is a text of several lines.
+enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck };
 
 // A decimal integer with an optional sign, blanks around it allowed.
 std::optional<std::int32_t> SheetInteger(const QString& text);
@@ -47,10 +48,12 @@ struct FieldControls {
 
 // The widget side of the kinds, for the values below.
 namespace field_controls {
+// The text of an edit or of a note.
 QString Text(const QWidget* edit);
 void SetText(QWidget* edit, const QString& text);
 std::optional<std::int32_t> Chosen(const QWidget* selector, bool byId);
 void Choose(QWidget* selector, std::int32_t key, bool byId);
+void Unchoose(QWidget* selector);
 bool Checked(const QWidget* box);
 void SetChecked(QWidget* box, bool checked);
 double Day(const QWidget* picker);
@@ -184,6 +187,26 @@ struct Values {
             Same(m)};
   }
 
+  // An optional entry of a classifier, matched by its number: none chosen is empty.
+  template <class Owner>
+  static FieldValue<Record> MaybeByNumber(PartVals::StateVal<std::int32_t> Owner::*m) {
+    return {FieldKind::kSelector,
+            [m](const FieldControls& c, const Record& r) {
+              if ((r.*m).IsEmpty())
+                field_controls::Unchoose(c.control);
+              else
+                field_controls::Choose(c.control, (r.*m).Value(), false);
+            },
+            [m](const FieldControls& c, Record& r) {
+              if (const std::optional<std::int32_t> v = field_controls::Chosen(c.control, false))
+                (r.*m).Set(*v);
+              else
+                (r.*m).Clear();
+              return true;
+            },
+            Same(m)};
+  }
+
   // A selector over a dictionary, matched by the entry's row ID; `noEntry` is the member's none.
   template <class Owner>
   static FieldValue<Record> ById(std::int32_t Owner::*m, std::int32_t noEntry) {
@@ -210,6 +233,25 @@ struct Values {
               return true;
             },
             Same(m)};
+  }
+
+  template <class Owner>
+  static FieldValue<Record> Check(bool Owner::*m) {
+    return {FieldKind::kCheck,
+            [m](const FieldControls& c, const Record& r) { field_controls::SetChecked(c.control, r.*m); },
+            [m](const FieldControls& c, Record& r) {
+              r.*m = field_controls::Checked(c.control);
+              return true;
+            },
+            Same(m)};
+  }
+
+  // A text of several lines.
+  template <class Owner>
+  static FieldValue<Record> Note(std::string Owner::*m) {
+    FieldValue<Record> value = Text(m);
+    value.kind = FieldKind::kNote;
+    return value;
   }
 
   // A day number in a date picker.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
+#include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
@@ -81,6 +82,21 @@ struct ImotFieldsPage {
     static_cast<QCheckBox*>(fields.land.Caption(ImotField::kVavodEnd))->setChecked(true);
     Control(ImotField::kVavodEnd)->setEnabled(true);
     Pick(ImotField::kVavodEnd, day);
+  }
+};
+
+// The right sheet's tables on one page; the issuers are a dictionary of the window.
+struct PravoFieldsPage {
+  TestSets sets;
+  std::unique_ptr<QWidget> page;
+  PravoSheetFields fields;
+
+  PravoFieldsPage() {
+    EnsureApplication();
+    page = std::make_unique<QWidget>();
+    const auto set = [this](PravoField f) { return f == PravoField::kIzdatel ? &sets.byId : &sets.byNumber; };
+    MakeAll(fields.right, page.get(), set);
+    MakeAll(fields.doc, page.get(), set);
   }
 };
 

@@ -1,13 +1,14 @@
-// The binding tables of the record sheets, every binding of every table: a record shown reads back
-// as the same record, cleared controls read the empty record (or refuse an empty text where the
-// field must hold a value), each refused field points at its own control, and every column of a
-// register the sheet edits is bound once or named here as not on the sheet.
+// The binding tables of the record sheets (the property and the right), every binding of every table: a record shown
+// reads back as the same record, cleared controls read the empty record (or refuse an empty text where the field must
+// hold a value), each refused field points at its own control, and every column of a register the sheet edits is bound
+// once or named here as not on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <functional>
 #include <map>
@@ -44,6 +45,7 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
   switch (kind) {
     case sheets::FieldKind::kNumber:
     case sheets::FieldKind::kText: return qobject_cast<const QLineEdit*>(control) != nullptr;
+    case sheets::FieldKind::kNote: return qobject_cast<const QPlainTextEdit*>(control) != nullptr;
     case sheets::FieldKind::kDate: return qobject_cast<const QDateEdit*>(control) != nullptr;
     case sheets::FieldKind::kSelector: return dynamic_cast<const TClfSelector*>(control) != nullptr;
     case sheets::FieldKind::kCheck: return qobject_cast<const QCheckBox*>(control) != nullptr;
@@ -164,13 +166,75 @@ void ForEachImotTable(const ImotFieldsPage& page, const Check& check) {
                             {}});
 }
 
+// The right sheet: the right with its notes, and its document.
+template <class Check>
+void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
+  using F = PravoField;
+  TSDPravoData right;
+  right.pravotype = 3;
+  right.vids = 2;
+  right.pridobivane.Set(5);
+  right.chpart.Set(1);
+  right.znpart.Set(3.5);
+  right.docarea.Set(42.25);
+  right.dop = true;
+  right.proj = true;
+  right.regdate = 45000;
+  right.enddate.Set(45600);
+  right.comment = "бележка\nвтори ред";
+  check(TableCase<TSDPravoData, F>{"right",
+                                   page.fields.right,
+                                   right,
+                                   [](TSDPravoData c, double today) {
+                                     c.pravotype = c.vids = 0;
+                                     c.pridobivane.Clear();
+                                     c.chpart.Clear();
+                                     c.znpart.Clear();
+                                     c.docarea.Clear();
+                                     c.dop = c.proj = false;
+                                     c.regdate = today;
+                                     c.enddate.Clear();
+                                     c.comment = "";
+                                     return c;
+                                   },
+                                   {},
+                                   {F::kChPart, F::kZnPart, F::kDocarea}});
+  TSDDocData doc;
+  doc.izdatel = 8;
+  doc.doctype = 4;
+  doc.docnum = "12";
+  doc.docdate = 45010;
+  doc.doctom = "I";
+  doc.docdelo = "7";
+  doc.docreg = "рег";
+  doc.docbook = "кн";
+  check(TableCase<TSDDocData, F>{"document",
+                                 page.fields.doc,
+                                 doc,
+                                 [](TSDDocData c, double today) {
+                                   c.izdatel = c.doctype = 0;
+                                   c.docnum = c.doctom = c.docdelo = c.docreg = c.docbook = "";
+                                   c.docdate = today;
+                                   return c;
+                                 },
+                                 {},
+                                 {}});
+}
+
 class SheetFieldsTest : public ::testing::Test {
 protected:
+  // Every table of every converted sheet.
+  template <class Check>
+  void ForEachTable(const Check& check) {
+    ForEachImotTable(imot, check);
+    ForEachPravoTable(pravo, check);
+  }
   ImotFieldsPage imot;
+  PravoFieldsPage pravo;
 };
 
 TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
-  ForEachImotTable(imot, [](const auto& c) {
+  ForEachTable([](const auto& c) {
     SCOPED_TRACE(c.name);
     using Record = std::remove_cvref_t<decltype(c.sample)>;
     for (const auto& b : c.fields.Bindings()) {
@@ -193,7 +257,7 @@ TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
 }
 
 TEST_F(SheetFieldsTest, ClearedControlsReadTheEmptyRecordOrRefuseAnEmptyText) {
-  ForEachImotTable(imot, [](const auto& c) {
+  ForEachTable([](const auto& c) {
     SCOPED_TRACE(c.name);
     c.fields.Show(c.sample);
     c.fields.Clear();
@@ -211,8 +275,14 @@ TEST_F(SheetFieldsTest, ClearedControlsReadTheEmptyRecordOrRefuseAnEmptyText) {
 }
 
 TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
-  ImotFieldsPage& page = imot;
-  ForEachImotTable(imot, [&page](const auto& c) {
+  // The sheet finds the control among all its tables.
+  const auto sheetControl = [this](auto id) -> QWidget* {
+    if constexpr (std::is_same_v<decltype(id), ImotField>)
+      return imot.fields.Control(id);
+    else
+      return pravo.fields.Control(id);
+  };
+  ForEachTable([&](const auto& c) {
     SCOPED_TRACE(c.name);
     for (const auto& b : c.fields.Bindings()) {
       if (!b.value.read || !IsEdit(b.value.kind)) continue;
@@ -227,8 +297,7 @@ TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
       }
       ASSERT_EQ(refused, b.id) << b.objectName;
       EXPECT_EQ(c.fields.Control(*refused), edit);
-      // The sheet finds it among all its tables.
-      EXPECT_EQ(page.fields.Control(*refused), edit);
+      EXPECT_EQ(sheetControl(*refused), edit);
     }
   });
 }
@@ -254,6 +323,7 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
     std::set<std::string> notOnSheet;
     std::vector<const void*> bound;
     std::vector<std::string> objectNames;
+    std::set<int> ids = {};
   };
   Sheet property{"property",
                  {Register("number", semantic::imotNumberColumns()), Register("area", semantic::imotAreaColumns()),
@@ -266,15 +336,28 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                   "order.ENDDATE"},
                  {},
                  {}};
-  std::set<ImotField> ids;
-  ForEachImotTable(imot, [&](const auto& c) {
-    for (const auto& b : c.fields.Bindings()) {
-      property.bound.push_back(b.column);
-      property.objectNames.emplace_back(b.objectName);
-      EXPECT_TRUE(ids.insert(b.id).second) << b.objectName << ": an ID of two fields";
-    }
-  });
-  for (const Sheet& sheet : {property}) {
+  Sheet right{
+      "right",
+      {Register("right", semantic::pravoColumns()), Register("document", semantic::docColumns())},
+      // The property, the owner and the documents the right names; the periods, number, kind of
+      // data and origin the exchange formats bring; the document's map, code and comment, and
+      // its registration, which the save takes from the right's coming into force.
+      {"right.IMOT_ID", "right.PERSON_ID", "right.REGDOC", "right.ENDDOC", "right.SROK", "right.VNUM", "right.DATATYPE",
+       "right.PROIZHOD", "document.EKNM", "document.DOCCOD", "document.REGDATE", "document.COMMENT"},
+      {},
+      {}};
+  const auto collect = [](Sheet& sheet) {
+    return [&sheet](const auto& c) {
+      for (const auto& b : c.fields.Bindings()) {
+        EXPECT_TRUE(sheet.ids.insert(static_cast<int>(b.id)).second) << b.objectName << ": an ID of two fields";
+        sheet.bound.push_back(b.column);
+        sheet.objectNames.emplace_back(b.objectName);
+      }
+    };
+  };
+  ForEachImotTable(imot, collect(property));
+  ForEachPravoTable(pravo, collect(right));
+  for (const Sheet& sheet : {property, right}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
