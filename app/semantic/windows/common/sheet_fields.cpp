@@ -141,7 +141,10 @@ void Clear(FieldKind kind, const FieldControls& c) {
   }
 }
 
-bool Enabled(const QWidget* control) { return control->isEnabledTo(control->parentWidget()); }
+bool Enabled(const QWidget* control) {
+  const auto* edit = qobject_cast<const QLineEdit*>(control);
+  return control->isEnabledTo(control->parentWidget()) && !(edit && edit->isReadOnly());
+}
 
 }  // namespace field_controls
 

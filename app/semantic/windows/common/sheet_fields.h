@@ -63,7 +63,8 @@ void SetDayWithBox(const FieldControls& c, std::optional<double> day);
 QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio);
 QWidget* MakeCaption(QWidget* parent, const char* caption, const char* boxName);
 void Clear(FieldKind kind, const FieldControls& c);
-// The control's own state: a group hidden or disabled around it does not count.
+// Whether the user can change the control: neither it nor an edit's text is locked; a group
+// hidden or disabled around it does not count.
 bool Enabled(const QWidget* control);
 }  // namespace field_controls
 
@@ -363,7 +364,7 @@ public:
   void Clear() const {
     for (const Made& m : made_) field_controls::Clear(m.binding->value.kind, m.controls);
   }
-  // Reads the enabled controls into the record in the table's order; the first refused field
+  // Reads the controls the user can change into the record in the table's order; the first refused field
   // ends it, the record keeping what was read before it.
   std::optional<Id> Read(Record& record) const {
     for (const Made& m : made_) {

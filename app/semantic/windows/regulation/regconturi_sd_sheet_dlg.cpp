@@ -25,14 +25,6 @@
 
 namespace {
 
-constexpr double kCodeRatio = 0.15;
-
-QLineEdit* PartBox(QWidget* parent, const char* name, int length) {
-  QLineEdit* box = sheets::Edit(parent, name);
-  box->setMaxLength(length);
-  return box;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
@@ -51,20 +43,32 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr, cdsNachinZastr_);
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr, cdsHarakterZastr_);
 
-  edEknm = sheets::Edit(RegconturSheet, "edEknm");
-  edRegnum = PartBox(RegconturSheet, "edRegnum", 4);
-  edRegkv = PartBox(RegconturSheet, "edRegkv", 4);
-  edRegpar = PartBox(RegconturSheet, "edRegpar", 3);
-  edRegNN = sheets::Edit(RegconturSheet, "edRegNN");
+  fields_.Make("contur", RegconturSheet, [this](ConturField field) -> TClfDataSet* {
+    switch (field) {
+      case ConturField::kOtr: return &cdsPrednTerit_;
+      case ConturField::kNzastr: return &cdsNachinZastr_;
+      case ConturField::kHzastr: return &cdsHarakterZastr_;
+      default: return nullptr;
+    }
+  });
+  const auto bind = [this](auto*& member, ConturField field) {
+    member = static_cast<std::remove_reference_t<decltype(member)>>(fields_.Control(field));
+  };
+  bind(edEknm, ConturField::kEknm);
+  bind(edRegnum, ConturField::kRegnum);
+  bind(edRegkv, ConturField::kRegkv);
+  bind(edRegpar, ConturField::kRegpar);
+  bind(edRegNN, ConturField::kRegNN);
+  bind(clfOgr, ConturField::kOtr);
+  bind(clfNzastr, ConturField::kNzastr);
+  bind(clfHzastr, ConturField::kHzastr);
+  bind(CommentEdit, ConturField::kComment);
   auto* number = new QHBoxLayout;
-  for (QLineEdit* part : {edRegnum, edRegkv, edRegpar, edRegNN}) {
+  for (const auto& [part, length] : {std::pair{edRegnum, 4}, {edRegkv, 4}, {edRegpar, 3}, {edRegNN, 0}}) {
+    if (length > 0) part->setMaxLength(length);
     if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
     number->addWidget(part);
   }
-  clfOgr = sheets::Selector(RegconturSheet, "clfOgr", &cdsPrednTerit_, kCodeRatio);
-  clfNzastr = sheets::Selector(RegconturSheet, "clfNzastr", &cdsNachinZastr_, kCodeRatio);
-  clfHzastr = sheets::Selector(RegconturSheet, "clfHzastr", &cdsHarakterZastr_, kCodeRatio);
-  CommentEdit = sheets::Edit(RegconturSheet, "CommentEdit");
 
   order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", "RegDateDTP",
                             window_ ? &window_->Issuers() : nullptr);
@@ -93,12 +97,13 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   });
 
   auto* fields = new QFormLayout;
-  fields->addRow("ЕКАТТЕ", edEknm);
-  fields->addRow("Номер на контура", number);
-  fields->addRow("Вид територия по отреждане:", clfOgr);
-  fields->addRow("Начин на застрояване:", clfNzastr);
-  fields->addRow("Характер на застрояване:", clfHzastr);
-  fields->addRow("Коментар:", CommentEdit);
+  const auto row = [&](ConturField field) {
+    sheets::AddFormRow(fields, {fields_.Control(field), fields_.Caption(field)});
+  };
+  row(ConturField::kEknm);
+  fields->addRow(fields_.Caption(ConturField::kRegnum), number);
+  for (const ConturField field : {ConturField::kOtr, ConturField::kNzastr, ConturField::kHzastr, ConturField::kComment})
+    row(field);
   auto* buttons = new QGridLayout;
   buttons->addWidget(OtrButton, 0, 0);
   buttons->addWidget(PMButton, 0, 1);
@@ -131,40 +136,21 @@ void TRegconturiSDSheetDlg::LoadContur(std::int32_t conturId) {
 }
 
 void TRegconturiSDSheetDlg::ShowConturData() {
-  edEknm->setText(QString::number(contur_.eknm));
-  edRegnum->setText(QString::number(contur_.regnum));
-  edRegkv->setText(QString::number(contur_.regkv));
-  edRegpar->setText(QString::number(contur_.regpar));
+  // A sub-number of 0 is not edited.
   LockRegNN(contur_.regnn <= 0);
-  edRegNN->setText(contur_.regnn <= 0 ? QString() : QString::number(contur_.regnn));
-  sheets::SelectNumber(clfOgr, contur_.otr);
-  sheets::SelectNumber(clfNzastr, contur_.nzastr);
-  sheets::SelectNumber(clfHzastr, contur_.hzastr);
+  fields_.Show(contur_);
   orderId_ = contur_.regzap;
   order_.Show(regulacia_, orderId_);
-  CommentEdit->setText(QtText(contur_.comment));
 }
 
 void TRegconturiSDSheetDlg::SaveBtnClick() {
   if (conturId_ < 0) return;
   TSDRegConturiData contur = contur_;
-  std::int32_t* const parts[] = {&contur.regnum, &contur.regkv, &contur.regpar};
-  QLineEdit* const partBoxes[] = {edRegnum, edRegkv, edRegpar};
-  for (int p = 0; p < 3; ++p) {
-    const std::optional<std::int32_t> value = boxes::Strict(partBoxes[p]);
-    if (!value) return;
-    *parts[p] = *value;
+  if (const std::optional<ConturField> refused = fields_.Read(contur)) {
+    boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
+    return;
   }
-  contur.regnn = 0;
-  if (!edRegNN->isReadOnly()) {
-    const std::optional<std::int32_t> value = boxes::Strict(edRegNN);
-    if (!value) return;
-    contur.regnn = *value;
-  }
-  contur.otr = sheets::SelectedNumber(clfOgr);
-  contur.nzastr = sheets::SelectedNumber(clfNzastr);
-  contur.hzastr = sheets::SelectedNumber(clfHzastr);
-  contur.comment = CommentEdit->text().toStdString();
+  if (edRegNN->isReadOnly()) contur.regnn = 0;
   const TSDZapovedData order = order_.Record(contur.eknm);
   try {
     // The order and the contour together: a failure leaves both as they were.

@@ -8,6 +8,7 @@
 
 #include "app/semantic/regulation/regulation_records.h"
 #include "app/semantic/windows/common/sd_view_page_base.h"
+#include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "app/semantic/windows/regulation/order_group.h"
 #include "formkit/clf_data_set.h"
 
@@ -55,6 +56,7 @@ public:
 private:
   void LockRegNN(bool locked);
 
+  sheets::SheetFields<TSDRegConturiData, ConturField> fields_{ConturFields()};
   OrderGroup order_;
 
   RegulationSheetHost* window_;

@@ -15,6 +15,7 @@
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_fields.h"
+#include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
 namespace sheet_fields_test {
@@ -97,6 +98,19 @@ struct PravoFieldsPage {
     const auto set = [this](PravoField f) { return f == PravoField::kIzdatel ? &sets.byId : &sets.byNumber; };
     MakeAll(fields.right, page.get(), set);
     MakeAll(fields.doc, page.get(), set);
+  }
+};
+
+// The regulation contour's table on one page.
+struct ConturFieldsPage {
+  TestSets sets;
+  std::unique_ptr<QWidget> page;
+  sheets::SheetFields<TSDRegConturiData, ConturField> fields{ConturFields()};
+
+  ConturFieldsPage() {
+    EnsureApplication();
+    page = std::make_unique<QWidget>();
+    MakeAll(fields, page.get(), [this](ConturField) { return &sets.byNumber; });
   }
 };
 

@@ -1,7 +1,7 @@
-// The binding tables of the record sheets (the property and the right), every binding of every table: a record shown
-// reads back as the same record, cleared controls read the empty record (or refuse an empty text where the field must
-// hold a value), each refused field points at its own control, and every column of a register the sheet edits is bound
-// once or named here as not on the sheet.
+// The binding tables of the record sheets (the property, the right and the regulation contour), every binding of every
+// table: a record shown reads back as the same record, cleared controls read the empty record (or refuse an empty text
+// where the field must hold a value), each refused field points at its own control, and every column of a register the
+// sheet edits is bound once or named here as not on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/regulation/regulation_columns.h"
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/tests/sheet_fields_fixture.h"
@@ -221,6 +222,32 @@ void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
                                  {}});
 }
 
+// The regulation contour.
+template <class Check>
+void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
+  using F = ConturField;
+  TSDRegConturiData contur;
+  contur.eknm = 68134;
+  contur.regnum = 12;
+  contur.regkv = 3;
+  contur.regpar = 4;
+  contur.regnn = 2;
+  contur.otr = 5;
+  contur.nzastr = 6;
+  contur.hzastr = 7;
+  contur.comment = "ъгъл";
+  check(TableCase<TSDRegConturiData, F>{"contour",
+                                        page.fields,
+                                        contur,
+                                        [](TSDRegConturiData c, double) {
+                                          c.otr = c.nzastr = c.hzastr = 0;
+                                          c.comment = "";
+                                          return c;
+                                        },
+                                        {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN},
+                                        {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN}});
+}
+
 class SheetFieldsTest : public ::testing::Test {
 protected:
   // Every table of every converted sheet.
@@ -228,9 +255,11 @@ protected:
   void ForEachTable(const Check& check) {
     ForEachImotTable(imot, check);
     ForEachPravoTable(pravo, check);
+    ForEachConturTable(contur, check);
   }
   ImotFieldsPage imot;
   PravoFieldsPage pravo;
+  ConturFieldsPage contur;
 };
 
 TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
@@ -279,8 +308,10 @@ TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
   const auto sheetControl = [this](auto id) -> QWidget* {
     if constexpr (std::is_same_v<decltype(id), ImotField>)
       return imot.fields.Control(id);
-    else
+    else if constexpr (std::is_same_v<decltype(id), PravoField>)
       return pravo.fields.Control(id);
+    else
+      return contur.fields.Control(id);
   };
   ForEachTable([&](const auto& c) {
     SCOPED_TRACE(c.name);
@@ -346,6 +377,14 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
        "right.PROIZHOD", "document.EKNM", "document.DOCCOD", "document.REGDATE", "document.COMMENT"},
       {},
       {}};
+  Sheet regulation{
+      "contour",
+      {Register("contour", semantic::regConturColumns()), Register("link", semantic::regConturLinkColumns())},
+      // The order group's ID, the dates and the measure the exchange formats bring, and the
+      // polygon's area and ID.
+      {"contour.regzap", "contour.regdate", "contour.enddate", "contour.codmer", "link.grarea", "link.gr_id"},
+      {},
+      {}};
   const auto collect = [](Sheet& sheet) {
     return [&sheet](const auto& c) {
       for (const auto& b : c.fields.Bindings()) {
@@ -357,7 +396,8 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   };
   ForEachImotTable(imot, collect(property));
   ForEachPravoTable(pravo, collect(right));
-  for (const Sheet& sheet : {property, right}) {
+  ForEachConturTable(contur, collect(regulation));
+  for (const Sheet& sheet : {property, right, regulation}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
