@@ -55,8 +55,6 @@ constexpr const char* kNoSelection = "Трябва да има избрани и
 constexpr const char* kLandDone = "Успешно редактирани %d имота";
 constexpr const char* kBuildingsDone = "Успешно редактирани %d сгради";
 
-using sheets::ChosenId;
-using sheets::ChosenNumber;
 using sheets::DayOf;
 
 double Today() { return DayOf(QDate::currentDate()); }
@@ -596,47 +594,8 @@ void TImotSDSheetDlg::ShowApps() {
 
 // --- saving ------------------------------------------------------------------------------------------------
 
-void TImotSDSheetDlg::ReadControls(ImotControlTexts& t) const {
-  t.mestnost = ChosenId(clfMestnosti);
-  t.ulic = ChosenId(clfUlici);
-  t.addrnum = AddrNumEdit->text();
-  t.comment = CommentEdit->text();
-  t.oldident = edOldIdent->text();
-  t.vids = ChosenNumber(clfVids);
-  t.docarea = edDocarea->text();
-  t.constr = ChosenNumber(clfConstr);
-  t.func = ChosenNumber(clfFunc);
-  t.func_n14 = ChosenNumber(clfFunc_n14);
-  t.god = GodEdit->text();
-  t.et = EtEdit->text();
-  t.et1 = Et1Edit->text();
-  t.brpom = BrPomEdit->text();
-  t.vidt = ChosenNumber(clfVidt);
-  t.vidt_n14 = ChosenNumber(clfVidt_n14);
-  t.ntp = ChosenNumber(clfNtp);
-  t.ntp_n14 = ChosenNumber(clfNtp_n14);
-  t.wtype = ChosenNumber(clfWtype);
-  t.zakon = ChosenNumber(clfZakon);
-  t.kat = KatEdit->text();
-  t.kvartal = edKvartal->text();
-  t.parcel = edParcel->text();
-  t.zapnom = edZapNom->text();
-  t.izdatel = ChosenId(clfIzdatel);
-}
-
 QLineEdit* TImotSDSheetDlg::FieldEdit(ImotField field) const {
   return qobject_cast<QLineEdit*>(fields_.Control(field));
-}
-
-ImotGroupTexts TImotSDSheetDlg::GroupTexts() const {
-  ImotGroupTexts t;
-  ReadControls(t);
-  t.vavod = sheets::BoxState(VavodChB);
-  if (vavodStartSet_) t.vavodStart = DayOf(dtpVavodStart->date());
-  if (const std::optional<bool> end = sheets::BoxState(cbVavodEnd))
-    t.vavodEnd = *end ? std::optional<TDateTime>(DayOf(dtpVavodEnd->date())) : std::nullopt;
-  if (zapDateSet_) t.zapdate = DayOf(dtpZapDate->date());
-  return t;
 }
 
 void TImotSDSheetDlg::SaveGroupEdit() {
@@ -649,7 +608,10 @@ void TImotSDSheetDlg::SaveGroupEdit() {
   // Read once: a refused value stops the run before anything is written.
   const auto mode = static_cast<ImotGroupMode>(imotId_);
   ImotGroupValues values;
-  if (QLineEdit* wrong = FieldEdit(ReadImotGroupValues(GroupTexts(), mode, values))) {
+  const auto touched = [this](ImotField field) {
+    return field == ImotField::kVavodStart ? vavodStartSet_ : field == ImotField::kZapDate && zapDateSet_;
+  };
+  if (QLineEdit* wrong = FieldEdit(ReadImotGroupValues(fields_, mode, touched, values))) {
     boxes::Refuse(wrong);
     return;
   }

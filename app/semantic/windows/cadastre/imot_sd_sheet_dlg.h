@@ -73,8 +73,6 @@ public:
   void gbVyvodMinimize();
   void cbVavodEndClick();
 
-  // What the controls hold, as the group modes read them.
-  ImotGroupTexts GroupTexts() const;
   const ImotSheetFields& Fields() const { return fields_; }
   // The edit of a field the save refuses.
   QLineEdit* FieldEdit(ImotField field) const;
@@ -131,7 +129,6 @@ private:
   void BuildPad();
   void BuildBottom();
   void ShowImotData();
-  void ReadControls(ImotControlTexts& texts) const;
   void InitGroupEdit();
   void SaveGroupEdit();
   void ShowApps();

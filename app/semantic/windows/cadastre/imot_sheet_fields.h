@@ -47,24 +47,6 @@ struct ImotRecords {
   const TSDImotCommonData& Current(std::uint8_t kind) const;
 };
 
-// What the controls hold for the group modes, where an empty control leaves the stored value. A
-// selector's choice is its entry's number (a dictionary's: its ID), empty for none.
-struct ImotControlTexts {
-  std::optional<std::int32_t> mestnost, ulic;
-  QString addrnum;
-  QString comment, oldident;
-  std::optional<std::int32_t> vids;
-  QString docarea;
-  // building
-  std::optional<std::int32_t> constr, func, func_n14;
-  QString god, et, et1, brpom;
-  // land property
-  std::optional<std::int32_t> vidt, vidt_n14, ntp, ntp_n14, wtype, zakon;
-  QString kat, kvartal, parcel;
-  QString zapnom;
-  std::optional<std::int32_t> izdatel;
-};
-
 // The fields of the sheet. Those a save can refuse come first, in the order they are read.
 enum class ImotField {
   kNone,

@@ -41,7 +41,7 @@ FieldValue<Pravo> PravoNumber(PartVals::StateVal<T> Pravo::*m) {
             else
               return pravo::ReadReal(text, r.*m);
           },
-          sheets::Values<Pravo>::Same(m)};
+          sheets::Values<Pravo>::Same(m), sheets::Values<Pravo>::Copy(m)};
 }
 
 }  // namespace

@@ -141,6 +141,20 @@ void Clear(FieldKind kind, const FieldControls& c) {
   }
 }
 
+bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
+  switch (kind) {
+    case FieldKind::kNumber:
+    case FieldKind::kText:
+    case FieldKind::kNote: return !Text(c.control).isEmpty();
+    case FieldKind::kSelector: return static_cast<const TClfSelector*>(c.control)->GetSelectedClfData() != nullptr;
+    case FieldKind::kCheck: return static_cast<const QCheckBox*>(c.control)->checkState() != Qt::PartiallyChecked;
+    case FieldKind::kDate:
+      if (const auto* box = qobject_cast<const QCheckBox*>(c.caption)) return box->checkState() != Qt::PartiallyChecked;
+      return touched;
+  }
+  return false;
+}
+
 bool Enabled(const QWidget* control) {
   const auto* edit = qobject_cast<const QLineEdit*>(control);
   return control->isEnabledTo(control->parentWidget()) && !(edit && edit->isReadOnly());

@@ -63,6 +63,9 @@ void SetDayWithBox(const FieldControls& c, std::optional<double> day);
 QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio);
 QWidget* MakeCaption(QWidget* parent, const char* caption, const char* boxName);
 void Clear(FieldKind kind, const FieldControls& c);
+// Whether the control holds a value a group edit writes: a text, a choice, a box checked or clear;
+// a picker only when `touched`.
+bool Holds(FieldKind kind, const FieldControls& c, bool touched);
 // Whether the user can change the control: neither it nor an edit's text is locked; a group
 // hidden or disabled around it does not count.
 bool Enabled(const QWidget* control);
@@ -76,6 +79,7 @@ struct FieldValue {
   std::function<void(const FieldControls&, const Record&)> show;
   std::function<bool(const FieldControls&, Record&)> read;
   std::function<bool(const Record&, const Record&)> same;  // the member alike in both records
+  std::function<void(const Record&, Record&)> copy;        // the member from one record into another
 };
 
 // Where a selector without a choice leaves its member.
@@ -87,6 +91,10 @@ struct Values {
   template <class Owner, class T>
   static std::function<bool(const Record&, const Record&)> Same(T Owner::*m) {
     return [m](const Record& a, const Record& b) { return a.*m == b.*m; };
+  }
+  template <class Owner, class T>
+  static std::function<void(const Record&, Record&)> Copy(T Owner::*m) {
+    return [m](const Record& from, Record& to) { to.*m = from.*m; };
   }
 
   // An integer; `blankZero` shows 0 as an empty edit. Anything but an integer is refused.
@@ -101,7 +109,7 @@ struct Values {
               if (v) r.*m = static_cast<T>(*v);
               return v.has_value();
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // Shown only: the register keeps it apart from the sheet.
@@ -109,7 +117,7 @@ struct Values {
   static FieldValue<Record> Shown(T Owner::*m) {
     return {FieldKind::kNumber,
             [m](const FieldControls& c, const Record& r) { field_controls::SetText(c.control, QString::number(r.*m)); },
-            nullptr, Same(m)};
+            nullptr, Same(m), Copy(m)};
   }
 
   // An optional integer, empty for an empty edit; a text that is no integer is refused, or with
@@ -131,7 +139,7 @@ struct Values {
                 return false;
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // A finite decimal number, shown with all its digits.
@@ -146,7 +154,7 @@ struct Values {
               if (v) r.*m = *v;
               return v.has_value();
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // A date held as the year alone.
@@ -159,7 +167,7 @@ struct Values {
               if (v) r.*m = *v;
               return v.has_value();
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   template <class Owner>
@@ -172,7 +180,7 @@ struct Values {
               r.*m = field_controls::Text(c.control).toStdString();
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // A selector over a classifier, matched by the entry's number.
@@ -185,7 +193,7 @@ struct Values {
               if (v || none == NoChoice::kZero) r.*m = v.value_or(0);
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // An optional entry of a classifier, matched by its number: none chosen is empty.
@@ -205,7 +213,7 @@ struct Values {
                 (r.*m).Clear();
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // A selector over a dictionary, matched by the entry's row ID; `noEntry` is the member's none.
@@ -219,7 +227,7 @@ struct Values {
               r.*m = field_controls::Chosen(c.control, true).value_or(noEntry);
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // A box for a flag that may be unstated; the sheet writes what the box shows.
@@ -233,7 +241,7 @@ struct Values {
               (r.*m).Set(field_controls::Checked(c.control));
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   template <class Owner>
@@ -244,7 +252,7 @@ struct Values {
               r.*m = field_controls::Checked(c.control);
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // A text of several lines.
@@ -263,7 +271,7 @@ struct Values {
               r.*m = field_controls::Day(c.control);
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // An optional day in a picker that always holds one: an empty member leaves the picker as it is,
@@ -278,7 +286,7 @@ struct Values {
               (r.*m).Set(field_controls::Day(c.control));
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 
   // An optional day whose caption is a check box: checked, the picker's day; clear, none.
@@ -295,7 +303,7 @@ struct Values {
                 (r.*m).Clear();
               return true;
             },
-            Same(m)};
+            Same(m), Copy(m)};
   }
 };
 
@@ -325,6 +333,15 @@ using FieldTable = std::vector<FieldBinding<Record, Id>>;
 
 // The laying out of a group's fields as the rows of a form, caption and control.
 void AddFormRow(QFormLayout* form, const FieldControls& c);
+
+// The fields of `set` from `values` into the record, the others left as they are.
+template <class Record, class Id>
+void ApplyFields(const FieldTable<Record, Id>& table, const Record& values, const std::vector<Id>& set,
+                 Record& record) {
+  for (const FieldBinding<Record, Id>& b : table)
+    for (const Id id : set)
+      if (id == b.id) b.value.copy(values, record);
+}
 
 template <class Record, class Id>
 class SheetFields {
@@ -372,6 +389,21 @@ public:
       const QWidget* own = m.binding->boxName ? m.controls.caption : m.controls.control;
       if (!m.binding->value.read || !field_controls::Enabled(own)) continue;
       if (!m.binding->value.read(m.controls, record)) return m.binding->id;
+    }
+    return std::nullopt;
+  }
+  // What the user set for a group edit, read into `values` and listed in `set`: a field left as the
+  // edit started it (an empty edit, no choice, an undetermined box, a picker `touched` does not
+  // name) is passed by. The first refused field ends it.
+  std::optional<Id> ReadSet(Record& values, std::vector<Id>& set, const std::function<bool(Id)>& touched) const {
+    for (const Made& m : made_) {
+      const Binding& b = *m.binding;
+      const QWidget* own = b.boxName ? m.controls.caption : m.controls.control;
+      if (!b.value.read || !field_controls::Enabled(own) ||
+          !field_controls::Holds(b.value.kind, m.controls, touched && touched(b.id)))
+        continue;
+      if (!b.value.read(m.controls, values)) return b.id;
+      set.push_back(b.id);
     }
     return std::nullopt;
   }
