@@ -1,7 +1,8 @@
-// The binding tables of the record sheets (the property, the right and the regulation contour), every binding of every
-// table: a record shown reads back as the same record, cleared controls read the empty record (or refuse an empty text
-// where the field must hold a value), each refused field points at its own control, and every column of a register the
-// sheet edits is bound once or named here as not on the sheet.
+// The binding tables of the record sheets (the property, the right and the regulation contour),
+// every binding of every table: a record shown reads back as the same record, cleared controls
+// read the empty record (or refuse an empty text where the field must hold a value), each refused
+// field points at its own control, a group edit writes the fields the user set and no other, and
+// every column of a register the sheet edits is bound once or named here as not on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -329,6 +330,37 @@ TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
       ASSERT_EQ(refused, b.id) << b.objectName;
       EXPECT_EQ(c.fields.Control(*refused), edit);
       EXPECT_EQ(sheetControl(*refused), edit);
+    }
+  });
+}
+
+TEST_F(SheetFieldsTest, AGroupEditWritesWhatTheUserSetAndLeavesTheRest) {
+  ForEachTable([](const auto& c) {
+    SCOPED_TRACE(c.name);
+    using Record = std::remove_cvref_t<decltype(c.sample)>;
+    using Id = std::remove_cvref_t<decltype(c.fields.Bindings().front().id)>;
+    // As a group edit starts: empty, nothing chosen, the boxes undetermined, the pickers untouched.
+    c.fields.Clear();
+    for (const auto& b : c.fields.Bindings())
+      for (QWidget* w : {c.fields.Control(b.id), c.fields.Caption(b.id)})
+        if (auto* box = qobject_cast<QCheckBox*>(w)) box->setCheckState(Qt::PartiallyChecked);
+    Record values;
+    std::vector<Id> set;
+    ASSERT_EQ(c.fields.ReadSet(values, set, [](Id) { return false; }), std::nullopt);
+    EXPECT_TRUE(set.empty()) << set.size() << " fields set";
+    Record record = c.sample;
+    sheets::ApplyFields(c.fields.Bindings(), values, set, record);
+    for (const auto& b : c.fields.Bindings()) EXPECT_TRUE(b.value.same(record, c.sample)) << b.objectName;
+
+    // Every field set, the pickers touched: the sample goes into an empty record whole.
+    c.fields.Show(c.sample);
+    ASSERT_EQ(c.fields.ReadSet(values, set, [](Id) { return true; }), std::nullopt);
+    record = Record{};
+    sheets::ApplyFields(c.fields.Bindings(), values, set, record);
+    for (const auto& b : c.fields.Bindings()) {
+      if (b.value.read) {
+        EXPECT_TRUE(b.value.same(record, c.sample)) << b.objectName;
+      }
     }
   });
 }
