@@ -351,29 +351,26 @@ QLineEdit* TPravoSDSheetDlg::NumberEdit(int fault) const {
 }
 
 void TPravoSDSheetDlg::BindControls() {
-  const auto bind = [this](auto*& member, PravoField field) {
-    member = static_cast<std::remove_reference_t<decltype(member)>>(fields_.Control(field));
-  };
-  bind(clfPravotype, PravoField::kPravotype);
-  bind(clfVids, PravoField::kVids);
-  bind(clfPridobivane, PravoField::kPridobivane);
-  bind(edChPart, PravoField::kChPart);
-  bind(edZnPart, PravoField::kZnPart);
-  bind(edDocarea, PravoField::kDocarea);
-  bind(cbDop, PravoField::kDop);
-  bind(cbProjOwner, PravoField::kProj);
-  bind(RegDateDTP, PravoField::kRegDate);
-  bind(dtpSrok, PravoField::kSrok);
+  sheets::Bind(clfPravotype, fields_, PravoField::kPravotype);
+  sheets::Bind(clfVids, fields_, PravoField::kVids);
+  sheets::Bind(clfPridobivane, fields_, PravoField::kPridobivane);
+  sheets::Bind(edChPart, fields_, PravoField::kChPart);
+  sheets::Bind(edZnPart, fields_, PravoField::kZnPart);
+  sheets::Bind(edDocarea, fields_, PravoField::kDocarea);
+  sheets::Bind(cbDop, fields_, PravoField::kDop);
+  sheets::Bind(cbProjOwner, fields_, PravoField::kProj);
+  sheets::Bind(RegDateDTP, fields_, PravoField::kRegDate);
+  sheets::Bind(dtpSrok, fields_, PravoField::kSrok);
   cbHasSrok = static_cast<QCheckBox*>(fields_.right.Caption(PravoField::kSrok));
-  bind(Comment, PravoField::kComment);
-  bind(clfIzdatel, PravoField::kIzdatel);
-  bind(clfDocType, PravoField::kDocType);
-  bind(edDocnum, PravoField::kDocnum);
-  bind(DocDateDTP, PravoField::kDocDate);
-  bind(DocTomEdit, PravoField::kDocTom);
-  bind(DocDeloEdit, PravoField::kDocDelo);
-  bind(DocRegEdit, PravoField::kDocReg);
-  bind(DocBookEdit, PravoField::kDocBook);
+  sheets::Bind(Comment, fields_, PravoField::kComment);
+  sheets::Bind(clfIzdatel, fields_, PravoField::kIzdatel);
+  sheets::Bind(clfDocType, fields_, PravoField::kDocType);
+  sheets::Bind(edDocnum, fields_, PravoField::kDocnum);
+  sheets::Bind(DocDateDTP, fields_, PravoField::kDocDate);
+  sheets::Bind(DocTomEdit, fields_, PravoField::kDocTom);
+  sheets::Bind(DocDeloEdit, fields_, PravoField::kDocDelo);
+  sheets::Bind(DocRegEdit, fields_, PravoField::kDocReg);
+  sheets::Bind(DocBookEdit, fields_, PravoField::kDocBook);
 }
 
 void TPravoSDSheetDlg::acSaveExecute() {

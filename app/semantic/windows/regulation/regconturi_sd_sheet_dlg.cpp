@@ -51,18 +51,15 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
       default: return nullptr;
     }
   });
-  const auto bind = [this](auto*& member, ConturField field) {
-    member = static_cast<std::remove_reference_t<decltype(member)>>(fields_.Control(field));
-  };
-  bind(edEknm, ConturField::kEknm);
-  bind(edRegnum, ConturField::kRegnum);
-  bind(edRegkv, ConturField::kRegkv);
-  bind(edRegpar, ConturField::kRegpar);
-  bind(edRegNN, ConturField::kRegNN);
-  bind(clfOgr, ConturField::kOtr);
-  bind(clfNzastr, ConturField::kNzastr);
-  bind(clfHzastr, ConturField::kHzastr);
-  bind(CommentEdit, ConturField::kComment);
+  sheets::Bind(edEknm, fields_, ConturField::kEknm);
+  sheets::Bind(edRegnum, fields_, ConturField::kRegnum);
+  sheets::Bind(edRegkv, fields_, ConturField::kRegkv);
+  sheets::Bind(edRegpar, fields_, ConturField::kRegpar);
+  sheets::Bind(edRegNN, fields_, ConturField::kRegNN);
+  sheets::Bind(clfOgr, fields_, ConturField::kOtr);
+  sheets::Bind(clfNzastr, fields_, ConturField::kNzastr);
+  sheets::Bind(clfHzastr, fields_, ConturField::kHzastr);
+  sheets::Bind(CommentEdit, fields_, ConturField::kComment);
   auto* number = new QHBoxLayout;
   for (const auto& [part, length] : {std::pair{edRegnum, 4}, {edRegkv, 4}, {edRegpar, 3}, {edRegNN, 0}}) {
     if (length > 0) part->setMaxLength(length);

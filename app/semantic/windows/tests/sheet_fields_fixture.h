@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
@@ -41,41 +43,46 @@ struct TestSets {
   }
 };
 
-// Makes the controls of every group of the table on the page.
-template <class Record, class Id>
-void MakeAll(sheets::SheetFields<Record, Id>& fields, QWidget* page,
-             const typename sheets::SheetFields<Record, Id>::Sets& sets) {
-  std::set<std::string> groups;
-  for (const auto& b : fields.Bindings())
-    if (groups.insert(b.group).second) fields.Make(b.group, page, sets);
-}
-
-// The property sheet's tables on one page; the window's dictionaries are matched by row ID.
-struct ImotFieldsPage {
+// A bare page for the controls of a sheet's tables; `byId` names the selectors over the window's
+// dictionaries, matched by row ID.
+template <class Id>
+struct FieldsPage {
   TestSets sets;
   std::unique_ptr<QWidget> page;
-  ImotSheetFields fields;
+  std::function<bool(Id)> byId;
 
-  ImotFieldsPage() {
+  explicit FieldsPage(std::function<bool(Id)> dictionary) : byId(std::move(dictionary)) {
     EnsureApplication();
     page = std::make_unique<QWidget>();
-    const auto set = [this](ImotField f) {
-      return f == ImotField::kMestnost || f == ImotField::kUlic || f == ImotField::kIzdatel ? &sets.byId
-                                                                                            : &sets.byNumber;
+  }
+  // Makes the controls of every group of each table on the page.
+  template <class... Tables>
+  void MakeAll(Tables&... tables) {
+    const auto set = [this](Id f) { return byId(f) ? &sets.byId : &sets.byNumber; };
+    const auto make = [&](auto& fields) {
+      std::set<std::string> groups;
+      for (const auto& b : fields.Bindings())
+        if (groups.insert(b.group).second) fields.Make(b.group, page.get(), set);
     };
-    MakeAll(fields.common, page.get(), set);
-    MakeAll(fields.land, page.get(), set);
-    MakeAll(fields.building, page.get(), set);
-    MakeAll(fields.object, page.get(), set);
-    MakeAll(fields.order, page.get(), set);
+    (make(tables), ...);
+  }
+};
+
+inline bool ImotDictionary(ImotField f) {
+  return f == ImotField::kMestnost || f == ImotField::kUlic || f == ImotField::kIzdatel;
+}
+
+// The property sheet's tables on one page.
+struct ImotFieldsPage : FieldsPage<ImotField> {
+  ImotSheetFields fields;
+
+  ImotFieldsPage() : FieldsPage(ImotDictionary) {
+    MakeAll(fields.common, fields.land, fields.building, fields.object, fields.order);
   }
 
   QWidget* Control(ImotField f) const { return fields.Control(f); }
   void Type(ImotField f, const QString& text) const { static_cast<QLineEdit*>(Control(f))->setText(text); }
-  void Choose(ImotField f, int entry) const {
-    sheets::field_controls::Choose(Control(f), entry,
-                                   f == ImotField::kMestnost || f == ImotField::kUlic || f == ImotField::kIzdatel);
-  }
+  void Choose(ImotField f, int entry) const { sheets::field_controls::Choose(Control(f), entry, ImotDictionary(f)); }
   void Pick(ImotField f, double day) const { sheets::field_controls::SetDay(Control(f), day); }
   void Check(ImotField f, bool checked) const { static_cast<QCheckBox*>(Control(f))->setChecked(checked); }
   // The end of the entry into possession: its box and its date.
@@ -87,31 +94,17 @@ struct ImotFieldsPage {
 };
 
 // The right sheet's tables on one page; the issuers are a dictionary of the window.
-struct PravoFieldsPage {
-  TestSets sets;
-  std::unique_ptr<QWidget> page;
+struct PravoFieldsPage : FieldsPage<PravoField> {
   PravoSheetFields fields;
-
-  PravoFieldsPage() {
-    EnsureApplication();
-    page = std::make_unique<QWidget>();
-    const auto set = [this](PravoField f) { return f == PravoField::kIzdatel ? &sets.byId : &sets.byNumber; };
-    MakeAll(fields.right, page.get(), set);
-    MakeAll(fields.doc, page.get(), set);
+  PravoFieldsPage() : FieldsPage([](PravoField f) { return f == PravoField::kIzdatel; }) {
+    MakeAll(fields.right, fields.doc);
   }
 };
 
 // The regulation contour's table on one page.
-struct ConturFieldsPage {
-  TestSets sets;
-  std::unique_ptr<QWidget> page;
+struct ConturFieldsPage : FieldsPage<ConturField> {
   sheets::SheetFields<TSDRegConturiData, ConturField> fields{ConturFields()};
-
-  ConturFieldsPage() {
-    EnsureApplication();
-    page = std::make_unique<QWidget>();
-    MakeAll(fields, page.get(), [this](ConturField) { return &sets.byNumber; });
-  }
+  ConturFieldsPage() : FieldsPage([](ConturField) { return false; }) { MakeAll(fields); }
 };
 
 }  // namespace sheet_fields_test
