@@ -196,9 +196,10 @@ struct Values {
             Same(m), Copy(m)};
   }
 
-  // An optional entry of a classifier, matched by its number: none chosen is empty.
+  // An optional entry of a classifier, matched by its number: none chosen is empty, or with
+  // `noneIsZero` the number 0.
   template <class Owner>
-  static FieldValue<Record> MaybeByNumber(PartVals::StateVal<std::int32_t> Owner::*m) {
+  static FieldValue<Record> MaybeByNumber(PartVals::StateVal<std::int32_t> Owner::*m, bool noneIsZero = false) {
     return {FieldKind::kSelector,
             [m](const FieldControls& c, const Record& r) {
               if ((r.*m).IsEmpty())
@@ -206,9 +207,11 @@ struct Values {
               else
                 field_controls::Choose(c.control, (r.*m).Value(), false);
             },
-            [m](const FieldControls& c, Record& r) {
+            [m, noneIsZero](const FieldControls& c, Record& r) {
               if (const std::optional<std::int32_t> v = field_controls::Chosen(c.control, false))
                 (r.*m).Set(*v);
+              else if (noneIsZero)
+                (r.*m).Set(0);
               else
                 (r.*m).Clear();
               return true;

@@ -17,6 +17,7 @@
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_fields.h"
+#include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
@@ -105,6 +106,12 @@ struct PravoFieldsPage : FieldsPage<PravoField> {
 struct ConturFieldsPage : FieldsPage<ConturField> {
   sheets::SheetFields<TSDRegConturiData, ConturField> fields{ConturFields()};
   ConturFieldsPage() : FieldsPage([](ConturField) { return false; }) { MakeAll(fields); }
+};
+
+// The sub-compartment's table on one page.
+struct PodotdelFieldsPage : FieldsPage<PodotdelField> {
+  sheets::SheetFields<TSDPodotdelData, PodotdelField> fields{PodotdelFields()};
+  PodotdelFieldsPage() : FieldsPage([](PodotdelField) { return false; }) { MakeAll(fields); }
 };
 
 }  // namespace sheet_fields_test

@@ -1,8 +1,9 @@
-// The binding tables of the record sheets (the property, the right and the regulation contour),
-// every binding of every table: a record shown reads back as the same record, cleared controls
-// read the empty record (or refuse an empty text where the field must hold a value), each refused
-// field points at its own control, a group edit writes the fields the user set and no other, and
-// every column of a register the sheet edits is bound once or named here as not on the sheet.
+// The binding tables of the record sheets (the property, the right, the regulation contour and the
+// forestry sub-compartment), every binding of every table: a record shown reads back as the same
+// record, cleared controls read the empty record (or refuse an empty text where the field must hold
+// a value), each refused field points at its own control, a group edit writes the fields the user
+// set and no other, and every column of a register the sheet edits is bound once or named here as
+// not on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -249,6 +250,38 @@ void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
                                         {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN}});
 }
 
+// The forestry sub-compartment.
+template <class Check>
+void ForEachPodotdelTable(const PodotdelFieldsPage& page, const Check& check) {
+  using F = PodotdelField;
+  using D = TSDPodotdelData;
+  D podotdel;
+  podotdel.DL = "12";
+  podotdel.OTDEL = 34;
+  podotdel.PODOTDEL = "а";
+  int code = 0;
+  for (OptionalInt D::*m : {&D::VT, &D::VIDGORA, &D::VIDPOD, &D::PROIZHOD, &D::PREDNA, &D::DVID})
+    (podotdel.*m).Set(++code);
+  double measure = 10;
+  for (OptionalDouble D::*m : {&D::WASR, &D::WISO, &D::DIAM, &D::ZAPAS, &D::DOCAREA})
+    (podotdel.*m).Set(measure += 0.25);
+  check(
+      TableCase<D, F>{"sub-compartment",
+                      page.fields,
+                      podotdel,
+                      [](D c, double) {
+                        c.DL = c.PODOTDEL = "";
+                        // A classifier without a choice is 0, a measurement without a text none.
+                        for (OptionalInt D::*m : {&D::VT, &D::VIDGORA, &D::VIDPOD, &D::PROIZHOD, &D::PREDNA, &D::DVID})
+                          (c.*m).Set(0);
+                        for (OptionalDouble D::*m : {&D::WASR, &D::WISO, &D::DIAM, &D::ZAPAS, &D::DOCAREA})
+                          (c.*m).Clear();
+                        return c;
+                      },
+                      {F::kOtdel},
+                      {F::kOtdel, F::kWasr, F::kWiso, F::kDiam, F::kZapas, F::kDocArea}});
+}
+
 class SheetFieldsTest : public ::testing::Test {
 protected:
   // Every table of every converted sheet.
@@ -257,10 +290,12 @@ protected:
     ForEachImotTable(imot, check);
     ForEachPravoTable(pravo, check);
     ForEachConturTable(contur, check);
+    ForEachPodotdelTable(podotdel, check);
   }
   ImotFieldsPage imot;
   PravoFieldsPage pravo;
   ConturFieldsPage contur;
+  PodotdelFieldsPage podotdel;
 };
 
 TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
@@ -311,8 +346,10 @@ TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
       return imot.fields.Control(id);
     else if constexpr (std::is_same_v<decltype(id), PravoField>)
       return pravo.fields.Control(id);
-    else
+    else if constexpr (std::is_same_v<decltype(id), ConturField>)
       return contur.fields.Control(id);
+    else
+      return podotdel.fields.Control(id);
   };
   ForEachTable([&](const auto& c) {
     SCOPED_TRACE(c.name);
@@ -417,6 +454,12 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
       {"contour.regzap", "contour.regdate", "contour.enddate", "contour.codmer", "link.grarea", "link.gr_id"},
       {},
       {}};
+  Sheet forestry{"sub-compartment",
+                 {Register("podotdel", semantic::podotdelColumns())},
+                 // The polygon's area and the periods the exchange formats bring.
+                 {"podotdel.grarea", "podotdel.REGDATE", "podotdel.ENDDATE"},
+                 {},
+                 {}};
   const auto collect = [](Sheet& sheet) {
     return [&sheet](const auto& c) {
       for (const auto& b : c.fields.Bindings()) {
@@ -429,7 +472,8 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachImotTable(imot, collect(property));
   ForEachPravoTable(pravo, collect(right));
   ForEachConturTable(contur, collect(regulation));
-  for (const Sheet& sheet : {property, right, regulation}) {
+  ForEachPodotdelTable(podotdel, collect(forestry));
+  for (const Sheet& sheet : {property, right, regulation, forestry}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
