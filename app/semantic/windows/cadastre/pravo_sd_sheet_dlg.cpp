@@ -70,13 +70,19 @@ void LayOutHeader(QGroupBox* group, const char* firstLabel, QLineEdit* first, QP
   layout->addRow(QString::fromUtf8(secondLabel), second);
 }
 
+// A row of controls side by side.
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
+  auto* line = new QHBoxLayout;
+  for (QWidget* w : widgets) line->addWidget(w);
+  return line;
+}
+
 }  // namespace
 
 TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
   PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
   setWindowTitle("Право върху имот");
-  SheetHost* window = CadastreSheetHost();
   if (SDCadStatic) {
     sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);
     sheets::FillFromClassifier(&SDCadStatic->cdsVids, cdsVids_);
@@ -96,75 +102,9 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   ToPersonPageBtn = GoButton(person, "ToPersonPageBtn", "Към страницата с данните за собственика");
   LayOutHeader(person, "ЕГН/БУЛСТАТ:", edPerson, ToPersonPageBtn, "Име:", edPersonName);
 
-  const auto sets = [this, window](PravoField field) -> TClfDataSet* {
-    switch (field) {
-      case PravoField::kPravotype: return &cdsPravotype_;
-      case PravoField::kVids: return &cdsVids_;
-      case PravoField::kPridobivane: return &cdsPridobivane_;
-      case PravoField::kDocType: return &cdsDoctype_;
-      case PravoField::kIzdatel: return window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr;
-      default: return nullptr;
-    }
-  };
-  auto& rightFields = fields_.right;
-  auto* right = new QGroupBox("Право", PravoSheet);
-  rightFields.Make("right", right, sets);
-  BindControls();
-  clfPridobivane->OnClfChanged = [this] {
-    if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
-  };
-  cbHasSrok->setChecked(true);
-  // A grey box (the group edit's) leaves the end as it is: nothing to pick.
-  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
-          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
-  connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
-  const auto row = [&](std::initializer_list<QWidget*> widgets) {
-    auto* line = new QHBoxLayout;
-    for (QWidget* w : widgets) line->addWidget(w);
-    return line;
-  };
-  auto* period = row({RegDateDTP});
-  period->addStretch();
-  auto* end = row({dtpSrok});
-  end->addStretch();
-  auto* rightLayout = new QFormLayout(right);
-  for (const PravoField field : {PravoField::kPravotype, PravoField::kVids, PravoField::kPridobivane})
-    sheets::AddFormRow(rightLayout, {rightFields.Control(field), rightFields.Caption(field)});
-  rightLayout->addRow(rightFields.Caption(PravoField::kChPart),
-                      row({edChPart, new QLabel("<b>/</b>", right), edZnPart}));
-  rightLayout->addRow(rightFields.Caption(PravoField::kDocarea), row({edDocarea, new QLabel("кв. м", right)}));
-  rightLayout->addRow(row({cbDop, cbProjOwner}));
-  rightLayout->addRow(rightFields.Caption(PravoField::kRegDate), period);
-  rightLayout->addRow(cbHasSrok, end);
-
-  auto& docFields = fields_.doc;
-  auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
-  docFields.Make("doc", docGroup, sets);
-  BindControls();
-  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
-  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
-  auto* numberAndDate = row({edDocnum, docFields.Caption(PravoField::kDocDate), DocDateDTP});
-  auto* registration = new QHBoxLayout;
-  for (const PravoField field :
-       {PravoField::kDocTom, PravoField::kDocDelo, PravoField::kDocReg, PravoField::kDocBook}) {
-    registration->addWidget(docFields.Caption(field));
-    registration->addWidget(docFields.Control(field));
-  }
-  auto* docLayout = new QFormLayout(docGroup);
-  for (const PravoField field : {PravoField::kIzdatel, PravoField::kDocType})
-    sheets::AddFormRow(docLayout, {docFields.Control(field), docFields.Caption(field)});
-  docLayout->addRow(docFields.Caption(PravoField::kDocnum), numberAndDate);
-  docLayout->addRow(registration);
-
-  rightFields.Make("notes", PravoSheet);
-  BindControls();
-  Comment->setMinimumHeight(40);
-  connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
-    const QString text = Comment->toPlainText();
-    if (text.size() <= kCommentLength) return;
-    Comment->setPlainText(text.left(kCommentLength));
-    Comment->moveCursor(QTextCursor::End);
-  });
+  QGroupBox* right = BuildRight();
+  QGroupBox* docGroup = BuildDocument();
+  BuildNotes();
 
   acSave = new QAction("Запис", this);
   acSave->setObjectName("acSave");
@@ -198,7 +138,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   fields->addLayout(header);
   fields->addWidget(right);
   fields->addWidget(docGroup);
-  fields->addWidget(rightFields.Caption(PravoField::kComment));
+  fields->addWidget(fields_.right.Caption(PravoField::kComment));
   fields->addWidget(Comment, 1);
   fields->addLayout(buttons);
   auto* layout = new QHBoxLayout(PravoSheet);
@@ -212,6 +152,85 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   const int needed = HomePages()->minimumSizeHint().height();
   if (needed > kDesignHeight) HomePages()->resize(kDesignWidth, needed);
   acSaveUpdate();
+}
+
+TClfDataSet* TPravoSDSheetDlg::Dictionary(PravoField field) {
+  switch (field) {
+    case PravoField::kPravotype: return &cdsPravotype_;
+    case PravoField::kVids: return &cdsVids_;
+    case PravoField::kPridobivane: return &cdsPridobivane_;
+    case PravoField::kDocType: return &cdsDoctype_;
+    case PravoField::kIzdatel: {
+      SheetHost* window = CadastreSheetHost();
+      return window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+QGroupBox* TPravoSDSheetDlg::BuildRight() {
+  const auto dictionary = [this](PravoField field) { return Dictionary(field); };
+  auto& rightFields = fields_.right;
+  auto* right = new QGroupBox("Право", PravoSheet);
+  rightFields.Make("right", right, dictionary);
+  BindControls();
+  clfPridobivane->OnClfChanged = [this] {
+    if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
+  };
+  cbHasSrok->setChecked(true);
+  // A grey box (the group edit's) leaves the end as it is: nothing to pick.
+  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
+          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
+  connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
+  auto* period = Row({RegDateDTP});
+  period->addStretch();
+  auto* end = Row({dtpSrok});
+  end->addStretch();
+  auto* rightLayout = new QFormLayout(right);
+  for (const PravoField field : {PravoField::kPravotype, PravoField::kVids, PravoField::kPridobivane})
+    sheets::AddFormRow(rightLayout, {rightFields.Control(field), rightFields.Caption(field)});
+  rightLayout->addRow(rightFields.Caption(PravoField::kChPart),
+                      Row({edChPart, new QLabel("<b>/</b>", right), edZnPart}));
+  rightLayout->addRow(rightFields.Caption(PravoField::kDocarea), Row({edDocarea, new QLabel("кв. м", right)}));
+  rightLayout->addRow(Row({cbDop, cbProjOwner}));
+  rightLayout->addRow(rightFields.Caption(PravoField::kRegDate), period);
+  rightLayout->addRow(cbHasSrok, end);
+  return right;
+}
+
+QGroupBox* TPravoSDSheetDlg::BuildDocument() {
+  const auto dictionary = [this](PravoField field) { return Dictionary(field); };
+  auto& docFields = fields_.doc;
+  auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
+  docFields.Make("doc", docGroup, dictionary);
+  BindControls();
+  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
+  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
+  auto* numberAndDate = Row({edDocnum, docFields.Caption(PravoField::kDocDate), DocDateDTP});
+  auto* registration = new QHBoxLayout;
+  for (const PravoField field :
+       {PravoField::kDocTom, PravoField::kDocDelo, PravoField::kDocReg, PravoField::kDocBook}) {
+    registration->addWidget(docFields.Caption(field));
+    registration->addWidget(docFields.Control(field));
+  }
+  auto* docLayout = new QFormLayout(docGroup);
+  for (const PravoField field : {PravoField::kIzdatel, PravoField::kDocType})
+    sheets::AddFormRow(docLayout, {docFields.Control(field), docFields.Caption(field)});
+  docLayout->addRow(docFields.Caption(PravoField::kDocnum), numberAndDate);
+  docLayout->addRow(registration);
+  return docGroup;
+}
+
+void TPravoSDSheetDlg::BuildNotes() {
+  fields_.right.Make("notes", PravoSheet);
+  BindControls();
+  Comment->setMinimumHeight(40);
+  connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = Comment->toPlainText();
+    if (text.size() <= kCommentLength) return;
+    Comment->setPlainText(text.left(kCommentLength));
+    Comment->moveCursor(QTextCursor::End);
+  });
 }
 
 bool TPravoSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }

@@ -17,6 +17,7 @@ class CSDCadaster;
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -76,6 +77,11 @@ private:
   // Out of the group edit the boxes have two states.
   void TwoStateBoxes();
   QLineEdit* NumberEdit(int fault) const;
+  TClfDataSet* Dictionary(PravoField field);
+  // The groups of the right and of its document, and the notes under them.
+  QGroupBox* BuildRight();
+  QGroupBox* BuildDocument();
+  void BuildNotes();
   // The members below that name the controls the field tables made, as they are made.
   void BindControls();
   // The right and its document as a new right starts: the pickers at today, no end.

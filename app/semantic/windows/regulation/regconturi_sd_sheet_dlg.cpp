@@ -43,29 +43,7 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr, cdsNachinZastr_);
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr, cdsHarakterZastr_);
 
-  fields_.Make("contur", RegconturSheet, [this](ConturField field) -> TClfDataSet* {
-    switch (field) {
-      case ConturField::kOtr: return &cdsPrednTerit_;
-      case ConturField::kNzastr: return &cdsNachinZastr_;
-      case ConturField::kHzastr: return &cdsHarakterZastr_;
-      default: return nullptr;
-    }
-  });
-  sheets::Bind(edEknm, fields_, ConturField::kEknm);
-  sheets::Bind(edRegnum, fields_, ConturField::kRegnum);
-  sheets::Bind(edRegkv, fields_, ConturField::kRegkv);
-  sheets::Bind(edRegpar, fields_, ConturField::kRegpar);
-  sheets::Bind(edRegNN, fields_, ConturField::kRegNN);
-  sheets::Bind(clfOgr, fields_, ConturField::kOtr);
-  sheets::Bind(clfNzastr, fields_, ConturField::kNzastr);
-  sheets::Bind(clfHzastr, fields_, ConturField::kHzastr);
-  sheets::Bind(CommentEdit, fields_, ConturField::kComment);
-  auto* number = new QHBoxLayout;
-  for (const auto& [part, length] : {std::pair{edRegnum, 4}, {edRegkv, 4}, {edRegpar, 3}, {edRegNN, 0}}) {
-    if (length > 0) part->setMaxLength(length);
-    if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
-    number->addWidget(part);
-  }
+  QFormLayout* fields = BuildFields();
 
   order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", "RegDateDTP",
                             window_ ? &window_->Issuers() : nullptr);
@@ -93,14 +71,6 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
     if (window_) window_->ShowNomenclature();
   });
 
-  auto* fields = new QFormLayout;
-  const auto row = [&](ConturField field) {
-    sheets::AddFormRow(fields, {fields_.Control(field), fields_.Caption(field)});
-  };
-  row(ConturField::kEknm);
-  fields->addRow(fields_.Caption(ConturField::kRegnum), number);
-  for (const ConturField field : {ConturField::kOtr, ConturField::kNzastr, ConturField::kHzastr, ConturField::kComment})
-    row(field);
   auto* buttons = new QGridLayout;
   buttons->addWidget(OtrButton, 0, 0);
   buttons->addWidget(PMButton, 0, 1);
@@ -112,6 +82,41 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   layout->addStretch();
   layout->addLayout(buttons);
   LockRegNN(true);
+}
+
+QFormLayout* TRegconturiSDSheetDlg::BuildFields() {
+  fields_.Make("contur", RegconturSheet, [this](ConturField field) -> TClfDataSet* {
+    switch (field) {
+      case ConturField::kOtr: return &cdsPrednTerit_;
+      case ConturField::kNzastr: return &cdsNachinZastr_;
+      case ConturField::kHzastr: return &cdsHarakterZastr_;
+      default: return nullptr;
+    }
+  });
+  sheets::Bind(edEknm, fields_, ConturField::kEknm);
+  sheets::Bind(edRegnum, fields_, ConturField::kRegnum);
+  sheets::Bind(edRegkv, fields_, ConturField::kRegkv);
+  sheets::Bind(edRegpar, fields_, ConturField::kRegpar);
+  sheets::Bind(edRegNN, fields_, ConturField::kRegNN);
+  sheets::Bind(clfOgr, fields_, ConturField::kOtr);
+  sheets::Bind(clfNzastr, fields_, ConturField::kNzastr);
+  sheets::Bind(clfHzastr, fields_, ConturField::kHzastr);
+  sheets::Bind(CommentEdit, fields_, ConturField::kComment);
+  auto* number = new QHBoxLayout;
+  for (const auto& [part, length] : {std::pair{edRegnum, 4}, {edRegkv, 4}, {edRegpar, 3}, {edRegNN, 0}}) {
+    if (length > 0) part->setMaxLength(length);
+    if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
+    number->addWidget(part);
+  }
+  auto* fields = new QFormLayout;
+  const auto row = [&](ConturField field) {
+    sheets::AddFormRow(fields, {fields_.Control(field), fields_.Caption(field)});
+  };
+  row(ConturField::kEknm);
+  fields->addRow(fields_.Caption(ConturField::kRegnum), number);
+  for (const ConturField field : {ConturField::kOtr, ConturField::kNzastr, ConturField::kHzastr, ConturField::kComment})
+    row(field);
+  return fields;
 }
 
 TRegconturiSDSheetDlg::~TRegconturiSDSheetDlg() = default;

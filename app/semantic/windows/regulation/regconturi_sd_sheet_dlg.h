@@ -14,6 +14,7 @@
 
 class CSDRegulacia;
 class QDateEdit;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,8 @@ public:
   QPushButton *SaveBtn = nullptr, *LocateBtn = nullptr, *OtrButton = nullptr, *PMButton = nullptr;
 
 private:
+  // The contour's fields in the rows of a form, the number's parts in one row.
+  QFormLayout* BuildFields();
   void LockRegNN(bool locked);
 
   sheets::SheetFields<TSDRegConturiData, ConturField> fields_{ConturFields()};
