@@ -80,7 +80,9 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
 }  // namespace
 
 TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
+    : CSDViewPageBase(owner, hostView, document),
+      cadaster_(CadastreOfDocument(*document).cadaster),
+      sets_([this](PravoField field) { return Dictionary(field); }) {
   PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
   setWindowTitle("Право върху имот");
   if (SDCadStatic) {
@@ -169,10 +171,9 @@ TClfDataSet* TPravoSDSheetDlg::Dictionary(PravoField field) {
 }
 
 QGroupBox* TPravoSDSheetDlg::BuildRight() {
-  const auto dictionary = [this](PravoField field) { return Dictionary(field); };
   auto& rightFields = fields_.right;
   auto* right = new QGroupBox("Право", PravoSheet);
-  rightFields.Make("right", right, dictionary);
+  rightFields.Make("right", right, sets_);
   BindControls();
   clfPridobivane->OnClfChanged = [this] {
     if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
@@ -199,10 +200,9 @@ QGroupBox* TPravoSDSheetDlg::BuildRight() {
 }
 
 QGroupBox* TPravoSDSheetDlg::BuildDocument() {
-  const auto dictionary = [this](PravoField field) { return Dictionary(field); };
   auto& docFields = fields_.doc;
   auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
-  docFields.Make("doc", docGroup, dictionary);
+  docFields.Make("doc", docGroup, sets_);
   BindControls();
   connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
   connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });

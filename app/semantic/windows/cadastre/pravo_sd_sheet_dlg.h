@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/windows/cadastre/pravo_group_edit.h"
@@ -89,6 +90,7 @@ private:
 
   CSDCadaster* cadaster_;
   PravoSheetFields fields_;
+  std::function<TClfDataSet*(PravoField)> sets_;
   std::int32_t pravoId_ = kNewPravo;
   TSDPravoData pravo_;
   std::int32_t imotId_ = 0;
