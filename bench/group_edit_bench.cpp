@@ -73,10 +73,13 @@ void ClearOgr(CSDCadaster& cadaster) {
 
 int EditImoti(CSDCadaster& cadaster, const CSelectedPrims& selection) {
   ImotGroupValues values;
-  values.addrnum = "12";
-  values.vidt = 2;
-  values.vavod = true;
-  values.zapnum = "З-17";
+  values.common.addrnum = "12";
+  values.commonSet = {ImotField::kAddrNum};
+  values.land.vidt = 2;
+  values.land.vavod.Set(true);
+  values.landSet = {ImotField::kVidt, ImotField::kVavod};
+  values.order.zapnum = "З-17";
+  values.orderSet = {ImotField::kZapNom};
   return SaveImotGroup(cadaster, encumbrance::SelectedImoti(cadaster, selection), ImotGroupMode::kLand, values,
                        kTownEkatte, 45000);
 }

@@ -1,6 +1,7 @@
 // The group modes of the property sheet.
 #include "app/semantic/windows/cadastre/imot_group_edit.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/semantic/cadastre/imot_number.h"
@@ -11,37 +12,15 @@
 
 namespace {
 
-struct RefusedGroupValue {
-  ImotField field;
-};
-
-std::optional<std::string> NonEmpty(const QString& text) {
-  return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
-}
-
-std::optional<std::int32_t> Integer(const QString& text, ImotField field) {
-  if (text.isEmpty()) return std::nullopt;
-  const std::optional<std::int32_t> value = SheetInteger(text);
-  if (!value) throw RefusedGroupValue{field};
-  return value;
-}
-
-template <class T>
-void Set(const std::optional<T>& value, T& field) {
-  if (value) field = *value;
-}
-
 void ApplyCommon(const ImotGroupValues& v, TSDImotCommonData& d) {
-  Set(v.mestnost, d.mestnost);
-  Set(v.ulic, d.ulic);
-  Set(v.vids, d.vids);
-  Set(v.addrnum, d.addrnum);
-  Set(v.comment, d.comment);
-  Set(v.oldident, d.oldident);
-  Set(v.docarea, d.docarea);
+  sheets::ApplyFields(ImotCommonFields(), v.common, v.commonSet, d);
 }
 
-bool ChangesOrder(const ImotGroupValues& v) { return v.zapnum || v.zapdate || v.izdatel; }
+bool ChangesOrder(const ImotGroupValues& v) { return !v.orderSet.empty(); }
+
+bool HasOrderNumber(const ImotGroupValues& v) {
+  return std::find(v.orderSet.begin(), v.orderSet.end(), ImotField::kZapNom) != v.orderSet.end();
+}
 
 // One land property or building of the run as it will be written.
 struct PlannedImot {
@@ -52,88 +31,29 @@ struct PlannedImot {
 
 }  // namespace
 
-ImotField ReadImotGroupValues(const ImotGroupTexts& t, ImotGroupMode mode, ImotGroupValues& v) {
+ImotField ReadImotGroupValues(const ImotSheetFields& f, ImotGroupMode mode,
+                              const std::function<bool(ImotField)>& touched, ImotGroupValues& v) {
   v = ImotGroupValues();
-  try {
-    v.mestnost = t.mestnost;
-    v.ulic = t.ulic;
-    v.vids = t.vids;
-    v.addrnum = NonEmpty(t.addrnum);
-    v.comment = NonEmpty(t.comment);
-    v.oldident = NonEmpty(t.oldident);
-    if (!t.docarea.isEmpty()) {
-      v.docarea = SheetReal(t.docarea);
-      if (!v.docarea) throw RefusedGroupValue{ImotField::kDocarea};
-    }
-    if (mode == ImotGroupMode::kLand) {
-      v.vidt = t.vidt;
-      v.vidt_n14 = t.vidt_n14;
-      v.ntp = t.ntp;
-      v.ntp_n14 = t.ntp_n14;
-      v.wtype = t.wtype;
-      v.zakon = t.zakon;
-      v.vavod = t.vavod;
-      v.regdate = t.vavodStart;
-      v.enddate = t.vavodEnd;
-      v.kat = Integer(t.kat, ImotField::kKat);
-      // A quarter that is no number is not known; a parcel must be one.
-      if (!t.kvartal.isEmpty()) {
-        const std::optional<std::int32_t> kvartal = SheetInteger(t.kvartal);
-        v.kvartal = kvartal ? OptionalInt(*kvartal) : OptionalInt();
-      }
-      v.parcel = Integer(t.parcel, ImotField::kParcel);
-      v.zapnum = NonEmpty(t.zapnom);
-      v.zapdate = t.zapdate;
-      v.izdatel = t.izdatel;
-    } else {
-      v.constr = t.constr;
-      v.func = t.func;
-      v.func_n14 = t.func_n14;
-      if (!t.god.isEmpty()) {
-        v.god = YearToDate(t.god);
-        if (!v.god) throw RefusedGroupValue{ImotField::kGod};
-      }
-      v.et = Integer(t.et, ImotField::kEt);
-      v.et1 = Integer(t.et1, ImotField::kEt1);
-      v.brpom = Integer(t.brpom, ImotField::kBrPom);
-    }
-  } catch (const RefusedGroupValue& refused) {
-    v = ImotGroupValues();
-    return refused.field;
+  std::optional<ImotField> refused = f.common.ReadSet(v.common, v.commonSet, touched);
+  if (!refused && mode == ImotGroupMode::kLand) {
+    refused = f.land.ReadSet(v.land, v.landSet, touched);
+    if (!refused) refused = f.order.ReadSet(v.order, v.orderSet, touched);
+  } else if (!refused) {
+    refused = f.building.ReadSet(v.building, v.buildingSet, touched);
   }
-  return ImotField::kNone;
+  if (!refused) return ImotField::kNone;
+  v = ImotGroupValues();
+  return *refused;
 }
 
 void ApplyImotGroupValues(const ImotGroupValues& v, TSDImotPozemlenData& d) {
   ApplyCommon(v, d);
-  Set(v.vidt, d.vidt);
-  Set(v.vidt_n14, d.vidt_n14);
-  Set(v.ntp, d.ntp);
-  Set(v.ntp_n14, d.ntp_n14);
-  Set(v.wtype, d.wtype);
-  Set(v.zakon, d.zakon);
-  if (v.vavod) d.vavod.Set(*v.vavod);
-  if (v.regdate) d.regdate.Set(*v.regdate);
-  if (v.enddate) {
-    if (*v.enddate)
-      d.enddate.Set(**v.enddate);
-    else
-      d.enddate.Clear();
-  }
-  Set(v.kat, d.kat);
-  Set(v.kvartal, d.kvartal);
-  if (v.parcel) d.parcel.Set(*v.parcel);
+  sheets::ApplyFields(ImotLandFields(), v.land, v.landSet, d);
 }
 
 void ApplyImotGroupValues(const ImotGroupValues& v, TSDImotSgradaData& d) {
   ApplyCommon(v, d);
-  Set(v.constr, d.constr);
-  Set(v.func, d.func);
-  Set(v.func_n14, d.func_n14);
-  Set(v.god, d.god);
-  Set(v.et, d.et);
-  Set(v.et1, d.et1);
-  Set(v.brpom, d.brpom);
+  sheets::ApplyFields(ImotBuildingFields(), v.building, v.buildingSet, d);
 }
 
 int SaveImotGroup(CSDCadaster& cadaster, const std::vector<std::int32_t>& imoti, ImotGroupMode mode,
@@ -162,9 +82,7 @@ int SaveImotGroup(CSDCadaster& cadaster, const std::vector<std::int32_t>& imoti,
     TSDCadZapovedData order;
     orders.GetZapoved(regdoc, order);
     const TSDCadZapovedData stored = order;
-    Set(v.zapnum, order.zapnum);
-    Set(v.zapdate, order.zapdate);
-    Set(v.izdatel, order.izdatel);
+    sheets::ApplyFields(ImotOrderFields(), v.order, v.orderSet, order);
     if (!(order == stored)) changedOrders.emplace(regdoc, order);
   }
   return semantic::atomically(*cadaster.Database, [&] {
@@ -176,13 +94,12 @@ int SaveImotGroup(CSDCadaster& cadaster, const std::vector<std::int32_t>& imoti,
         rows.EditImotSgrada(p.id, p.building, false);
         continue;
       }
-      if (p.land.regdoc == 0 && v.zapnum) {
+      if (p.land.regdoc == 0 && HasOrderNumber(v)) {
         if (newOrder == 0) {
           TSDCadZapovedData order;
           order.eknm = ekatte;
-          order.zapnum = *v.zapnum;
-          order.zapdate = v.zapdate.value_or(today);
-          order.izdatel = v.izdatel.value_or(0);
+          order.zapdate = today;
+          sheets::ApplyFields(ImotOrderFields(), v.order, v.orderSet, order);
           newOrder = orders.AddZapoved(order);
         }
         p.land.regdoc = newOrder;

@@ -1,13 +1,10 @@
-// The group modes of the property sheet without the sheet: what the controls hold in a mode, the
-// values read from them once, and the run that writes those values into every selected property
-// of the mode's kind. A control left as the mode started it writes nothing.
+// The group modes of the property sheet: the values read once from the controls the field tables
+// made, and the run that writes those values into every selected property of the mode's kind. A
+// control left as the mode started it writes nothing.
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <functional>
 #include <vector>
 
 #include "app/semantic/cadastre/imot_records.h"
@@ -19,36 +16,25 @@ class CSDCadaster;
 // Mode -1 edits land properties, mode -2 buildings.
 enum class ImotGroupMode : std::int32_t { kLand = -1, kBuilding = -2 };
 
-// What the sheet holds in a group mode. An empty optional is a selector without a choice, a
-// three-state box left undetermined or a date picker the user did not touch; an empty text is an
-// empty edit.
-struct ImotGroupTexts : ImotControlTexts {
-  std::optional<bool> vavod;
-  std::optional<TDateTime> vavodStart;
-  std::optional<std::optional<TDateTime>> vavodEnd;  // the box set: the date when checked, none when clear
-  std::optional<TDateTime> zapdate;
-};
-
-// The values a run writes; an empty optional leaves the stored value.
+// The values a run writes: each table's record with the fields the user set in it; the fields not
+// set leave the stored values.
 struct ImotGroupValues {
-  std::optional<std::int32_t> mestnost, ulic, vids;
-  std::optional<std::string> addrnum, comment, oldident;
-  std::optional<double> docarea;
-  std::optional<std::int32_t> vidt, vidt_n14, ntp, ntp_n14, wtype, zakon, kat, parcel;
-  std::optional<OptionalInt> kvartal;
-  std::optional<bool> vavod;
-  std::optional<TDateTime> regdate;
-  std::optional<std::optional<TDateTime>> enddate;
-  std::optional<std::string> zapnum;
-  std::optional<TDateTime> zapdate;
-  std::optional<std::int32_t> izdatel;
-  std::optional<std::int32_t> constr, func, func_n14, et, et1, brpom;
-  std::optional<double> god;
+  TSDImotCommonData common;
+  std::vector<ImotField> commonSet;
+  TSDImotPozemlenData land;
+  std::vector<ImotField> landSet;
+  TSDImotSgradaData building;
+  std::vector<ImotField> buildingSet;
+  TSDCadZapovedData order;
+  std::vector<ImotField> orderSet;
 };
 
-// Reads the texts of the mode in the order of the sheet's fields; the first one that is no value
-// of its kind is given back and nothing else is read.
-ImotField ReadImotGroupValues(const ImotGroupTexts& texts, ImotGroupMode mode, ImotGroupValues& values);
+// Reads what the user set in the mode's controls, in the order of the sheet's fields: an empty
+// edit, a selector without a choice, an undetermined box and a date picker `touched` does not name
+// set nothing. The first control that holds no value of its kind is given back and nothing is
+// read.
+ImotField ReadImotGroupValues(const ImotSheetFields& fields, ImotGroupMode mode,
+                              const std::function<bool(ImotField)>& touched, ImotGroupValues& values);
 
 void ApplyImotGroupValues(const ImotGroupValues& values, TSDImotPozemlenData& land);
 void ApplyImotGroupValues(const ImotGroupValues& values, TSDImotSgradaData& building);

@@ -48,10 +48,6 @@
 
 namespace {
 
-using sheets::Edit;
-using sheets::Selector;
-
-constexpr double kVidsRatio = 0.2, kAddressRatio = 0.2, kPozemRatio = 0.25, kWideRatio = 0.3;
 constexpr int kDotFontPixels = 24;
 constexpr int kMargin = 4, kGap = 5;
 constexpr int kTopHeight = 64, kBottomHeight = 130;
@@ -59,30 +55,9 @@ constexpr const char* kNoSelection = "Трябва да има избрани и
 constexpr const char* kLandDone = "Успешно редактирани %d имота";
 constexpr const char* kBuildingsDone = "Успешно редактирани %d сгради";
 
-using sheets::ChosenId;
-using sheets::ChosenNumber;
-using sheets::DateOf;
 using sheets::DayOf;
 
 double Today() { return DayOf(QDate::currentDate()); }
-
-QString NonZero(std::int32_t value) { return value == 0 ? QString() : QString::number(value); }
-QString Optional(const OptionalInt& value) { return value.IsEmpty() ? QString() : QString::number(value.Value()); }
-
-QLineEdit* NumberEdit(QWidget* parent, const char* name, int length) {
-  QLineEdit* edit = Edit(parent, name);
-  edit->setMaxLength(length);
-  return edit;
-}
-
-QDateEdit* DatePicker(QWidget* parent, const char* name) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(name);
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat("dd.MM.yyyy");
-  picker->setDate(QDate::currentDate());
-  return picker;
-}
 
 // Enter on the sheet moves to the next field, and never presses a button. Named apart from the other
 // sheets' helpers, which share a unity batch with this one.
@@ -116,18 +91,6 @@ TBetterGroupBox* RollingGroup(QWidget* parent, const char* name, const QString& 
   return group;
 }
 
-void Fill(const semantic::TClfDataSet& from, TClfDataSet& to) {
-  to.SetOptions(coUseNumber);
-  for (const semantic::TClfData& e : from.entries)
-    to.Add({e.id, e.number, QtText(e.code), QtText(e.prefix), QtText(e.name)});
-}
-
-void SelectNumber(TClfSelector* selector, std::int32_t number) {
-  TClfData key;
-  key.Number = number;
-  selector->SelectClf(key);
-}
-
 bool SameNumber(const TSDImotBaseData& a, const TSDImotBaseData& b) {
   return a.eknm == b.eknm && a.identm == b.identm && a.identi == b.identi && a.identn == b.identn &&
          a.identa == b.identa;
@@ -142,7 +105,9 @@ bool IsSpace(const QEvent* event) {
 }  // namespace
 
 TImotSDSheetDlg::TImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
+    : CSDViewPageBase(owner, hostView, document),
+      cadaster_(CadastreOfDocument(*document).cadaster),
+      sets_([this](ImotField field) { return Dictionary(field); }) {
   ImotSheet = MakePage("ImotSDSheetDlg", "ImotSheet", "Имот", {kDesignWidth, kDesignHeight});
   if (SDCadStatic) {
     const TSDCadStatic& c = *SDCadStatic;
@@ -157,7 +122,7 @@ TImotSDSheetDlg::TImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
                                    {&c.cdsFunc, &cdsFunc_},
                                    {&c.cdsFunc_n14, &cdsFunc_n14_},
                                    {&c.cdsPrednaz, &cdsPrednaz_}})
-      Fill(*from, *to);
+      sheets::FillFromClassifier(from, *to);
   }
   BuildTop();
   BuildAddress();
@@ -166,6 +131,7 @@ TImotSDSheetDlg::TImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   BuildApartament();
   BuildPad();
   BuildBottom();
+  BindControls();
   ImotSheet->installEventFilter(this);
   // Enter in an edit saves, as the default button would; the PAD panel's edits search.
   for (QLineEdit* edit : ImotSheet->findChildren<QLineEdit*>())
@@ -188,86 +154,141 @@ TImotSDSheetDlg::~TImotSDSheetDlg() = default;
 
 // --- building the page ---------------------------------------------------------------------------------
 
+TClfDataSet* TImotSDSheetDlg::Dictionary(ImotField field) {
+  SheetHost* window = CadastreSheetHost();
+  const auto host = [window](SheetHost::Dictionary d) { return window ? &window->DictionarySet(d) : nullptr; };
+  switch (field) {
+    case ImotField::kVids: return &cdsVids_;
+    case ImotField::kMestnost: return host(SheetHost::Dictionary::kMestnosti);
+    case ImotField::kUlic: return host(SheetHost::Dictionary::kUlici);
+    case ImotField::kIzdatel: return host(SheetHost::Dictionary::kIzdateli);
+    case ImotField::kVidt: return &cdsVidt_;
+    case ImotField::kNtp: return &cdsNtp_;
+    case ImotField::kVidtN14: return &cdsVidt_n14_;
+    case ImotField::kNtpN14: return &cdsNtp_n14_;
+    case ImotField::kZakon: return &cdsZakon_;
+    case ImotField::kWtype: return &cdsWtype_;
+    case ImotField::kConstr: return &cdsConstr_;
+    case ImotField::kFunc: return &cdsFunc_;
+    case ImotField::kFuncN14: return &cdsFunc_n14_;
+    case ImotField::kPrednaz: return &cdsPrednaz_;
+    default: return nullptr;
+  }
+}
+
+void TImotSDSheetDlg::BindControls() {
+  sheets::Bind(EknmEdit, fields_, ImotField::kEknm);
+  sheets::Bind(edRaion, fields_, ImotField::kRaion);
+  sheets::Bind(edImot, fields_, ImotField::kImot);
+  sheets::Bind(edSgrada, fields_, ImotField::kSgrada);
+  sheets::Bind(edAp, fields_, ImotField::kAp);
+  sheets::Bind(clfVids, fields_, ImotField::kVids);
+  sheets::Bind(edDocarea, fields_, ImotField::kDocarea);
+  sheets::Bind(clfMestnosti, fields_, ImotField::kMestnost);
+  sheets::Bind(clfUlici, fields_, ImotField::kUlic);
+  sheets::Bind(AddrNumEdit, fields_, ImotField::kAddrNum);
+  sheets::Bind(AddrBlokEdit, fields_, ImotField::kAddrBlok);
+  sheets::Bind(AddrVhodEdit, fields_, ImotField::kAddrVhod);
+  sheets::Bind(AddrEtEdit, fields_, ImotField::kAddrEt);
+  sheets::Bind(AddrApEdit, fields_, ImotField::kAddrAp);
+  sheets::Bind(clfVidt, fields_, ImotField::kVidt);
+  sheets::Bind(clfNtp, fields_, ImotField::kNtp);
+  sheets::Bind(clfVidt_n14, fields_, ImotField::kVidtN14);
+  sheets::Bind(clfNtp_n14, fields_, ImotField::kNtpN14);
+  sheets::Bind(KatEdit, fields_, ImotField::kKat);
+  sheets::Bind(edKvartal, fields_, ImotField::kKvartal);
+  sheets::Bind(edParcel, fields_, ImotField::kParcel);
+  sheets::Bind(clfZakon, fields_, ImotField::kZakon);
+  sheets::Bind(clfWtype, fields_, ImotField::kWtype);
+  sheets::Bind(VavodChB, fields_, ImotField::kVavod);
+  sheets::Bind(dtpVavodStart, fields_, ImotField::kVavodStart);
+  sheets::Bind(dtpVavodEnd, fields_, ImotField::kVavodEnd);
+  cbVavodEnd = static_cast<QCheckBox*>(fields_.land.Caption(ImotField::kVavodEnd));
+  sheets::Bind(edZapNom, fields_, ImotField::kZapNom);
+  sheets::Bind(clfIzdatel, fields_, ImotField::kIzdatel);
+  sheets::Bind(dtpZapDate, fields_, ImotField::kZapDate);
+  sheets::Bind(clfConstr, fields_, ImotField::kConstr);
+  sheets::Bind(clfFunc, fields_, ImotField::kFunc);
+  sheets::Bind(clfFunc_n14, fields_, ImotField::kFuncN14);
+  sheets::Bind(GodEdit, fields_, ImotField::kGod);
+  sheets::Bind(EtEdit, fields_, ImotField::kEt);
+  sheets::Bind(Et1Edit, fields_, ImotField::kEt1);
+  sheets::Bind(BrPomEdit, fields_, ImotField::kBrPom);
+  sheets::Bind(clfPrednaz, fields_, ImotField::kPrednaz);
+  sheets::Bind(BrEtEdit, fields_, ImotField::kBrEt);
+  sheets::Bind(CommentEdit, fields_, ImotField::kComment);
+  sheets::Bind(edOldIdent, fields_, ImotField::kOldIdent);
+}
+
 void TImotSDSheetDlg::BuildTop() {
   auto* top = new QWidget(ImotSheet);
   top->setObjectName("pnlTop");
   top->setGeometry(kMargin, kMargin, kFieldsWidth - 2 * kMargin, kTopHeight);
+  auto& fields = fields_.common;
+  fields.Make("pnlTop", top, sets_);
   auto* row = new QHBoxLayout(top);
   row->setContentsMargins(0, 0, 0, 0);
-  auto column = [&](const QString& caption, QLayout* content) {
+  // Each caption above its controls.
+  auto column = [&](ImotField field, const std::vector<QWidget*>& content) {
     auto* box = new QVBoxLayout;
-    box->addWidget(new QLabel(caption, top));
-    box->addLayout(content);
+    box->addWidget(fields.Caption(field));
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : content) line->addWidget(w);
+    box->addLayout(line);
     row->addLayout(box);
   };
-  EknmEdit = Edit(top, "EknmEdit");
-  EknmEdit->setReadOnly(true);
-  EknmEdit->setFrame(false);
-  EknmEdit->setFocusPolicy(Qt::ClickFocus);
-  EknmEdit->setBackgroundRole(QPalette::Window);
-  EknmEdit->setFixedWidth(60);
-  auto* eknm = new QHBoxLayout;
-  eknm->addWidget(EknmEdit);
-  column("ЕКАТТЕ:", eknm);
+  auto* eknm = fields.ControlAs<QLineEdit>(ImotField::kEknm);
+  eknm->setReadOnly(true);
+  eknm->setFrame(false);
+  eknm->setFocusPolicy(Qt::ClickFocus);
+  eknm->setBackgroundRole(QPalette::Window);
+  eknm->setFixedWidth(60);
+  column(ImotField::kEknm, {eknm});
 
-  edRaion = NumberEdit(top, "edRaion", 4);
-  edImot = NumberEdit(top, "edImot", 4);
-  edSgrada = NumberEdit(top, "edSgrada", 3);
-  edAp = NumberEdit(top, "edAp", 3);
   QFont dotFont = font();
   dotFont.setBold(true);
   dotFont.setPixelSize(kDotFontPixels);
-  auto* number = new QHBoxLayout;
-  for (QLineEdit* part : {edRaion, edImot, edSgrada, edAp}) {
-    if (part != edRaion) {
+  std::vector<QWidget*> number;
+  for (const auto& [field, length] :
+       {std::pair{ImotField::kRaion, 4}, {ImotField::kImot, 4}, {ImotField::kSgrada, 3}, {ImotField::kAp, 3}}) {
+    if (field != ImotField::kRaion) {
       auto* dot = new QLabel(".", top);
       dot->setFont(dotFont);
-      number->addWidget(dot);
+      number.push_back(dot);
     }
+    auto* part = fields.ControlAs<QLineEdit>(field);
+    part->setMaxLength(length);
     part->setFixedWidth(48);
-    number->addWidget(part);
+    number.push_back(part);
   }
-  column("Кадастрален номер на имота:", number);
+  column(ImotField::kRaion, number);
 
-  clfVids = Selector(top, "clfVids", &cdsVids_, kVidsRatio);
-  clfVids->setMinimumWidth(260);
-  auto* vids = new QHBoxLayout;
-  vids->addWidget(clfVids);
-  column("Вид собственост:", vids);
+  QWidget* vids = fields.Control(ImotField::kVids);
+  vids->setMinimumWidth(260);
+  column(ImotField::kVids, {vids});
 
-  edDocarea = Edit(top, "edDocarea");
-  edDocarea->setFixedWidth(110);
-  auto* area = new QHBoxLayout;
-  area->addWidget(edDocarea);
-  area->addWidget(new QLabel("кв. м", top));
-  column("Площ по док:", area);
+  QWidget* area = fields.Control(ImotField::kDocarea);
+  area->setFixedWidth(110);
+  column(ImotField::kDocarea, {area, new QLabel("кв. м", top)});
 }
 
 void TImotSDSheetDlg::BuildAddress() {
-  SheetHost* window = CadastreSheetHost();
   AddrAddGB = ImotGroupBox(ImotSheet, "AddrAddGB", "Адрес");
-  clfMestnosti = Selector(AddrAddGB, "clfMestnosti",
-                          window ? &window->DictionarySet(SheetHost::Dictionary::kMestnosti) : nullptr, kAddressRatio);
-  clfUlici = Selector(AddrAddGB, "clfUlici", window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr,
-                      kAddressRatio);
-  AddrNumEdit = Edit(AddrAddGB, "AddrNumEdit");
-  AddrBlokEdit = Edit(AddrAddGB, "AddrBlokEdit");
-  AddrVhodEdit = Edit(AddrAddGB, "AddrVhodEdit");
-  AddrEtEdit = Edit(AddrAddGB, "AddrEtEdit");
-  AddrApEdit = Edit(AddrAddGB, "AddrApEdit");
+  auto& fields = fields_.common;
+  fields.Make("AddrAddGB", AddrAddGB, sets_);
   // Two rows across the sheet: where, then the parts of the building.
   auto* grid = new QGridLayout(AddrAddGB);
-  const auto cell = [&](int row, int column, const char* caption, QWidget* field, int span = 1) {
-    grid->addWidget(new QLabel(caption, AddrAddGB), row, column);
-    grid->addWidget(field, row, column + 1, 1, span);
+  const auto cell = [&](int row, int column, ImotField field, int span = 1) {
+    grid->addWidget(fields.Caption(field), row, column);
+    grid->addWidget(fields.Control(field), row, column + 1, 1, span);
   };
-  cell(0, 0, "Местност/Квартал:", clfMestnosti);
-  cell(1, 0, "Улица:", clfUlici);
-  cell(0, 2, "Номер:", AddrNumEdit);
-  cell(0, 4, "Блок:", AddrBlokEdit, 3);
-  cell(1, 2, "Вход:", AddrVhodEdit);
-  cell(1, 4, "Етаж:", AddrEtEdit);
-  cell(1, 6, "Ап:", AddrApEdit);
+  cell(0, 0, ImotField::kMestnost);
+  cell(1, 0, ImotField::kUlic);
+  cell(0, 2, ImotField::kAddrNum);
+  cell(0, 4, ImotField::kAddrBlok, 3);
+  cell(1, 2, ImotField::kAddrVhod);
+  cell(1, 4, ImotField::kAddrEt);
+  cell(1, 6, ImotField::kAddrAp);
   grid->setColumnStretch(1, 3);
   for (const int column : {3, 5, 7}) grid->setColumnStretch(column, 1);
   const int top = kMargin + kTopHeight + kGap;
@@ -275,7 +296,6 @@ void TImotSDSheetDlg::BuildAddress() {
 }
 
 void TImotSDSheetDlg::BuildPozem() {
-  SheetHost* window = CadastreSheetHost();
   PozemGB = ImotGroupBox(ImotSheet, "PozemGB", "Поземлен имот");
   scbPozeml = new QScrollArea(PozemGB);
   scbPozeml->setObjectName("scbPozeml");
@@ -285,62 +305,38 @@ void TImotSDSheetDlg::BuildPozem() {
   (new QVBoxLayout(PozemGB))->addWidget(scbPozeml);
   auto* content = new QWidget;
   content->setObjectName("scbPozemlContent");
-  auto* fields = new QFormLayout;
-  clfVidt = Selector(content, "clfVidt", &cdsVidt_, kPozemRatio);
-  clfNtp = Selector(content, "clfNtp", &cdsNtp_, kPozemRatio);
-  clfVidt_n14 = Selector(content, "clfVidt_n14", &cdsVidt_n14_, kPozemRatio);
-  clfNtp_n14 = Selector(content, "clfNtp_n14", &cdsNtp_n14_, kPozemRatio);
-  KatEdit = Edit(content, "KatEdit");
-  KatEdit->setEnabled(false);
-  edKvartal = Edit(content, "edKvartal");
-  edParcel = Edit(content, "edParcel");
-  clfZakon = Selector(content, "clfZakon", &cdsZakon_, kWideRatio);
-  clfWtype = Selector(content, "clfWtype", &cdsWtype_, kWideRatio);
-  fields->addRow("Вид територия (нар. №5):", clfVidt);
-  fields->addRow("Начин на трайно ползване (нар. №5):", clfNtp);
-  fields->addRow("Вид територия (нар. №14):", clfVidt_n14);
-  fields->addRow("Начин на трайно ползване (нар. №14):", clfNtp_n14);
-  fields->addRow("Категория: ", KatEdit);
-  fields->addRow("Квартал:", edKvartal);
-  fields->addRow("Парцел:", edParcel);
-  fields->addRow("Закон:", clfZakon);
-  fields->addRow("Възстановяване:", clfWtype);
+  auto& land = fields_.land;
+  land.Make("PozemGB", content, sets_);
+  land.Control(ImotField::kKat)->setEnabled(false);
+  auto* form = new QFormLayout;
+  land.AddRows(form, "PozemGB");
 
   QWidget*& vyvod = vyvodBody_;
   gbVyvod = RollingGroup(content, "gbVyvod", "Въвод във владение", vyvod);
-  VavodChB = new QCheckBox("Въвод", vyvod);
-  VavodChB->setObjectName("VavodChB");
-  dtpVavodStart = DatePicker(vyvod, "dtpVavodStart");
-  cbVavodEnd = new QCheckBox("Крайна дата:", vyvod);
-  cbVavodEnd->setObjectName("cbVavodEnd");
-  dtpVavodEnd = DatePicker(vyvod, "dtpVavodEnd");
-  connect(dtpVavodStart, &QDateEdit::dateChanged, this, [this] { vavodStartSet_ = true; });
-  connect(cbVavodEnd, &QCheckBox::clicked, this, [this] { cbVavodEndClick(); });
+  land.Make("gbVyvod", vyvod, sets_);
+  connect(land.ControlAs<QDateEdit>(ImotField::kVavodStart), &QDateEdit::dateChanged, this,
+          [this] { vavodStartSet_ = true; });
+  connect(static_cast<QCheckBox*>(land.Caption(ImotField::kVavodEnd)), &QCheckBox::clicked, this,
+          [this] { cbVavodEndClick(); });
   auto* vyvodForm = new QFormLayout(vyvod);
   vyvodForm->setContentsMargins(0, 0, 0, 0);
-  vyvodForm->addRow(VavodChB);
-  vyvodForm->addRow("Нач. дата:", dtpVavodStart);
-  vyvodForm->addRow(cbVavodEnd, dtpVavodEnd);
+  land.AddRows(vyvodForm, "gbVyvod");
   gbVyvod->OnMinimize = [this] { gbVyvodMinimize(); };
 
   QWidget*& zapoved = zapovedBody_;
   gbZapoved = RollingGroup(content, "gbZapoved", "Заповед", zapoved);
-  edZapNom = Edit(zapoved, "edZapNom");
-  clfIzdatel = Selector(zapoved, "clfIzdatel",
-                        window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr, kWideRatio);
-  dtpZapDate = DatePicker(zapoved, "dtpZapDate");
-  connect(dtpZapDate, &QDateEdit::dateChanged, this, [this] { zapDateSet_ = true; });
+  fields_.order.Make("gbZapoved", zapoved, sets_);
+  connect(fields_.order.ControlAs<QDateEdit>(ImotField::kZapDate), &QDateEdit::dateChanged, this,
+          [this] { zapDateSet_ = true; });
   auto* zapovedForm = new QFormLayout(zapoved);
   zapovedForm->setContentsMargins(0, 0, 0, 0);
-  zapovedForm->addRow("Номер: ", edZapNom);
-  zapovedForm->addRow("Издател: ", clfIzdatel);
-  zapovedForm->addRow("Дата: ", dtpZapDate);
+  fields_.order.AddRows(zapovedForm, "gbZapoved");
   gbZapoved->OnMinimize = [this] { gbZapovedMinimize(); };
   for (TBetterGroupBox* group : {gbVyvod, gbZapoved}) group->installEventFilter(this);
 
   auto* column = new QVBoxLayout(content);
   column->setSpacing(kGap);
-  column->addLayout(fields);
+  column->addLayout(form);
   column->addWidget(gbVyvod);
   column->addWidget(gbZapoved);
   column->addStretch();
@@ -352,29 +348,19 @@ void TImotSDSheetDlg::BuildPozem() {
 
 void TImotSDSheetDlg::BuildSgrada() {
   SgradaGB = ImotGroupBox(ImotSheet, "SgradaGB", "Сграда");
-  clfConstr = Selector(SgradaGB, "clfConstr", &cdsConstr_, kPozemRatio);
-  clfFunc = Selector(SgradaGB, "clfFunc", &cdsFunc_, kPozemRatio);
-  clfFunc_n14 = Selector(SgradaGB, "clfFunc_n14", &cdsFunc_n14_, kPozemRatio);
-  GodEdit = Edit(SgradaGB, "GodEdit");
-  EtEdit = Edit(SgradaGB, "EtEdit");
-  Et1Edit = Edit(SgradaGB, "Et1Edit");
-  BrPomEdit = Edit(SgradaGB, "BrPomEdit");
+  auto& fields = fields_.building;
+  fields.Make("SgradaGB", SgradaGB, sets_);
   // The classifiers on the left, the counts on the right.
   auto* grid = new QGridLayout(SgradaGB);
-  const std::pair<const char*, QWidget*> left[] = {{"Конструктивни характеристики:", clfConstr},
-                                                   {"Функц. предназначение (нар. №5):", clfFunc},
-                                                   {"Функц. предназначение (нар. №14):", clfFunc_n14}};
-  const std::pair<const char*, QWidget*> right[] = {{"Година на построяване:", GodEdit},
-                                                    {"Надземни етажи : ", EtEdit},
-                                                    {"Подземни етажи : ", Et1Edit},
-                                                    {"Самост. помещения : ", BrPomEdit}};
+  const ImotField left[] = {ImotField::kConstr, ImotField::kFunc, ImotField::kFuncN14};
+  const ImotField right[] = {ImotField::kGod, ImotField::kEt, ImotField::kEt1, ImotField::kBrPom};
   for (int row = 0; row < 3; ++row) {
-    grid->addWidget(new QLabel(left[row].first, SgradaGB), row, 0);
-    grid->addWidget(left[row].second, row, 1);
+    grid->addWidget(fields.Caption(left[row]), row, 0);
+    grid->addWidget(fields.Control(left[row]), row, 1);
   }
   for (int row = 0; row < 4; ++row) {
-    grid->addWidget(new QLabel(right[row].first, SgradaGB), row, 2);
-    grid->addWidget(right[row].second, row, 3);
+    grid->addWidget(fields.Caption(right[row]), row, 2);
+    grid->addWidget(fields.Control(right[row]), row, 3);
   }
   grid->setColumnStretch(1, 3);
   grid->setColumnStretch(3, 1);
@@ -384,11 +370,8 @@ void TImotSDSheetDlg::BuildSgrada() {
 
 void TImotSDSheetDlg::BuildApartament() {
   ApartamentGB = ImotGroupBox(ImotSheet, "ApartamentGB", "Апартамент");
-  clfPrednaz = Selector(ApartamentGB, "clfPrednaz", &cdsPrednaz_, kWideRatio);
-  BrEtEdit = Edit(ApartamentGB, "BrEtEdit");
-  auto* form = new QFormLayout(ApartamentGB);
-  form->addRow("Предназначение : ", clfPrednaz);
-  form->addRow("Брой етажи : ", BrEtEdit);
+  fields_.object.Make("ApartamentGB", ApartamentGB, sets_);
+  fields_.object.AddRows(new QFormLayout(ApartamentGB), "ApartamentGB");
   ApartamentGB->setGeometry(PozemGB->x(), PozemGB->y(), PozemGB->width(), ApartamentGB->sizeHint().height());
   ApartamentGB->hide();
 }
@@ -405,13 +388,13 @@ void TImotSDSheetDlg::BuildBottom() {
   pnlBottom->setObjectName("pnlBottom");
   pnlBottom->setFrameShape(QFrame::Panel);
   pnlBottom->setFrameShadow(QFrame::Raised);
-  CommentEdit = Edit(pnlBottom, "CommentEdit");
-  edOldIdent = Edit(pnlBottom, "edOldIdent");
+  auto& fields = fields_.common;
+  fields.Make("pnlBottom", pnlBottom, sets_);
   auto* texts = new QHBoxLayout;
-  texts->addWidget(new QLabel("Коментар:", pnlBottom));
-  texts->addWidget(CommentEdit, 2);
-  texts->addWidget(new QLabel("Стар кадастрален номер:", pnlBottom));
-  texts->addWidget(edOldIdent, 1);
+  for (const auto& [field, stretch] : {std::pair{ImotField::kComment, 2}, {ImotField::kOldIdent, 1}}) {
+    texts->addWidget(fields.Caption(field));
+    texts->addWidget(fields.Control(field), stretch);
+  }
 
   grpApps = ImotGroupBox(pnlBottom, "grpApps", "Самостоятелни обекти:");
   cbApps = new QComboBox(grpApps);
@@ -516,132 +499,59 @@ void TImotSDSheetDlg::LoadImot(std::int32_t id) {
 
 void TImotSDSheetDlg::ShowImotData() {
   const ImotKindView& view = *KindView(kind_);
-  const TSDImotCommonData& d = records_.Current(kind_);
-  QLineEdit* const parts[] = {edRaion, edImot, edSgrada, edAp};
-  for (int p = 0; p < 4; ++p) parts[p]->setEnabled(view.numberEnabled[p]);
-  edRaion->setText(QString::number(d.identm));
-  edImot->setText(QString::number(d.identi));
-  edSgrada->setText(NonZero(d.identn));
-  edAp->setText(NonZero(d.identa));
-  EknmEdit->setText(QString::number(d.eknm));
-  sheets::Select(clfMestnosti, d.mestnost == kNoDictionaryEntry ? 0 : d.mestnost);
-  sheets::Select(clfUlici, d.ulic == kNoDictionaryEntry ? 0 : d.ulic);
-  SelectNumber(clfVids, d.vids);
-  AddrNumEdit->setText(QtText(d.addrnum));
-  edDocarea->setText(QString::number(d.docarea, 'g', 15));
-  AddrBlokEdit->setEnabled(view.blok);
-  AddrVhodEdit->setEnabled(view.vhod);
-  AddrEtEdit->setEnabled(view.et);
-  AddrApEdit->setEnabled(view.ap);
-  // A disabled edit shows nothing rather than the previous property's value.
-  AddrBlokEdit->setText(view.blok ? QtText(d.addrblok) : QString());
-  AddrVhodEdit->setText(view.vhod ? QtText(d.addrvhod) : QString());
-  AddrEtEdit->setText(view.et ? QString::number(d.addret) : QString());
-  AddrApEdit->setText(view.ap ? QtText(d.addrap) : QString());
-
+  ShowImotFields(fields_, kind_, records_);
   for (QWidget* w :
        {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB), static_cast<QWidget*>(ApartamentGB),
         static_cast<QWidget*>(ObektToImotBtn), static_cast<QWidget*>(grpApps)})
     w->hide();
   QGroupBox* group = PozemGB;
   switch (view.group) {
-    case ImotGroup::kSgradaGB: {
-      group = SgradaGB;
-      const TSDImotSgradaData& b = records_.building;
-      SelectNumber(clfConstr, b.constr);
-      SelectNumber(clfFunc, b.func);
-      SelectNumber(clfFunc_n14, b.func_n14);
-      GodEdit->setText(DateToYear(b.god));
-      EtEdit->setText(QString::number(b.et));
-      Et1Edit->setText(QString::number(b.et1));
-      BrPomEdit->setText(QString::number(b.brpom));
-      break;
-    }
-    case ImotGroup::kApartamentGB: {
-      group = ApartamentGB;
-      const TSDImotApData& o = records_.object;
-      BrEtEdit->setText(QString::number(o.bret));
-      SelectNumber(clfPrednaz, o.prednaz);
-      break;
-    }
-    case ImotGroup::kPozemGB: {
-      const TSDImotPozemlenData& l = records_.land;
-      SelectNumber(clfVidt, l.vidt);
-      SelectNumber(clfVidt_n14, l.vidt_n14);
-      SelectNumber(clfNtp, l.ntp);
-      SelectNumber(clfNtp_n14, l.ntp_n14);
-      VavodChB->setChecked(!l.vavod.IsEmpty() && l.vavod.Value());
-      if (!l.regdate.IsEmpty()) dtpVavodStart->setDate(DateOf(l.regdate.Value()));
-      SelectNumber(clfWtype, l.wtype);
-      cbVavodEnd->setChecked(!l.enddate.IsEmpty());
-      dtpVavodEnd->setDate(l.enddate.IsEmpty() ? QDate::currentDate() : DateOf(l.enddate.Value()));
-      dtpVavodEnd->setEnabled(!l.enddate.IsEmpty());
-      KatEdit->setEnabled(true);
-      KatEdit->setText(QString::number(l.kat));
-      ShowOrder(l.regdoc);
-      edKvartal->setText(Optional(l.kvartal));
-      edParcel->setText(Optional(l.parcel));
-      SelectNumber(clfZakon, l.zakon);
-      break;
-    }
+    case ImotGroup::kSgradaGB: group = SgradaGB; break;
+    case ImotGroup::kApartamentGB: group = ApartamentGB; break;
+    case ImotGroup::kPozemGB: ShowOrder(records_.land.regdoc); break;
   }
   grpApps->setVisible(view.apps);
   ObektToImotBtn->setVisible(view.toImot);
   group->show();
   pnlBottom->move(pnlBottom->x(), group->y() + group->height() + 1);
   ShowApps();
-  CommentEdit->setText(QtText(d.comment));
-  edOldIdent->setText(QtText(d.oldident));
 }
 
 void TImotSDSheetDlg::ShowOrder(std::int32_t regdoc) {
   if (regdoc == 0) {
-    edZapNom->clear();
-    dtpZapDate->setDate(QDate::currentDate());
-    clfIzdatel->UnselectClf();
+    fields_.order.Clear();
     return;
   }
   TSDCadZapovedData order;
   order.zapdate = Today();
   cadaster_->Zapovedi().GetZapoved(regdoc, order);
-  edZapNom->setText(QtText(order.zapnum));
-  dtpZapDate->setDate(DateOf(order.zapdate));
-  sheets::Select(clfIzdatel, order.izdatel);
+  fields_.order.Show(order);
 }
 
 void TImotSDSheetDlg::InitGroupEdit() {
   const bool land = imotId_ == kGroupLand;
-  for (QLineEdit* part : {edRaion, edImot, edSgrada, edAp}) {
-    part->clear();
-    part->setEnabled(false);
-  }
+  fields_.common.Clear();
+  for (ImotField field : {ImotField::kRaion, ImotField::kImot, ImotField::kSgrada, ImotField::kAp, ImotField::kAddrBlok,
+                          ImotField::kAddrVhod, ImotField::kAddrEt, ImotField::kAddrAp})
+    fields_.Control(field)->setEnabled(false);
   EknmEdit->setText(QString::number(Document->EKNM));
-  for (TClfSelector* selector : {clfMestnosti, clfUlici, clfVids}) selector->UnselectClf();
-  for (QLineEdit* edit : {AddrNumEdit, edDocarea, CommentEdit, edOldIdent}) edit->clear();
-  for (QLineEdit* edit : {AddrBlokEdit, AddrVhodEdit, AddrEtEdit, AddrApEdit}) {
-    edit->clear();
-    edit->setEnabled(false);
-  }
   for (QWidget* w :
        {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB), static_cast<QWidget*>(ApartamentGB),
         static_cast<QWidget*>(ObektToImotBtn), static_cast<QWidget*>(grpApps)})
     w->hide();
   QGroupBox* group = land ? PozemGB : SgradaGB;
   if (land) {
-    for (TClfSelector* selector : {clfVidt, clfVidt_n14, clfNtp, clfNtp_n14, clfWtype, clfIzdatel, clfZakon})
-      selector->UnselectClf();
+    fields_.land.Clear();
+    fields_.order.Clear();
+    // Undetermined boxes write nothing.
     for (QCheckBox* box : {VavodChB, cbVavodEnd}) {
       box->setTristate(true);
       box->setCheckState(Qt::PartiallyChecked);
     }
-    dtpVavodEnd->setEnabled(false);
-    for (QDateEdit* picker : {dtpVavodStart, dtpVavodEnd, dtpZapDate}) picker->setDate(QDate::currentDate());
     grpApps->show();
     KatEdit->setEnabled(true);
-    for (QLineEdit* edit : {KatEdit, edZapNom, edKvartal, edParcel}) edit->clear();
   } else {
-    for (TClfSelector* selector : {clfConstr, clfFunc, clfFunc_n14}) selector->UnselectClf();
-    for (QLineEdit* edit : {GodEdit, EtEdit, Et1Edit, BrPomEdit}) edit->clear();
+    fields_.building.Clear();
   }
   group->show();
   pnlBottom->move(pnlBottom->x(), group->y() + group->height() + 1);
@@ -681,84 +591,8 @@ void TImotSDSheetDlg::ShowApps() {
 
 // --- saving ------------------------------------------------------------------------------------------------
 
-void TImotSDSheetDlg::ReadControls(ImotControlTexts& t) const {
-  t.mestnost = ChosenId(clfMestnosti);
-  t.ulic = ChosenId(clfUlici);
-  t.addrnum = AddrNumEdit->text();
-  t.comment = CommentEdit->text();
-  t.oldident = edOldIdent->text();
-  t.vids = ChosenNumber(clfVids);
-  t.docarea = edDocarea->text();
-  t.constr = ChosenNumber(clfConstr);
-  t.func = ChosenNumber(clfFunc);
-  t.func_n14 = ChosenNumber(clfFunc_n14);
-  t.god = GodEdit->text();
-  t.et = EtEdit->text();
-  t.et1 = Et1Edit->text();
-  t.brpom = BrPomEdit->text();
-  t.vidt = ChosenNumber(clfVidt);
-  t.vidt_n14 = ChosenNumber(clfVidt_n14);
-  t.ntp = ChosenNumber(clfNtp);
-  t.ntp_n14 = ChosenNumber(clfNtp_n14);
-  t.wtype = ChosenNumber(clfWtype);
-  t.zakon = ChosenNumber(clfZakon);
-  t.kat = KatEdit->text();
-  t.kvartal = edKvartal->text();
-  t.parcel = edParcel->text();
-  t.zapnom = edZapNom->text();
-  t.izdatel = ChosenId(clfIzdatel);
-}
-
-ImotSheetTexts TImotSDSheetDlg::Texts() const {
-  ImotSheetTexts t;
-  ReadControls(t);
-  t.raion = edRaion->text();
-  t.imot = edImot->text();
-  t.sgrada = edSgrada->text();
-  t.ap = edAp->text();
-  t.addrblok = AddrBlokEdit->text();
-  t.addrvhod = AddrVhodEdit->text();
-  t.addret = AddrEtEdit->text();
-  t.addrap = AddrApEdit->text();
-  t.bret = BrEtEdit->text();
-  t.prednaz = ChosenNumber(clfPrednaz);
-  t.vavod = VavodChB->isChecked();
-  t.katEnabled = KatEdit->isEnabled();
-  t.vavodStart = DayOf(dtpVavodStart->date());
-  if (cbVavodEnd->isChecked()) t.vavodEnd = DayOf(dtpVavodEnd->date());
-  t.zapdate = DayOf(dtpZapDate->date());
-  return t;
-}
-
 QLineEdit* TImotSDSheetDlg::FieldEdit(ImotField field) const {
-  switch (field) {
-    case ImotField::kRaion: return edRaion;
-    case ImotField::kImot: return edImot;
-    case ImotField::kSgrada: return edSgrada;
-    case ImotField::kAp: return edAp;
-    case ImotField::kAddrEt: return AddrEtEdit;
-    case ImotField::kDocarea: return edDocarea;
-    case ImotField::kGod: return GodEdit;
-    case ImotField::kEt: return EtEdit;
-    case ImotField::kEt1: return Et1Edit;
-    case ImotField::kBrPom: return BrPomEdit;
-    case ImotField::kBrEt: return BrEtEdit;
-    case ImotField::kKat: return KatEdit;
-    case ImotField::kParcel: return edParcel;
-    case ImotField::kNone: break;
-  }
-  return nullptr;
-}
-
-ImotGroupTexts TImotSDSheetDlg::GroupTexts() const {
-  ImotGroupTexts t;
-  ReadControls(t);
-  t.vavod = sheets::BoxState(VavodChB);
-  if (vavodStartSet_) t.vavodStart = DayOf(dtpVavodStart->date());
-  if (const std::optional<bool> end = sheets::BoxState(cbVavodEnd))
-    t.vavodEnd = *end ? std::optional<TDateTime>(DayOf(dtpVavodEnd->date())) : std::nullopt;
-  if (zapDateSet_) t.zapdate = DayOf(dtpZapDate->date());
-  return t;
+  return qobject_cast<QLineEdit*>(fields_.Control(field));
 }
 
 void TImotSDSheetDlg::SaveGroupEdit() {
@@ -771,7 +605,10 @@ void TImotSDSheetDlg::SaveGroupEdit() {
   // Read once: a refused value stops the run before anything is written.
   const auto mode = static_cast<ImotGroupMode>(imotId_);
   ImotGroupValues values;
-  if (QLineEdit* wrong = FieldEdit(ReadImotGroupValues(GroupTexts(), mode, values))) {
+  const auto touched = [this](ImotField field) {
+    return field == ImotField::kVavodStart ? vavodStartSet_ : field == ImotField::kZapDate && zapDateSet_;
+  };
+  if (QLineEdit* wrong = FieldEdit(ReadImotGroupValues(fields_, mode, touched, values))) {
     boxes::Refuse(wrong);
     return;
   }
@@ -791,7 +628,7 @@ void TImotSDSheetDlg::SaveBtnClick() {
   if (!SaveBtn->isEnabled()) return;
   if (InGroupMode()) return SaveGroupEdit();
   TSDCadZapovedData order;
-  const ImotField refused = TakeImotFields(Texts(), kind_, records_, order, Document->EKNM, Today());
+  const ImotField refused = ReadImotFields(fields_, kind_, records_, order, Document->EKNM, Today());
   if (QLineEdit* wrong = FieldEdit(refused)) {
     boxes::Refuse(wrong);
     return;

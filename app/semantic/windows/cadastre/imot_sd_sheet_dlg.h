@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/semantic/windows/cadastre/imot_group_edit.h"
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
@@ -72,9 +73,7 @@ public:
   void gbVyvodMinimize();
   void cbVavodEndClick();
 
-  // What the controls hold, as the save reads them.
-  ImotSheetTexts Texts() const;
-  ImotGroupTexts GroupTexts() const;
+  const ImotSheetFields& Fields() const { return fields_; }
   // The edit of a field the save refuses.
   QLineEdit* FieldEdit(ImotField field) const;
 
@@ -119,6 +118,9 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  TClfDataSet* Dictionary(ImotField field);
+  // The members below that name the controls the field tables made.
+  void BindControls();
   void BuildTop();
   void BuildAddress();
   void BuildPozem();
@@ -127,7 +129,6 @@ private:
   void BuildPad();
   void BuildBottom();
   void ShowImotData();
-  void ReadControls(ImotControlTexts& texts) const;
   void InitGroupEdit();
   void SaveGroupEdit();
   void ShowApps();
@@ -137,6 +138,8 @@ private:
   void MoveTo(std::int32_t id);
 
   CSDCadaster* cadaster_;
+  ImotSheetFields fields_;
+  std::function<TClfDataSet*(ImotField)> sets_;
   std::int32_t imotId_ = kNoImot;
   std::int32_t grId_ = 0;
   std::uint8_t kind_ = 0;

@@ -1,14 +1,17 @@
 // The property sheet's fields and its save.
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 
-#include <cmath>
+#include <QLineEdit>
 
+#include <string_view>
+#include <utility>
+
+#include "app/semantic/cadastre/cadastre_columns.h"
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
 #include "app/semantic/cadastre/sd_zapovedi.h"
 #include "app/semantic/common/semantic_sql.h"
-#include "formkit/date_utils.h"
 #include "utils/calendar.h"
 
 namespace {
@@ -22,89 +25,19 @@ constexpr ImotKindView kKindViews[] = {
     {{false, false, false, true}, true, true, true, true, Group::kApartamentGB, false, true, false, true},
 };
 
-constexpr int kFirstYear = 1, kLastYear = 9999;
+using F = ImotField;
+using Common = TSDImotCommonData;
+using Land = TSDImotPozemlenData;
+using Building = TSDImotSgradaData;
+using Object = TSDImotApData;
+using Order = TSDCadZapovedData;
+using sheets::ColumnOf;
+using sheets::NoChoice;
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+constexpr double kVidsRatio = 0.2, kAddressRatio = 0.2, kPozemRatio = 0.25, kWideRatio = 0.3;
 
-// Reads the fields in order; the first refused one is thrown as its field.
-struct RefusedSheetValue {
-  ImotField field;
-};
-
-std::int32_t Take(const QString& text, ImotField field) {
-  const std::optional<std::int32_t> value = SheetInteger(text);
-  if (!value) throw RefusedSheetValue{field};
-  return *value;
-}
-
-std::int32_t ChosenOr0(const std::optional<std::int32_t>& chosen) { return chosen.value_or(0); }
-
-void TakeCommon(const ImotSheetTexts& t, const ImotKindView& view, TSDImotCommonData& d) {
-  std::int32_t* const parts[] = {&d.identm, &d.identi, &d.identn, &d.identa};
-  const QString* const texts[] = {&t.raion, &t.imot, &t.sgrada, &t.ap};
-  constexpr ImotField fields[] = {ImotField::kRaion, ImotField::kImot, ImotField::kSgrada, ImotField::kAp};
-  for (int p = 0; p < 4; ++p)
-    if (view.numberEnabled[p]) *parts[p] = Take(*texts[p], fields[p]);
-  d.mestnost = t.mestnost.value_or(kNoDictionaryEntry);
-  d.ulic = t.ulic.value_or(kNoDictionaryEntry);
-  d.addrnum = Utf8(t.addrnum);
-  if (view.blok) d.addrblok = Utf8(t.addrblok);
-  if (view.vhod) d.addrvhod = Utf8(t.addrvhod);
-  d.addret = view.et ? Take(t.addret, ImotField::kAddrEt) : 0;
-  if (view.ap) d.addrap = Utf8(t.addrap);
-  d.comment = Utf8(t.comment);
-  d.oldident = Utf8(t.oldident);
-  if (t.vids) d.vids = *t.vids;
-  const std::optional<double> area = SheetReal(t.docarea);
-  if (!area) throw RefusedSheetValue{ImotField::kDocarea};
-  d.docarea = *area;
-}
-
-void TakeBuilding(const ImotSheetTexts& t, TSDImotSgradaData& d) {
-  d.constr = ChosenOr0(t.constr);
-  d.func = ChosenOr0(t.func);
-  d.func_n14 = ChosenOr0(t.func_n14);
-  const std::optional<double> god = YearToDate(t.god);
-  if (!god) throw RefusedSheetValue{ImotField::kGod};
-  d.god = *god;
-  d.et = Take(t.et, ImotField::kEt);
-  d.et1 = Take(t.et1, ImotField::kEt1);
-  d.brpom = Take(t.brpom, ImotField::kBrPom);
-}
-
-void TakeObject(const ImotSheetTexts& t, TSDImotApData& d) {
-  d.bret = Take(t.bret, ImotField::kBrEt);
-  if (t.prednaz) d.prednaz = *t.prednaz;
-}
-
-void TakeLand(const ImotSheetTexts& t, TSDImotPozemlenData& d, TSDCadZapovedData& order, std::int32_t ekatte) {
-  d.vidt = ChosenOr0(t.vidt);
-  d.vidt_n14 = ChosenOr0(t.vidt_n14);
-  d.ntp = ChosenOr0(t.ntp);
-  d.ntp_n14 = ChosenOr0(t.ntp_n14);
-  d.wtype = ChosenOr0(t.wtype);
-  d.vavod.Set(t.vavod);
-  d.kat = t.katEnabled ? Take(t.kat, ImotField::kKat) : 0;
-  d.regdate.Set(t.vavodStart);
-  if (t.vavodEnd)
-    d.enddate.Set(*t.vavodEnd);
-  else
-    d.enddate.Clear();
-  order.eknm = ekatte;
-  order.zapnum = Utf8(t.zapnom);
-  order.zapdate = t.zapdate;
-  order.izdatel = ChosenOr0(t.izdatel);
-  // A quarter that is no number is simply not known; a parcel must be one.
-  if (const std::optional<std::int32_t> kvartal = SheetInteger(t.kvartal); !t.kvartal.isEmpty() && kvartal)
-    d.kvartal.Set(*kvartal);
-  else
-    d.kvartal.Clear();
-  if (t.parcel.isEmpty())
-    d.parcel.Clear();
-  else
-    d.parcel.Set(Take(t.parcel, ImotField::kParcel));
-  d.zakon = ChosenOr0(t.zakon);
-}
+const void* NumberColumn(std::string_view name) { return ColumnOf(semantic::imotNumberColumns(), name); }
+const void* CommonColumn(std::string_view name) { return ColumnOf(semantic::imotCommonColumns(), name); }
 
 void CopyAddressToSgradi(CSDImoti& imoti, std::int32_t id, const TSDImotPozemlenData& land,
                          std::vector<std::string>& failures) {
@@ -125,19 +58,112 @@ void CopyAddressToSgradi(CSDImoti& imoti, std::int32_t id, const TSDImotPozemlen
 
 }  // namespace
 
-std::optional<std::int32_t> SheetInteger(const QString& text) {
-  bool ok = false;
-  const int value = text.trimmed().toInt(&ok);
-  return ok ? std::optional<std::int32_t>(value) : std::nullopt;
-}
-
-std::optional<double> SheetReal(const QString& text) {
-  bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-}
-
 const ImotKindView* KindView(std::uint8_t kind) { return kind < std::size(kKindViews) ? &kKindViews[kind] : nullptr; }
+
+const sheets::FieldTable<Common, ImotField>& ImotCommonFields() {
+  using V = sheets::Values<Common>;
+  using Base = TSDImotBaseData;
+  // The number and the address are read before the area, as the save has always refused them.
+  static const sheets::FieldTable<Common, ImotField> table = {
+      {F::kEknm, "pnlTop", "EknmEdit", "ЕКАТТЕ:", V::Shown(&Base::eknm), NumberColumn("EKNM")},
+      {F::kRaion, "pnlTop", "edRaion", "Кадастрален номер на имота:", V::Integer(&Base::identm),
+       NumberColumn("IDENTM")},
+      {F::kImot, "pnlTop", "edImot", nullptr, V::Integer(&Base::identi), NumberColumn("IDENTI")},
+      {F::kSgrada, "pnlTop", "edSgrada", nullptr, V::Integer(&Base::identn, true), NumberColumn("IDENTN")},
+      {F::kAp, "pnlTop", "edAp", nullptr, V::Integer(&Base::identa, true), NumberColumn("IDENTA")},
+      {F::kMestnost, "AddrAddGB", "clfMestnosti", "Местност/Квартал:", V::ById(&Common::mestnost, kNoDictionaryEntry),
+       CommonColumn("MESTNOST"), kAddressRatio},
+      {F::kUlic, "AddrAddGB", "clfUlici", "Улица:", V::ById(&Common::ulic, kNoDictionaryEntry), CommonColumn("ULIC"),
+       kAddressRatio},
+      {F::kAddrNum, "AddrAddGB", "AddrNumEdit", "Номер:", V::Text(&Common::addrnum), CommonColumn("ADDRNUM")},
+      {F::kAddrBlok, "AddrAddGB", "AddrBlokEdit", "Блок:", V::Text(&Common::addrblok), CommonColumn("ADDRBLOK")},
+      {F::kAddrVhod, "AddrAddGB", "AddrVhodEdit", "Вход:", V::Text(&Common::addrvhod), CommonColumn("ADDRVHOD")},
+      {F::kAddrEt, "AddrAddGB", "AddrEtEdit", "Етаж:", V::Integer(&Common::addret), CommonColumn("ADDRET")},
+      {F::kAddrAp, "AddrAddGB", "AddrApEdit", "Ап:", V::Text(&Common::addrap), CommonColumn("ADDRAP")},
+      {F::kVids, "pnlTop", "clfVids", "Вид собственост:", V::ByNumber(&Common::vids, NoChoice::kKept),
+       CommonColumn("VIDS"), kVidsRatio},
+      {F::kDocarea, "pnlTop", "edDocarea", "Площ по док:", V::Real(&Common::docarea), CommonColumn("DOCAREA")},
+      {F::kComment, "pnlBottom", "CommentEdit", "Коментар:", V::Text(&Common::comment), CommonColumn("COMMENT")},
+      {F::kOldIdent, "pnlBottom", "edOldIdent", "Стар кадастрален номер:", V::Text(&Common::oldident),
+       CommonColumn("OLDIDENT")},
+  };
+  return table;
+}
+
+const sheets::FieldTable<Land, ImotField>& ImotLandFields() {
+  using V = sheets::Values<Land>;
+  const auto column = [](std::string_view name) { return ColumnOf(semantic::imotLandColumns(), name); };
+  static const sheets::FieldTable<Land, ImotField> table = {
+      {F::kVidt, "PozemGB", "clfVidt", "Вид територия (нар. №5):", V::ByNumber(&Land::vidt, NoChoice::kZero),
+       column("VIDT"), kPozemRatio},
+      {F::kNtp, "PozemGB", "clfNtp", "Начин на трайно ползване (нар. №5):", V::ByNumber(&Land::ntp, NoChoice::kZero),
+       column("NTP"), kPozemRatio},
+      {F::kVidtN14, "PozemGB", "clfVidt_n14",
+       "Вид територия (нар. №14):", V::ByNumber(&Land::vidt_n14, NoChoice::kZero), column("VidT_n14"), kPozemRatio},
+      {F::kNtpN14, "PozemGB", "clfNtp_n14", "Начин на трайно ползване (нар. №14):",
+       V::ByNumber(&Land::ntp_n14, NoChoice::kZero), column("NTP_n14"), kPozemRatio},
+      {F::kKat, "PozemGB", "KatEdit", "Категория: ", V::Integer(&Land::kat), column("KAT")},
+      // A quarter that is no number is simply not known; a parcel must be one.
+      {F::kKvartal, "PozemGB", "edKvartal", "Квартал:", V::MaybeInteger(&Land::kvartal, true), column("KVARTAL")},
+      {F::kParcel, "PozemGB", "edParcel", "Парцел:", V::MaybeInteger(&Land::parcel, false), column("PARCEL")},
+      {F::kZakon, "PozemGB", "clfZakon", "Закон:", V::ByNumber(&Land::zakon, NoChoice::kZero), column("ZAKON"),
+       kWideRatio},
+      {F::kWtype, "PozemGB", "clfWtype", "Възстановяване:", V::ByNumber(&Land::wtype, NoChoice::kZero), column("WTYPE"),
+       kWideRatio},
+      {F::kVavod, "gbVyvod", "VavodChB", "Въвод", V::Check(&Land::vavod), column("VAVOD")},
+      {F::kVavodStart, "gbVyvod", "dtpVavodStart", "Нач. дата:", V::SetDay(&Common::regdate), CommonColumn("REGDATE")},
+      {F::kVavodEnd, "gbVyvod", "dtpVavodEnd", "Крайна дата:", V::DayWithBox(&Common::enddate), CommonColumn("ENDDATE"),
+       0, "cbVavodEnd"},
+  };
+  return table;
+}
+
+const sheets::FieldTable<Building, ImotField>& ImotBuildingFields() {
+  using V = sheets::Values<Building>;
+  const auto column = [](std::string_view name) { return ColumnOf(semantic::imotBuildingColumns(), name); };
+  static const sheets::FieldTable<Building, ImotField> table = {
+      {F::kConstr, "SgradaGB", "clfConstr",
+       "Конструктивни характеристики:", V::ByNumber(&Building::constr, NoChoice::kZero), column("CONSTR"), kPozemRatio},
+      {F::kFunc, "SgradaGB", "clfFunc",
+       "Функц. предназначение (нар. №5):", V::ByNumber(&Building::func, NoChoice::kZero), column("FUNC"), kPozemRatio},
+      {F::kFuncN14, "SgradaGB", "clfFunc_n14", "Функц. предназначение (нар. №14):",
+       V::ByNumber(&Building::func_n14, NoChoice::kZero), column("FUNC_n14"), kPozemRatio},
+      {F::kGod, "SgradaGB", "GodEdit", "Година на построяване:", V::Year(&Building::god), column("GOD")},
+      {F::kEt, "SgradaGB", "EtEdit", "Надземни етажи : ", V::Integer(&Building::et), column("ET")},
+      {F::kEt1, "SgradaGB", "Et1Edit", "Подземни етажи : ", V::Integer(&Building::et1), column("ET1")},
+      {F::kBrPom, "SgradaGB", "BrPomEdit", "Самост. помещения : ", V::Integer(&Building::brpom), column("BRPOM")},
+  };
+  return table;
+}
+
+const sheets::FieldTable<Object, ImotField>& ImotObjectFields() {
+  using V = sheets::Values<Object>;
+  const auto column = [](std::string_view name) { return ColumnOf(semantic::imotObjectColumns(), name); };
+  static const sheets::FieldTable<Object, ImotField> table = {
+      {F::kPrednaz, "ApartamentGB", "clfPrednaz", "Предназначение : ", V::ByNumber(&Object::prednaz, NoChoice::kKept),
+       column("PREDNAZ"), kWideRatio},
+      {F::kBrEt, "ApartamentGB", "BrEtEdit", "Брой етажи : ", V::Integer(&Object::bret), column("BRET")},
+  };
+  return table;
+}
+
+const sheets::FieldTable<Order, ImotField>& ImotOrderFields() {
+  using V = sheets::Values<Order>;
+  const auto column = [](std::string_view name) { return ColumnOf(semantic::zapovedColumns(), name); };
+  static const sheets::FieldTable<Order, ImotField> table = {
+      {F::kZapNom, "gbZapoved", "edZapNom", "Номер: ", V::Text(&Order::zapnum), column("ZAPNUM")},
+      {F::kIzdatel, "gbZapoved", "clfIzdatel", "Издател: ", V::ById(&Order::izdatel, 0), column("IZDATEL"), kWideRatio},
+      {F::kZapDate, "gbZapoved", "dtpZapDate", "Дата: ", V::Day(&Order::zapdate), column("ZAPDATE")},
+  };
+  return table;
+}
+
+QWidget* ImotSheetFields::Control(ImotField field) const {
+  for (QWidget* control : {common.Control(field), land.Control(field), building.Control(field), object.Control(field),
+                           order.Control(field)})
+    if (control) return control;
+  return nullptr;
+}
 
 TSDImotCommonData& ImotRecords::Current(std::uint8_t kind) {
   switch (kind) {
@@ -147,37 +173,50 @@ TSDImotCommonData& ImotRecords::Current(std::uint8_t kind) {
   }
 }
 
-ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records, TSDCadZapovedData& order,
+const TSDImotCommonData& ImotRecords::Current(std::uint8_t kind) const {
+  return const_cast<ImotRecords*>(this)->Current(kind);
+}
+
+void ShowImotFields(const ImotSheetFields& f, std::uint8_t kind, const ImotRecords& records) {
+  const ImotKindView* view = KindView(kind);
+  if (!view) return;
+  const F parts[] = {F::kRaion, F::kImot, F::kSgrada, F::kAp};
+  for (int p = 0; p < 4; ++p) f.common.Control(parts[p])->setEnabled(view->numberEnabled[p]);
+  const std::pair<F, bool> address[] = {
+      {F::kAddrBlok, view->blok}, {F::kAddrVhod, view->vhod}, {F::kAddrEt, view->et}, {F::kAddrAp, view->ap}};
+  for (const auto& [field, enabled] : address) f.common.Control(field)->setEnabled(enabled);
+  f.common.Show(records.Current(kind));
+  for (const auto& [field, enabled] : address)
+    if (!enabled) static_cast<QLineEdit*>(f.common.Control(field))->clear();
+  switch (kind) {
+    case ImotNumber::kBuilding: f.building.Show(records.building); break;
+    case ImotNumber::kSelfContained: f.object.Show(records.object); break;
+    default:
+      f.land.Show(records.land);
+      f.land.Control(F::kKat)->setEnabled(true);
+      break;
+  }
+}
+
+ImotField ReadImotFields(const ImotSheetFields& f, std::uint8_t kind, ImotRecords& records, TSDCadZapovedData& order,
                          std::int32_t ekatte, TDateTime today) {
   const ImotKindView* view = KindView(kind);
-  if (!view) return ImotField::kNone;
+  if (!view) return F::kNone;
   order = TSDCadZapovedData();
   order.zapdate = today;
-  try {
-    TakeCommon(texts, *view, records.Current(kind));
-    switch (kind) {
-      case ImotNumber::kBuilding: TakeBuilding(texts, records.building); break;
-      case ImotNumber::kSelfContained: TakeObject(texts, records.object); break;
-      default: TakeLand(texts, records.land, order, ekatte); break;
-    }
-  } catch (const RefusedSheetValue& refused) {
-    return refused.field;
+  TSDImotCommonData& d = records.Current(kind);
+  if (const std::optional<F> refused = f.common.Read(d)) return *refused;
+  if (!view->et) d.addret = 0;
+  switch (kind) {
+    case ImotNumber::kBuilding: return f.building.Read(records.building).value_or(F::kNone);
+    case ImotNumber::kSelfContained: return f.object.Read(records.object).value_or(F::kNone);
+    default: break;
   }
-  return ImotField::kNone;
-}
-
-std::optional<double> YearToDate(const QString& text) {
-  if (text.trimmed().isEmpty()) return 0.0;
-  const std::optional<std::int32_t> year = SheetInteger(text);
-  if (!year || *year < kFirstYear || *year > kLastYear) return std::nullopt;
-  return formkit::EncodeDate(*year, 1, 1);
-}
-
-QString DateToYear(double date) {
-  if (date == 0) return QString();
-  int year = 0, month = 0, day = 0;
-  formkit::DecodeDate(date, year, month, day);
-  return QString::number(year);
+  if (const std::optional<F> refused = f.land.Read(records.land)) return *refused;
+  if (!sheets::field_controls::Enabled(f.land.Control(F::kKat))) records.land.kat = 0;
+  f.order.Read(order);
+  order.eknm = ekatte;
+  return F::kNone;
 }
 
 ImotSaveResult SaveImotRecord(CSDCadaster& cadaster, std::int32_t id, std::uint8_t kind, ImotRecords& records,

@@ -1,7 +1,7 @@
-// The property sheet's fields without the sheet: which controls each kind of number shows and
-// allows, the texts of the controls taken into the records of the kind (the first field refused,
-// as the sheet points at it), the year of construction as a date and back, and the save of a
-// record with its order and its buildings' addresses in one transaction.
+// The property sheet's fields: which controls each kind of number shows and allows, the binding
+// tables of its records, the controls shown from and read into the records of the kind (the first
+// field refused, as the sheet points at it), and the save of a record with its order and its
+// buildings' addresses in one transaction.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,11 @@
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/cadastre/imot_records.h"
 #include "app/semantic/cadastre/shared_update.h"
+#include "app/semantic/windows/common/sheet_fields.h"
 #include "utils/calendar.h"
 
 class CSDCadaster;
+class QWidget;
 
 // The group of the sheet that shows a kind's own values.
 enum class ImotGroup { kPozemGB, kSgradaGB, kApartamentGB };
@@ -42,42 +44,10 @@ struct ImotRecords {
   TSDImotSgradaData building;
   TSDImotApData object;
   TSDImotCommonData& Current(std::uint8_t kind);
+  const TSDImotCommonData& Current(std::uint8_t kind) const;
 };
 
-// What the controls that every mode of the sheet reads hold. A selector's choice is its entry's
-// number (a dictionary's: its ID), empty for none.
-struct ImotControlTexts {
-  std::optional<std::int32_t> mestnost, ulic;
-  QString addrnum;
-  QString comment, oldident;
-  std::optional<std::int32_t> vids;
-  QString docarea;
-  // building
-  std::optional<std::int32_t> constr, func, func_n14;
-  QString god, et, et1, brpom;
-  // land property
-  std::optional<std::int32_t> vidt, vidt_n14, ntp, ntp_n14, wtype, zakon;
-  QString kat, kvartal, parcel;
-  QString zapnom;
-  std::optional<std::int32_t> izdatel;
-};
-
-// What the controls hold for the save of one property.
-struct ImotSheetTexts : ImotControlTexts {
-  QString raion, imot, sgrada, ap;
-  QString addrblok, addrvhod, addret, addrap;
-  // self-contained object
-  QString bret;
-  std::optional<std::int32_t> prednaz;
-  // land property
-  bool vavod = false;
-  bool katEnabled = true;
-  TDateTime vavodStart = 0;
-  std::optional<TDateTime> vavodEnd;  // the end box checked
-  TDateTime zapdate = 0;
-};
-
-// The edits a save can refuse, in the order they are read.
+// The fields of the sheet. Those a save can refuse come first, in the order they are read.
 enum class ImotField {
   kNone,
   kRaion,
@@ -93,24 +63,71 @@ enum class ImotField {
   kBrEt,
   kKat,
   kParcel,
+  kEknm,
+  kVids,
+  kMestnost,
+  kUlic,
+  kAddrNum,
+  kAddrBlok,
+  kAddrVhod,
+  kAddrAp,
+  kComment,
+  kOldIdent,
+  kVidt,
+  kNtp,
+  kVidtN14,
+  kNtpN14,
+  kKvartal,
+  kZakon,
+  kWtype,
+  kVavod,
+  kVavodStart,
+  kVavodEnd,
+  kZapNom,
+  kIzdatel,
+  kZapDate,
+  kConstr,
+  kFunc,
+  kFuncN14,
+  kPrednaz,
 };
 
-// Takes the texts into the record of the kind (0 to 2) and the order of a land property, field by
-// field; the first refused field ends it, with the record keeping what was taken before it.
-// `ekatte` is the map's, `today` the date of an order without one of its own.
-ImotField TakeImotFields(const ImotSheetTexts& texts, std::uint8_t kind, ImotRecords& records, TSDCadZapovedData& order,
-                         std::int32_t ekatte, TDateTime today);
+// The binding tables of the sheet: the number, address and texts every kind has; the groups of a
+// land property (with its entry into possession), a building and a self-contained object; and
+// the order of a land property.
+const sheets::FieldTable<TSDImotCommonData, ImotField>& ImotCommonFields();
+const sheets::FieldTable<TSDImotPozemlenData, ImotField>& ImotLandFields();
+const sheets::FieldTable<TSDImotSgradaData, ImotField>& ImotBuildingFields();
+const sheets::FieldTable<TSDImotApData, ImotField>& ImotObjectFields();
+const sheets::FieldTable<TSDCadZapovedData, ImotField>& ImotOrderFields();
 
-// A decimal integer with an optional sign, blanks around it allowed.
-std::optional<std::int32_t> SheetInteger(const QString& text);
-// A finite decimal number.
-std::optional<double> SheetReal(const QString& text);
+// The controls of the sheet, table by table.
+struct ImotSheetFields {
+  sheets::SheetFields<TSDImotCommonData, ImotField> common{ImotCommonFields()};
+  sheets::SheetFields<TSDImotPozemlenData, ImotField> land{ImotLandFields()};
+  sheets::SheetFields<TSDImotSgradaData, ImotField> building{ImotBuildingFields()};
+  sheets::SheetFields<TSDImotApData, ImotField> object{ImotObjectFields()};
+  sheets::SheetFields<TSDCadZapovedData, ImotField> order{ImotOrderFields()};
+  // Null for kNone.
+  QWidget* Control(ImotField field) const;
+};
 
-// The year of construction: 1 January of the year; empty text: no date (0); empty optional for a
-// text that is no year of the calendar (1 to 9999).
-std::optional<double> YearToDate(const QString& text);
-// The year of the date, empty for no date.
-QString DateToYear(double date);
+// Shows the record of the kind (0 to 2): the number parts and address edits the kind allows
+// enabled, a disabled address edit empty rather than showing another property's value, and the
+// group of the kind filled. The order of a land property is shown apart.
+void ShowImotFields(const ImotSheetFields& fields, std::uint8_t kind, const ImotRecords& records);
+
+// Reads the controls into the record of the kind and the order of a land property, field by
+// field; the first refused field ends it, with the record keeping what was taken before it. A
+// control the kind disables is not read; a disabled floor or category is 0. `ekatte` is the map's,
+// `today` the date of an order without one of its own.
+ImotField ReadImotFields(const ImotSheetFields& fields, std::uint8_t kind, ImotRecords& records,
+                         TSDCadZapovedData& order, std::int32_t ekatte, TDateTime today);
+
+using sheets::DateToYear;
+using sheets::SheetInteger;
+using sheets::SheetReal;
+using sheets::YearToDate;
 
 // The save of the record of the kind (ImotSheetTexts taken already) in one transaction: for a land
 // property first its order (edited, or added when it has none and a number), then the row, then

@@ -39,7 +39,6 @@ namespace {
 using sheets::Edit;
 using sheets::Selector;
 
-constexpr double kClfRatio = 0.2;
 constexpr const char* kNoSelection = "Трябва да има избрани имоти";
 constexpr const char* kGroupDone = "Успешно редактирани %d права";
 
@@ -50,14 +49,6 @@ QLineEdit* GreyEdit(QWidget* parent, const char* name) {
   edit->setReadOnly(true);
   edit->setStyleSheet("background: #c0c0c0");
   return edit;
-}
-
-QDateEdit* DatePicker(QWidget* parent, const char* name) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(name);
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat("dd.MM.yyyy");
-  return picker;
 }
 
 QPushButton* GoButton(QWidget* parent, const char* name, const char* hint) {
@@ -79,18 +70,21 @@ void LayOutHeader(QGroupBox* group, const char* firstLabel, QLineEdit* first, QP
   layout->addRow(QString::fromUtf8(secondLabel), second);
 }
 
-QString OptionalText(const OptionalInt& value) { return value.IsEmpty() ? QString() : QString::number(value.Value()); }
-QString OptionalText(const OptionalDouble& value) {
-  return value.IsEmpty() ? QString() : QtText(pravo::GeneralText(value.Value()));
+// A row of controls side by side.
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
+  auto* line = new QHBoxLayout;
+  for (QWidget* w : widgets) line->addWidget(w);
+  return line;
 }
 
 }  // namespace
 
 TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
+    : CSDViewPageBase(owner, hostView, document),
+      cadaster_(CadastreOfDocument(*document).cadaster),
+      sets_([this](PravoField field) { return Dictionary(field); }) {
   PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
   setWindowTitle("Право върху имот");
-  SheetHost* window = CadastreSheetHost();
   if (SDCadStatic) {
     sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);
     sheets::FillFromClassifier(&SDCadStatic->cdsVids, cdsVids_);
@@ -110,93 +104,9 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   ToPersonPageBtn = GoButton(person, "ToPersonPageBtn", "Към страницата с данните за собственика");
   LayOutHeader(person, "ЕГН/БУЛСТАТ:", edPerson, ToPersonPageBtn, "Име:", edPersonName);
 
-  auto* right = new QGroupBox("Право", PravoSheet);
-  clfPravotype = Selector(right, "clfPravotype", &cdsPravotype_, kClfRatio);
-  clfVids = Selector(right, "clfVids", &cdsVids_, kClfRatio);
-  clfPridobivane = Selector(right, "clfPridobivane", &cdsPridobivane_, kClfRatio);
-  clfPridobivane->OnClfChanged = [this] {
-    if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
-  };
-  edChPart = Edit(right, "edChPart");
-  edZnPart = Edit(right, "edZnPart");
-  edDocarea = Edit(right, "edDocarea");
-  cbDop = new QCheckBox("Допълнителен документ", right);
-  cbDop->setObjectName("cbDop");
-  cbProjOwner = new QCheckBox("Проектен собственик", right);
-  cbProjOwner->setObjectName("cbProjOwner");
-  RegDateDTP = DatePicker(right, "RegDateDTP");
-  cbHasSrok = new QCheckBox("Валидно до:", right);
-  cbHasSrok->setObjectName("cbHasSrok");
-  cbHasSrok->setChecked(true);
-  dtpSrok = DatePicker(right, "dtpSrok");
-  // A grey box (the group edit's) leaves the end as it is: nothing to pick.
-  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
-          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
-  connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
-  auto* part = new QHBoxLayout;
-  auto* slash = new QLabel("<b>/</b>", right);
-  part->addWidget(edChPart);
-  part->addWidget(slash);
-  part->addWidget(edZnPart);
-  auto* area = new QHBoxLayout;
-  area->addWidget(edDocarea);
-  area->addWidget(new QLabel("кв. м", right));
-  auto* flags = new QHBoxLayout;
-  flags->addWidget(cbDop);
-  flags->addWidget(cbProjOwner);
-  auto* period = new QHBoxLayout;
-  period->addWidget(RegDateDTP);
-  period->addStretch();
-  auto* end = new QHBoxLayout;
-  end->addWidget(dtpSrok);
-  end->addStretch();
-  auto* rightLayout = new QFormLayout(right);
-  rightLayout->addRow("Тип на правото:", clfPravotype);
-  rightLayout->addRow("Вид собственост:", clfVids);
-  rightLayout->addRow("Начин на придобиване:", clfPridobivane);
-  rightLayout->addRow("Идеална част:", part);
-  rightLayout->addRow("Площ по документ:", area);
-  rightLayout->addRow(flags);
-  rightLayout->addRow("Влизане в сила:", period);
-  rightLayout->addRow(cbHasSrok, end);
-
-  auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
-  clfIzdatel = Selector(docGroup, "clfIzdatel",
-                        window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr, kClfRatio);
-  clfDocType = Selector(docGroup, "clfDocType", &cdsDoctype_, kClfRatio);
-  edDocnum = Edit(docGroup, "edDocnum");
-  DocDateDTP = DatePicker(docGroup, "DocDateDTP");
-  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
-  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
-  DocTomEdit = Edit(docGroup, "DocTomEdit");
-  DocDeloEdit = Edit(docGroup, "DocDeloEdit");
-  DocRegEdit = Edit(docGroup, "DocRegEdit");
-  DocBookEdit = Edit(docGroup, "DocBookEdit");
-  auto* numberAndDate = new QHBoxLayout;
-  numberAndDate->addWidget(edDocnum);
-  numberAndDate->addWidget(new QLabel("Дата:", docGroup));
-  numberAndDate->addWidget(DocDateDTP);
-  auto* registration = new QHBoxLayout;
-  for (const auto& [caption, edit] : {std::pair{"Том:", DocTomEdit}, std::pair{"Дело:", DocDeloEdit},
-                                      std::pair{"Регистър:", DocRegEdit}, std::pair{"Книга:", DocBookEdit}}) {
-    registration->addWidget(new QLabel(QString::fromUtf8(caption), docGroup));
-    registration->addWidget(edit);
-  }
-  auto* docLayout = new QFormLayout(docGroup);
-  docLayout->addRow("Издател : ", clfIzdatel);
-  docLayout->addRow("Тип на документа:", clfDocType);
-  docLayout->addRow("Номер:", numberAndDate);
-  docLayout->addRow(registration);
-
-  Comment = new QPlainTextEdit(PravoSheet);
-  Comment->setObjectName("Comment");
-  Comment->setMinimumHeight(40);
-  connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
-    const QString text = Comment->toPlainText();
-    if (text.size() <= kCommentLength) return;
-    Comment->setPlainText(text.left(kCommentLength));
-    Comment->moveCursor(QTextCursor::End);
-  });
+  QGroupBox* right = BuildRight();
+  QGroupBox* docGroup = BuildDocument();
+  BuildNotes();
 
   acSave = new QAction("Запис", this);
   acSave->setObjectName("acSave");
@@ -230,7 +140,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   fields->addLayout(header);
   fields->addWidget(right);
   fields->addWidget(docGroup);
-  fields->addWidget(new QLabel("Бележки:", PravoSheet));
+  fields->addWidget(fields_.right.Caption(PravoField::kComment));
   fields->addWidget(Comment, 1);
   fields->addLayout(buttons);
   auto* layout = new QHBoxLayout(PravoSheet);
@@ -244,6 +154,83 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   const int needed = HomePages()->minimumSizeHint().height();
   if (needed > kDesignHeight) HomePages()->resize(kDesignWidth, needed);
   acSaveUpdate();
+}
+
+TClfDataSet* TPravoSDSheetDlg::Dictionary(PravoField field) {
+  switch (field) {
+    case PravoField::kPravotype: return &cdsPravotype_;
+    case PravoField::kVids: return &cdsVids_;
+    case PravoField::kPridobivane: return &cdsPridobivane_;
+    case PravoField::kDocType: return &cdsDoctype_;
+    case PravoField::kIzdatel: {
+      SheetHost* window = CadastreSheetHost();
+      return window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+QGroupBox* TPravoSDSheetDlg::BuildRight() {
+  auto& rightFields = fields_.right;
+  auto* right = new QGroupBox("Право", PravoSheet);
+  rightFields.Make("right", right, sets_);
+  BindControls();
+  clfPridobivane->OnClfChanged = [this] {
+    if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
+  };
+  cbHasSrok->setChecked(true);
+  // A grey box (the group edit's) leaves the end as it is: nothing to pick.
+  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
+          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
+  connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
+  auto* period = Row({RegDateDTP});
+  period->addStretch();
+  auto* end = Row({dtpSrok});
+  end->addStretch();
+  auto* rightLayout = new QFormLayout(right);
+  for (const PravoField field : {PravoField::kPravotype, PravoField::kVids, PravoField::kPridobivane})
+    sheets::AddFormRow(rightLayout, {rightFields.Control(field), rightFields.Caption(field)});
+  rightLayout->addRow(rightFields.Caption(PravoField::kChPart),
+                      Row({edChPart, new QLabel("<b>/</b>", right), edZnPart}));
+  rightLayout->addRow(rightFields.Caption(PravoField::kDocarea), Row({edDocarea, new QLabel("кв. м", right)}));
+  rightLayout->addRow(Row({cbDop, cbProjOwner}));
+  rightLayout->addRow(rightFields.Caption(PravoField::kRegDate), period);
+  rightLayout->addRow(cbHasSrok, end);
+  return right;
+}
+
+QGroupBox* TPravoSDSheetDlg::BuildDocument() {
+  auto& docFields = fields_.doc;
+  auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
+  docFields.Make("doc", docGroup, sets_);
+  BindControls();
+  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
+  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
+  auto* numberAndDate = Row({edDocnum, docFields.Caption(PravoField::kDocDate), DocDateDTP});
+  auto* registration = new QHBoxLayout;
+  for (const PravoField field :
+       {PravoField::kDocTom, PravoField::kDocDelo, PravoField::kDocReg, PravoField::kDocBook}) {
+    registration->addWidget(docFields.Caption(field));
+    registration->addWidget(docFields.Control(field));
+  }
+  auto* docLayout = new QFormLayout(docGroup);
+  for (const PravoField field : {PravoField::kIzdatel, PravoField::kDocType})
+    sheets::AddFormRow(docLayout, {docFields.Control(field), docFields.Caption(field)});
+  docLayout->addRow(docFields.Caption(PravoField::kDocnum), numberAndDate);
+  docLayout->addRow(registration);
+  return docGroup;
+}
+
+void TPravoSDSheetDlg::BuildNotes() {
+  fields_.right.Make("notes", PravoSheet);
+  BindControls();
+  Comment->setMinimumHeight(40);
+  connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = Comment->toPlainText();
+    if (text.size() <= kCommentLength) return;
+    Comment->setPlainText(text.left(kCommentLength));
+    Comment->moveCursor(QTextCursor::End);
+  });
 }
 
 bool TPravoSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
@@ -290,47 +277,23 @@ void TPravoSDSheetDlg::ShowPravoData() {
 
 void TPravoSDSheetDlg::ShowExistingPravo() {
   cadaster_->Docs().GetDoc(docId_, doc_);
-  sheets::Select(clfIzdatel, doc_.izdatel);
-  sheets::SelectNumber(clfDocType, doc_.doctype);
-  edDocnum->setText(QtText(doc_.docnum));
-  DocTomEdit->setText(QtText(doc_.doctom));
-  DocDeloEdit->setText(QtText(doc_.docdelo));
-  DocRegEdit->setText(QtText(doc_.docreg));
-  DocBookEdit->setText(QtText(doc_.docbook));
-  DocDateDTP->setDate(sheets::DateOf(doc_.docdate));
-  sheets::SelectNumber(clfPravotype, pravo_.pravotype);
+  fields_.doc.Show(doc_);
+  // The end may come before the right's start only while both are shown.
   dtpSrok->setMinimumDate(QDate(100, 1, 1));
-  RegDateDTP->setDate(sheets::DateOf(pravo_.regdate));
-  cbHasSrok->setChecked(!pravo_.enddate.IsEmpty());
-  if (!pravo_.enddate.IsEmpty()) dtpSrok->setDate(sheets::DateOf(pravo_.enddate.Value()));
+  fields_.right.Show(pravo_);
   dtpSrok->setMinimumDate(RegDateDTP->date());
-  edChPart->setText(OptionalText(pravo_.chpart));
-  edZnPart->setText(OptionalText(pravo_.znpart));
-  edDocarea->setText(OptionalText(pravo_.docarea));
-  sheets::SelectNumber(clfVids, pravo_.vids);
-  if (pravo_.pridobivane.IsEmpty())
-    clfPridobivane->UnselectClf();
-  else
-    sheets::SelectNumber(clfPridobivane, pravo_.pridobivane.Value());
-  cbDop->setChecked(pravo_.dop);
-  cbProjOwner->setChecked(pravo_.proj);
-  Comment->setPlainText(QtText(pravo_.comment));
 }
 
 void TPravoSDSheetDlg::ShowNewPravo() {
-  for (TClfSelector* selector : {clfIzdatel, clfDocType, clfPravotype, clfVids, clfPridobivane})
-    selector->UnselectClf();
-  for (QLineEdit* edit : {edDocnum, DocTomEdit, DocDeloEdit, DocRegEdit, DocBookEdit, edChPart, edZnPart, edDocarea})
-    edit->clear();
-  const QDate today = QDate::currentDate();
-  DocDateDTP->setDate(today);
-  dtpSrok->setMinimumDate(QDate(100, 1, 1));
-  RegDateDTP->setDate(today);
-  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setChecked(false);
-  dtpSrok->setDate(today);
-  dtpSrok->setMinimumDate(today);
-  Comment->clear();
+  ClearFields();
   doc_ = TSDDocData();
+}
+
+void TPravoSDSheetDlg::ClearFields() {
+  fields_.doc.Clear();
+  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  fields_.right.Clear();
+  dtpSrok->setMinimumDate(QDate::currentDate());
 }
 
 void TPravoSDSheetDlg::TwoStateBoxes() {
@@ -338,19 +301,10 @@ void TPravoSDSheetDlg::TwoStateBoxes() {
 }
 
 void TPravoSDSheetDlg::InitGroupEdit() {
+  for (QLineEdit* edit : {edImotNomer, edImotAddr, edPerson, edPersonName}) edit->clear();
+  ClearFields();
+  // Undetermined boxes write nothing.
   for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setCheckState(Qt::PartiallyChecked);
-  for (QLineEdit* edit : {edImotNomer, edImotAddr, edPerson, edPersonName, edDocnum, DocTomEdit, DocDeloEdit,
-                          DocRegEdit, DocBookEdit, edChPart, edZnPart, edDocarea})
-    edit->clear();
-  Comment->clear();
-  for (TClfSelector* selector : {clfIzdatel, clfDocType, clfPravotype, clfPridobivane, clfVids})
-    selector->UnselectClf();
-  const QDate today = QDate::currentDate();
-  DocDateDTP->setDate(today);
-  dtpSrok->setMinimumDate(QDate(100, 1, 1));
-  RegDateDTP->setDate(today);
-  dtpSrok->setDate(today);
-  dtpSrok->setMinimumDate(today);
   // What the mode set itself is no change of the user's.
   acquisitionCleared_ = false;
   regDateSet_ = docDateSet_ = false;
@@ -415,39 +369,40 @@ QLineEdit* TPravoSDSheetDlg::NumberEdit(int fault) const {
   return nullptr;
 }
 
+void TPravoSDSheetDlg::BindControls() {
+  sheets::Bind(clfPravotype, fields_, PravoField::kPravotype);
+  sheets::Bind(clfVids, fields_, PravoField::kVids);
+  sheets::Bind(clfPridobivane, fields_, PravoField::kPridobivane);
+  sheets::Bind(edChPart, fields_, PravoField::kChPart);
+  sheets::Bind(edZnPart, fields_, PravoField::kZnPart);
+  sheets::Bind(edDocarea, fields_, PravoField::kDocarea);
+  sheets::Bind(cbDop, fields_, PravoField::kDop);
+  sheets::Bind(cbProjOwner, fields_, PravoField::kProj);
+  sheets::Bind(RegDateDTP, fields_, PravoField::kRegDate);
+  sheets::Bind(dtpSrok, fields_, PravoField::kSrok);
+  cbHasSrok = static_cast<QCheckBox*>(fields_.right.Caption(PravoField::kSrok));
+  sheets::Bind(Comment, fields_, PravoField::kComment);
+  sheets::Bind(clfIzdatel, fields_, PravoField::kIzdatel);
+  sheets::Bind(clfDocType, fields_, PravoField::kDocType);
+  sheets::Bind(edDocnum, fields_, PravoField::kDocnum);
+  sheets::Bind(DocDateDTP, fields_, PravoField::kDocDate);
+  sheets::Bind(DocTomEdit, fields_, PravoField::kDocTom);
+  sheets::Bind(DocDeloEdit, fields_, PravoField::kDocDelo);
+  sheets::Bind(DocRegEdit, fields_, PravoField::kDocReg);
+  sheets::Bind(DocBookEdit, fields_, PravoField::kDocBook);
+}
+
 void TPravoSDSheetDlg::acSaveExecute() {
   if (pravoId_ == kGroupEdit) return SaveGroupEdit();
   TSDDocData doc = doc_;
-  doc.doctype = sheets::SelectedNumber(clfDocType);
-  doc.izdatel = sheets::SelectedId(clfIzdatel);
-  doc.docnum = Utf8(edDocnum);
-  doc.doctom = Utf8(DocTomEdit);
-  doc.docdelo = Utf8(DocDeloEdit);
-  doc.docreg = Utf8(DocRegEdit);
-  doc.docbook = Utf8(DocBookEdit);
-  doc.docdate = sheets::DayOf(DocDateDTP->date());
-  doc.regdate = sheets::DayOf(RegDateDTP->date());
-
+  fields_.doc.Read(doc);
   TSDPravoData right = pravo_;
-  right.regdate = doc.regdate;
-  right.pravotype = sheets::SelectedNumber(clfPravotype);
-  if (cbHasSrok->isChecked())
-    right.enddate.Set(sheets::DayOf(dtpSrok->date()));
-  else
-    right.enddate.Clear();
-  const pravo::NumberFault fault = pravo::ReadNumbers(Utf8(edChPart), Utf8(edZnPart), Utf8(edDocarea), right);
-  if (QLineEdit* wrong = NumberEdit(static_cast<int>(fault))) {
-    boxes::Refuse(wrong);
+  if (const std::optional<PravoField> refused = fields_.right.Read(right)) {
+    boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
     return;
   }
-  right.vids = sheets::SelectedNumber(clfVids);
-  if (const TClfData* way = clfPridobivane->GetSelectedClfData())
-    right.pridobivane.Set(way->Number);
-  else
-    right.pridobivane.Clear();
-  right.comment = Comment->toPlainText().toStdString();
-  right.dop = cbDop->isChecked();
-  right.proj = cbProjOwner->isChecked();
+  // The document is registered as the right comes into force.
+  doc.regdate = right.regdate;
 
   const bool isNew = pravoId_ == kNewPravo;
   if (isNew) {

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/windows/cadastre/pravo_group_edit.h"
+#include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sd_view_page_base.h"
 #include "formkit/clf_data_set.h"
 
@@ -16,6 +18,7 @@ class CSDCadaster;
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -75,8 +78,19 @@ private:
   // Out of the group edit the boxes have two states.
   void TwoStateBoxes();
   QLineEdit* NumberEdit(int fault) const;
+  TClfDataSet* Dictionary(PravoField field);
+  // The groups of the right and of its document, and the notes under them.
+  QGroupBox* BuildRight();
+  QGroupBox* BuildDocument();
+  void BuildNotes();
+  // The members below that name the controls the field tables made, as they are made.
+  void BindControls();
+  // The right and its document as a new right starts: the pickers at today, no end.
+  void ClearFields();
 
   CSDCadaster* cadaster_;
+  PravoSheetFields fields_;
+  std::function<TClfDataSet*(PravoField)> sets_;
   std::int32_t pravoId_ = kNewPravo;
   TSDPravoData pravo_;
   std::int32_t imotId_ = 0;

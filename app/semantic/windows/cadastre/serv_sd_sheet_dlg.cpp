@@ -26,9 +26,9 @@
 
 namespace {
 
-const TEncumbranceRecordSheet::Design kDesign = {"ServSDSheetDlg",      "ServSheet", "Сервитут на имот",
-                                                 "Сервитут връху имот", {463, 490},  "Главен имот",
-                                                 "clfServtype",         16};
+const TEncumbranceRecordSheet::Design kServDesign = {"ServSDSheetDlg",      "ServSheet", "Сервитут на имот",
+                                                     "Сервитут връху имот", {463, 490},  "Главен имот",
+                                                     "clfServtype",         16};
 
 QLineEdit* PartEdit(QWidget* parent, const char* name, int length) {
   QLineEdit* edit = sheets::Edit(parent, name);
@@ -43,7 +43,7 @@ QString PartText(std::int32_t part, bool zeroAsText) {
 }  // namespace
 
 TServSDSheetDlg::TServSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : TEncumbranceRecordSheet(owner, hostView, document, kDesign) {
+    : TEncumbranceRecordSheet(owner, hostView, document, kServDesign) {
   if (CadastreMapLink* map = cadaster_->MapLink()) ekatte_ = map->MapEkatte();
   auto* group = new QGroupBox("Сервитут", Sheet);
   group->setObjectName("grpServ");

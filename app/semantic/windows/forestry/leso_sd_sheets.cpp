@@ -6,11 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <utility>
 
 #include "app/semantic/common/cadastre_map_link.h"
 #include "app/semantic/forestry/dmc_leso.h"
@@ -31,74 +33,52 @@
 
 namespace {
 
-constexpr double kCodeRatio = 0.3;
 constexpr const char* kTakenNumber = "Вече съществува подотдел с този номер.";
 
-// The three boxes of a sub-compartment number, DL . OTDEL . PODOTDEL, with the bold dots between.
-QHBoxLayout* NumberBoxes(QWidget* parent, QLineEdit*& dl, QLineEdit*& otdel, QLineEdit*& podotdel) {
+// The three boxes of a sub-compartment number, DL . OTDEL . PODOTDEL, made by the table's group
+// "number", with the bold dots between.
+QHBoxLayout* NumberBoxes(QWidget* parent, sheets::SheetFields<TSDPodotdelData, PodotdelField>& fields, QLineEdit*& dl,
+                         QLineEdit*& otdel, QLineEdit*& podotdel) {
+  fields.Make("number", parent);
   auto* row = new QHBoxLayout;
-  QLineEdit** const boxes[] = {&dl, &otdel, &podotdel};
-  const char* const names[] = {"edDl", "edOtdel", "edPodotdel"};
-  const int lengths[] = {4, 4, 3};
-  for (int b = 0; b < 3; ++b) {
-    if (b > 0) {
+  const std::tuple<QLineEdit*&, PodotdelField, int> boxes[] = {
+      {dl, PodotdelField::kDl, 4}, {otdel, PodotdelField::kOtdel, 4}, {podotdel, PodotdelField::kPodotdel, 3}};
+  for (const auto& [box, field, length] : boxes) {
+    if (field != PodotdelField::kDl) {
       auto* dot = new QLabel(".", parent);
       QFont bold = dot->font();
       bold.setBold(true);
       dot->setFont(bold);
       row->addWidget(dot);
     }
-    *boxes[b] = sheets::Edit(parent, names[b]);
-    (*boxes[b])->setMaxLength(lengths[b]);
-    row->addWidget(*boxes[b]);
+    sheets::Bind(box, fields, field);
+    box->setMaxLength(length);
+    row->addWidget(box);
   }
   return row;
 }
 
 }  // namespace
 
-std::optional<OptionalDouble> MeasurementOf(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return OptionalDouble();
-  bool ok = false;
-  const double value = QLocale::c().toDouble(trimmed, &ok);
-  if (!ok) return std::nullopt;
-  return OptionalDouble(value);
-}
-
-QString MeasurementText(const OptionalDouble& value) {
-  return value.IsEmpty() ? QString() : QString::number(value.Value(), 'g', 15);
-}
-
 // --- the record sheet -------------------------------------------------------------------------------------
 
-struct TPodotdelSDSheetDlg::Code {
-  const char* name;
-  const char* label;
-  semantic::TClfDataSet TSDLesoPochDM::*set;
-  OptionalInt TSDPodotdelData::*field;
-};
-const TPodotdelSDSheetDlg::Code TPodotdelSDSheetDlg::kCodes[kCodeCount] = {
-    {"clfVT", "Вид територия:", &TSDLesoPochDM::cdsVidt, &TSDPodotdelData::VT},
-    {"clfVidgora", "Вид гора:", &TSDLesoPochDM::cdsVidgora, &TSDPodotdelData::VIDGORA},
-    {"clfVidpod", "Вид подотдел:", &TSDLesoPochDM::cdsPodotdel, &TSDPodotdelData::VIDPOD},
-    {"clfProizhod", "Произход:", &TSDLesoPochDM::cdsProizhod, &TSDPodotdelData::PROIZHOD},
-    {"clfPrednaz", "Предназначение:", &TSDLesoPochDM::clfPrednazach, &TSDPodotdelData::PREDNA},
-    {"clfDvid", "Дървесен вид:", &TSDLesoPochDM::cdsDvid, &TSDPodotdelData::DVID}};
+namespace {
 
-struct TPodotdelSDSheetDlg::Measurement {
-  const char* name;
-  const char* label;
-  const char* unit;
-  OptionalDouble TSDPodotdelData::*field;
-};
-// In the order the save reads them.
-const TPodotdelSDSheetDlg::Measurement TPodotdelSDSheetDlg::kMeasurements[kMeasurementCount] = {
-    {"edWasr", "Възраст:", "години", &TSDPodotdelData::WASR},
-    {"edWiso", "Височина:", "метра", &TSDPodotdelData::WISO},
-    {"edDiam", "Диаметър:", "см", &TSDPodotdelData::DIAM},
-    {"edZapas", "Запас:", "куб. м", &TSDPodotdelData::ZAPAS},
-    {"edDocArea", "Площ по документ:", "ха", &TSDPodotdelData::DOCAREA}};
+// The classifiers of the codes, in the table's order, and the units after the measurements.
+const std::pair<PodotdelField, semantic::TClfDataSet TSDLesoPochDM::*> kCodeSets[] = {
+    {PodotdelField::kVt, &TSDLesoPochDM::cdsVidt},
+    {PodotdelField::kVidgora, &TSDLesoPochDM::cdsVidgora},
+    {PodotdelField::kVidpod, &TSDLesoPochDM::cdsPodotdel},
+    {PodotdelField::kProizhod, &TSDLesoPochDM::cdsProizhod},
+    {PodotdelField::kPrednaz, &TSDLesoPochDM::clfPrednazach},
+    {PodotdelField::kDvid, &TSDLesoPochDM::cdsDvid}};
+const std::pair<PodotdelField, const char*> kUnits[] = {{PodotdelField::kWasr, "години"},
+                                                        {PodotdelField::kWiso, "метра"},
+                                                        {PodotdelField::kDiam, "см"},
+                                                        {PodotdelField::kZapas, "куб. м"},
+                                                        {PodotdelField::kDocArea, "ха"}};
+
+}  // namespace
 
 TPodotdelSDSheetDlg::TPodotdelSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
@@ -112,21 +92,28 @@ TPodotdelSDSheetDlg::TPodotdelSDSheetDlg(QWidget* owner, CDocViewBase* hostView,
   palette.setColor(QPalette::Base, QPalette().color(QPalette::Inactive, QPalette::Window));
   EknmEdit->setPalette(palette);
   fields->addRow("ЕКАТТЕ:", EknmEdit);
-  fields->addRow("Подотдел:", NumberBoxes(PodotdelSheet, edDl, edOtdel, edPodotdel));
-
+  QHBoxLayout* number = NumberBoxes(PodotdelSheet, fields_, edDl, edOtdel, edPodotdel);
+  fields->addRow(fields_.Caption(PodotdelField::kDl), number);
+  for (int c = 0; c < kCodeCount; ++c)
+    sheets::FillFromClassifier(SDLesoPochDM ? &(SDLesoPochDM->*kCodeSets[c].second) : nullptr, sets_[c]);
+  fields_.Make("podotdel", PodotdelSheet, [this](PodotdelField field) -> TClfDataSet* {
+    for (int c = 0; c < kCodeCount; ++c)
+      if (kCodeSets[c].first == field) return &sets_[c];
+    return nullptr;
+  });
   TClfSelector** const pickers[kCodeCount] = {&clfVT, &clfVidgora, &clfVidpod, &clfProizhod, &clfPrednaz, &clfDvid};
   for (int c = 0; c < kCodeCount; ++c) {
-    sheets::FillFromClassifier(SDLesoPochDM ? &(SDLesoPochDM->*kCodes[c].set) : nullptr, sets_[c]);
-    *pickers[c] = sheets::Selector(PodotdelSheet, kCodes[c].name, &sets_[c], kCodeRatio);
-    fields->addRow(kCodes[c].label, *pickers[c]);
+    sheets::Bind(*pickers[c], fields_, kCodeSets[c].first);
+    sheets::AddFormRow(fields, {*pickers[c], fields_.Caption(kCodeSets[c].first)});
   }
   QLineEdit** const edits[kMeasurementCount] = {&edWasr, &edWiso, &edDiam, &edZapas, &edDocArea};
   for (int m = 0; m < kMeasurementCount; ++m) {
-    *edits[m] = sheets::Edit(PodotdelSheet, kMeasurements[m].name);
+    const auto& [field, unit] = kUnits[m];
+    sheets::Bind(*edits[m], fields_, field);
     auto* row = new QHBoxLayout;
     row->addWidget(*edits[m]);
-    row->addWidget(new QLabel(kMeasurements[m].unit, PodotdelSheet));
-    fields->addRow(kMeasurements[m].label, row);
+    row->addWidget(new QLabel(unit, PodotdelSheet));
+    fields->addRow(fields_.Caption(field), row);
   }
   edShowPod = new QPushButton("Покажи..", PodotdelSheet);
   edShowPod->setObjectName("edShowPod");
@@ -166,36 +153,16 @@ void TPodotdelSDSheetDlg::LoadPodotdel(std::int32_t id) {
 }
 
 void TPodotdelSDSheetDlg::ShowPodotdelData() {
-  edDl->setText(QtText(record_.DL));
-  edOtdel->setText(QString::number(record_.OTDEL));
-  edPodotdel->setText(QtText(record_.PODOTDEL));
   EknmEdit->setText(leso_.Map() ? QString::number(leso_.Map()->MapEkatte()) : QString());
-  TClfSelector* const pickers[kCodeCount] = {clfVT, clfVidgora, clfVidpod, clfProizhod, clfPrednaz, clfDvid};
   // An empty value clears its control: nothing of the record shown before stays to be saved here.
-  for (int c = 0; c < kCodeCount; ++c) {
-    const OptionalInt& code = record_.*kCodes[c].field;
-    sheets::SelectNumber(pickers[c], code.IsEmpty() ? 0 : code.Value());
-  }
-  QLineEdit* const edits[kMeasurementCount] = {edWasr, edWiso, edDiam, edZapas, edDocArea};
-  for (int m = 0; m < kMeasurementCount; ++m) edits[m]->setText(MeasurementText(record_.*kMeasurements[m].field));
+  fields_.Show(record_);
 }
 
 void TPodotdelSDSheetDlg::edSaveClick() {
   if (id_ < 0) return;
   TSDPodotdelData record = record_;
-  record.DL = edDl->text().toStdString();
-  const std::optional<std::int32_t> otdel = boxes::Strict(edOtdel);
-  if (!otdel) return;
-  record.OTDEL = *otdel;
-  record.PODOTDEL = edPodotdel->text().toStdString();
-  const TClfSelector* const pickers[kCodeCount] = {clfVT, clfVidgora, clfVidpod, clfProizhod, clfPrednaz, clfDvid};
-  for (int c = 0; c < kCodeCount; ++c) (record.*kCodes[c].field).Set(sheets::SelectedNumber(pickers[c]));
-  QLineEdit* const edits[kMeasurementCount] = {edWasr, edWiso, edDiam, edZapas, edDocArea};
-  for (int m = 0; m < kMeasurementCount; ++m) {
-    const std::optional<OptionalDouble> value = MeasurementOf(edits[m]->text());
-    if (!value) return boxes::Refuse(edits[m]);
-    record.*kMeasurements[m].field = *value;
-  }
+  if (const std::optional<PodotdelField> refused = fields_.Read(record))
+    return boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
   try {
     leso_.Podotdeli().EditPodotdel(id_, record, true);
     record_ = record;
@@ -218,7 +185,7 @@ TPodotdeliSrchSheetDlg::TPodotdeliSrchSheetDlg(QWidget* owner, CDocViewBase* hos
       leso_(LesoOfDocument(*document)) {
   PodotdelSheet = MakePage("PodotdeliSrchSheetDlg", "PodotdelSheet", "Подотдели", {kDesignWidth, kDesignHeight});
   HomePages()->setObjectName("Page");
-  QHBoxLayout* number = NumberBoxes(PodotdelSheet, edDl, edOtdel, edPodotdel);
+  QHBoxLayout* number = NumberBoxes(PodotdelSheet, number_, edDl, edOtdel, edPodotdel);
   for (QLineEdit* box : {edDl, edOtdel, edPodotdel})
     connect(box, &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
   SearchBtn = new QPushButton("Търсене", PodotdelSheet);

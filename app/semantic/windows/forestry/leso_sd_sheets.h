@@ -11,6 +11,7 @@
 
 #include "app/semantic/forestry/sd_podotdeli.h"
 #include "app/semantic/windows/common/sd_view_page_base.h"
+#include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
 class CSDLeso;
@@ -24,12 +25,6 @@ class ForestSheetHost;
 namespace db {
 class Query;
 }
-
-// A measurement box's text as the record keeps it: empty is no value; none when the text is
-// neither empty nor a number (decimal point ".").
-std::optional<OptionalDouble> MeasurementOf(const QString& text);
-// A measurement in general form, up to 15 significant digits; empty for no value.
-QString MeasurementText(const OptionalDouble& value);
 
 class TPodotdelSDSheetDlg : public CSDViewPageBase {
 public:
@@ -63,11 +58,7 @@ public:
   QPushButton *edShowPod = nullptr, *edSave = nullptr;
 
 private:
-  struct Code;
-  struct Measurement;
-  static const Code kCodes[kCodeCount];
-  static const Measurement kMeasurements[kMeasurementCount];
-
+  sheets::SheetFields<TSDPodotdelData, PodotdelField> fields_{PodotdelFields()};
   ForestSheetHost* window_;
   CSDLeso& leso_;
   TClfDataSet sets_[kCodeCount];
@@ -105,6 +96,8 @@ public:
 private:
   void ShowRows(std::unique_ptr<db::Query> rows);
 
+  // The number's boxes, as the record sheet makes them.
+  sheets::SheetFields<TSDPodotdelData, PodotdelField> number_{PodotdelFields()};
   ForestSheetHost* window_;
   CSDLeso& leso_;
   std::unique_ptr<db::Query> query_;

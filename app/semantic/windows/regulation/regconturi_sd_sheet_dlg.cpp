@@ -25,14 +25,6 @@
 
 namespace {
 
-constexpr double kCodeRatio = 0.15;
-
-QLineEdit* PartBox(QWidget* parent, const char* name, int length) {
-  QLineEdit* box = sheets::Edit(parent, name);
-  box->setMaxLength(length);
-  return box;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
@@ -51,20 +43,7 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsNachinZastr : nullptr, cdsNachinZastr_);
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsHarakterZastr : nullptr, cdsHarakterZastr_);
 
-  edEknm = sheets::Edit(RegconturSheet, "edEknm");
-  edRegnum = PartBox(RegconturSheet, "edRegnum", 4);
-  edRegkv = PartBox(RegconturSheet, "edRegkv", 4);
-  edRegpar = PartBox(RegconturSheet, "edRegpar", 3);
-  edRegNN = sheets::Edit(RegconturSheet, "edRegNN");
-  auto* number = new QHBoxLayout;
-  for (QLineEdit* part : {edRegnum, edRegkv, edRegpar, edRegNN}) {
-    if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
-    number->addWidget(part);
-  }
-  clfOgr = sheets::Selector(RegconturSheet, "clfOgr", &cdsPrednTerit_, kCodeRatio);
-  clfNzastr = sheets::Selector(RegconturSheet, "clfNzastr", &cdsNachinZastr_, kCodeRatio);
-  clfHzastr = sheets::Selector(RegconturSheet, "clfHzastr", &cdsHarakterZastr_, kCodeRatio);
-  CommentEdit = sheets::Edit(RegconturSheet, "CommentEdit");
+  QFormLayout* fields = BuildFields();
 
   order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", "RegDateDTP",
                             window_ ? &window_->Issuers() : nullptr);
@@ -92,13 +71,6 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
     if (window_) window_->ShowNomenclature();
   });
 
-  auto* fields = new QFormLayout;
-  fields->addRow("ЕКАТТЕ", edEknm);
-  fields->addRow("Номер на контура", number);
-  fields->addRow("Вид територия по отреждане:", clfOgr);
-  fields->addRow("Начин на застрояване:", clfNzastr);
-  fields->addRow("Характер на застрояване:", clfHzastr);
-  fields->addRow("Коментар:", CommentEdit);
   auto* buttons = new QGridLayout;
   buttons->addWidget(OtrButton, 0, 0);
   buttons->addWidget(PMButton, 0, 1);
@@ -110,6 +82,41 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   layout->addStretch();
   layout->addLayout(buttons);
   LockRegNN(true);
+}
+
+QFormLayout* TRegconturiSDSheetDlg::BuildFields() {
+  fields_.Make("contur", RegconturSheet, [this](ConturField field) -> TClfDataSet* {
+    switch (field) {
+      case ConturField::kOtr: return &cdsPrednTerit_;
+      case ConturField::kNzastr: return &cdsNachinZastr_;
+      case ConturField::kHzastr: return &cdsHarakterZastr_;
+      default: return nullptr;
+    }
+  });
+  sheets::Bind(edEknm, fields_, ConturField::kEknm);
+  sheets::Bind(edRegnum, fields_, ConturField::kRegnum);
+  sheets::Bind(edRegkv, fields_, ConturField::kRegkv);
+  sheets::Bind(edRegpar, fields_, ConturField::kRegpar);
+  sheets::Bind(edRegNN, fields_, ConturField::kRegNN);
+  sheets::Bind(clfOgr, fields_, ConturField::kOtr);
+  sheets::Bind(clfNzastr, fields_, ConturField::kNzastr);
+  sheets::Bind(clfHzastr, fields_, ConturField::kHzastr);
+  sheets::Bind(CommentEdit, fields_, ConturField::kComment);
+  auto* number = new QHBoxLayout;
+  for (const auto& [part, length] : {std::pair{edRegnum, 4}, {edRegkv, 4}, {edRegpar, 3}, {edRegNN, 0}}) {
+    if (length > 0) part->setMaxLength(length);
+    if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
+    number->addWidget(part);
+  }
+  auto* fields = new QFormLayout;
+  const auto row = [&](ConturField field) {
+    sheets::AddFormRow(fields, {fields_.Control(field), fields_.Caption(field)});
+  };
+  row(ConturField::kEknm);
+  fields->addRow(fields_.Caption(ConturField::kRegnum), number);
+  for (const ConturField field : {ConturField::kOtr, ConturField::kNzastr, ConturField::kHzastr, ConturField::kComment})
+    row(field);
+  return fields;
 }
 
 TRegconturiSDSheetDlg::~TRegconturiSDSheetDlg() = default;
@@ -131,40 +138,21 @@ void TRegconturiSDSheetDlg::LoadContur(std::int32_t conturId) {
 }
 
 void TRegconturiSDSheetDlg::ShowConturData() {
-  edEknm->setText(QString::number(contur_.eknm));
-  edRegnum->setText(QString::number(contur_.regnum));
-  edRegkv->setText(QString::number(contur_.regkv));
-  edRegpar->setText(QString::number(contur_.regpar));
+  // A sub-number of 0 is not edited.
   LockRegNN(contur_.regnn <= 0);
-  edRegNN->setText(contur_.regnn <= 0 ? QString() : QString::number(contur_.regnn));
-  sheets::SelectNumber(clfOgr, contur_.otr);
-  sheets::SelectNumber(clfNzastr, contur_.nzastr);
-  sheets::SelectNumber(clfHzastr, contur_.hzastr);
+  fields_.Show(contur_);
   orderId_ = contur_.regzap;
   order_.Show(regulacia_, orderId_);
-  CommentEdit->setText(QtText(contur_.comment));
 }
 
 void TRegconturiSDSheetDlg::SaveBtnClick() {
   if (conturId_ < 0) return;
   TSDRegConturiData contur = contur_;
-  std::int32_t* const parts[] = {&contur.regnum, &contur.regkv, &contur.regpar};
-  QLineEdit* const partBoxes[] = {edRegnum, edRegkv, edRegpar};
-  for (int p = 0; p < 3; ++p) {
-    const std::optional<std::int32_t> value = boxes::Strict(partBoxes[p]);
-    if (!value) return;
-    *parts[p] = *value;
+  if (const std::optional<ConturField> refused = fields_.Read(contur)) {
+    boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
+    return;
   }
-  contur.regnn = 0;
-  if (!edRegNN->isReadOnly()) {
-    const std::optional<std::int32_t> value = boxes::Strict(edRegNN);
-    if (!value) return;
-    contur.regnn = *value;
-  }
-  contur.otr = sheets::SelectedNumber(clfOgr);
-  contur.nzastr = sheets::SelectedNumber(clfNzastr);
-  contur.hzastr = sheets::SelectedNumber(clfHzastr);
-  contur.comment = CommentEdit->text().toStdString();
+  if (edRegNN->isReadOnly()) contur.regnn = 0;
   const TSDZapovedData order = order_.Record(contur.eknm);
   try {
     // The order and the contour together: a failure leaves both as they were.

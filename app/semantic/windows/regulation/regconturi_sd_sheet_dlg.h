@@ -8,11 +8,13 @@
 
 #include "app/semantic/regulation/regulation_records.h"
 #include "app/semantic/windows/common/sd_view_page_base.h"
+#include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "app/semantic/windows/regulation/order_group.h"
 #include "formkit/clf_data_set.h"
 
 class CSDRegulacia;
 class QDateEdit;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -53,8 +55,11 @@ public:
   QPushButton *SaveBtn = nullptr, *LocateBtn = nullptr, *OtrButton = nullptr, *PMButton = nullptr;
 
 private:
+  // The contour's fields in the rows of a form, the number's parts in one row.
+  QFormLayout* BuildFields();
   void LockRegNN(bool locked);
 
+  sheets::SheetFields<TSDRegConturiData, ConturField> fields_{ConturFields()};
   OrderGroup order_;
 
   RegulationSheetHost* window_;

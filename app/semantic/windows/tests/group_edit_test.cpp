@@ -19,6 +19,7 @@
 #include "app/semantic/windows/cadastre/pravo_sd_sheet_dlg.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/tests/encumbrance_window_fixture.h"
+#include "app/semantic/windows/tests/sheet_fields_fixture.h"
 #include "utils/message_box.h"
 
 namespace group_edit_test {
@@ -235,8 +236,19 @@ TEST(ImotGroupValues, EveryNeutralControlLeavesTheStoredValue) {
   stored.kat = 3;
   stored.kvartal.Set(7);
   stored.parcel.Set(8);
+  // The controls as the land mode starts: empty, nothing chosen, the boxes undetermined, the
+  // pickers untouched.
+  const sheet_fields_test::ImotFieldsPage page;
+  const ImotSheetFields& f = page.fields;
+  f.common.Clear();
+  f.land.Clear();
+  f.order.Clear();
+  auto* vavod = static_cast<QCheckBox*>(page.Control(ImotField::kVavod));
+  auto* end = static_cast<QCheckBox*>(f.land.Caption(ImotField::kVavodEnd));
+  for (QCheckBox* box : {vavod, end}) box->setCheckState(Qt::PartiallyChecked);
+  const auto untouched = [](ImotField) { return false; };
   ImotGroupValues values;
-  ASSERT_EQ(ReadImotGroupValues(ImotGroupTexts(), ImotGroupMode::kLand, values), ImotField::kNone);
+  ASSERT_EQ(ReadImotGroupValues(f, ImotGroupMode::kLand, untouched, values), ImotField::kNone);
   TSDImotPozemlenData land = stored;
   ApplyImotGroupValues(values, land);
   EXPECT_EQ(land.mestnost, 4);
@@ -251,18 +263,26 @@ TEST(ImotGroupValues, EveryNeutralControlLeavesTheStoredValue) {
   EXPECT_EQ(land.parcel.Value(), 8);
 
   // The three-state end box: clear removes the end, checked sets it.
-  ImotGroupTexts texts;
-  texts.vavodEnd = std::optional<TDateTime>();
-  ASSERT_EQ(ReadImotGroupValues(texts, ImotGroupMode::kLand, values), ImotField::kNone);
+  end->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(ReadImotGroupValues(f, ImotGroupMode::kLand, untouched, values), ImotField::kNone);
   ApplyImotGroupValues(values, land);
   EXPECT_TRUE(land.enddate.IsEmpty());
-  texts.vavodEnd = std::optional<TDateTime>(42000);
-  texts.vavod = false;
-  ASSERT_EQ(ReadImotGroupValues(texts, ImotGroupMode::kLand, values), ImotField::kNone);
+  end->setCheckState(Qt::Checked);
+  page.Control(ImotField::kVavodEnd)->setEnabled(true);
+  page.Pick(ImotField::kVavodEnd, 42000);
+  vavod->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(ReadImotGroupValues(f, ImotGroupMode::kLand, untouched, values), ImotField::kNone);
   ApplyImotGroupValues(values, land);
   EXPECT_EQ(land.enddate.Value(), 42000);
   EXPECT_FALSE(land.vavod.Value());
   EXPECT_EQ(land.regdate.Value(), 40000);
+
+  // A picker the user touched is written.
+  page.Pick(ImotField::kVavodStart, 43000);
+  const auto startTouched = [](ImotField field) { return field == ImotField::kVavodStart; };
+  ASSERT_EQ(ReadImotGroupValues(f, ImotGroupMode::kLand, startTouched, values), ImotField::kNone);
+  ApplyImotGroupValues(values, land);
+  EXPECT_EQ(land.regdate.Value(), 43000);
 }
 
 // --- rights -------------------------------------------------------------------------------------------

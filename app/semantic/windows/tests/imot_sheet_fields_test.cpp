@@ -1,4 +1,4 @@
-// The property sheet's fields without the sheet: the texts taken per kind with the first field
+// The property sheet's fields on a bare page: the controls read per kind with the first field
 // refused, the year of construction, and the save with the order of a land property and its
 // buildings' addresses over a real cadastre database.
 #include <gtest/gtest.h>
@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/semantic/cadastre/imot_number.h"
@@ -15,6 +16,7 @@
 #include "app/semantic/common/semantic_sql.h"
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/tests/cadastre_window_fixture.h"
+#include "app/semantic/windows/tests/sheet_fields_fixture.h"
 #include "formkit/date_utils.h"
 
 namespace imot_sheet_fields_test {
@@ -22,115 +24,91 @@ namespace imot_sheet_fields_test {
 constexpr std::int32_t kEkatte = 68134;
 constexpr double kToday = 46000;
 
+using F = ImotField;
+using Typed = std::vector<std::pair<ImotField, QString>>;
+
 // Texts a user leaves as they are for every kind.
-ImotSheetTexts Valid() {
-  ImotSheetTexts t;
-  t.raion = "12";
-  t.imot = "345";
-  t.sgrada = "2";
-  t.ap = "7";
-  t.addrnum = "5А";
-  t.addrblok = "14";
-  t.addrvhod = "Б";
-  t.addret = "3";
-  t.addrap = "9";
-  t.docarea = "120.5";
-  t.god = "1985";
-  t.et = "4";
-  t.et1 = "1";
-  t.brpom = "12";
-  t.bret = "2";
-  t.kat = "3";
-  t.kvartal = "17";
-  t.parcel = "4";
-  t.vavodStart = 45000;
-  t.zapnom = "З-1";
-  t.zapdate = 45500;
-  return t;
+const Typed kValid = {{F::kRaion, "12"},   {F::kImot, "345"},      {F::kSgrada, "2"},   {F::kAp, "7"},
+                      {F::kAddrNum, "5А"}, {F::kAddrBlok, "14"},   {F::kAddrVhod, "Б"}, {F::kAddrEt, "3"},
+                      {F::kAddrAp, "9"},   {F::kDocarea, "120.5"}, {F::kGod, "1985"},   {F::kEt, "4"},
+                      {F::kEt1, "1"},      {F::kBrPom, "12"},      {F::kBrEt, "2"},     {F::kKat, "3"},
+                      {F::kKvartal, "17"}, {F::kParcel, "4"},      {F::kZapNom, "З-1"}};
+
+// The page as the sheet shows a record of the kind, with the valid texts typed over it.
+void ShowKind(const sheet_fields_test::ImotFieldsPage& p, std::uint8_t kind, const ImotRecords& records) {
+  ShowImotFields(p.fields, kind, records);
+  for (const auto& [field, text] : kValid) p.Type(field, text);
+  p.Pick(F::kVavodStart, 45000);
+  p.Pick(F::kZapDate, 45500);
 }
 
 TEST(ImotSheetFields, EachKindTakesItsFieldsAndStopsAtTheFirstRefused) {
   struct Case {
     const char* what;
     std::uint8_t kind;
-    std::function<void(ImotSheetTexts&)> type;
+    Typed typed;
     ImotField refused;
+    bool katDisabled = false;
   };
   const Case cases[] = {
-      {"a land property as it is", ImotNumber::kLand, [](ImotSheetTexts&) {}, ImotField::kNone},
-      {"a district that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.raion = "1a"; }, ImotField::kRaion},
-      {"an empty property part", ImotNumber::kLand, [](ImotSheetTexts& t) { t.imot = ""; }, ImotField::kImot},
-      {"the land's disabled building part is not read", ImotNumber::kLand, [](ImotSheetTexts& t) { t.sgrada = "x"; },
-       ImotField::kNone},
-      {"the land's disabled floor is not read", ImotNumber::kLand, [](ImotSheetTexts& t) { t.addret = "x"; },
-       ImotField::kNone},
-      {"an empty area", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = ""; }, ImotField::kDocarea},
-      {"an area with a comma", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = "1,5"; }, ImotField::kDocarea},
-      {"an area that is no number at all", ImotNumber::kLand, [](ImotSheetTexts& t) { t.docarea = "inf"; },
-       ImotField::kDocarea},
-      {"the number before the area", ImotNumber::kLand,
-       [](ImotSheetTexts& t) {
-         t.docarea = "";
-         t.imot = "?";
-       },
-       ImotField::kImot},
-      {"an empty category", ImotNumber::kLand, [](ImotSheetTexts& t) { t.kat = ""; }, ImotField::kKat},
-      {"a category of a disabled edit", ImotNumber::kLand,
-       [](ImotSheetTexts& t) {
-         t.kat = "";
-         t.katEnabled = false;
-       },
-       ImotField::kNone},
-      {"a quarter that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.kvartal = "17а"; },
-       ImotField::kNone},
-      {"a parcel that is no number", ImotNumber::kLand, [](ImotSheetTexts& t) { t.parcel = "IV"; }, ImotField::kParcel},
-      {"a building as it is", ImotNumber::kBuilding, [](ImotSheetTexts&) {}, ImotField::kNone},
-      {"a building part that is no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.sgrada = "2б"; },
-       ImotField::kSgrada},
-      {"a building's disabled floor is not read", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.addret = ""; },
-       ImotField::kNone},
-      {"a year that is no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.god = "1985г"; }, ImotField::kGod},
-      {"a year the calendar refuses", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.god = "0"; }, ImotField::kGod},
-      {"empty floors above", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.et = ""; }, ImotField::kEt},
-      {"empty floors below", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.et1 = ""; }, ImotField::kEt1},
-      {"rooms that are no number", ImotNumber::kBuilding, [](ImotSheetTexts& t) { t.brpom = "много"; },
-       ImotField::kBrPom},
-      {"an object as it is", ImotNumber::kSelfContained, [](ImotSheetTexts&) {}, ImotField::kNone},
-      {"an object's disabled district is not read", ImotNumber::kSelfContained,
-       [](ImotSheetTexts& t) { t.raion = "x"; }, ImotField::kNone},
-      {"an object part that is no number", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.ap = ""; },
-       ImotField::kAp},
-      {"an object's empty floor", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.addret = ""; },
-       ImotField::kAddrEt},
-      {"an object's empty number of floors", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.bret = ""; },
-       ImotField::kBrEt},
-      {"a signed number is a number", ImotNumber::kSelfContained, [](ImotSheetTexts& t) { t.bret = "-1"; },
-       ImotField::kNone},
+      {"a land property as it is", ImotNumber::kLand, {}, F::kNone},
+      {"a district that is no number", ImotNumber::kLand, {{F::kRaion, "1a"}}, F::kRaion},
+      {"an empty property part", ImotNumber::kLand, {{F::kImot, ""}}, F::kImot},
+      {"the land's disabled building part is not read", ImotNumber::kLand, {{F::kSgrada, "x"}}, F::kNone},
+      {"the land's disabled floor is not read", ImotNumber::kLand, {{F::kAddrEt, "x"}}, F::kNone},
+      {"an empty area", ImotNumber::kLand, {{F::kDocarea, ""}}, F::kDocarea},
+      {"an area with a comma", ImotNumber::kLand, {{F::kDocarea, "1,5"}}, F::kDocarea},
+      {"an area that is no number at all", ImotNumber::kLand, {{F::kDocarea, "inf"}}, F::kDocarea},
+      {"the number before the area", ImotNumber::kLand, {{F::kDocarea, ""}, {F::kImot, "?"}}, F::kImot},
+      {"an empty category", ImotNumber::kLand, {{F::kKat, ""}}, F::kKat},
+      {"a category of a disabled edit", ImotNumber::kLand, {{F::kKat, ""}}, F::kNone, true},
+      {"a quarter that is no number", ImotNumber::kLand, {{F::kKvartal, "17а"}}, F::kNone},
+      {"a parcel that is no number", ImotNumber::kLand, {{F::kParcel, "IV"}}, F::kParcel},
+      {"a building as it is", ImotNumber::kBuilding, {}, F::kNone},
+      {"a building part that is no number", ImotNumber::kBuilding, {{F::kSgrada, "2б"}}, F::kSgrada},
+      {"a building's disabled floor is not read", ImotNumber::kBuilding, {{F::kAddrEt, ""}}, F::kNone},
+      {"a year that is no number", ImotNumber::kBuilding, {{F::kGod, "1985г"}}, F::kGod},
+      {"a year the calendar refuses", ImotNumber::kBuilding, {{F::kGod, "0"}}, F::kGod},
+      {"empty floors above", ImotNumber::kBuilding, {{F::kEt, ""}}, F::kEt},
+      {"empty floors below", ImotNumber::kBuilding, {{F::kEt1, ""}}, F::kEt1},
+      {"rooms that are no number", ImotNumber::kBuilding, {{F::kBrPom, "много"}}, F::kBrPom},
+      {"an object as it is", ImotNumber::kSelfContained, {}, F::kNone},
+      {"an object's disabled district is not read", ImotNumber::kSelfContained, {{F::kRaion, "x"}}, F::kNone},
+      {"an object part that is no number", ImotNumber::kSelfContained, {{F::kAp, ""}}, F::kAp},
+      {"an object's empty floor", ImotNumber::kSelfContained, {{F::kAddrEt, ""}}, F::kAddrEt},
+      {"an object's empty number of floors", ImotNumber::kSelfContained, {{F::kBrEt, ""}}, F::kBrEt},
+      {"a signed number is a number", ImotNumber::kSelfContained, {{F::kBrEt, "-1"}}, F::kNone},
   };
+  const sheet_fields_test::ImotFieldsPage page;
   for (const Case& c : cases) {
-    ImotSheetTexts texts = Valid();
-    c.type(texts);
     ImotRecords records;
     records.object.identm = 40;  // as loaded
+    ShowKind(page, c.kind, records);
+    for (const auto& [field, text] : c.typed) page.Type(field, text);
+    if (c.katDisabled) page.Control(F::kKat)->setEnabled(false);
     TSDCadZapovedData order;
-    EXPECT_EQ(TakeImotFields(texts, c.kind, records, order, kEkatte, kToday), c.refused) << c.what;
+    EXPECT_EQ(ReadImotFields(page.fields, c.kind, records, order, kEkatte, kToday), c.refused) << c.what;
   }
 }
 
 TEST(ImotSheetFields, TheRecordsGetTheTextsAndKeepWhatCameBeforeARefusal) {
-  ImotSheetTexts t = Valid();
-  t.mestnost = 4;
-  t.vids = 2;
-  t.vidt = 1;
-  t.zakon = 3;
-  t.vavod = true;
-  t.vavodEnd = 45600;
-  t.izdatel = 8;
-  t.kvartal = "17а";
+  const sheet_fields_test::ImotFieldsPage page;
   ImotRecords r;
   r.land.regdoc = 77;
+  r.land.ulic = 5;
+  ShowKind(page, ImotNumber::kLand, r);
+  page.Choose(F::kMestnost, 4);
+  page.Choose(F::kUlic, 0);
+  page.Choose(F::kVids, 2);
+  page.Choose(F::kVidt, 1);
+  page.Choose(F::kNtp, 0);
+  page.Choose(F::kZakon, 3);
+  page.Check(F::kVavod, true);
+  page.EndOn(45600);
+  page.Choose(F::kIzdatel, 8);
+  page.Type(F::kKvartal, "17а");
   TSDCadZapovedData order;
-  ASSERT_EQ(TakeImotFields(t, ImotNumber::kLand, r, order, kEkatte, kToday), ImotField::kNone);
+  ASSERT_EQ(ReadImotFields(page.fields, ImotNumber::kLand, r, order, kEkatte, kToday), ImotField::kNone);
   EXPECT_EQ(r.land.identm, 12);
   EXPECT_EQ(r.land.identi, 345);
   EXPECT_EQ(r.land.identn, 0) << "a land property has no building part";
@@ -154,10 +132,11 @@ TEST(ImotSheetFields, TheRecordsGetTheTextsAndKeepWhatCameBeforeARefusal) {
   EXPECT_EQ(order, (TSDCadZapovedData{kEkatte, 0, "З-1", 45500, 8, {}}));
 
   // A building refused at its floors below keeps the year and the floors above already taken.
-  t.et1 = "";
-  t.vids.reset();
+  ShowKind(page, ImotNumber::kBuilding, r);
+  page.Type(F::kEt1, "");
+  page.Choose(F::kVids, 0);
   r.building.vids = 6;
-  ASSERT_EQ(TakeImotFields(t, ImotNumber::kBuilding, r, order, kEkatte, kToday), ImotField::kEt1);
+  ASSERT_EQ(ReadImotFields(page.fields, ImotNumber::kBuilding, r, order, kEkatte, kToday), ImotField::kEt1);
   EXPECT_EQ(r.building.identn, 2);
   EXPECT_EQ(r.building.vids, 6) << "nothing chosen: the value stays";
   EXPECT_EQ(r.building.addrblok, "14");

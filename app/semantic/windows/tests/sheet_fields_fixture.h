@@ -1,0 +1,117 @@
+// The controls of a sheet's field tables made on one bare page, without the sheet: every group of a
+// table on the page, the selectors over two small sets (matched by number, and by row ID as the
+// window's dictionaries are), entries 1 to 20 in each.
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/semantic/windows/cadastre/imot_sheet_fields.h"
+#include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
+#include "app/semantic/windows/common/sheet_fields.h"
+#include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
+#include "app/semantic/windows/regulation/contur_sheet_fields.h"
+#include "formkit/clf_data_set.h"
+
+namespace sheet_fields_test {
+
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "sheet_fields_test";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+struct TestSets {
+  static constexpr int kEntries = 20;
+  TClfDataSet byNumber, byId;
+  TestSets() {
+    byNumber.SetOptions(coUseNumber);
+    byId.SetOptions(coUseID | coUseNumber);
+    for (int n = 1; n <= kEntries; ++n) {
+      const TClfData entry{n, n, QString::number(n), QString(), "запис " + QString::number(n)};
+      byNumber.Add(entry);
+      byId.Add(entry);
+    }
+  }
+};
+
+// A bare page for the controls of a sheet's tables; `byId` names the selectors over the window's
+// dictionaries, matched by row ID.
+template <class Id>
+struct FieldsPage {
+  TestSets sets;
+  std::unique_ptr<QWidget> page;
+  std::function<bool(Id)> byId;
+
+  explicit FieldsPage(std::function<bool(Id)> dictionary) : byId(std::move(dictionary)) {
+    EnsureApplication();
+    page = std::make_unique<QWidget>();
+  }
+  // Makes the controls of every group of each table on the page.
+  template <class... Tables>
+  void MakeAll(Tables&... tables) {
+    const auto set = [this](Id f) { return byId(f) ? &sets.byId : &sets.byNumber; };
+    const auto make = [&](auto& fields) {
+      std::set<std::string> groups;
+      for (const auto& b : fields.Bindings())
+        if (groups.insert(b.group).second) fields.Make(b.group, page.get(), set);
+    };
+    (make(tables), ...);
+  }
+};
+
+inline bool ImotDictionary(ImotField f) {
+  return f == ImotField::kMestnost || f == ImotField::kUlic || f == ImotField::kIzdatel;
+}
+
+// The property sheet's tables on one page.
+struct ImotFieldsPage : FieldsPage<ImotField> {
+  ImotSheetFields fields;
+
+  ImotFieldsPage() : FieldsPage(ImotDictionary) {
+    MakeAll(fields.common, fields.land, fields.building, fields.object, fields.order);
+  }
+
+  QWidget* Control(ImotField f) const { return fields.Control(f); }
+  void Type(ImotField f, const QString& text) const { static_cast<QLineEdit*>(Control(f))->setText(text); }
+  void Choose(ImotField f, int entry) const { sheets::field_controls::Choose(Control(f), entry, ImotDictionary(f)); }
+  void Pick(ImotField f, double day) const { sheets::field_controls::SetDay(Control(f), day); }
+  void Check(ImotField f, bool checked) const { static_cast<QCheckBox*>(Control(f))->setChecked(checked); }
+  // The end of the entry into possession: its box and its date.
+  void EndOn(double day) const {
+    static_cast<QCheckBox*>(fields.land.Caption(ImotField::kVavodEnd))->setChecked(true);
+    Control(ImotField::kVavodEnd)->setEnabled(true);
+    Pick(ImotField::kVavodEnd, day);
+  }
+};
+
+// The right sheet's tables on one page; the issuers are a dictionary of the window.
+struct PravoFieldsPage : FieldsPage<PravoField> {
+  PravoSheetFields fields;
+  PravoFieldsPage() : FieldsPage([](PravoField f) { return f == PravoField::kIzdatel; }) {
+    MakeAll(fields.right, fields.doc);
+  }
+};
+
+// The regulation contour's table on one page.
+struct ConturFieldsPage : FieldsPage<ConturField> {
+  sheets::SheetFields<TSDRegConturiData, ConturField> fields{ConturFields()};
+  ConturFieldsPage() : FieldsPage([](ConturField) { return false; }) { MakeAll(fields); }
+};
+
+// The sub-compartment's table on one page.
+struct PodotdelFieldsPage : FieldsPage<PodotdelField> {
+  sheets::SheetFields<TSDPodotdelData, PodotdelField> fields{PodotdelFields()};
+  PodotdelFieldsPage() : FieldsPage([](PodotdelField) { return false; }) { MakeAll(fields); }
+};
+
+}  // namespace sheet_fields_test

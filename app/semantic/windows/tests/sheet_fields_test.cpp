@@ -1,0 +1,505 @@
+// The binding tables of the record sheets (the property, the right, the regulation contour and the
+// forestry sub-compartment), every binding of every table: a record shown reads back as the same
+// record, cleared controls read the empty record (or refuse an empty text where the field must hold
+// a value), each refused field points at its own control, a group edit writes the fields the user
+// set and no other, and every column of a register the sheet edits is bound once or named here as
+// not on the sheet.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/regulation/regulation_columns.h"
+#include "app/semantic/windows/cadastre/imot_sheet_fields.h"
+#include "app/semantic/windows/common/sheet_controls.h"
+#include "app/semantic/windows/tests/sheet_fields_fixture.h"
+#include "formkit/clf_selector.h"
+#include "formkit/date_utils.h"
+
+namespace sheet_fields_test {
+
+namespace {
+
+// One table of a sheet with its controls made: a sample with a value of its own in every field,
+// what the cleared controls read into the sample, and the fields that refuse an empty text and a
+// text that is no value of theirs.
+template <class Record, class Id>
+struct TableCase {
+  const char* name;
+  const sheets::SheetFields<Record, Id>& fields;
+  Record sample;
+  std::function<Record(Record cleared, double today)> cleared;
+  std::set<Id> refusedEmpty, refusedWrong;
+};
+
+bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
+  switch (kind) {
+    case sheets::FieldKind::kNumber:
+    case sheets::FieldKind::kText: return qobject_cast<const QLineEdit*>(control) != nullptr;
+    case sheets::FieldKind::kNote: return qobject_cast<const QPlainTextEdit*>(control) != nullptr;
+    case sheets::FieldKind::kDate: return qobject_cast<const QDateEdit*>(control) != nullptr;
+    case sheets::FieldKind::kSelector: return dynamic_cast<const TClfSelector*>(control) != nullptr;
+    case sheets::FieldKind::kCheck: return qobject_cast<const QCheckBox*>(control) != nullptr;
+  }
+  return false;
+}
+
+bool IsEdit(sheets::FieldKind kind) { return kind == sheets::FieldKind::kNumber || kind == sheets::FieldKind::kText; }
+
+double Today() { return sheets::DayOf(QDate::currentDate()); }
+
+// The property sheet: the number and texts of every kind, the land property's group and order, the
+// building's and the self-contained object's groups.
+template <class Check>
+void ForEachImotTable(const ImotFieldsPage& page, const Check& check) {
+  using F = ImotField;
+  using Common = TSDImotCommonData;
+  Common common;
+  common.eknm = 68134;
+  common.identm = 12;
+  common.identi = 345;
+  common.identn = 2;
+  common.identa = 7;
+  common.mestnost = 4;
+  common.ulic = 5;
+  common.addrnum = "5А";
+  common.addrblok = "14";
+  common.addrvhod = "Б";
+  common.addret = 3;
+  common.addrap = "9";
+  common.vids = 2;
+  common.docarea = 120.5;
+  common.comment = "бележка";
+  common.oldident = "12.345";
+  check(TableCase<Common, F>{"common",
+                             page.fields.common,
+                             common,
+                             [](Common c, double) {
+                               c.mestnost = c.ulic = kNoDictionaryEntry;
+                               c.addrnum = c.addrblok = c.addrvhod = c.addrap = c.comment = c.oldident = "";
+                               // Nothing chosen keeps the kind of ownership.
+                               return c;
+                             },
+                             {F::kRaion, F::kImot, F::kSgrada, F::kAp, F::kAddrEt, F::kDocarea},
+                             {F::kRaion, F::kImot, F::kSgrada, F::kAp, F::kAddrEt, F::kDocarea}});
+
+  using Land = TSDImotPozemlenData;
+  Land land;
+  land.vidt = 1;
+  land.ntp = 3;
+  land.vidt_n14 = 4;
+  land.ntp_n14 = 6;
+  land.kat = 3;
+  land.kvartal.Set(17);
+  land.parcel.Set(4);
+  land.zakon = 7;
+  land.wtype = 8;
+  land.vavod.Set(true);
+  land.regdate.Set(45000);
+  land.enddate.Set(45600);
+  check(TableCase<Land, F>{"land",
+                           page.fields.land,
+                           land,
+                           [](Land c, double today) {
+                             c.vidt = c.ntp = c.vidt_n14 = c.ntp_n14 = c.zakon = c.wtype = 0;
+                             c.kvartal.Clear();
+                             c.parcel.Clear();
+                             c.vavod.Set(false);
+                             c.regdate.Set(today);
+                             c.enddate.Clear();
+                             return c;
+                           },
+                           {F::kKat},
+                           {F::kKat, F::kParcel}});
+
+  using Building = TSDImotSgradaData;
+  Building building;
+  building.constr = 1;
+  building.func = 2;
+  building.func_n14 = 3;
+  building.god = formkit::EncodeDate(1985, 1, 1);
+  building.et = 4;
+  building.et1 = 1;
+  building.brpom = 12;
+  check(TableCase<Building, F>{"building",
+                               page.fields.building,
+                               building,
+                               [](Building c, double) {
+                                 c.constr = c.func = c.func_n14 = 0;
+                                 c.god = 0;
+                                 return c;
+                               },
+                               {F::kEt, F::kEt1, F::kBrPom},
+                               {F::kGod, F::kEt, F::kEt1, F::kBrPom}});
+
+  using Object = TSDImotApData;
+  Object object;
+  object.prednaz = 9;
+  object.bret = 2;
+  check(TableCase<Object, F>{
+      "object", page.fields.object, object, [](Object c, double) { return c; }, {F::kBrEt}, {F::kBrEt}});
+
+  using Order = TSDCadZapovedData;
+  Order order;
+  order.zapnum = "З-1";
+  order.izdatel = 8;
+  order.zapdate = 45500;
+  check(TableCase<Order, F>{"order",
+                            page.fields.order,
+                            order,
+                            [](Order c, double today) {
+                              c.zapnum = "";
+                              c.izdatel = 0;
+                              c.zapdate = today;
+                              return c;
+                            },
+                            {},
+                            {}});
+}
+
+// The right sheet: the right with its notes, and its document.
+template <class Check>
+void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
+  using F = PravoField;
+  TSDPravoData right;
+  right.pravotype = 3;
+  right.vids = 2;
+  right.pridobivane.Set(5);
+  right.chpart.Set(1);
+  right.znpart.Set(3.5);
+  right.docarea.Set(42.25);
+  right.dop = true;
+  right.proj = true;
+  right.regdate = 45000;
+  right.enddate.Set(45600);
+  right.comment = "бележка\nвтори ред";
+  check(TableCase<TSDPravoData, F>{"right",
+                                   page.fields.right,
+                                   right,
+                                   [](TSDPravoData c, double today) {
+                                     c.pravotype = c.vids = 0;
+                                     c.pridobivane.Clear();
+                                     c.chpart.Clear();
+                                     c.znpart.Clear();
+                                     c.docarea.Clear();
+                                     c.dop = c.proj = false;
+                                     c.regdate = today;
+                                     c.enddate.Clear();
+                                     c.comment = "";
+                                     return c;
+                                   },
+                                   {},
+                                   {F::kChPart, F::kZnPart, F::kDocarea}});
+  TSDDocData doc;
+  doc.izdatel = 8;
+  doc.doctype = 4;
+  doc.docnum = "12";
+  doc.docdate = 45010;
+  doc.doctom = "I";
+  doc.docdelo = "7";
+  doc.docreg = "рег";
+  doc.docbook = "кн";
+  check(TableCase<TSDDocData, F>{"document",
+                                 page.fields.doc,
+                                 doc,
+                                 [](TSDDocData c, double today) {
+                                   c.izdatel = c.doctype = 0;
+                                   c.docnum = c.doctom = c.docdelo = c.docreg = c.docbook = "";
+                                   c.docdate = today;
+                                   return c;
+                                 },
+                                 {},
+                                 {}});
+}
+
+// The regulation contour.
+template <class Check>
+void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
+  using F = ConturField;
+  TSDRegConturiData contur;
+  contur.eknm = 68134;
+  contur.regnum = 12;
+  contur.regkv = 3;
+  contur.regpar = 4;
+  contur.regnn = 2;
+  contur.otr = 5;
+  contur.nzastr = 6;
+  contur.hzastr = 7;
+  contur.comment = "ъгъл";
+  check(TableCase<TSDRegConturiData, F>{"contour",
+                                        page.fields,
+                                        contur,
+                                        [](TSDRegConturiData c, double) {
+                                          c.otr = c.nzastr = c.hzastr = 0;
+                                          c.comment = "";
+                                          return c;
+                                        },
+                                        {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN},
+                                        {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN}});
+}
+
+// The forestry sub-compartment.
+template <class Check>
+void ForEachPodotdelTable(const PodotdelFieldsPage& page, const Check& check) {
+  using F = PodotdelField;
+  using D = TSDPodotdelData;
+  D podotdel;
+  podotdel.DL = "12";
+  podotdel.OTDEL = 34;
+  podotdel.PODOTDEL = "а";
+  int code = 0;
+  for (OptionalInt D::*m : {&D::VT, &D::VIDGORA, &D::VIDPOD, &D::PROIZHOD, &D::PREDNA, &D::DVID})
+    (podotdel.*m).Set(++code);
+  double measure = 10;
+  for (OptionalDouble D::*m : {&D::WASR, &D::WISO, &D::DIAM, &D::ZAPAS, &D::DOCAREA})
+    (podotdel.*m).Set(measure += 0.25);
+  check(
+      TableCase<D, F>{"sub-compartment",
+                      page.fields,
+                      podotdel,
+                      [](D c, double) {
+                        c.DL = c.PODOTDEL = "";
+                        // A classifier without a choice is 0, a measurement without a text none.
+                        for (OptionalInt D::*m : {&D::VT, &D::VIDGORA, &D::VIDPOD, &D::PROIZHOD, &D::PREDNA, &D::DVID})
+                          (c.*m).Set(0);
+                        for (OptionalDouble D::*m : {&D::WASR, &D::WISO, &D::DIAM, &D::ZAPAS, &D::DOCAREA})
+                          (c.*m).Clear();
+                        return c;
+                      },
+                      {F::kOtdel},
+                      {F::kOtdel, F::kWasr, F::kWiso, F::kDiam, F::kZapas, F::kDocArea}});
+}
+
+class SheetFieldsTest : public ::testing::Test {
+protected:
+  // Every table of every converted sheet.
+  template <class Check>
+  void ForEachTable(const Check& check) {
+    ForEachImotTable(imot, check);
+    ForEachPravoTable(pravo, check);
+    ForEachConturTable(contur, check);
+    ForEachPodotdelTable(podotdel, check);
+  }
+  ImotFieldsPage imot;
+  PravoFieldsPage pravo;
+  ConturFieldsPage contur;
+  PodotdelFieldsPage podotdel;
+};
+
+TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
+  ForEachTable([](const auto& c) {
+    SCOPED_TRACE(c.name);
+    using Record = std::remove_cvref_t<decltype(c.sample)>;
+    for (const auto& b : c.fields.Bindings()) {
+      QWidget* control = c.fields.Control(b.id);
+      ASSERT_NE(control, nullptr) << b.objectName;
+      EXPECT_EQ(control->objectName(), b.objectName);
+      EXPECT_TRUE(IsOfKind(control, b.value.kind)) << b.objectName;
+      // A sample field at its empty value would let a field that is never read pass.
+      EXPECT_FALSE(b.value.same(c.sample, Record{})) << b.objectName << ": the sample has no value of its own";
+    }
+    c.fields.Show(c.sample);
+    Record read;
+    EXPECT_EQ(c.fields.Read(read), std::nullopt);
+    for (const auto& b : c.fields.Bindings()) {
+      if (b.value.read) {
+        EXPECT_TRUE(b.value.same(read, c.sample)) << b.objectName;
+      }
+    }
+  });
+}
+
+TEST_F(SheetFieldsTest, ClearedControlsReadTheEmptyRecordOrRefuseAnEmptyText) {
+  ForEachTable([](const auto& c) {
+    SCOPED_TRACE(c.name);
+    c.fields.Show(c.sample);
+    c.fields.Clear();
+    const auto expected = c.cleared(c.sample, Today());
+    for (const auto& b : c.fields.Bindings()) {
+      if (!b.value.read) continue;
+      auto read = c.sample;
+      const bool taken = c.fields.ReadField(b.id, read);
+      EXPECT_EQ(taken, !c.refusedEmpty.contains(b.id)) << b.objectName;
+      if (taken) {
+        EXPECT_TRUE(b.value.same(read, expected)) << b.objectName;
+      }
+    }
+  });
+}
+
+TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
+  // The sheet finds the control among all its tables.
+  const auto sheetControl = [this](auto id) -> QWidget* {
+    if constexpr (std::is_same_v<decltype(id), ImotField>)
+      return imot.fields.Control(id);
+    else if constexpr (std::is_same_v<decltype(id), PravoField>)
+      return pravo.fields.Control(id);
+    else if constexpr (std::is_same_v<decltype(id), ConturField>)
+      return contur.fields.Control(id);
+    else
+      return podotdel.fields.Control(id);
+  };
+  ForEachTable([&](const auto& c) {
+    SCOPED_TRACE(c.name);
+    for (const auto& b : c.fields.Bindings()) {
+      if (!b.value.read || !IsEdit(b.value.kind)) continue;
+      c.fields.Show(c.sample);
+      auto* edit = c.fields.template ControlAs<QLineEdit>(b.id);
+      edit->setText("?");
+      auto read = c.sample;
+      const auto refused = c.fields.Read(read);
+      if (!c.refusedWrong.contains(b.id)) {
+        EXPECT_EQ(refused, std::nullopt) << b.objectName;
+        continue;
+      }
+      ASSERT_EQ(refused, b.id) << b.objectName;
+      EXPECT_EQ(c.fields.Control(*refused), edit);
+      EXPECT_EQ(sheetControl(*refused), edit);
+    }
+  });
+}
+
+TEST_F(SheetFieldsTest, AGroupEditWritesWhatTheUserSetAndLeavesTheRest) {
+  ForEachTable([](const auto& c) {
+    SCOPED_TRACE(c.name);
+    using Record = std::remove_cvref_t<decltype(c.sample)>;
+    using Id = std::remove_cvref_t<decltype(c.fields.Bindings().front().id)>;
+    // As a group edit starts: empty, nothing chosen, the boxes undetermined, the pickers untouched.
+    c.fields.Clear();
+    for (const auto& b : c.fields.Bindings())
+      for (QWidget* w : {c.fields.Control(b.id), c.fields.Caption(b.id)})
+        if (auto* box = qobject_cast<QCheckBox*>(w)) box->setCheckState(Qt::PartiallyChecked);
+    Record values;
+    std::vector<Id> set;
+    ASSERT_EQ(c.fields.ReadSet(values, set, [](Id) { return false; }), std::nullopt);
+    EXPECT_TRUE(set.empty()) << set.size() << " fields set";
+    Record record = c.sample;
+    sheets::ApplyFields(c.fields.Bindings(), values, set, record);
+    for (const auto& b : c.fields.Bindings()) EXPECT_TRUE(b.value.same(record, c.sample)) << b.objectName;
+
+    // Every field set, the pickers touched: the sample goes into an empty record whole.
+    c.fields.Show(c.sample);
+    ASSERT_EQ(c.fields.ReadSet(values, set, [](Id) { return true; }), std::nullopt);
+    record = Record{};
+    sheets::ApplyFields(c.fields.Bindings(), values, set, record);
+    for (const auto& b : c.fields.Bindings()) {
+      if (b.value.read) {
+        EXPECT_TRUE(b.value.same(record, c.sample)) << b.objectName;
+      }
+    }
+  });
+}
+
+// A register's column table as the entries a binding can point at.
+struct RegisterTable {
+  std::string name;
+  std::vector<std::pair<const void*, std::string>> columns;
+};
+
+template <class Record>
+RegisterTable Register(const char* name, const semantic::Columns<Record>& columns) {
+  RegisterTable t{name, {}};
+  for (const semantic::Column<Record>& c : columns) t.columns.emplace_back(&c, std::string(c.name));
+  return t;
+}
+
+TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOnTheSheet) {
+  struct Sheet {
+    const char* name;
+    std::vector<RegisterTable> registers;
+    // The columns the sheet does not show, as "table.column".
+    std::set<std::string> notOnSheet;
+    std::vector<const void*> bound;
+    std::vector<std::string> objectNames;
+    std::set<int> ids = {};
+  };
+  Sheet property{"property",
+                 {Register("number", semantic::imotNumberColumns()), Register("area", semantic::imotAreaColumns()),
+                  Register("common", semantic::imotCommonColumns()), Register("land", semantic::imotLandColumns()),
+                  Register("building", semantic::imotBuildingColumns()),
+                  Register("object", semantic::imotObjectColumns()), Register("order", semantic::zapovedColumns())},
+                 // The polygon's area, the order's ID (the save keeps it), the building's legality (its
+                 // own dialog), and the order's map, code and end, which the save sets or keeps.
+                 {"area.GRAREA", "land.REGDOC", "building.LEGAL", "building.LEGALZAP", "order.EKNM", "order.ZAPCODE",
+                  "order.ENDDATE"},
+                 {},
+                 {}};
+  Sheet right{
+      "right",
+      {Register("right", semantic::pravoColumns()), Register("document", semantic::docColumns())},
+      // The property, the owner and the documents the right names; the periods, number, kind of
+      // data and origin the exchange formats bring; the document's map, code and comment, and
+      // its registration, which the save takes from the right's coming into force.
+      {"right.IMOT_ID", "right.PERSON_ID", "right.REGDOC", "right.ENDDOC", "right.SROK", "right.VNUM", "right.DATATYPE",
+       "right.PROIZHOD", "document.EKNM", "document.DOCCOD", "document.REGDATE", "document.COMMENT"},
+      {},
+      {}};
+  Sheet regulation{
+      "contour",
+      {Register("contour", semantic::regConturColumns()), Register("link", semantic::regConturLinkColumns())},
+      // The order group's ID, the dates and the measure the exchange formats bring, and the
+      // polygon's area and ID.
+      {"contour.regzap", "contour.regdate", "contour.enddate", "contour.codmer", "link.grarea", "link.gr_id"},
+      {},
+      {}};
+  Sheet forestry{"sub-compartment",
+                 {Register("podotdel", semantic::podotdelColumns())},
+                 // The polygon's area and the periods the exchange formats bring.
+                 {"podotdel.grarea", "podotdel.REGDATE", "podotdel.ENDDATE"},
+                 {},
+                 {}};
+  const auto collect = [](Sheet& sheet) {
+    return [&sheet](const auto& c) {
+      for (const auto& b : c.fields.Bindings()) {
+        EXPECT_TRUE(sheet.ids.insert(static_cast<int>(b.id)).second) << b.objectName << ": an ID of two fields";
+        sheet.bound.push_back(b.column);
+        sheet.objectNames.emplace_back(b.objectName);
+      }
+    };
+  };
+  ForEachImotTable(imot, collect(property));
+  ForEachPravoTable(pravo, collect(right));
+  ForEachConturTable(contur, collect(regulation));
+  ForEachPodotdelTable(podotdel, collect(forestry));
+  for (const Sheet& sheet : {property, right, regulation, forestry}) {
+    SCOPED_TRACE(sheet.name);
+    std::map<const void*, int> bindings;
+    for (const void* column : sheet.bound) ++bindings[column];
+    std::set<const void*> known;
+    for (const RegisterTable& r : sheet.registers)
+      for (const auto& [column, name] : r.columns) {
+        known.insert(column);
+        const std::string qualified = r.name + "." + name;
+        const int count = bindings.contains(column) ? bindings.at(column) : 0;
+        if (sheet.notOnSheet.contains(qualified))
+          EXPECT_EQ(count, 0) << qualified << " is bound and named as not on the sheet";
+        else
+          EXPECT_EQ(count, 1) << qualified << " has no binding of its own";
+      }
+    for (const void* column : sheet.bound) EXPECT_TRUE(known.contains(column)) << "a binding outside the registers";
+    for (const std::string& name : sheet.notOnSheet) {
+      bool named = false;
+      for (const RegisterTable& r : sheet.registers)
+        for (const auto& c : r.columns) named = named || r.name + "." + c.second == name;
+      EXPECT_TRUE(named) << name << " is no column of the registers";
+    }
+    std::set<std::string> names;
+    for (const std::string& name : sheet.objectNames) EXPECT_TRUE(names.insert(name).second) << name;
+  }
+}
+
+}  // namespace
+
+}  // namespace sheet_fields_test
