@@ -66,6 +66,21 @@ TMapPrintUpdate MapPrintIdleUpdate(const TMapPrintForm& form);
 // The print window of the four corner edits: X is the northing, Y the easting.
 std::optional<TUWindow> ReadCoordinates(const std::array<QString, 4>& corners);
 
+// A print larger than the printer's page, in mm: the map alone, the whole print from the page's
+// corner (offsets, frame, decoration), the page the printer prints on and the sheet it lies on.
+struct TPrintMisfit {
+  double mapWidth = 0, mapHeight = 0;
+  double needWidth = 0, needHeight = 0;
+  double pageWidth = 0, pageHeight = 0;
+  double sheetWidth = 0, sheetHeight = 0;
+  int scale = 0;
+};
+// The refusal of such a print and what would make it fit: a standard sheet that holds it, a scale
+// at which the map fits the page, smaller offsets.
+QString MisfitText(const TPrintMisfit& misfit);
+// The scale rounded up to two significant digits.
+int ScaleUpTo(double scale);
+
 class TMapPrintDlg : public QDialog {
 public:
   enum Destination { kPrinter, kFile, kClipboard };
@@ -152,6 +167,8 @@ private:
   void acOKExecute();
   void acPrintPreviewExecute();
   bool PrintToPrinter(Job& job);
+  // How the print overruns the printer's page; none when it fits.
+  std::optional<TPrintMisfit> MisfitOn(Job& job, const TDrawArea& page);
   bool PrintToPicture(Job& job, Destination destination);
   // The print into a picture in a progress window; a failure is shown.
   Drawn DrawPicture(Job& job, const TDrawArea& page, TMetafile& picture);
