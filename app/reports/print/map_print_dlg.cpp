@@ -161,6 +161,20 @@ int ScaleUpTo(double scale) {
   return static_cast<int>(std::ceil(scale / step - 1e-9) * step);
 }
 
+namespace {
+
+// The paper the print needs: the printer keeps its margins on every sheet.
+QSizeF PaperFor(const TPrintMisfit& m) {
+  return {m.needWidth + m.sheetWidth - m.pageWidth, m.needHeight + m.sheetHeight - m.pageHeight};
+}
+
+}  // namespace
+
+TSheetChoice SheetHolding(const TPrintMisfit& m) {
+  const QSizeF paper = PaperFor(m);
+  return FittingSheet(paper.width(), paper.height());
+}
+
 QString MisfitText(const TPrintMisfit& m) {
   QString text = "Картата не може да се събере в подадените размери на листа.\n";
   const std::optional<TPreviewSheet> page = StandardSheetOf(m.sheetWidth, m.sheetHeight);
@@ -174,13 +188,9 @@ QString MisfitText(const TPrintMisfit& m) {
               .arg(std::round(m.pageWidth))
               .arg(std::round(m.pageHeight));
   QStringList ways;
-  const TSheetChoice fitting =
-      FittingSheet(m.needWidth + m.sheetWidth - m.pageWidth, m.needHeight + m.sheetHeight - m.pageHeight);
-  const TPreviewSheet sheet = StandardSheet(fitting);
+  const TPreviewSheet sheet = StandardSheet(SheetHolding(m));
   const QSizeF laid = LaidSize(sheet);
-  // The printer keeps its margins on every sheet.
-  if (m.needWidth + m.sheetWidth - m.pageWidth <= laid.width() &&
-      m.needHeight + m.sheetHeight - m.pageHeight <= laid.height())
+  if (const QSizeF paper = PaperFor(m); paper.width() <= laid.width() && paper.height() <= laid.height())
     ways << QString("лист %1 в настройките на принтера").arg(SheetText(sheet));
   // What the map leaves of the page for itself; the frame and the texts keep their size at any scale.
   const double roomWidth = m.pageWidth - (m.needWidth - m.mapWidth),
@@ -647,12 +657,23 @@ void TMapPrintDlg::acOKExecute() {
   accept();
 }
 
+TDrawArea TMapPrintDlg::PrinterPage() {
+  const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
+  return {Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
+}
+
 bool TMapPrintDlg::PrintToPrinter(Job& job) {
+  // The set-up opens on the sheet the preview showed, or else on one that holds the print when the
+  // printer's does not.
+  if (previewed_)
+    PutSheetOnPrinter(*previewed_, Printer);
+  else if (const std::optional<TPrintMisfit> misfit = MisfitOn(job, PrinterPage()))
+    PutSheetOnPrinter(StandardSheet(SheetHolding(*misfit)), Printer);
+  previewed_.reset();
   QPrintDialog setup(&Printer, this);
   setup.setObjectName("PrinterSetupDlg");
   if (setup.exec() != QDialog::Accepted) return false;
-  const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
-  const TDrawArea page{Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
+  const TDrawArea page = PrinterPage();
   // A print that overruns the page says what would make it fit; the form stays for the change.
   if (const std::optional<TPrintMisfit> misfit = MisfitOn(job, page)) {
     ShowErrorBox(EMapDocument(MisfitText(*misfit).toStdString()), kSeverityError);
@@ -768,5 +789,5 @@ void TMapPrintDlg::acPrintPreviewExecute() {
   if (DrawPicture(*job, ScreenPage(*job), preview.Metafile()) != Drawn::kWhole) return;
   preview.exec();
   // The sheet the map was seen on is the sheet it prints on.
-  if (const std::optional<TPreviewSheet> sheet = preview.Sheet()) PutSheetOnPrinter(*sheet, Printer);
+  previewed_ = preview.Sheet();
 }

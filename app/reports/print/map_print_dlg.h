@@ -14,6 +14,7 @@
 
 #include "app/reports/print/map_frames.h"
 #include "app/reports/print/map_outside.h"
+#include "app/reports/print/print_preview_dlg.h"
 
 class CMapDocument;
 class QAction;
@@ -78,6 +79,8 @@ struct TPrintMisfit {
 // The refusal of such a print and what would make it fit: a standard sheet that holds it, a scale
 // at which the map fits the page, smaller offsets.
 QString MisfitText(const TPrintMisfit& misfit);
+// The smallest standard sheet that holds the print with the printer's margins, as the preview chooses.
+TSheetChoice SheetHolding(const TPrintMisfit& misfit);
 // The scale rounded up to two significant digits.
 int ScaleUpTo(double scale);
 
@@ -167,6 +170,8 @@ private:
   void acOKExecute();
   void acPrintPreviewExecute();
   bool PrintToPrinter(Job& job);
+  // The printer's page: its printable size in mm and its density.
+  TDrawArea PrinterPage();
   // How the print overruns the printer's page; none when it fits.
   std::optional<TPrintMisfit> MisfitOn(Job& job, const TDrawArea& page);
   bool PrintToPicture(Job& job, Destination destination);
@@ -176,5 +181,7 @@ private:
   static TDrawArea ScreenPage(const Job& job);
 
   CSDReportServices* services_ = nullptr;
+  // The sheet of the last preview, which the next print puts on the printer.
+  std::optional<TPreviewSheet> previewed_;
   bool updating_ = false;
 };

@@ -543,12 +543,27 @@ TEST_F(MapPrintDlgTest, AFailureOfTheServicesLeavesNoPageAndIsShownAsAnError) {
     EXPECT_EQ(boxes[0].second, "Грешка");
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "no page of a failed print";
   }
-  // A map that the sheet cannot hold is refused before anything is drawn, with the ways to make it
-  // fit; the form stays for the change.
-  boxes.clear();
+  // The set-up opens on the smallest sheet that holds the print when the printer's does not.
+  std::optional<QPageLayout> proposed;
   EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
     TypeWindow(d);
     d.edXMax->setText("300");  // 100 x 300 mm
+    whenModal<QPrintDialog>([&](QPrintDialog* setup) {
+      proposed = setup->printer()->pageLayout();
+      setup->reject();
+    });
+    d.bnOK->click();
+    d.bnCancel->click();
+  }}));
+  ASSERT_TRUE(proposed.has_value());
+  EXPECT_EQ(proposed->pageSize().id(), QPageSize::A3);
+  EXPECT_EQ(proposed->orientation(), QPageLayout::Portrait);
+  // A map that no sheet holds is refused before anything is drawn, with the ways to make it fit;
+  // the form stays for the change.
+  boxes.clear();
+  EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
+    TypeWindow(d);
+    d.edXMax->setText("5000");  // 100 x 5000 mm
     whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
     d.bnOK->click();
     EXPECT_TRUE(d.isVisible()) << "the form stays";
@@ -557,9 +572,8 @@ TEST_F(MapPrintDlgTest, AFailureOfTheServicesLeavesNoPageAndIsShownAsAnError) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first.rfind("Картата не може да се събере в подадените размери на листа.\n", 0), 0u)
       << boxes[0].first;
-  EXPECT_NE(boxes[0].first.find("(А4 портрет) дава 210 x 297 мм"), std::string::npos) << boxes[0].first;
-  EXPECT_NE(boxes[0].first.find("Изберете лист А3 портрет"), std::string::npos) << boxes[0].first;
-  EXPECT_NE(boxes[0].first.find("мащаб 1:1100"), std::string::npos) << boxes[0].first;
+  EXPECT_NE(boxes[0].first.find("(А0 портрет) дава 841 x 1189 мм"), std::string::npos) << boxes[0].first;
+  EXPECT_NE(boxes[0].first.find("Изберете мащаб 1:4300 или по-дребен."), std::string::npos) << boxes[0].first;
   EXPECT_FALSE(std::filesystem::exists(pdf));
   // A cancelled printer set-up keeps the form.
   EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
