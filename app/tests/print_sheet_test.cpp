@@ -13,17 +13,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/import/tests/cad4_contour_map.h"
-#include "app/import/windows/tests/import_driver.h"
 #include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/print_preview_dlg.h"
 #include "app/reports/print/tests/pdf_reader.h"
 #include "app/reports/print/tests/showings.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
 #include "formkit/tests/message_box_answer.h"
+#include "parcels_map_fixture.h"
 #include "print_window.h"
-#include "program_fixture.h"
 
 namespace print_sheet_test {
 
@@ -33,22 +29,12 @@ using print_test::Showings;
 // The sides of А4, А3 and А0 in points, as pdfinfo gives them (А3's short side is А4's long one).
 constexpr double kA4Long = 841.89, kA3Long = 1190.55, kA0Short = 2383.94, kA0Long = 3370.39;
 
-class PrintSheet : public program_test::ProgramTest {
+class PrintSheet : public program_test::ParcelsMapTest {
 protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    ParcelsMapTest::SetUp();
     window_->show();
-    const std::string file = (dir_ / "parcels.cad").string();
-    cad4_contour_map::Write(file, 30);
-    CMapDocument& map = NewMap("Село", cad4_contour_map::kEkatte);
-    ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
-    const std::string folder = map.Path;
-    ASSERT_TRUE(manager_->CloseDocument(true));
-    ASSERT_TRUE(window_->OpenMap(folder));
-    ASSERT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
-    ImportDriver driver(file);
-    Act("acImport")->trigger();
-    QApplication::processEvents();
+    OpenParcelsMap();
   }
 
   // The window typed into the form, X the northing, Y the easting, at the scale.

@@ -15,16 +15,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/import/tests/cad4_contour_map.h"
-#include "app/import/windows/tests/import_driver.h"
-#include "app/shell/config/config.h"
-#include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/views/map_view_wnd.h"
 #include "drawlink/dxf_import_dlg.h"
 #include "formkit/tests/message_box_answer.h"
-#include "program_fixture.h"
+#include "parcels_map_fixture.h"
 #include "viewkit/panel_wst.h"
 
 namespace view_placement_test {
@@ -37,28 +33,18 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{"1920x1080", 1920, 1080}, {"1366x768", 1366, 768}};
 
-class ViewPlacement : public program_test::ProgramTest, public ::testing::WithParamInterface<Screen> {
+class ViewPlacement : public program_test::ParcelsMapTest, public ::testing::WithParamInterface<Screen> {
 protected:
   void SetUp() override {
-    ProgramTest::SetUp();
+    ParcelsMapTest::SetUp();
     window_->resize(GetParam().width, GetParam().height);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
 
-  // A known map of 30 parcels, closed.
+  // The known map of the parcels, closed.
   std::string ParcelsMap() {
-    const std::string file = (dir_ / "parcels.cad").string();
-    cad4_contour_map::Write(file, 30);
-    CMapDocument& map = NewMap("Село", cad4_contour_map::kEkatte);
-    EXPECT_TRUE(map.GetLayer(kCadastreLid, true));
-    const std::string folder = map.Path;
-    EXPECT_TRUE(manager_->CloseDocument(true));
-    EXPECT_TRUE(window_->OpenMap(folder));
-    EXPECT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
-    ImportDriver driver(file);
-    Act("acImport")->trigger();
-    QApplication::processEvents();
+    const std::string folder = OpenParcelsMap();
     Act("acCloseMap")->trigger();
     EXPECT_EQ(manager_->Document, nullptr);
     return folder;
