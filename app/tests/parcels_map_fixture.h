@@ -10,6 +10,7 @@
 #include "app/import/windows/tests/import_driver.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "formkit/tests/events_quiet.h"
 #include "program_fixture.h"
 
 namespace program_test {
@@ -26,9 +27,12 @@ protected:
     EXPECT_TRUE(manager_->CloseDocument(true));
     EXPECT_TRUE(window_->OpenMap(folder));
     EXPECT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
+    // The new view has drawn the empty map, as a user sees it before importing.
+    widget_test::RunUntilQuiet();
     ImportDriver driver(file);
     Act("acImport")->trigger();
-    QApplication::processEvents();
+    widget_test::RunUntilQuiet();
+    EXPECT_EQ(manager_->Views.size(), 1u) << "the map's view, open again with the map";
     return folder;
   }
 };

@@ -19,6 +19,7 @@
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/views/map_view_wnd.h"
 #include "drawlink/dxf_import_dlg.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
 #include "viewkit/panel_wst.h"
@@ -52,11 +53,8 @@ protected:
 
   // The map view once it has drawn what it shows.
   TMapViewWnd* DrawnView() {
-    auto* view = dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
-    if (!view) return nullptr;
-    for (int i = 0; i < 100 && (view->Panel->Drawing() || !view->Initialised); ++i) QTest::qWait(10);
-    QApplication::processEvents();
-    return view;
+    widget_test::RunUntilQuiet();
+    return dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
   }
 
   static QMdiSubWindow* Frame(QWidget* view) { return qobject_cast<QMdiSubWindow*>(view->parentWidget()); }
