@@ -22,7 +22,6 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/texts.h"
-#include "utils/message_box.h"
 #include "utils/string_tables.h"
 
 namespace drawlink {
@@ -184,23 +183,18 @@ DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
   }
   Map->ClearCache();
   Map->UpdateExtent(false);
-  if (counts_.refused || counts_.left_out || !counts_.warnings.empty()) {
-    std::string text;
-    for (const std::string& line : Summary()) text += (text.empty() ? "" : "\n") + line;
-    MessageBoxes::Show(text, "Импорт DXF", MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
-  }
   return counts_;
 }
 
-std::vector<std::string> TDXFImportExport::Summary() const {
-  std::vector<std::string> lines{"Импортирани обекти: " + std::to_string(counts_.made),
-                                 "Отказани: " + std::to_string(counts_.refused),
-                                 "Пропуснати (блокове и други видове): " + std::to_string(counts_.left_out)};
-  for (const auto& [kind, n] : counts_.left_out_by_kind) lines.push_back("  " + kind + ": " + std::to_string(n));
-  const std::size_t shown = std::min(counts_.warnings.size(), kWarningsInBox);
-  lines.insert(lines.end(), counts_.warnings.begin(), counts_.warnings.begin() + static_cast<std::ptrdiff_t>(shown));
-  if (shown < counts_.warnings.size())
-    lines.push_back("... и още " + std::to_string(counts_.warnings.size() - shown) + " (вижте \"Информация\")");
+std::vector<std::string> ImportSummary(const DXF_ImportCounts& counts) {
+  std::vector<std::string> lines{"Импортирани обекти: " + std::to_string(counts.made),
+                                 "Отказани: " + std::to_string(counts.refused),
+                                 "Пропуснати (блокове и други видове): " + std::to_string(counts.left_out)};
+  for (const auto& [kind, n] : counts.left_out_by_kind) lines.push_back("  " + kind + ": " + std::to_string(n));
+  const std::size_t shown = std::min(counts.warnings.size(), kWarningsInBox);
+  lines.insert(lines.end(), counts.warnings.begin(), counts.warnings.begin() + static_cast<std::ptrdiff_t>(shown));
+  if (shown < counts.warnings.size())
+    lines.push_back("... и още " + std::to_string(counts.warnings.size() - shown) + " (вижте \"Информация\")");
   return lines;
 }
 
@@ -304,8 +298,10 @@ void TDXFImportExport::CommitAll() {
   const auto pulse = [this] {
     if (OnProgress && !OnProgress(0)) throw DXF_ImportStopped();
   };
-  for (auto& [lid, open] : open_) {
+  for (auto& [lid, open] : open_)
     if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
+  // No stop from here on: a layer committed before a stop would stay while the others went back.
+  for (auto& [lid, open] : open_) {
     open->layer->ApplyRedaction();
     open->transaction->Commit();
   }
@@ -351,11 +347,23 @@ void TDXFImportExport::Prologue(const std::string& dxfLayer, int dxfType, Colour
                   : defaultIndex;
 }
 
+void TDXFImportExport::Covers(const std::vector<TUPoint>& points) {
+  if (points.empty()) return;
+  covered_ = {points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const TUPoint& p : points)
+    covered_ = {std::min(covered_.XMin, p.x), std::min(covered_.YMin, p.y), std::max(covered_.XMax, p.x),
+                std::max(covered_.YMax, p.y)};
+}
+
 void TDXFImportExport::Result(int code, TPrimitive* kind, int info, bool noded) {
   if (code != 0) return Refuse(EngineReason(code));
   // A noded line has no savepoint: nothing of it is written before the commit.
   if (entity_) entity_->Commit();
   entity_.reset();
+  TUWindow& drawn = counts_.drawn;
+  drawn = counts_.made == 0 ? covered_
+                            : TUWindow{std::min(drawn.XMin, covered_.XMin), std::min(drawn.YMin, covered_.YMin),
+                                       std::max(drawn.XMax, covered_.XMax), std::max(drawn.YMax, covered_.YMax)};
   ++counts_.made;
   made_.push_back({CurrentLID, kind, info, noded});
 }
@@ -394,6 +402,7 @@ void TDXFImportExport::Chain(const std::vector<TUPoint>& points, int userIndex, 
     return Refuse("повече от " + std::to_string(DXF_Reader::kMaxVertices) + " точки");
   for (const TUPoint& p : points)
     if (!InPlane(p)) return Refuse("извън координатите на картата");
+  Covers(points);
   if (Noded(points, userIndex, cross, false)) return;
   // Drawings of parcels side by side repeat their common edges: the engine keeps each once.
   BeginEntity();
@@ -476,6 +485,7 @@ void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, do
                 mid = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep / 2))),
                 last = Flat(ToWorld(ocs, OnCircle(centre, radius, angle1 + sweep)));
   if (!InPlane(first) || !InPlane(mid) || !InPlane(last)) return Refuse("извън координатите на картата");
+  Covers(ArcPoints(centre, radius, angle1, sweep));
   if (open_.at(CurrentLID)->noder) {
     std::vector<TUPoint> arc;
     try {
@@ -511,6 +521,7 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
   if (substitute_for_cp1251(text, kept))
     counts_.warnings.push_back("Ред " + std::to_string(EntityLine()) + ": текстът \"" + text + "\" е записан като \"" +
                                kept + "\"");
+  Covers({at});
   int info = 0;
   BeginEntity();
   const int code = TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0);
@@ -523,6 +534,7 @@ void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colou
   if (!InPlane({p.x, p.y})) return Refuse("извън координатите на картата");
   const TGeoPoint point{p.x, p.y, p.z};
   const TLocalArray<unsigned int, 0> visible;
+  Covers({{p.x, p.y}});
   int info = 0;
   BeginEntity();
   const int code = GS_Generate(GS, &info, userIndex, &point, 0, 0, &visible);

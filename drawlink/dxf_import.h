@@ -44,7 +44,12 @@ struct DXF_ImportCounts {
   int left_out = 0;
   std::map<std::string, int> left_out_by_kind;
   std::vector<std::string> warnings;
+  // The box of what was made, in the map's coordinates; meaningless while nothing was made.
+  TUWindow drawn{};
 };
+
+// The lines of an import's result box: what was made, refused and left out, and the first warnings.
+std::vector<std::string> ImportSummary(const DXF_ImportCounts& counts);
 
 // Raised by the progress handler's stop.
 class DXF_ImportStopped : public EUserBreak {
@@ -113,7 +118,7 @@ public:
 
   // The whole drawing into the map: Exception before anything is written for a segment length of
   // 0 or below, "Layer not found !" for a target the map lacks, DXF_ImportStopped on a stop; after
-  // any of them the layers are as they were. A warning box tells what was refused or left out.
+  // any of them the layers are as they were. The caller tells the user the result (ImportSummary).
   DXF_ImportCounts Import(TDXFParser& parser);
   const DXF_ImportCounts& Counts() const { return counts_; }
   // What the last import did not take and its warnings, as lines for the information form.
@@ -140,6 +145,8 @@ private:
   // back when it refused it.
   void BeginEntity();
   void Refuse(const std::string& reason);
+  // The points the entity under way covers, which its result adds to the drawn box when it is made.
+  void Covers(const std::vector<TUPoint>& points);
   // The engine's answer for the entity: refused, or made with `info` its row (noded: the noder's).
   void Result(int code, TPrimitive* kind, int info, bool noded = false);
   void TellMade();
@@ -153,9 +160,6 @@ private:
   // The entity being imported: its line, its matrix into the world's.
   int EntityLine() const;
   pMatrix EntityOCS() const;
-  // The summary box and the lines of the information form.
-  std::vector<std::string> Summary() const;
-
   // The export's walk, one map layer at a time.
   struct ExportTarget {
     std::string layer;
@@ -182,6 +186,7 @@ private:
   // The layers of this import that chain generation in the layer takes.
   std::set<int> throughEngine_;
   DXF_ImportCounts counts_;
+  TUWindow covered_{};
 
   std::unique_ptr<TDXFParser> drawing_;
   TUWindow window_{};

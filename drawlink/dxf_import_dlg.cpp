@@ -3,6 +3,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "drawlink/dxf_import.h"
@@ -23,6 +24,14 @@ namespace {
 constexpr const char* kLayerWord = "layer";
 constexpr const char* kLayerPrefix = "layer ";
 constexpr int kBuiltInImages = 5, kImageSize = 16;
+constexpr const char* kResultCaption = "Импорт DXF";
+constexpr const char* kMapAsItWas = "Нищо не е импортирано: картата е каквато беше.";
+constexpr const char* kChooseKind =
+    "Изберете в структурата на DXF файла вид обекти (Polyline, Line, Arc, Circle, Text или Point): тук ще се "
+    "покажат потребителските обекти на избрания слой на картата за него.";
+constexpr const char* kLayerChosen =
+    "Избран е слой на DXF файла: \"Свързване\" го свързва с избрания слой на картата. За потребителски обект "
+    "изберете вид обекти под слоя.";
 
 // The type nodes of the tree: the word their text begins with, the DXF kind and the map kind
 // whose user objects pair with it.
@@ -103,11 +112,18 @@ TImportDXFDlg::TImportDXFDlg(QWidget* owner, TMap* map, std::filesystem::path in
   ListBox1 = new THintListBox(mapGroup);
   ListBox1->setObjectName("ListBox1");
   ListBox1->SetFilterType(ftContaining);
+  lbUOHint = NamedLabel("lbUOHint", kChooseKind, mapGroup);
+  lbUOHint->setWordWrap(true);
+  lbUOHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lbUOHint->setFrameShape(QFrame::StyledPanel);
+  lbUOHint->setMargin(4);
   mapGrid->addWidget(NamedLabel("Label2", "Слой :", mapGroup), 0, 0);
   mapGrid->addWidget(ComboBox1, 0, 1);
   mapGrid->addWidget(NamedLabel("Label4", "Потребителски обекти :", mapGroup), 1, 0);
   mapGrid->addWidget(edFilter, 1, 1);
   mapGrid->addWidget(ListBox1, 2, 0, 1, 2);
+  mapGrid->addWidget(lbUOHint, 2, 0, 1, 2);
+  mapGrid->setRowStretch(2, 1);
   btnJoin = new QPushButton(QString::fromUtf8("Свързване"), this);
   btnJoin->setObjectName("btnJoin");
 
@@ -153,6 +169,9 @@ TImportDXFDlg::TImportDXFDlg(QWidget* owner, TMap* map, std::filesystem::path in
   Quiet.insert(Quiet.end(), {Button1, TreeView1, ComboBox1, edFilter, ListBox1, btnJoin, DXFImpSettings});
 
   connect(Button1, &QPushButton::clicked, this, [this] { Open1Click(); });
+  // A name typed opens as one chosen with "...": on Enter, which goes no further, or when the edit is left.
+  connect(edFile, &QLineEdit::editingFinished, this, [this] { OpenTyped(); });
+  edFile->installEventFilter(this);
   connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Change(); });
   connect(TreeView1, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(at)); });
@@ -162,9 +181,29 @@ TImportDXFDlg::TImportDXFDlg(QWidget* owner, TMap* map, std::filesystem::path in
   connect(btnJoin, &QPushButton::clicked, this, [this] { Joinfields1Click(); });
   connect(btnOptions, &QPushButton::clicked, DXFImpSettings, &QWidget::show);
   connect(btnImpExp, &QPushButton::clicked, this, [this] { btnImpExpClick(); });
+  ShowUOListOrHint();
 }
 
 TImportDXFDlg::~TImportDXFDlg() = default;
+
+bool TImportDXFDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the file's edit opens the file (editingFinished) and runs no button of the dialog.
+  if (watched == edFile && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OpenTyped();
+      return true;
+    }
+  }
+  return TDXFRunDlg::eventFilter(watched, event);
+}
+
+void TImportDXFDlg::OpenTyped() {
+  if (Running()) return;
+  const std::string typed = edFile->text().trimmed().toStdString();
+  if (typed.empty() || (parser_ && typed == opened_)) return;
+  OpenFile(typed);
+}
 
 void TImportDXFDlg::Open1Click() {
   const std::string name = AskOpenName(kDxfFilters, 0);
@@ -177,6 +216,7 @@ void TImportDXFDlg::OpenFile(const std::string& name) {
   DXFFileInfo->Messages->clear();
   edFile->setText(QString::fromStdString(name));
   parser_.reset();
+  opened_.clear();
   ImageList3.resize(kBuiltInImages);
   skipped_.clear();
   try {
@@ -186,21 +226,35 @@ void TImportDXFDlg::OpenFile(const std::string& name) {
     DXFFileInfo->ListBox1->addItems(stats);
     for (const std::string& skipped : skipped_) DXFFileInfo->Messages->addItem(QString::fromStdString(skipped));
     parser_ = std::move(parser);
+    opened_ = name;
   } catch (const std::exception&) {
     TreeView1->clear();
     MessageBoxes::Show("Грешка при отваряне на файла " + name, windowTitle().toStdString(),
                        MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
   }
+  ShowUOListOrHint();
 }
 
 void TImportDXFDlg::TreeView1Change() {
   const QTreeWidgetItem* node = TreeView1->currentItem();
-  if (!node || node->text(0).contains(kLayerWord)) return;
-  if (const NodeKind* kind = KindOfNode(node)) {
-    SelectedDxfType = kind->dxfType;
-    SelectedKind = kind->mapKind;
+  if (node && !node->text(0).contains(kLayerWord)) {
+    if (const NodeKind* kind = KindOfNode(node)) {
+      SelectedDxfType = kind->dxfType;
+      SelectedKind = kind->mapKind;
+    }
+    RefreshUOList();
   }
-  RefreshUOList();
+  ShowUOListOrHint();
+}
+
+void TImportDXFDlg::ShowUOListOrHint() {
+  const QTreeWidgetItem* node = TreeView1->currentItem();
+  const bool kindNode = node && !node->text(0).contains(kLayerWord) && KindOfNode(node);
+  const bool listed = kindNode && SelectedKind != kUnset;
+  lbUOHint->setText(node && node->text(0).startsWith(kLayerPrefix) ? kLayerChosen : kChooseKind);
+  ListBox1->setVisible(listed);
+  edFilter->setEnabled(listed);
+  lbUOHint->setVisible(!listed);
 }
 
 void TImportDXFDlg::ComboBox1Change() {
@@ -264,25 +318,59 @@ void TImportDXFDlg::Joinfields1Click() {
 }
 
 void TImportDXFDlg::btnImpExpClick() {
-  Run([this] {
-    DXFImpSettings->CheckLayer();
-    TDXFImportExport run(map_, List.get());
-    const TDXFImpSettings& s = *DXFImpSettings;
-    run.DefaultLID = s.DefaultLID();
-    run.DefaultChainIndex = s.ChainsUserIndex;
-    run.DefaultTextIndex = s.TextsUserIndex;
-    run.DefaultPointIndex = s.GeosetUserIndex;
-    run.DoChains = s.ChainsCheckBox->isChecked();
-    run.DoTexts = s.TextsCheckBox->isChecked();
-    run.DoPoints = s.GeoPointsCheckBox->isChecked();
-    run.SegmentLength = s.SegmentLength();
-    run.IntersectLines = s.cbIntersect->isChecked();
-    run.OnProgress = [this](double increment) { return OnProgressChange(increment); };
-    if (!parser_) return;
-    run.Import(*parser_);
-    // What was not taken, by kind, and the warnings with their lines, for "Информация".
-    for (const std::string& line : run.Report()) DXFFileInfo->Messages->addItem(QString::fromStdString(line));
-  });
+  if (Running()) return;
+  // A name typed and not opened yet is opened as Enter opens it.
+  OpenTyped();
+  if (!parser_) {
+    MessageBoxes::Show(std::string("Не е отворен DXF файл: изберете го с \"...\" или въведете името му в полето "
+                                   "и натиснете Enter. ") +
+                           kMapAsItWas,
+                       kResultCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    return;
+  }
+  std::optional<DXF_ImportCounts> counts;
+  const RunEnd end = Run(
+      [&] {
+        DXFImpSettings->CheckLayer();
+        TDXFImportExport run(map_, List.get());
+        const TDXFImpSettings& s = *DXFImpSettings;
+        run.DefaultLID = s.DefaultLID();
+        run.DefaultChainIndex = s.ChainsUserIndex;
+        run.DefaultTextIndex = s.TextsUserIndex;
+        run.DefaultPointIndex = s.GeosetUserIndex;
+        run.DoChains = s.ChainsCheckBox->isChecked();
+        run.DoTexts = s.TextsCheckBox->isChecked();
+        run.DoPoints = s.GeoPointsCheckBox->isChecked();
+        run.SegmentLength = s.SegmentLength();
+        run.IntersectLines = s.cbIntersect->isChecked();
+        run.OnProgress = [this](double increment) { return OnProgressChange(increment); };
+        counts = run.Import(*parser_);
+        // What was not taken, by kind, and the warnings with their lines, for "Информация".
+        for (const std::string& line : run.Report()) DXFFileInfo->Messages->addItem(QString::fromStdString(line));
+      },
+      kMapAsItWas);
+  TellResult(end, counts ? &*counts : nullptr);
+}
+
+void TImportDXFDlg::TellResult(RunEnd end, const DXF_ImportCounts* counts) {
+  // A failure was shown by the run, with its word on the map.
+  if (end == RunEnd::kFailed || end == RunEnd::kBusy) return;
+  if (end == RunEnd::kStopped || !counts) {
+    MessageBoxes::Show(std::string("Импортът е прекъснат. ") + kMapAsItWas, kResultCaption,
+                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    return;
+  }
+  if (counts->made > 0) {
+    const TUWindow& d = counts->drawn;
+    drawn_ = drawn_ ? TUWindow{std::min(drawn_->XMin, d.XMin), std::min(drawn_->YMin, d.YMin),
+                               std::max(drawn_->XMax, d.XMax), std::max(drawn_->YMax, d.YMax)}
+                    : d;
+  }
+  std::string text;
+  for (const std::string& line : ImportSummary(*counts)) text += (text.empty() ? "" : "\n") + line;
+  const bool whole = counts->refused == 0 && counts->left_out == 0 && counts->warnings.empty();
+  MessageBoxes::Show(text, kResultCaption,
+                     MessageBoxes::MB_OK | (whole ? MessageBoxes::MB_ICONINFORMATION : MessageBoxes::MB_ICONWARNING));
 }
 
 void TImportDXFDlg::reject() {

@@ -13,11 +13,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "drawlink/dxf_run_dlg.h"
 #include "drawlink/dxf_settings.h"
+#include "utils/coordinates.h"
 
 class THintListBox;
 class TMap;
@@ -25,6 +27,7 @@ class TMap;
 namespace drawlink {
 
 class TDXFParser;
+struct DXF_ImportCounts;
 
 class TDXFFileInfo : public QDialog {
 public:
@@ -49,6 +52,8 @@ public:
   QLineEdit* edFilter;
   THintListBox* ListBox1;
   QPushButton* btnJoin;
+  // In the place of ListBox1 while the tree's current node is no kind of objects: what to choose.
+  QLabel* lbUOHint;
   QMenu* PopupMenu1;
   QAction* Information1;
   TDXFFileInfo* DXFFileInfo;
@@ -59,8 +64,12 @@ public:
   int SelectedLID = kUnset, SelectedDxfType = kUnset, SelectedKind = kUnset;
 
   const TDXFParser* Drawing() const { return parser_.get(); }
+  // The box of everything the dialog's imports made, in the map's coordinates; none while they made nothing.
+  const std::optional<TUWindow>& Drawn() const { return drawn_; }
   // Opens the file: the tree when the settings ask for it, the statistics and the names passed over.
   void OpenFile(const std::string& name);
+  // The name typed into edFile opened, unless it is the file open already (Enter, or edFile left).
+  void OpenTyped();
   void Open1Click();
   void TreeView1Change();
   void ComboBox1Change();
@@ -69,9 +78,19 @@ public:
   void btnImpExpClick();
   void reject() override;
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+  // ListBox1 while a kind node is the tree's current node, else the hint of what to choose.
+  void ShowUOListOrHint();
+  // The import's end told in a box, whatever it was.
+  void TellResult(RunEnd end, const DXF_ImportCounts* counts);
+
   TMap* map_;
   std::unique_ptr<TDXFParser> parser_;
+  std::string opened_;  // the name of the file parser_ holds
+  std::optional<TUWindow> drawn_;
   std::vector<std::string> skipped_;
 };
 

@@ -98,8 +98,8 @@ bool TDXFRunDlg::OnProgressChange(double increment) {
   return !stopAsked_;
 }
 
-void TDXFRunDlg::Run(const std::function<void()>& body) {
-  if (running_) return;
+TDXFRunDlg::RunEnd TDXFRunDlg::Run(const std::function<void()>& body, const std::string& afterFailure) {
+  if (running_) return RunEnd::kBusy;
   running_ = true;
   stopAsked_ = false;
   total_ = 0;
@@ -110,15 +110,20 @@ void TDXFRunDlg::Run(const std::function<void()>& body) {
       w->setEnabled(false);
       disabled.push_back(w);
     }
+  RunEnd end = RunEnd::kDone;
   try {
     body();
   } catch (const EUserBreak&) {
     // The user stopped it: the run ends where it stood, as asked.
+    end = RunEnd::kStopped;
   } catch (const std::exception& e) {
-    MessageBoxes::Show(e.what(), windowTitle().toStdString(), MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
+    end = RunEnd::kFailed;
+    const std::string text = afterFailure.empty() ? e.what() : std::string(e.what()) + "\n" + afterFailure;
+    MessageBoxes::Show(text, windowTitle().toStdString(), MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
   }
   for (QWidget* w : disabled) w->setEnabled(true);
   running_ = false;
+  return end;
 }
 
 void TDXFRunDlg::reject() {

@@ -53,8 +53,10 @@ public:
 protected:
   TDXFRunDlg(QWidget* owner, const char* name, const char* caption, const char* listCaption, bool editColours);
 
-  // Runs the body with everything but "Край" disabled; a failure other than a stop is shown.
-  void Run(const std::function<void()>& body);
+  enum class RunEnd { kDone, kStopped, kFailed, kBusy };
+  // Runs the body with everything but "Край" disabled; a failure other than a stop is shown, with
+  // `afterFailure` on a line of its own when given. kBusy: a run went on already, the body did not run.
+  RunEnd Run(const std::function<void()>& body, const std::string& afterFailure = {});
   void closeEvent(QCloseEvent* event) override;
   // The windows of the dialog that must keep still while a run goes on.
   std::vector<QWidget*> Quiet;

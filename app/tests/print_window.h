@@ -1,9 +1,15 @@
 // The print window of the tests' CAD4 maps, typed into "Отпечатване на карта": at 1 : 1000, the
-// 200 x 100 m of the properties' corner (X the northing, Y the easting).
+// 200 x 100 m of the properties' corner (X the northing, Y the easting); and the printer dialog's
+// own file printer, as the user picks it.
 #pragma once
 
-#include <QLineEdit>
+#include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+
+#include <filesystem>
 #include <utility>
 
 #include "app/reports/print/map_print_dlg.h"
@@ -15,6 +21,19 @@ inline void TypeCornerPrintWindow(TMapPrintDlg& dialog) {
   for (auto [edit, text] :
        {std::pair{dialog.edXMin, "2000"}, {dialog.edYMin, "1000"}, {dialog.edXMax, "2100"}, {dialog.edYMax, "1200"}})
     edit->setText(text);
+}
+
+// The printer dialog's own file printer, as the user picks it, with the file's name typed.
+inline void PrintToFile(QPrintDialog& setup, const std::filesystem::path& file) {
+  auto* printers = setup.findChild<QComboBox*>("printers");
+  ASSERT_NE(printers, nullptr);
+  const int pdf = printers->findText("PDF", Qt::MatchContains);
+  ASSERT_GE(pdf, 0) << "no file printer";
+  printers->setCurrentIndex(pdf);
+  auto* name = setup.findChild<QLineEdit*>("filename");
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromStdString(file.string()));
+  setup.accept();
 }
 
 }  // namespace program_test

@@ -252,19 +252,6 @@ private:
   QTimer timer_;
 };
 
-// The printer dialog's own file printer, as the user picks it, with the file's name typed.
-void PrintToFile(QPrintDialog& setup, const fs::path& file) {
-  auto* printers = setup.findChild<QComboBox*>("printers");
-  ASSERT_NE(printers, nullptr);
-  const int pdf = printers->findText("PDF", Qt::MatchContains);
-  ASSERT_GE(pdf, 0) << "no file printer";
-  printers->setCurrentIndex(pdf);
-  auto* name = setup.findChild<QLineEdit*>("filename");
-  ASSERT_NE(name, nullptr);
-  name->setText(QString::fromStdString(file.string()));
-  setup.accept();
-}
-
 TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
   const std::string cad4 = (dir_ / "село.cad").string();
   cad4_contour_map::Write(cad4, kProperties);
@@ -365,7 +352,7 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               OnModal<TMapPrintDlg>([&](TMapPrintDlg& dialog) {
                 program_test::TypeCornerPrintWindow(dialog);
                 dialog.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
-                OnModal<QPrintDialog>([&](QPrintDialog& setup) { PrintToFile(setup, pdf); });
+                OnModal<QPrintDialog>([&](QPrintDialog& setup) { program_test::PrintToFile(setup, pdf); });
                 QTest::mouseClick(dialog.bnOK, Qt::LeftButton);
               });
               window.Action("acPrintMap")->trigger();

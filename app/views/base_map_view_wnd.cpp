@@ -300,12 +300,13 @@ void TBaseMapViewWnd::ShowWindow(const TUWindow& window) {
   Show(shown);
 }
 
-void TBaseMapViewWnd::ShowWholeMap() {
-  // The map stands in the middle of the view, its spare room shared by both sides.
-  const TUWindow extent = vw::Showable(Document->Map.Get_Extent());
-  if (!Panel) return ShowWindow(extent);
+void TBaseMapViewWnd::ShowWholeMap() { ShowWhole(Document->Map.Get_Extent()); }
+
+void TBaseMapViewWnd::ShowWhole(const TUWindow& window) {
+  const TUWindow shown = vw::Showable(window);
+  if (!Panel) return ShowWindow(shown);
   const TDRect r = ClientRect(*Panel);
-  ShowWindow(vw::FittedAround(extent, r.Right - r.Left, r.Bottom - r.Top));
+  ShowWindow(vw::FittedAround(shown, r.Right - r.Left, r.Bottom - r.Top));
 }
 
 void TBaseMapViewWnd::SetViewWindow(const TUWindow& window) { ShowWindow(window); }

@@ -94,6 +94,9 @@ public:
 
   // --- view window ----------------------------------------------------------------------------
   void ShowWholeMap();
+  // The window whole in the middle of the view, its spare room shared by both sides, as the whole
+  // map is shown.
+  void ShowWhole(const TUWindow& window);
   void SetViewWindow(const TUWindow& window);
   void ZoomByPoint(bool zoomIn);
   void ZoomWindow();

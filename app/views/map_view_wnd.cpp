@@ -576,12 +576,13 @@ void TMapViewWnd::InitView() {
     });
   }
   // The panel has its size only once the frame has shown the view: the window the history holds
-  // is fitted then. That is the whole map, or the window a caller gave the new view before.
+  // is fitted then, whole and in the middle. That is the whole map, or the window a caller gave the
+  // new view before.
   QTimer::singleShot(0, this, [this] {
     // A view closed before it got this far may have lost its document already.
     if (closing_) return;
     const QRect r = Panel->Get_ClientRect();
-    const TUWindow shown = History().Entries()[History().Position()];
+    const TUWindow shown = view_windows::FittedAround(History().Entries()[History().Position()], r.width(), r.height());
     Panel->Primitives().SetTransformation(&shown, TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     RedrawPanel();
   });

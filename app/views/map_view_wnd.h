@@ -84,6 +84,7 @@ public:
   CSelectedPrims& Selection() override { return TBaseMapViewWnd::Selection(); }
   void AddChainsOfSelectedPolygons() override { TBaseMapViewWnd::AddChainsOfSelectedPolygons(); }
   void ShowWholeMap() override { TBaseMapViewWnd::ShowWholeMap(); }
+  void ShowWhole(const TUWindow& window) override { TBaseMapViewWnd::ShowWhole(window); }
   void RedrawMapPanel() override { RedrawPanel(); }
   std::optional<TUWindow> ShownWindow() const override;
 

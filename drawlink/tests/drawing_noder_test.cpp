@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drawlink/dxf_import.h"
+#include "drawlink/references_table.h"
 #include "drawlink/tests/live_rows.h"
 #include "drawlink/tests/read_helpers.h"
 #include "layerstore/layer.h"
@@ -162,17 +163,14 @@ TEST_P(DrawingNoderTest, LeavesTheRowsOfTheEngine) {
     Import(d.before, kNoded, false, true);
     ASSERT_EQ(Rows(kByEngine), Rows(kNoded));
   }
-  const std::size_t start = boxes.boxes.size();
   const DXF_ImportCounts engine = Import(d.entities, kByEngine, false, d.intersect);
-  const std::vector<std::string> engineBoxes(boxes.boxes.begin() + static_cast<std::ptrdiff_t>(start),
-                                             boxes.boxes.end());
-  const std::size_t between = boxes.boxes.size();
   const DXF_ImportCounts noded = Import(d.entities, kNoded, true, d.intersect);
   EXPECT_EQ(noded.made, engine.made);
   EXPECT_EQ(noded.refused, engine.refused);
   EXPECT_EQ(noded.warnings, engine.warnings);
-  EXPECT_EQ(std::vector<std::string>(boxes.boxes.begin() + static_cast<std::ptrdiff_t>(between), boxes.boxes.end()),
-            engineBoxes);
+  EXPECT_EQ(ImportSummary(noded), ImportSummary(engine));
+  EXPECT_EQ(std::vector<double>({noded.drawn.XMin, noded.drawn.YMin, noded.drawn.XMax, noded.drawn.YMax}),
+            std::vector<double>({engine.drawn.XMin, engine.drawn.YMin, engine.drawn.XMax, engine.drawn.YMax}));
   const std::vector<std::string> rows = Rows(kNoded);
   EXPECT_EQ(rows, Rows(kByEngine));
   EXPECT_FALSE(rows.empty());
@@ -230,7 +228,53 @@ EXPECT_FALSE(map_->GetLayer(kNoded)->Get_InRedaction());
 // And it takes the drawing afterwards, every parcel with its number.
 import.OnProgress = nullptr;
 EXPECT_EQ(import.Import(parser).made, 400);
-}  // namespace drawing_noder_test
+}
+
+// A drawing of two layers into two map layers: a stop at the last moment the rows are written
+// leaves both as they were, the one written first too.
+TEST_F(NoderFixture, AStopWhileTheSecondLayersRowsAreWrittenLeavesBothLayersEmpty) {
+  std::string second = Grid(12, 12, 10);
+  for (std::size_t at = 0; (at = second.find("\n8\nL\n", at)) != std::string::npos; at += 6) second[at + 3] = 'M';
+  const auto file = scratch_ / "two.dxf";
+  WriteBytes(file, SmallFile(Grid(12, 12, 10) + second, "AC1015"));
+  TDXFParser parser(file.string(), nullptr, nullptr, DXF_Notices{});
+  parser.FillTree(nullptr, nullptr);
+  // Runs into two fresh layers, the first DXF layer by default, M by its pair; the post-walk
+  // pulses counted, the run stopped at the one given.
+  int next = 30;
+  const auto run = [&](int stopAt, int& pulses) -> std::pair<int, int> {
+    const int first = next++, other = next++;
+    for (const int lid : {first, other}) {
+      MakeLayer(folder_ + std::to_string(lid) + "/");
+      EXPECT_TRUE(map_->AddLayer(lid, "Слой " + std::to_string(lid), folder_ + std::to_string(lid)));
+    }
+    TReferencesTable pairs(nullptr, false);
+    pairs.AddLayer({"M", other, 0, "M"});
+    TDXFImportExport import(map_.get(), &pairs);
+    import.DefaultLID = first;
+    double walked = 0;
+    pulses = 0;
+    import.OnProgress = [&](double increment) { if (walked < 99.999) return walked += increment, true;
+    return ++pulses != stopAt;
+  };
+  try {
+    import.Import(parser);
+  } catch (const DXF_ImportStopped&) {
+  }
+  return {first, other};
+};
+const BoxLog boxes;
+int pulses = 0;
+const auto [whole, wholeOther] = run(0, pulses);
+ASSERT_FALSE(Rows(whole).empty());
+ASSERT_FALSE(Rows(wholeOther).empty());
+ASSERT_GE(pulses, 2) << "a pulse for each layer's rows at least";
+int stoppedAt = 0;
+const auto [first, other] = run(pulses, stoppedAt);
+EXPECT_EQ(stoppedAt, pulses);
+EXPECT_THAT(Rows(first), ::testing::ElementsAre());
+EXPECT_THAT(Rows(other), ::testing::ElementsAre());
+}
 
 // The drawings of other programs the tests keep, with lines cut where they cross and without.
 using OtherProgramsNoderTest = NoderFixture;
@@ -273,5 +317,5 @@ TEST_F(OtherProgramsNoderTest, LeaveTheRowsOfTheEngine) {
   }
 }
 
-}  // namespace drawlink
+}  // namespace drawing_noder_test
 }  // namespace drawlink

@@ -103,8 +103,10 @@ TEST_F(DxfImportTest, DrawingByTheCorrespondenceListWithEveryPrimitiveReported) 
   EXPECT_EQ(counts.made, 9);
   EXPECT_EQ(counts.refused, 0);
   EXPECT_EQ(counts.left_out, 1);  // the insert
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("Пропуснати (блокове и други видове): 1"));
+  EXPECT_THAT(boxes.boxes, ::testing::ElementsAre()) << "the dialog tells the result";
+  EXPECT_THAT(ImportSummary(counts), ::testing::Contains("Пропуснати (блокове и други видове): 1"));
+  // The box of what was made reaches the second text, which stands farthest up and right.
+  EXPECT_EQ(std::vector<double>({counts.drawn.XMax, counts.drawn.YMax}), std::vector<double>({110, 210}));
   // Committed: the rows are there for a map opened afresh.
   EXPECT_FALSE(Rows(kBorders).empty());
   EXPECT_FALSE(map_->GetLayer(kBorders)->Get_InRedaction());
@@ -194,8 +196,8 @@ TEST_F(DxfImportTest, ARefusedEntityLeavesNothingOfItself) {
   }
   EXPECT_EQ(chains, 1);
   EXPECT_EQ(nodes, 2);
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("Отказани: 1"));
+  EXPECT_THAT(boxes.boxes, ::testing::ElementsAre());
+  EXPECT_THAT(ImportSummary(counts), ::testing::Contains("Отказани: 1"));
 }
 
 // One entity as ezdxf reads it: kind, world points, the rest of its line.
@@ -347,8 +349,8 @@ TEST_P(DxfOutsideImportTest, LandsWhereEzdxfPutsItAndCountsWhatItLeavesOut) {
     ASSERT_LE(line, lines.size());
     EXPECT_EQ(lines[line - 1], "TEXT") << warning;
   }
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("  3DFACE: 1"));
+  EXPECT_THAT(boxes.boxes, ::testing::ElementsAre());
+  EXPECT_THAT(ImportSummary(counts), ::testing::Contains("  3DFACE: 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRelease, DxfOutsideImportTest,

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/windows/number_text.h"
+#include "app/views/scale_dlg.h"
 #include "formkit/better_group_box.h"
 #include "formkit/progress_mngr_form.h"
 #include "shapecore/nomenclature.h"
@@ -136,7 +138,72 @@ void Row(QGridLayout* grid, int row, const char* label, QWidget* field, const ch
 // The ground size in metres of a printed size typed in mm, or 0 when it does not read.
 double GroundOf(int scale, const QString& mm) { return scale * 0.001 * ReadDecimal(mm.toStdString()).value_or(0); }
 
+// The number edits are wide enough for the longest number they show ("4799990.000"), their text
+// seen from its start.
+void FitNumbers(std::initializer_list<QLineEdit*> edits, const char* widest) {
+  for (QLineEdit* edit : edits) {
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + margins.left() + margins.right() + 12);
+  }
+}
+
+void ShowNumber(QLineEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
 }  // namespace
+
+int ScaleUpTo(double scale) {
+  if (!(scale > 1)) return 1;
+  // Two significant digits, rounded up: 1414 to 1500, 26250 to 27000.
+  const double step = std::pow(10.0, std::floor(std::log10(scale)) - 1);
+  return static_cast<int>(std::ceil(scale / step - 1e-9) * step);
+}
+
+namespace {
+
+// The paper the print needs: the printer keeps its margins on every sheet.
+QSizeF PaperFor(const TPrintMisfit& m) {
+  return {m.needWidth + m.sheetWidth - m.pageWidth, m.needHeight + m.sheetHeight - m.pageHeight};
+}
+
+}  // namespace
+
+TSheetChoice SheetHolding(const TPrintMisfit& m) {
+  const QSizeF paper = PaperFor(m);
+  return FittingSheet(paper.width(), paper.height());
+}
+
+QString MisfitText(const TPrintMisfit& m) {
+  QString text = "Картата не може да се събере в подадените размери на листа.\n";
+  const std::optional<TPreviewSheet> page = StandardSheetOf(m.sheetWidth, m.sheetHeight);
+  const QString pageName = page ? SheetText(*page) : QString(m.sheetWidth > m.sheetHeight ? "пейзаж" : "портрет");
+  text += QString(
+              "Отпечатъкът заедно с отстъпите от ръба, рамката и оформлението е %1 x %2 мм, а листът на "
+              "принтера (%3) дава %4 x %5 мм.")
+              .arg(std::ceil(m.needWidth))
+              .arg(std::ceil(m.needHeight))
+              .arg(pageName)
+              .arg(std::round(m.pageWidth))
+              .arg(std::round(m.pageHeight));
+  QStringList ways;
+  const TPreviewSheet sheet = StandardSheet(SheetHolding(m));
+  const QSizeF laid = LaidSize(sheet);
+  if (const QSizeF paper = PaperFor(m); paper.width() <= laid.width() && paper.height() <= laid.height())
+    ways << QString("лист %1 в настройките на принтера").arg(SheetText(sheet));
+  // What the map leaves of the page for itself; the frame and the texts keep their size at any scale.
+  const double roomWidth = m.pageWidth - (m.needWidth - m.mapWidth),
+               roomHeight = m.pageHeight - (m.needHeight - m.mapHeight);
+  if (roomWidth > 0 && roomHeight > 0) {
+    const int scale = ScaleUpTo(m.scale * std::max(m.mapWidth / roomWidth, m.mapHeight / roomHeight));
+    if (scale <= view_scale::kMaximum) ways << QString("мащаб 1:%1 или по-дребен").arg(scale);
+  }
+  // The offsets are a way when the map itself fits.
+  if (m.mapWidth <= m.pageWidth && m.mapHeight <= m.pageHeight) ways << "по-малки отстъпи от ръба на листа";
+  if (!ways.isEmpty()) text += "\nИзберете " + ways.join(", или ") + ".";
+  return text;
+}
 
 std::optional<TUWindow> ReadCoordinates(const std::array<QString, 4>& corners) {
   std::array<double, 4> v{};
@@ -349,6 +416,9 @@ void TMapPrintDlg::BuildForm() {
   buttons->addWidget(bnOK);
   buttons->addWidget(bnCancel);
   right->addLayout(buttons);
+  FitNumbers({edXMin, edYMin, edXMax, edYMax}, "4799990.000");
+  FitNumbers({edWidth, edHeight}, "99999.999");
+  lbWidth->setMinimumWidth(edWidth->minimumWidth());
 
   // Buttons stand for their actions, enabled as they are.
   for (const auto& [button, action] : {std::pair<QPushButton*, QAction*>{bnSelectRegion, acSelectRegion},
@@ -443,8 +513,8 @@ void TMapPrintDlg::UpdateActions() {
   if (gbSize->Checked()) {
     if (u.printed) lbWidth->setText(u.shownWidth), lbHeight->setText(u.shownHeight);
   } else {
-    edWidth->setText(u.shownWidth);
-    edHeight->setText(u.shownHeight);
+    ShowNumber(edWidth, u.shownWidth);
+    ShowNumber(edHeight, u.shownHeight);
   }
   acSelectRegion->setEnabled(u.pickWindow);
   acSelRegSize->setEnabled(u.pickSize);
@@ -458,10 +528,10 @@ void TMapPrintDlg::SetPrintWindow(const TUWindow& window) {
   PrintWindow = window;
   WindowValid = true;
   updating_ = true;  // the four edits at once, then one update
-  edXMin->setText(Fixed3(window.YMin));
-  edYMin->setText(Fixed3(window.XMin));
-  edXMax->setText(Fixed3(window.YMax));
-  edYMax->setText(Fixed3(window.XMax));
+  ShowNumber(edXMin, Fixed3(window.YMin));
+  ShowNumber(edYMin, Fixed3(window.XMin));
+  ShowNumber(edXMax, Fixed3(window.YMax));
+  ShowNumber(edYMax, Fixed3(window.XMax));
   updating_ = false;
   UpdateActions();
 }
@@ -587,12 +657,28 @@ void TMapPrintDlg::acOKExecute() {
   accept();
 }
 
+TDrawArea TMapPrintDlg::PrinterPage() {
+  const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
+  return {Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
+}
+
 bool TMapPrintDlg::PrintToPrinter(Job& job) {
+  // The set-up opens on the sheet the preview showed, or else on one that holds the print when the
+  // printer's does not.
+  if (previewed_)
+    PutSheetOnPrinter(*previewed_, Printer);
+  else if (const std::optional<TPrintMisfit> misfit = MisfitOn(job, PrinterPage()))
+    PutSheetOnPrinter(StandardSheet(SheetHolding(*misfit)), Printer);
+  previewed_.reset();
   QPrintDialog setup(&Printer, this);
   setup.setObjectName("PrinterSetupDlg");
   if (setup.exec() != QDialog::Accepted) return false;
-  const double dotsPerMmX = DeviceDotsPerMm(&Printer), dotsPerMmY = Printer.logicalDpiY() / 25.4;
-  const TDrawArea page{Printer.width() / dotsPerMmX, Printer.height() / dotsPerMmY, dotsPerMmX, dotsPerMmY};
+  const TDrawArea page = PrinterPage();
+  // A print that overruns the page says what would make it fit; the form stays for the change.
+  if (const std::optional<TPrintMisfit> misfit = MisfitOn(job, page)) {
+    ShowErrorBox(EMapDocument(MisfitText(*misfit).toStdString()), kSeverityError);
+    return false;
+  }
   PrintProgress progress(this, Document);
   PrintedFile file(Printer);
   // Every failure is shown here: none may pass through the dialog's event loop.
@@ -674,9 +760,34 @@ TMapPrintDlg::Drawn TMapPrintDlg::DrawPicture(Job& job, const TDrawArea& page, T
   return Drawn::kWhole;
 }
 
+std::optional<TPrintMisfit> TMapPrintDlg::MisfitOn(Job& job, const TDrawArea& page) {
+  const PrintLayout layout =
+      LayOutOnPage(&Printer, job.window, page, job.scale, job.left, job.top, job.frame, job.outside.get());
+  const TDRect& outer = layout.outer;
+  // A dot of rounding is no overrun.
+  const double right = outer.Right - 1, bottom = outer.Bottom - 1;
+  if (outer.Left >= 0 && outer.Top >= 0 && right <= page.Width * page.HorzRes && bottom <= page.Height * page.VertRes)
+    return std::nullopt;
+  const QSizeF sheet = Printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+  TPrintMisfit misfit;
+  misfit.mapWidth = (job.window.XMax - job.window.XMin) / job.scale * 1000;
+  misfit.mapHeight = (job.window.YMax - job.window.YMin) / job.scale * 1000;
+  misfit.needWidth = (outer.Right - std::min(0, outer.Left)) / page.HorzRes;
+  misfit.needHeight = (outer.Bottom - std::min(0, outer.Top)) / page.VertRes;
+  misfit.pageWidth = page.Width;
+  misfit.pageHeight = page.Height;
+  misfit.sheetWidth = sheet.width();
+  misfit.sheetHeight = sheet.height();
+  misfit.scale = job.scale;
+  return misfit;
+}
+
 void TMapPrintDlg::acPrintPreviewExecute() {
   std::unique_ptr<Job> job = PrepareJob();
   if (!job) return;
   TPrintPreviewDlg preview(this, job->left, job->top);
-  if (DrawPicture(*job, ScreenPage(*job), preview.Metafile()) == Drawn::kWhole) preview.exec();
+  if (DrawPicture(*job, ScreenPage(*job), preview.Metafile()) != Drawn::kWhole) return;
+  preview.exec();
+  // The sheet the map was seen on is the sheet it prints on.
+  previewed_ = preview.Sheet();
 }

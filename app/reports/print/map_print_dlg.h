@@ -14,6 +14,7 @@
 
 #include "app/reports/print/map_frames.h"
 #include "app/reports/print/map_outside.h"
+#include "app/reports/print/print_preview_dlg.h"
 
 class CMapDocument;
 class QAction;
@@ -65,6 +66,23 @@ TMapPrintUpdate MapPrintIdleUpdate(const TMapPrintForm& form);
 
 // The print window of the four corner edits: X is the northing, Y the easting.
 std::optional<TUWindow> ReadCoordinates(const std::array<QString, 4>& corners);
+
+// A print larger than the printer's page, in mm: the map alone, the whole print from the page's
+// corner (offsets, frame, decoration), the page the printer prints on and the sheet it lies on.
+struct TPrintMisfit {
+  double mapWidth = 0, mapHeight = 0;
+  double needWidth = 0, needHeight = 0;
+  double pageWidth = 0, pageHeight = 0;
+  double sheetWidth = 0, sheetHeight = 0;
+  int scale = 0;
+};
+// The refusal of such a print and what would make it fit: a standard sheet that holds it, a scale
+// at which the map fits the page, smaller offsets.
+QString MisfitText(const TPrintMisfit& misfit);
+// The smallest standard sheet that holds the print with the printer's margins, as the preview chooses.
+TSheetChoice SheetHolding(const TPrintMisfit& misfit);
+// The scale rounded up to two significant digits.
+int ScaleUpTo(double scale);
 
 class TMapPrintDlg : public QDialog {
 public:
@@ -152,6 +170,10 @@ private:
   void acOKExecute();
   void acPrintPreviewExecute();
   bool PrintToPrinter(Job& job);
+  // The printer's page: its printable size in mm and its density.
+  TDrawArea PrinterPage();
+  // How the print overruns the printer's page; none when it fits.
+  std::optional<TPrintMisfit> MisfitOn(Job& job, const TDrawArea& page);
   bool PrintToPicture(Job& job, Destination destination);
   // The print into a picture in a progress window; a failure is shown.
   Drawn DrawPicture(Job& job, const TDrawArea& page, TMetafile& picture);
@@ -159,5 +181,7 @@ private:
   static TDrawArea ScreenPage(const Job& job);
 
   CSDReportServices* services_ = nullptr;
+  // The sheet of the last preview, which the next print puts on the printer.
+  std::optional<TPreviewSheet> previewed_;
   bool updating_ = false;
 };

@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -16,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/reports/print/device_measure.h"
 #include "app/shell/windows/number_text.h"
@@ -50,6 +54,50 @@ TSheetChoice FittingSheet(double widthMm, double heightMm) {
     if (widthMm <= format.first && heightMm <= format.second) return {i, false};
   }
   return {kLargestStandard, widthMm >= heightMm};
+}
+
+TPreviewSheet StandardSheet(const TSheetChoice& choice) {
+  const TSheetFormat& format = kFormats[choice.format];
+  return {choice.format, choice.landscape, format.first, format.second};
+}
+
+QSizeF LaidSize(const TPreviewSheet& sheet) {
+  return sheet.landscape ? QSizeF(sheet.second, sheet.first) : QSizeF(sheet.first, sheet.second);
+}
+
+QString SheetText(const TPreviewSheet& sheet) {
+  const QString orientation = sheet.landscape ? "пейзаж" : "портрет";
+  if (sheet.format != TPrintPreviewDlg::kCustom) return QString("%1 %2").arg(kFormats[sheet.format].name, orientation);
+  const QSizeF laid = LaidSize(sheet);
+  return QString("%1 %2 x %3 мм %4")
+      .arg(kFormats[sheet.format].name)
+      .arg(laid.width())
+      .arg(laid.height())
+      .arg(orientation);
+}
+
+std::optional<TPreviewSheet> StandardSheetOf(double widthMm, double heightMm) {
+  for (int i = 0; i <= kLargestStandard; ++i)
+    for (const bool landscape : {false, true}) {
+      const TPreviewSheet sheet = StandardSheet({i, landscape});
+      const QSizeF laid = LaidSize(sheet);
+      if (std::abs(laid.width() - widthMm) < 1 && std::abs(laid.height() - heightMm) < 1) return sheet;
+    }
+  return std::nullopt;
+}
+
+void PutSheetOnPrinter(const TPreviewSheet& sheet, QPrinter& printer) {
+  constexpr QPageSize::PageSizeId kStandardIds[] = {QPageSize::A4, QPageSize::A3, QPageSize::A2, QPageSize::A1,
+                                                    QPageSize::A0};
+  const QSizeF laid = LaidSize(sheet);
+  // A page size is given upright; the orientation lays it.
+  const QPageSize size =
+      sheet.format <= kLargestStandard
+          ? QPageSize(kStandardIds[sheet.format])
+          : QPageSize(QSizeF(std::min(laid.width(), laid.height()), std::max(laid.width(), laid.height())),
+                      QPageSize::Millimeter);
+  printer.setPageSize(size);
+  printer.setPageOrientation(laid.width() > laid.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 QImage PreviewPicture(const TMetafile& map, double leftMm, double topMm, const TSheetOutline& sheet, double f,
@@ -140,6 +188,12 @@ TPrintPreviewDlg::TPrintPreviewDlg(QWidget* owner, double leftMm, double topMm)
   connect(cbLandscape, &QComboBox::currentIndexChanged, this, [this] { DrawSheet(); });
   connect(edWidth, &QLineEdit::textEdited, this, [this] { edSizeChange(edWidth, formats_[kCustom].second); });
   connect(edHeight, &QLineEdit::textEdited, this, [this] { edSizeChange(edHeight, formats_[kCustom].first); });
+}
+
+std::optional<TPreviewSheet> TPrintPreviewDlg::Sheet() const {
+  if (cbPageFormats->currentIndex() < 0) return std::nullopt;
+  const int format = cbPageFormats->currentData().toInt();
+  return TPreviewSheet{format, cbLandscape->currentIndex() == 0, formats_[format].first, formats_[format].second};
 }
 
 void TPrintPreviewDlg::setVisible(bool visible) {

@@ -5,7 +5,10 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSizeF>
+#include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "app/reports/word/report_services.h"
@@ -14,6 +17,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QScrollArea;
 class QToolBar;
 
@@ -40,6 +44,23 @@ struct TSheetChoice {
 };
 TSheetChoice FittingSheet(double widthMm, double heightMm);
 
+// A sheet as the preview lays it: its format and orientation and, for "Друг", its custom height
+// (first) and width (second), in mm.
+struct TPreviewSheet {
+  int format;
+  bool landscape;
+  int first, second;
+};
+TPreviewSheet StandardSheet(const TSheetChoice& choice);
+// The sheet's width and height in mm as it lies.
+QSizeF LaidSize(const TPreviewSheet& sheet);
+// As the user reads it: "А4 пейзаж", "Друг 300 x 526 мм портрет".
+QString SheetText(const TPreviewSheet& sheet);
+// The standard sheet whose size that is, to a millimetre, as it lies; none for another size.
+std::optional<TPreviewSheet> StandardSheetOf(double widthMm, double heightMm);
+// The printer takes the sheet's size and orientation.
+void PutSheetOnPrinter(const TPreviewSheet& sheet, QPrinter& printer);
+
 // The preview's picture: the map at its offsets on the sheet's outline, with a margin round both.
 QImage PreviewPicture(const TMetafile& map, double leftMm, double topMm, const TSheetOutline& sheet, double dotsPerMmX,
                       double dotsPerMmY);
@@ -52,6 +73,8 @@ public:
 
   // The map picture that the caller prints into before showing the form.
   TMetafile& Metafile() { return metafile_; }
+  // The sheet the map is laid on; none while no format is chosen.
+  std::optional<TPreviewSheet> Sheet() const;
 
   void DrawSheet();
 

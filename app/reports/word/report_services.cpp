@@ -190,13 +190,6 @@ void DrawPicture(TPrimitives& painter, int width, int height, double horzRes, TM
   picture.Svg = std::move(bytes);
 }
 
-// The map's place inside a frame and a decoration laid out around it; `outer` the whole print.
-struct PrintLayout {
-  TDRect map;
-  TDRect frame;
-  TDRect outer;
-};
-
 PrintLayout LayOut(QPaintDevice* reference, const TDRect& start, ISDMapFrame* frame, ISDMapFrame* outside) {
   PrintLayout layout{start, start, start};
   if (frame) frame->CalcLayout(reference, start, layout.map, layout.frame);
@@ -416,9 +409,14 @@ void CSDReportServicesImp::DrawWindowSketch(const TDrawArea& area, int, TUWindow
 
 namespace {
 
-// The map's size on paper in millimetres; EMapDocument when it does not fit the sheet.
+// The map's size on paper in millimetres.
+std::pair<double, double> MapOnPaper(const TUWindow& window, int scale) {
+  return {(window.XMax - window.XMin) / scale * 1000, (window.YMax - window.YMin) / scale * 1000};
+}
+
+// The map's size on paper; EMapDocument when it does not fit the sheet.
 std::pair<double, double> MapOnSheet(const TUWindow& window, const TDrawArea& sheet, int scale) {
-  const double width = (window.XMax - window.XMin) / scale * 1000, height = (window.YMax - window.YMin) / scale * 1000;
+  const auto [width, height] = MapOnPaper(window, scale);
   if (width > sheet.Width || height > sheet.Height)
     throw EMapDocument("Картата не може да се събере в подадените размери на листа.");
   return {width, height};
@@ -521,13 +519,20 @@ void CSDReportServicesImp::PrintMapToMetafile(const TUWindow& window, const TDra
               [&](QPainter& canvas) { DrawPrint(*painter_, document_, canvas, job, pulse); });
 }
 
+PrintLayout LayOutOnPage(QPaintDevice* device, const TUWindow& window, const TDrawArea& sheet, int scale,
+                         double offsetX, double offsetY, ISDMapFrame* frame, ISDMapFrame* outside) {
+  const auto [mapWidth, mapHeight] = MapOnPaper(window, scale);
+  const int left = Pixels(offsetX, sheet.HorzRes), top = Pixels(offsetY, sheet.VertRes);
+  const TDRect start{left, top, left + Pixels(mapWidth, sheet.HorzRes), top + Pixels(mapHeight, sheet.VertRes)};
+  return LayOut(device, start, frame, outside);
+}
+
 void CSDReportServicesImp::PrintMapToDC(const TUWindow& window, const TDrawArea& sheet, int scale, double offsetX,
                                         double offsetY, double textScale, double symbolScale, QPainter& dc,
                                         ISDMapFrame* frame, ISDMapFrame* outside, const TPrintPulse& pulse) {
-  const auto [mapWidth, mapHeight] = MapOnSheet(window, sheet, scale);
-  const int left = Pixels(offsetX, sheet.HorzRes), top = Pixels(offsetY, sheet.VertRes);
-  const TDRect start{left, top, left + Pixels(mapWidth, sheet.HorzRes), top + Pixels(mapHeight, sheet.VertRes)};
-  const PrintJob job{window, LayOut(dc.device(), start, frame, outside), scale, textScale, symbolScale, frame, outside};
+  MapOnSheet(window, sheet, scale);
+  const PrintLayout layout = LayOutOnPage(dc.device(), window, sheet, scale, offsetX, offsetY, frame, outside);
+  const PrintJob job{window, layout, scale, textScale, symbolScale, frame, outside};
   const KeptViewScale kept(*painter_);
   Drawing(*painter_, [&] { DrawPrint(*painter_, document_, dc, job, pulse); });
 }

@@ -60,6 +60,19 @@ public:
   virtual std::string GetName() = 0;
 };
 
+// A map print laid out on its device: the map's place inside its frame, the frame, and `outer` the
+// whole print with the decoration round it.
+struct PrintLayout {
+  TDRect map;
+  TDRect frame;
+  TDRect outer;
+};
+
+// The layout of the window's print on a page of that size and density, the map's corner at the
+// offsets in mm, with the frame and the decoration when given, as a map print lays it out.
+PrintLayout LayOutOnPage(QPaintDevice* device, const TUWindow& window, const TDrawArea& sheet, int scale,
+                         double offsetX, double offsetY, ISDMapFrame* frame, ISDMapFrame* outside);
+
 // The caller's own marks over a sketch, in world coordinates, with the print bundles.
 using TSketchDrawEvent = std::function<void(TPrimitives& painter, TBundles& bundles)>;
 

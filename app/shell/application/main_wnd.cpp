@@ -84,6 +84,8 @@ TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& window
   setObjectName("MainWnd");
   mdiArea_ = new QMdiArea(this);
   mdiArea_->setObjectName("MdiArea");
+  // A window opened or activated beside a maximised view comes up over it and leaves it maximised.
+  mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   setCentralWidget(mdiArea_);
   BuildActions();
   BuildMenus();

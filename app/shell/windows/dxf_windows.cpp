@@ -22,6 +22,9 @@ void RegisterDxfWindows(ShellWindows& windows) {
                      const CLongRun run(*documents.Document);
                      drawlink::TImportDXFDlg dialog(owner, &documents.Document->Map);
                      dialog.exec();
+                     // The active view shows the whole drawing the imports made.
+                     if (auto* view = dynamic_cast<MapViewCommands*>(documents.GetActiveMapView()))
+                       if (dialog.Drawn()) view->ShowWhole(*dialog.Drawn());
                      documents.UpdateMapViews();
                    }));
   windows.Register(Windows::kDxfExport,

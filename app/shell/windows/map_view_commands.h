@@ -27,6 +27,8 @@ public:
   // The boundary chains of the selected polygons of the current layer join the selection.
   virtual void AddChainsOfSelectedPolygons() = 0;
   virtual void ShowWholeMap() = 0;
+  // The world window whole in the middle of the view, as the whole map is shown.
+  virtual void ShowWhole(const TUWindow&) {}
   virtual void RedrawMapPanel() = 0;
   // The world window the view shows; none while it shows none.
   virtual std::optional<TUWindow> ShownWindow() const { return std::nullopt; }

@@ -161,6 +161,56 @@ TEST(MapPrintIdleUpdateTest, TheFormsStatesGiveTheirPrintedSizesAndActions) {
   }
 }
 
+// --- a print larger than its page ----------------------------------------------------------------
+
+TEST(MisfitTextTest, ARefusedPrintSaysWhichSheetScaleOrOffsetsWouldHoldIt) {
+  struct Case {
+    const char* name;
+    TPrintMisfit misfit;  // map, need, page, sheet, scale
+    std::vector<std::string> says, doesNotSay;
+  };
+  const Case cases[] = {
+      {"a landscape map on an upright А4",
+       {250, 150, 260.6, 160.6, 210, 297, 210, 297, 1000},
+       {"(А4 портрет) дава 210 x 297 мм", "е 261 x 161 мм",
+        "Изберете лист А4 пейзаж в настройките на принтера, или мащаб 1:1300 или по-дребен."},
+       {"по-малки отстъпи"}},
+      {"no sheet holds it",
+       {2000, 1500, 2010, 1510, 210, 297, 210, 297, 500},
+       {"Изберете мащаб 1:5000 или по-дребен."},
+       {"лист А"}},
+      {"the offsets alone overrun the page",
+       {10, 10, 250, 20, 210, 297, 210, 297, 1000},
+       {"Изберете лист А4 пейзаж в настройките на принтера, или по-малки отстъпи от ръба на листа."},
+       {"мащаб"}},
+      {"the printer's margins count on the larger sheet too",
+       {195, 90, 205, 100, 200, 287, 210, 297, 1000},
+       {"(А4 портрет) дава 200 x 287 мм", "лист А4 пейзаж"},
+       {}},
+      {"a sheet of no standard size",
+       {600, 100, 610, 110, 500, 500, 500, 500, 1000},
+       {"(портрет) дава 500 x 500 мм", "лист А1 пейзаж", "мащаб 1:1300"},
+       {}},
+      {"a scale past the painter's largest is no way",
+       {200000, 100, 200010, 110, 210, 297, 210, 297, 1000},
+       {"дава 210 x 297 мм."},
+       {"Изберете"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = MisfitText(c.misfit).toStdString();
+    EXPECT_EQ(text.rfind("Картата не може да се събере в подадените размери на листа.\n", 0), 0u) << text;
+    for (const std::string& part : c.says) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    for (const std::string& part : c.doesNotSay) EXPECT_EQ(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+TEST(ScaleUpToTest, TheScaleIsRoundedUpToTwoSignificantDigits) {
+  const std::pair<double, int> cases[] = {{1253.8, 1300}, {1000, 1000}, {1000.5, 1100}, {26250, 27000},
+                                          {150, 150},     {99.5, 100},  {5015, 5100}};
+  for (const auto& [scale, rounded] : cases) EXPECT_EQ(ScaleUpTo(scale), rounded) << scale;
+}
+
 // --- the dialog over a map ----------------------------------------------------------------------
 
 class MapPrintDlgTest : public reports_test::ReportsTest {
@@ -478,7 +528,6 @@ TEST_F(MapPrintDlgTest, AFailureOfTheServicesLeavesNoPageAndIsShownAsAnError) {
   };
   const Case cases[] = {
       {"50", "1", "1", "Грешка при изчертаване: "},  // a scale the painter refuses
-      {"1000", "5000", "100", "Картата не може да се събере в подадените размери на листа."},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -494,6 +543,38 @@ TEST_F(MapPrintDlgTest, AFailureOfTheServicesLeavesNoPageAndIsShownAsAnError) {
     EXPECT_EQ(boxes[0].second, "Грешка");
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "no page of a failed print";
   }
+  // The set-up opens on the smallest sheet that holds the print when the printer's does not.
+  std::optional<QPageLayout> proposed;
+  EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
+    TypeWindow(d);
+    d.edXMax->setText("300");  // 100 x 300 mm
+    whenModal<QPrintDialog>([&](QPrintDialog* setup) {
+      proposed = setup->printer()->pageLayout();
+      setup->reject();
+    });
+    d.bnOK->click();
+    d.bnCancel->click();
+  }}));
+  ASSERT_TRUE(proposed.has_value());
+  EXPECT_EQ(proposed->pageSize().id(), QPageSize::A3);
+  EXPECT_EQ(proposed->orientation(), QPageLayout::Portrait);
+  // A map that no sheet holds is refused before anything is drawn, with the ways to make it fit;
+  // the form stays for the change.
+  boxes.clear();
+  EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
+    TypeWindow(d);
+    d.edXMax->setText("5000");  // 100 x 5000 mm
+    whenModal<QPrintDialog>([](QPrintDialog* setup) { setup->accept(); });
+    d.bnOK->click();
+    EXPECT_TRUE(d.isVisible()) << "the form stays";
+    d.bnCancel->click();
+  }}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first.rfind("Картата не може да се събере в подадените размери на листа.\n", 0), 0u)
+      << boxes[0].first;
+  EXPECT_NE(boxes[0].first.find("(А0 портрет) дава 841 x 1189 мм"), std::string::npos) << boxes[0].first;
+  EXPECT_NE(boxes[0].first.find("Изберете мащаб 1:4300 или по-дребен."), std::string::npos) << boxes[0].first;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
   // A cancelled printer set-up keeps the form.
   EXPECT_FALSE(Run({[&](TMapPrintDlg& d) {
     TypeWindow(d);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -66,6 +68,37 @@ TEST(FittingSheetTest, ThePreviewOpensOnTheSmallestStandardSheetThatHoldsThePrin
     ASSERT_LT(choice.format, 5);
     EXPECT_STREQ(names[choice.format], c.format);
     EXPECT_EQ(choice.landscape, c.landscape);
+  }
+}
+
+class PreviewSheetTest : public PrintTest {};
+
+TEST_F(PreviewSheetTest, ASheetIsNamedFoundByItsSizeAndPutOnThePrinterAsItLies) {
+  struct Case {
+    TPreviewSheet sheet;
+    const char* text;
+    double width, height;  // as it lies, mm
+    bool standard;         // found again by its size
+  };
+  const Case cases[] = {
+      {StandardSheet({0, true}), "А4 пейзаж", 297, 210, true},
+      {StandardSheet({4, false}), "А0 портрет", 841, 1189, true},
+      {{TPrintPreviewDlg::kCustom, true, 300, 526}, "Друг 526 x 300 мм пейзаж", 526, 300, false},
+      {{TPrintPreviewDlg::kCustom, false, 300, 526}, "Друг 300 x 526 мм портрет", 300, 526, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SheetText(c.sheet), c.text);
+    EXPECT_EQ(LaidSize(c.sheet), QSizeF(c.width, c.height));
+    const std::optional<TPreviewSheet> found = StandardSheetOf(c.width + 0.4, c.height - 0.4);
+    ASSERT_EQ(found.has_value(), c.standard);
+    if (found) EXPECT_EQ(SheetText(*found), c.text);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PutSheetOnPrinter(c.sheet, printer);
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    EXPECT_NEAR(paper.width(), c.width, 0.5);
+    EXPECT_NEAR(paper.height(), c.height, 0.5);
   }
 }
 

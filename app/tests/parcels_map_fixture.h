@@ -1,0 +1,40 @@
+// The main window with the program's real windows over a map of parcels: a new map whose cadastre
+// layer takes the parcels of a CAD4 file through "Карта > Импорт...", open with its view.
+#pragma once
+
+#include <QApplication>
+
+#include <string>
+
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/windows/tests/import_driver.h"
+#include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
+#include "formkit/tests/events_quiet.h"
+#include "program_fixture.h"
+
+namespace program_test {
+
+class ParcelsMapTest : public ProgramTest {
+protected:
+  // The map of that many parcels, open; its folder.
+  std::string OpenParcelsMap(int parcels = 30) {
+    const std::string file = (dir_ / "parcels.cad").string();
+    cad4_contour_map::Write(file, parcels);
+    CMapDocument& map = NewMap("Село", cad4_contour_map::kEkatte);
+    EXPECT_TRUE(map.GetLayer(kCadastreLid, true));
+    const std::string folder = map.Path;
+    EXPECT_TRUE(manager_->CloseDocument(true));
+    EXPECT_TRUE(window_->OpenMap(folder));
+    EXPECT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
+    // The new view has drawn the empty map, as a user sees it before importing.
+    widget_test::RunUntilQuiet();
+    ImportDriver driver(file);
+    Act("acImport")->trigger();
+    widget_test::RunUntilQuiet();
+    EXPECT_EQ(manager_->Views.size(), 1u) << "the map's view, open again with the map";
+    return folder;
+  }
+};
+
+}  // namespace program_test
