@@ -120,6 +120,12 @@ TEST_P(ViewPlacement, ARegisterSheetOpenedBesideTheViewLeavesItMaximised) {
   QApplication::processEvents();
   EXPECT_TRUE(Frame(view)->isMaximized());
   EXPECT_EQ(area->activeSubWindow(), Frame(view));
+  // A second graphic view comes up maximised, as the one the user works in.
+  Act("acNewMapView")->trigger();
+  QApplication::processEvents();
+  QMdiSubWindow* second = area->activeSubWindow();
+  ASSERT_NE(second, Frame(view));
+  EXPECT_TRUE(second->isMaximized());
 }
 
 TEST_P(ViewPlacement, ADxfImportLeavesTheViewOnTheWholeDrawing) {

@@ -802,12 +802,21 @@ CDocViewBase* TMainWnd::PlaceView(QWidget* window) {
     delete window;
     return nullptr;
   }
+  // A graphic view opened while the user works maximised comes up maximised as well; a register
+  // window comes up over the maximised view and leaves it as it is.
+  const QMdiSubWindow* active = mdiArea_->activeSubWindow();
+  const bool graphic = view->ViewKind == CDocViewBase::kMapView || view->ViewKind == CDocViewBase::kRasterView ||
+                       view->ViewKind == CDocViewBase::kIntersectionView;
+  const bool maximised = graphic && active && active->isMaximized();
   QMdiSubWindow* child = mdiArea_->addSubWindow(window);
   child->setAttribute(Qt::WA_DeleteOnClose);
   documents_.AddView(view);
   AddViewMenuItem(view, static_cast<int>(documents_.Views.size()));
   view->InitView();
-  child->show();
+  if (maximised)
+    child->showMaximized();
+  else
+    child->show();
   return view;
 }
 
