@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,9 +56,15 @@ public:
   void commit();
   void rollback();
   int transactionDepth() const { return depth_; }
-  // Work to finish before the outermost commit makes this connection's writes durable (the lines
-  // a redaction log holds back), one per owner; null work removes the owner's. A failure of the
-  // work fails the commit, whose transaction stays open for the caller's rollback.
+  // A transaction SQLite ended by itself (after a full disk, an input/output failure, memory run
+  // out, ...) or in which a write of that kind failed is broken until its owner's rollback: every
+  // statement, savepoint and commit on the connection fails with the first error, so that nothing
+  // runs in autocommit behind the caller's back and no row after the failure is kept. A failure
+  // inside a savepoint of a transaction that SQLite kept open is mended by that savepoint's rollback.
+  // A rollback that itself failed (for memory, for the disk) leaves SQLite's transaction behind:
+  // the connection stays broken and tries the rollback again before each statement.
+  bool broken() const { return static_cast<bool>(broken_); }
+  void throwIfBroken();
   void setBeforeCommit(const void* owner, std::function<void()> work);
   // The read transaction of a read scope (read_scope.h): BEGIN DEFERRED and a first read, which
   // takes the file's shared lock, only when no transaction is open; true when this call began it.
@@ -78,6 +85,12 @@ public:
   void checkReplaceable(const std::string& table);
 
 private:
+  // The watch of the statements (statement.h).
+  static void noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) noexcept;
+  static void checkUsable(sqlite3* db);
+  static void watchFailures();
+  void markBroken(std::exception_ptr error, int depth) noexcept;
+  void clearBroken() noexcept;
   sqlite3* openFile(int flags);
   // BEGIN, COMMIT and the savepoints of each depth, prepared once: one operation of the layer opens
   // and ends several of them. The schema version query, asked at every open, is kept there too.
@@ -92,6 +105,9 @@ private:
   std::map<std::string, std::shared_ptr<const TableSchema>> schemas_;
   std::map<std::string, std::unique_ptr<Statement>> control_;
   int depth_ = 0;
+  std::exception_ptr broken_;       // the first error of a broken transaction
+  int brokenDepth_ = 0;             // the level whose rollback mends it
+  bool stranded_ = false;           // SQLite holds a transaction whose rollback failed
   bool reading_ = false;            // a read scope's transaction was begun and not ended through endRead
   std::uint64_t transactions_ = 0;  // outermost transactions begun
   int lockFd_ = -1;

@@ -41,6 +41,9 @@ DbKeyViolation::DbKeyViolation(std::string context)
     : DbEngineError(
           {EngineEntry{engine_code::kKeyViolation, kTable.at(engine_code::kKeyViolation), std::move(context)}}) {}
 
+DbWriteError::DbWriteError(write_failure::Cause cause, const std::string& file)
+    : DbEngineError({EngineEntry{engine_code::kIo, write_failure::Text(cause, file), {}}}), cause_(cause) {}
+
 void throwEngineError(int code, std::string context) {
   if (code == engine_code::kKeyViolation) throw DbKeyViolation(std::move(context));
   const auto it = kTable.find(code);
