@@ -96,6 +96,7 @@ Connection::~Connection() {
   control_.clear();  // finalized before the close, which would otherwise wait for them
   const bool open = depth_ > 0 || stranded_;
   clearBroken();
+  if (recover_) recover_ = false, failureWatch().broken.fetch_sub(1, std::memory_order_relaxed);
   if (db_) {
     if (open) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     handles().erase(db_);
@@ -290,11 +291,39 @@ void Connection::rollback() {
 }
 
 void Connection::throwIfBroken() {
+  if (recover_) {
+    const bool was = unusable();
+    recover_ = false;
+    try {
+      group_journals::recoverAt(folder_, schemaChangedAt);
+      // The read that makes SQLite roll the hot journal back.
+      if (db_ && depth_ == 0 && !reading_ &&
+          sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
+    } catch (...) {
+      recover_ = true;
+      recount(was);
+      throw;
+    }
+    schemaChanged();
+    recount(was);
+  }
   if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
     stranded_ = false;
     clearBroken();
   }
   if (broken_) std::rethrow_exception(broken_);
+}
+
+void Connection::recoverBeforeUse() {
+  const bool was = unusable();
+  recover_ = true;
+  recount(was);
+}
+
+void Connection::recount(bool wasUnusable) noexcept {
+  const bool now = unusable();
+  if (now != wasUnusable) failureWatch().broken.fetch_add(now ? 1 : -1, std::memory_order_relaxed);
 }
 
 void Connection::noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) noexcept {
@@ -305,7 +334,9 @@ void Connection::noteFailure(sqlite3* db, int rc, const std::exception_ptr& erro
   const bool ended = sqlite3_get_autocommit(db) != 0;
   const int primary = rc & 0xFF;
   const bool writeFailure = primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
-  if (ended || writeFailure) c.markBroken(error, ended ? 1 : c.depth_);
+  // A write that failed for the disk or memory breaks the whole transaction even where SQLite
+  // took back only the statement: what follows would be kept without the row that failed.
+  if (ended || writeFailure) c.markBroken(error, 1);
 }
 
 void Connection::checkUsable(sqlite3* db) {
@@ -320,17 +351,18 @@ void Connection::watchFailures() {
 }
 
 void Connection::markBroken(std::exception_ptr error, int depth) noexcept {
-  if (!broken_) failureWatch().broken.fetch_add(1, std::memory_order_relaxed);
+  const bool was = unusable();
   broken_ = std::move(error);
   brokenDepth_ = depth;
+  recount(was);
 }
 
 void Connection::clearBroken() noexcept {
+  const bool was = unusable();
   stranded_ = false;
-  if (!broken_) return;
   broken_ = nullptr;
   brokenDepth_ = 0;
-  failureWatch().broken.fetch_sub(1, std::memory_order_relaxed);
+  recount(was);
 }
 
 bool Connection::beginRead() {

@@ -78,8 +78,9 @@ public:
 };
 
 // A write the engine could not make (a full disk, an input/output failure, a refused or read-only
-// file, memory run out): code kIo, and for its one entry the sentence of utils/write_failure.h
-// naming the file, never the engine's own words. A transaction it happens in is broken until
+// file, memory run out): code kIo in its one entry, whose text is the sentence of
+// utils/write_failure.h naming the file, never the engine's own words; no help context, so that
+// handlers that word a numbered error by its code keep the sentence. A transaction it happens in is broken until
 // rolled back (connection.h).
 class DbWriteError : public DbEngineError {
 public:

@@ -177,10 +177,10 @@ TEST_F(FullDiskTest, AFailureAtAnyWriteLeavesEveryDatabaseAsBeforeAndTheNextRunW
   fs::remove_all(kept());
 }
 
-// A failure inside a savepoint: where SQLite ended the transaction by itself every later statement,
-// savepoint and commit fails with the first error and only the owner's rollback mends it; where
-// SQLite kept the transaction the savepoint's rollback mends it, and the rows before the savepoint
-// stay for the owner's commit. Either way nothing after the failure reaches the file.
+// A failure inside a savepoint, whether SQLite ended the transaction by itself or took back only
+// the statement: every later statement, savepoint and commit fails with the first error, the
+// savepoint's rollback mends nothing, the owner's commit fails too, and only the owner's rollback
+// mends the connection. Nothing after the failure reaches the file, nor the owner's row before it.
 TEST_F(FullDiskTest, AStatementAfterABrokenWriteFailsWithTheFirstErrorUntilTheOwnersRollback) {
   const Case cases[] = {
       {db_faults::Op::Write, SQLITE_FULL, ""},
@@ -229,21 +229,16 @@ TEST_F(FullDiskTest, AStatementAfterABrokenWriteFailsWithTheFirstErrorUntilTheOw
       fails([&] { database->begin(); }, "a savepoint");
       fails([&] { database->commit(); }, "a commit");
       const bool transactionEnded = sqlite3_get_autocommit(connection.handle()) != 0;
+      ++(transactionEnded ? ended : kept);
       database->rollback();  // the savepoint's owner
-      EXPECT_EQ(transactionEnded, connection.broken());
-      if (transactionEnded) {
-        ++ended;
-        fails([&] { database->commit(); }, "the owner's commit");
-        database->rollback();
-      } else {
-        ++kept;
-        database->commit();
-      }
+      EXPECT_TRUE(connection.broken());
+      fails([&] { database->commit(); }, "the owner's commit");
+      database->rollback();
       EXPECT_FALSE(connection.broken());
       EXPECT_FALSE(database->inTransaction());
       t.close();
       const db_faults::Digest digest = db_faults::digestOf(root_);
-      EXPECT_EQ(transactionEnded ? 1u : 2u, digest.at("a/T").size());
+      EXPECT_EQ(1u, digest.at("a/T").size());
       // The owner's row again, for the next step.
       db::Table clean(database, "T");
       clean.open();
