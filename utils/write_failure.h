@@ -8,6 +8,7 @@
 #include <string>
 
 #include "utils/exception.h"
+#include "utils/system_reason.h"
 
 namespace write_failure {
 
@@ -18,6 +19,7 @@ enum class Cause {
   ReadOnly,
   NoMemory,
   NoFolder,
+  Other,  // another reason of the system's, which the sentence quotes
 };
 
 // The sentence for the file (or folder) `where`.
@@ -30,28 +32,34 @@ inline std::string Text(Cause cause, const std::string& where) {
     case Cause::ReadOnly: return "Файловата система е само за четене: " + tail;
     case Cause::NoMemory: return "Няма достатъчно памет: " + tail;
     case Cause::NoFolder: return "Папката не съществува: " + tail;
+    case Cause::Other: break;
   }
   return tail;
 }
 
-// The cause of an errno value of a failed write; an errno that names none (0 among them) is
-// taken for an input/output failure, which is what a write that failed without one is.
+// The cause of an errno value of a failed write; Other for one that names none of them, whose
+// sentence gives the system's own reason.
 inline Cause CauseOf(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return Cause::DiskFull;
+    case 0:
+    case EIO: return Cause::InputOutput;
     case EACCES:
     case EPERM: return Cause::Denied;
     case EROFS: return Cause::ReadOnly;
     case ENOMEM: return Cause::NoMemory;
     case ENOENT:
     case ENOTDIR: return Cause::NoFolder;
-    default: return Cause::InputOutput;
+    default: return Cause::Other;
   }
 }
 
-inline std::string TextOfErrno(int error, const std::string& where) { return Text(CauseOf(error), where); }
+inline std::string TextOfErrno(int error, const std::string& where) {
+  if (CauseOf(error) != Cause::Other) return Text(CauseOf(error), where);
+  return "Файлът " + where + " не може да се запише: " + system_reason::Text(error);
+}
 
 // The failure a stream writer throws: the sentence of its errno for the file.
 class Error : public Exception {

@@ -26,7 +26,8 @@ write_failure::Cause causeOf(int rc, int sysErr) {
   // The errno is that of the VFS's last failed call, which need not be the write: a missing file
   // it looked for says nothing of the write, which failed for the disk.
   const write_failure::Cause cause = write_failure::CauseOf(sysErr);
-  return cause == write_failure::Cause::NoFolder ? write_failure::Cause::InputOutput : cause;
+  const bool saysNothing = cause == write_failure::Cause::NoFolder || cause == write_failure::Cause::Other;
+  return saysNothing ? write_failure::Cause::InputOutput : cause;
 }
 
 std::string fileOf(sqlite3* db, const std::string& context) {
