@@ -28,6 +28,7 @@
 #include "layerstore/layer.h"
 #include "platform/dbfaults/fault_vfs.h"
 #include "platform/dbfaults/map_digest.h"
+#include "platform/dbfaults/small_tmpfs.h"
 
 namespace full_disk_test {
 
@@ -255,6 +256,47 @@ TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) {
           EXPECT_EQ("Грешка при изтриване на имот с ID = " + std::to_string(id), failure);
         },
         true);
+}
+
+// The import into a map on a real file system that fills up, at several levels of room left: each
+// run goes through whole or fails saying so, the map as before; with room again it goes through.
+TEST_F(FullDiskTest, AnImportIntoAMapOnARealFullFileSystemIsWholeOrNothing) {
+  const db_faults::SmallTmpfs small(dir_ / "small", 3072);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  config_->MapsRootPath = (small.path() / "maps").string() + "/";
+  std::filesystem::create_directories(small.path() / "maps");
+  constexpr int kMany = 40;
+  cad4_contour_map::Write(file_, kMany);
+  doc_ = &NewMap("Пълен диск", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Keep();
+  Restore();
+  const db_faults::Digest before = Digest();
+  const auto properties = [&] {
+    return import_test::One(doc_->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI");
+  };
+  int failed = 0;
+  for (const int left : {300, 150, 60, 20, 4}) {
+    SCOPED_TRACE(std::to_string(left) + " KB left");
+    Restore();
+    small.fillLeaving(left);
+    const std::string failure = Import();
+    if (failure.empty()) {
+      EXPECT_EQ(std::to_string(kMany), properties());
+    } else {
+      ++failed;
+      ExpectTold(failure, kFaults[0]);
+      EXPECT_EQ("", db_faults::differences(Digest(), before));
+      small.empty();
+      EXPECT_TRUE(Reopened());
+      EXPECT_EQ("", db_faults::differences(Digest(), before));
+      EXPECT_EQ("", Import());
+      EXPECT_EQ(std::to_string(kMany), properties());
+    }
+    small.empty();
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_TRUE(manager_->CloseDocument(true));
 }
 
 // A new map in the maps folder: a failure leaves no folder and no known map behind.
