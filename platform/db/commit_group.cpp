@@ -106,8 +106,12 @@ void CommitGroup::takeBack() noexcept {
     } catch (...) {
       whole = false;
     }
-    // The rollback now rather than at the next use, while no statement holds the file; where the
-    // disk still fails, the connection tries again before its next use.
+  }
+  // Let go first, so that a member's recovery below may finish the group as a dead one's.
+  if (lockFd_ >= 0) ::close(lockFd_), lockFd_ = -1;
+  // The rollback now rather than at the next use, while no statement holds the file; where the
+  // disk still fails, the connection tries again before its next use.
+  for (const fs::path& f : committed_) {
     for (const auto& c : Connection::openUnder(f)) {
       if (c->folder() != f) continue;
       c->recoverBeforeUse();
@@ -118,7 +122,6 @@ void CommitGroup::takeBack() noexcept {
       }
     }
   }
-  if (lockFd_ >= 0) ::close(lockFd_), lockFd_ = -1;
   // Otherwise the marker stays: the next open of a member finishes the rollback.
   if (whole && !marker_.empty()) {
     ::unlink(marker_.c_str());

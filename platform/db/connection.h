@@ -68,6 +68,9 @@ public:
   // A commit group took back this folder's commit: the journal it made hot again is rolled back
   // before the connection's next use, also where the disk failed the first try.
   void recoverBeforeUse();
+  // Work to finish before the outermost commit makes this connection's writes durable (the lines
+  // a redaction log holds back), one per owner; null work removes the owner's. A failure of the
+  // work fails the commit, whose transaction stays open for the caller's rollback.
   void setBeforeCommit(const void* owner, std::function<void()> work);
   // The read transaction of a read scope (read_scope.h): BEGIN DEFERRED and a first read, which
   // takes the file's shared lock, only when no transaction is open; true when this call began it.
