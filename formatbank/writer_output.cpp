@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -146,17 +147,17 @@ void TWriterOutput::Spill() {
     spill_ = failure ? nullptr : std::fopen(temp.c_str(), saved_ ? "ab" : "wb");
     if (!spill_) {
       size_ = 0;
-      return Fail(CannotWrite());
+      return Fail(CannotWrite(failure ? failure.value() : errno));
     }
   }
   // Nothing held yet (a save of an empty file) means no buffer either.
   const std::size_t size = std::exchange(size_, 0);
-  if (size != 0 && std::fwrite(data_, 1, size, spill_) != size) Fail(CannotWrite());
+  if (size != 0 && std::fwrite(data_, 1, size, spill_) != size) Fail(CannotWrite(errno));
 }
 
 void TWriterOutput::Save() {
   Spill();
-  if (std::FILE* file = std::exchange(spill_, nullptr); file && std::fclose(file) != 0) Fail(CannotWrite());
+  if (std::FILE* file = std::exchange(spill_, nullptr); file && std::fclose(file) != 0) Fail(CannotWrite(errno));
   if (error_.empty() && temp_) {
     try {
       temp_->Commit();

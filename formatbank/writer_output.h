@@ -24,6 +24,7 @@
 #include "formatbank/byte_words.h"
 #include "formatbank/fbank_typedefs.h"
 #include "utils/atomic_save.h"
+#include "utils/write_failure.h"
 
 namespace formatbank {
 
@@ -205,7 +206,8 @@ private:
   // Moves the buffer on into the file beside the target.
   void Spill();
   void Fail(std::string message);
-  std::string CannotWrite() const { return "Файлът " + fileName_ + " не може да се запише"; }
+  // The sentence of the errno of the failed call.
+  std::string CannotWrite(int error) const { return write_failure::TextOfErrno(error, fileName_); }
 
   std::string fileName_;
   char* data_ = nullptr;

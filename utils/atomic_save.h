@@ -19,14 +19,14 @@
 
 #include "utils/exception.h"
 #include "utils/sync_points.h"
-#include "utils/system_reason.h"
+#include "utils/write_failure.h"
 
 namespace atomic_save {
 
 inline constexpr std::string_view kTempMark = ".part-";
 
 [[noreturn]] inline void Fail(const std::filesystem::path& target, int error) {
-  throw Exception("Файлът \"" + target.string() + "\" не може да бъде записан: " + system_reason::Text(error));
+  write_failure::Throw(error, target.string());
 }
 
 // A whole-file write lock of the open file description, without waiting: a file whose lock can be

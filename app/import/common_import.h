@@ -578,11 +578,14 @@ protected:
     return true;
   }
 
-  // Reports at the reader's current line and column.
+  // Reports at the reader's current line and column. A report that follows a broken write ends
+  // the run with that write's failure instead, which the user then reads once.
   void GraphError(int layer, const std::string& text, int severity) {
+    Run.ThrowIfBroken();
     if (Errors) Errors->AddGraphError(this->CurrentLine(), this->CurrentColumn(), layer, text, severity);
   }
   void SemError(const std::string& text, int severity = kErrorSeverity) {
+    Run.ThrowIfBroken();
     if (Errors) Errors->AddSemError(this->CurrentLine(), this->CurrentColumn(), 0, text, severity);
   }
 

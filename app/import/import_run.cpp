@@ -8,6 +8,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "platform/db/commit_group.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 
 void CImportRun::Begin(const std::shared_ptr<db::Database>& database) {
@@ -66,6 +67,10 @@ void CImportRun::Commit(TMap& map) {
   finished_ = true;
   Disown();
   for (const Held& h : held_) h.layer->SetRunCache(false);
+}
+
+void CImportRun::ThrowIfBroken() const {
+  for (const auto& database : begun_) database->connection().throwIfBroken();
 }
 
 void CImportRun::Rollback() noexcept {

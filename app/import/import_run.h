@@ -38,6 +38,9 @@ public:
   // closed, direct writes and the import and label flags of the databases off. Never throws.
   void Rollback() noexcept;
   bool Finished() const { return finished_; }
+  // Throws the first failure of a write that broke a transaction of the run (a full disk, ...):
+  // nothing the run does after it can be kept, so the run ends with that one failure.
+  void ThrowIfBroken() const;
 
 private:
   struct Held {

@@ -9,10 +9,13 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 
 #include "formatbank/tests/test_files.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "utils/exception.h"
 
 namespace formatbank {
@@ -203,6 +206,27 @@ TEST(WriterOutputTest, FailedSaveLeavesTheTargetAsItWasAndNothingBesideIt) {
     }
     EXPECT_EQ(test::ReadBytes(path), "old");
   }
+}
+
+// A disk that fills up under the text: the save says so, naming the file, and the target stays.
+TEST(WriterOutputTest, AFullDiskFailsTheSaveWithItsReason) {
+  const db_faults::SmallTmpfs small(test::TempPath("small"), 128);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  const std::string target = (small.path() / "map.cad").string();
+  std::ofstream(target, std::ios::binary) << "old";
+  {
+    TWriterOutput out(target);
+    FillLarge(out, 20000);
+    try {
+      out.Save();
+      ADD_FAILURE() << "saved";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.what(), "Няма свободно място на диска: файлът " + target + " не може да се запише.");
+    }
+  }
+  EXPECT_TRUE(atomic_save::TempsOf(target).empty());
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 
 TEST(WriterOutputTest, TextNeverSavedLeavesNothingBehind) {

@@ -19,6 +19,7 @@ inline constexpr std::int32_t kMissing = -1;    // the library or the entry poin
 // Numbered errors of the library.
 inline constexpr std::int32_t kErrOpenArchive = 3001;
 inline constexpr std::int32_t kErrReadFile = 3002;
+// After kErrWriteArchive and kErrWriteFile errno holds the system's reason of the failed write.
 inline constexpr std::int32_t kErrWriteArchive = 3003;
 inline constexpr std::int32_t kErrUnsafeName = 3004;
 inline constexpr std::int32_t kErrReadArchive = 3005;

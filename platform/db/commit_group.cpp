@@ -99,23 +99,34 @@ void CommitGroup::finish() {
 }
 
 void CommitGroup::takeBack() noexcept {
-  try {
-    for (const fs::path& f : committed_) {
+  bool whole = true;
+  for (const fs::path& f : committed_) {
+    try {
       makeHot(f, token_, Connection::schemaChangedAt);
-      // The rollback now rather than at the next use, while no statement holds the file.
-      for (const auto& c : Connection::openUnder(f))
-        if (c->folder() == f) c->execute("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+      whole = false;
     }
-  } catch (...) {
-    // The marker stays: the next open of a member finishes the rollback.
-    if (lockFd_ >= 0) ::close(lockFd_), lockFd_ = -1;
-    return;
   }
-  if (!marker_.empty()) {
+  // Let go first, so that a member's recovery below may finish the group as a dead one's.
+  if (lockFd_ >= 0) ::close(lockFd_), lockFd_ = -1;
+  // The rollback now rather than at the next use, while no statement holds the file; where the
+  // disk still fails, the connection tries again before its next use.
+  for (const fs::path& f : committed_) {
+    for (const auto& c : Connection::openUnder(f)) {
+      if (c->folder() != f) continue;
+      c->recoverBeforeUse();
+      try {
+        c->throwIfBroken();
+      } catch (...) {
+        whole = false;
+      }
+    }
+  }
+  // Otherwise the marker stays: the next open of a member finishes the rollback.
+  if (whole && !marker_.empty()) {
     ::unlink(marker_.c_str());
     atomic_save::SyncFolderOf(marker_);
   }
-  if (lockFd_ >= 0) ::close(lockFd_), lockFd_ = -1;
 }
 
 }  // namespace db

@@ -29,6 +29,12 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
   return *connections;
 }
 
+// The connection of each open handle, for the statements, which know only the handle.
+std::map<sqlite3*, Connection*>& handles() {
+  static auto* open = new std::map<sqlite3*, Connection*>;
+  return *open;
+}
+
 std::string keyOf(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
@@ -88,8 +94,12 @@ Connection::Connection(std::filesystem::path folder) : folder_(std::move(folder)
 
 Connection::~Connection() {
   control_.clear();  // finalized before the close, which would otherwise wait for them
+  const bool open = depth_ > 0 || stranded_;
+  clearBroken();
+  if (recover_) recover_ = false, failureWatch().broken.fetch_sub(1, std::memory_order_relaxed);
   if (db_) {
-    if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (open) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    handles().erase(db_);
     sqlite3_close_v2(db_);
   }
   if (lockFd_ >= 0) ::close(lockFd_);
@@ -141,6 +151,8 @@ sqlite3* Connection::handle() {
   if (!db_) {
     if (!fileExists()) throwEngineError(engine_code::kNoDatabase, folder_.string());
     db_ = openFile(SQLITE_OPEN_READWRITE);
+    watchFailures();
+    handles()[db_] = this;
   }
   return db_;
 }
@@ -150,11 +162,14 @@ sqlite3* Connection::createHandle() {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder_, ec)) throwEngineError(engine_code::kNoDatabase, folder_.string());
     db_ = openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    watchFailures();
+    handles()[db_] = this;
   }
   return db_;
 }
 
 void Connection::execute(const std::string& sql) {
+  throwIfBroken();
   endRead();
   const int rc = sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
@@ -192,6 +207,7 @@ void Connection::runControl(const std::string& sql) {
 
 void Connection::begin() {
   if (depth_ > 0) {
+    throwIfBroken();
     runControl("SAVEPOINT trv_" + std::to_string(depth_));
     ++depth_;
     return;
@@ -211,9 +227,20 @@ void Connection::begin() {
     runControl(kTempInMemory);
     throw;
   }
-  runControl(kTempInMemory);
   ++depth_;
   ++transactions_;
+  try {
+    runControl(kTempInMemory);
+  } catch (...) {
+    // A transaction this call cannot hand over is taken back, not left open behind depth 0.
+    --depth_;
+    clearBroken();
+    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK && !sqlite3_get_autocommit(db_)) {
+      markBroken(std::current_exception(), 0);
+      stranded_ = true;
+    }
+    throw;
+  }
 }
 
 void Connection::setBeforeCommit(const void* owner, std::function<void()> work) {
@@ -225,6 +252,7 @@ void Connection::setBeforeCommit(const void* owner, std::function<void()> work) 
 
 void Connection::commit() {
   if (depth_ == 0) throw DbError(DbErrorKind::WrongState, "Няма започната транзакция");
+  throwIfBroken();
   if (depth_ == 1)
     for (const auto& [owner, work] : beforeCommit_) work();
   runControl(depth_ == 1 ? "COMMIT" : "RELEASE trv_" + std::to_string(depth_ - 1));
@@ -236,16 +264,105 @@ void Connection::rollback() {
   // Cursors re-read at their next positioning, whatever the outcome.
   noteWrite();
   schemas_.clear(), schemaVersion_ = -1;
-  if (depth_ == 1) {
-    --depth_;
-    // SQLite may have rolled back already (e.g. after a full disk); then there is nothing to undo.
-    if (sqlite3_get_autocommit(handle())) return;
-    execute("ROLLBACK");
-  } else {
-    const std::string sp = "trv_" + std::to_string(depth_ - 1);
-    --depth_;
-    execute("ROLLBACK TO " + sp + "; RELEASE " + sp);
+  const int level = depth_--;
+  // SQLite may have ended the whole transaction already (e.g. after a full disk): then no level of
+  // it has anything left to undo. The statements of the layer are not used here: a broken
+  // connection refuses them.
+  int rc = SQLITE_OK;
+  if (db_ && !sqlite3_get_autocommit(db_)) {
+    const std::string sp = "trv_" + std::to_string(level - 1);
+    const std::string sql = level == 1 ? std::string("ROLLBACK") : "ROLLBACK TO " + sp + "; RELEASE " + sp;
+    rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   }
+  if (broken_ && !stranded_ && level <= brokenDepth_) clearBroken();
+  if (rc == SQLITE_OK) return;
+  try {
+    throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
+  } catch (...) {
+    // What is left of the transaction is unknown: the outer levels stay broken until theirs, and
+    // a transaction SQLite still holds after the outermost is rolled back again before any use.
+    if (depth_ > 0 && !broken_) markBroken(std::current_exception(), 1);
+    if (depth_ == 0 && !sqlite3_get_autocommit(db_)) {
+      markBroken(std::current_exception(), 0);
+      stranded_ = true;
+    }
+    throw;
+  }
+}
+
+void Connection::throwIfBroken() {
+  if (recover_) {
+    const bool was = unusable();
+    recover_ = false;
+    try {
+      group_journals::recoverAt(folder_, schemaChangedAt);
+      // The read that makes SQLite roll the hot journal back.
+      if (db_ && depth_ == 0 && !reading_ &&
+          sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
+    } catch (...) {
+      recover_ = true;
+      recount(was);
+      throw;
+    }
+    schemaChanged();
+    recount(was);
+  }
+  if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    stranded_ = false;
+    clearBroken();
+  }
+  if (broken_) std::rethrow_exception(broken_);
+}
+
+void Connection::recoverBeforeUse() {
+  const bool was = unusable();
+  recover_ = true;
+  recount(was);
+}
+
+void Connection::recount(bool wasUnusable) noexcept {
+  const bool now = unusable();
+  if (now != wasUnusable) failureWatch().broken.fetch_add(now ? 1 : -1, std::memory_order_relaxed);
+}
+
+void Connection::noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) noexcept {
+  const auto it = db ? handles().find(db) : handles().end();
+  if (it == handles().end()) return;
+  Connection& c = *it->second;
+  if (c.depth_ == 0 || c.broken_) return;
+  const bool ended = sqlite3_get_autocommit(db) != 0;
+  const int primary = rc & 0xFF;
+  const bool writeFailure = primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
+  // A write that failed for the disk or memory breaks the whole transaction even where SQLite
+  // took back only the statement: what follows would be kept without the row that failed.
+  if (ended || writeFailure) c.markBroken(error, 1);
+}
+
+void Connection::checkUsable(sqlite3* db) {
+  const auto it = handles().find(db);
+  if (it != handles().end()) it->second->throwIfBroken();
+}
+
+void Connection::watchFailures() {
+  FailureWatch& watch = failureWatch();
+  watch.noteFailure = noteFailure;
+  watch.checkUsable = checkUsable;
+}
+
+void Connection::markBroken(std::exception_ptr error, int depth) noexcept {
+  const bool was = unusable();
+  broken_ = std::move(error);
+  brokenDepth_ = depth;
+  recount(was);
+}
+
+void Connection::clearBroken() noexcept {
+  const bool was = unusable();
+  stranded_ = false;
+  broken_ = nullptr;
+  brokenDepth_ = 0;
+  recount(was);
 }
 
 bool Connection::beginRead() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,18 @@ public:
   void commit();
   void rollback();
   int transactionDepth() const { return depth_; }
+  // A transaction SQLite ended by itself (after a full disk, an input/output failure, memory run
+  // out, ...) or in which a write of that kind failed, inside a savepoint too, is broken until its
+  // owner's rollback of the outermost level: every statement, savepoint and commit on the
+  // connection fails with the first error, so that nothing runs in autocommit behind the caller's
+  // back and no row after the failure is kept.
+  // A rollback that itself failed (for memory, for the disk) leaves SQLite's transaction behind:
+  // the connection stays broken and tries the rollback again before each statement.
+  bool broken() const { return static_cast<bool>(broken_); }
+  void throwIfBroken();
+  // A commit group took back this folder's commit: the journal it made hot again is rolled back
+  // before the connection's next use, also where the disk failed the first try.
+  void recoverBeforeUse();
   // Work to finish before the outermost commit makes this connection's writes durable (the lines
   // a redaction log holds back), one per owner; null work removes the owner's. A failure of the
   // work fails the commit, whose transaction stays open for the caller's rollback.
@@ -78,6 +91,14 @@ public:
   void checkReplaceable(const std::string& table);
 
 private:
+  // The watch of the statements (statement.h).
+  static void noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) noexcept;
+  static void checkUsable(sqlite3* db);
+  static void watchFailures();
+  void markBroken(std::exception_ptr error, int depth) noexcept;
+  void clearBroken() noexcept;
+  bool unusable() const { return broken_ || stranded_ || recover_; }
+  void recount(bool wasUnusable) noexcept;  // the statements' count of unusable connections
   sqlite3* openFile(int flags);
   // BEGIN, COMMIT and the savepoints of each depth, prepared once: one operation of the layer opens
   // and ends several of them. The schema version query, asked at every open, is kept there too.
@@ -92,6 +113,10 @@ private:
   std::map<std::string, std::shared_ptr<const TableSchema>> schemas_;
   std::map<std::string, std::unique_ptr<Statement>> control_;
   int depth_ = 0;
+  std::exception_ptr broken_;       // the first error of a broken transaction
+  int brokenDepth_ = 0;             // the level whose rollback mends it: 1, or 0 while stranded
+  bool stranded_ = false;           // SQLite holds a transaction whose rollback failed
+  bool recover_ = false;            // a group's taking back waits for the next use
   bool reading_ = false;            // a read scope's transaction was begun and not ended through endRead
   std::uint64_t transactions_ = 0;  // outermost transactions begun
   int lockFd_ = -1;

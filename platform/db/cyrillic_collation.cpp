@@ -134,6 +134,10 @@ void registerTextFunctions(sqlite3* connection) {
     rc = sqlite3_create_function(connection, "upper", 1, flags, nullptr, caseFunction<upperText>, nullptr, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(connection, "lower", 1, flags, nullptr, caseFunction<lowerText>, nullptr, nullptr);
+  if ((rc & 0xFF) == SQLITE_NOMEM) {
+    const char* file = sqlite3_db_filename(connection, "main");
+    throw DbWriteError(write_failure::Cause::NoMemory, file ? file : "");
+  }
   if (rc != SQLITE_OK) throwEngineError(engine_code::kGeneral, sqlite3_errmsg(connection));
 }
 

@@ -41,6 +41,12 @@ DbKeyViolation::DbKeyViolation(std::string context)
     : DbEngineError(
           {EngineEntry{engine_code::kKeyViolation, kTable.at(engine_code::kKeyViolation), std::move(context)}}) {}
 
+DbWriteError::DbWriteError(write_failure::Cause cause, const std::string& file)
+    : DbEngineError({EngineEntry{engine_code::kIo, write_failure::Text(cause, file), {}}}), cause_(cause) {
+  // The sentence names the cause and the file: no handler is to put the code's text in its place.
+  SetHelpContext(0);
+}
+
 void throwEngineError(int code, std::string context) {
   if (code == engine_code::kKeyViolation) throw DbKeyViolation(std::move(context));
   const auto it = kTable.find(code);

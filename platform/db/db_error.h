@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "utils/exception.h"
+#include "utils/write_failure.h"
 
 namespace db {
 
@@ -74,6 +75,20 @@ private:
 class DbKeyViolation : public DbEngineError {
 public:
   explicit DbKeyViolation(std::string context);
+};
+
+// A write the engine could not make (a full disk, an input/output failure, a refused or read-only
+// file, memory run out): code kIo in its one entry, whose text is the sentence of
+// utils/write_failure.h naming the file, never the engine's own words; no help context, so that
+// handlers that word a numbered error by its code keep the sentence. A transaction it happens in is broken until
+// rolled back (connection.h).
+class DbWriteError : public DbEngineError {
+public:
+  DbWriteError(write_failure::Cause cause, const std::string& file);
+  write_failure::Cause cause() const { return cause_; }
+
+private:
+  write_failure::Cause cause_;
 };
 
 // Throws the engine error of one entry with our text for the code (DbKeyViolation for 9729).

@@ -5,15 +5,64 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "platform/db/db_error.h"
 
 namespace db {
 
-void throwSqliteError(sqlite3* db, int rc, const std::string& context) {
+namespace {
+
+// The failures of a write the engine could not make, worded as utils/write_failure.h words them;
+// SQLite's own words never reach the user for them.
+bool isWriteFailure(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
+}
+
+write_failure::Cause causeOf(int rc, int sysErr) {
+  if ((rc & 0xFF) == SQLITE_FULL) return write_failure::Cause::DiskFull;
+  if ((rc & 0xFF) == SQLITE_NOMEM || rc == SQLITE_IOERR_NOMEM) return write_failure::Cause::NoMemory;
+  // The errno is that of the VFS's last failed call, which need not be the write: a missing file
+  // it looked for says nothing of the write, which failed for the disk.
+  const write_failure::Cause cause = write_failure::CauseOf(sysErr);
+  const bool saysNothing = cause == write_failure::Cause::NoFolder || cause == write_failure::Cause::Other;
+  return saysNothing ? write_failure::Cause::InputOutput : cause;
+}
+
+std::string fileOf(sqlite3* db, const std::string& context) {
+  const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+  return file && *file ? std::string(file) : context;
+}
+
+}  // namespace
+
+FailureWatch& failureWatch() {
+  static FailureWatch watch;
+  return watch;
+}
+
+namespace {
+
+void noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) {
+  if (const auto note = failureWatch().noteFailure) note(db, rc, error);
+}
+
+}  // namespace
+
+void throwSqliteError(sqlite3* db, int given, const std::string& context) {
+  // A call that failed for memory may answer a plain error, the handle still knowing why.
+  const int rc = db && (given & 0xFF) == SQLITE_ERROR && isWriteFailure(sqlite3_errcode(db))
+                     ? sqlite3_extended_errcode(db)
+                     : given;
+  const int sysErr = db ? sqlite3_system_errno(db) : 0;
+  if (isWriteFailure(rc) && sysErr != EMFILE && sysErr != ENFILE) {
+    const DbWriteError error(causeOf(rc, sysErr), fileOf(db, context));
+    noteFailure(db, rc, std::make_exception_ptr(error));
+    throw error;
+  }
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const std::string where = context.empty() ? message : message + " (" + context + ")";
-  const int sysErr = db ? sqlite3_system_errno(db) : 0;
   int code = engine_code::kGeneral;
   switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
@@ -39,7 +88,12 @@ void throwSqliteError(sqlite3* db, int rc, const std::string& context) {
       break;
     default: break;
   }
-  throwEngineError(code, where);
+  try {
+    throwEngineError(code, where);
+  } catch (...) {
+    noteFailure(db, rc, std::current_exception());
+    throw;
+  }
 }
 
 Statement::Statement(sqlite3* db, const std::string& sql, std::string context) : db_(db), context_(std::move(context)) {
@@ -88,6 +142,7 @@ void Statement::bindAll(const std::vector<Value>& values, int first) {
 }
 
 bool Statement::step() {
+  if (FailureWatch& watch = failureWatch(); watch.broken.load(std::memory_order_relaxed) > 0) watch.checkUsable(db_);
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

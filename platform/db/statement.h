@@ -2,7 +2,9 @@
 // name the table. Prepared once and reset after each use, so that no read lock outlives a call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,16 @@ public:
 private:
   Statement& s_;
 };
+
+// The watch the connections keep over their handles' failures (connection.h), set by them: told
+// of every failure before it is thrown, and asked before every step while `broken` counts a
+// connection whose transaction a failure broke.
+struct FailureWatch {
+  void (*noteFailure)(sqlite3* db, int rc, const std::exception_ptr& error) noexcept = nullptr;
+  void (*checkUsable)(sqlite3* db) = nullptr;
+  std::atomic<int> broken{0};
+};
+FailureWatch& failureWatch();
 
 // Raises the engine error of a failed SQLite call: 9729 for a duplicate, kLocked when busy, ...
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc, const std::string& context);

@@ -581,9 +581,9 @@ Statement& TableCursor::writeStatement(char kind, const std::vector<const Value*
       forGuarded(guardedBlobs,
                  [&](std::size_t pos) { sql += " AND +" + sqlName(schema_->fields[pos].name) + " IS ?"; });
   }
-  auto& slot = writes_[writeKey_];
-  slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
-  return *slot;
+  // Prepared before it is kept: a statement that failed to prepare leaves no empty entry behind.
+  auto prepared = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
+  return *(writes_[writeKey_] = std::move(prepared));
 }
 
 int TableCursor::runWrite(char kind, const std::vector<const Value*>& values, std::int64_t rowid, const Row* asRead) {

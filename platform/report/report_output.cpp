@@ -1,5 +1,8 @@
 #include "platform/report/report_output.h"
 
+#include <cerrno>
+
+#include <QFile>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -9,6 +12,7 @@
 #include "platform/report/printable_report.h"
 #include "utils/atomic_save.h"
 #include "utils/exception.h"
+#include "utils/write_failure.h"
 
 namespace qrep {
 
@@ -27,19 +31,19 @@ void PrintReport(IPrintableReport& report, QPagedPaintDevice& device) {
 }
 
 void SaveReportPdf(IPrintableReport& report, const std::string& path, int dotsPerInch) {
-  try {
-    atomic_save::File save(path);
-    {
-      // The writer closes its file when it goes; only then is the file whole.
-      QPdfWriter writer(QString::fromStdString(save.TempPath().string()));
-      writer.setResolution(dotsPerInch);
-      writer.setTitle(QString::fromStdString(report.Title()));
-      PrintReport(report, writer);
-    }
-    save.Commit();
-  } catch (const Exception&) {
-    throw Exception("Файлът " + path + " не може да се запише.");
+  atomic_save::File save(path);
+  // The writer reports no failed write of its own: its file is ours, and asked after the end.
+  QFile out(QString::fromStdString(save.TempPath().string()));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) write_failure::Throw(errno, path);
+  {
+    QPdfWriter writer(&out);
+    writer.setResolution(dotsPerInch);
+    writer.setTitle(QString::fromStdString(report.Title()));
+    PrintReport(report, writer);
   }
+  if (!out.flush() || out.error() != QFileDevice::NoError) write_failure::Throw(errno, path);
+  out.close();
+  save.Commit();
 }
 
 }  // namespace qrep

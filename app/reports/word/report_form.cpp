@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "utils/message_box.h"
+#include "utils/write_failure.h"
 
 namespace {
 
@@ -218,8 +220,9 @@ std::string TWordReportForm::PicturePng(int& scale) {
   }
   const ScratchFile file(MakeTempFileName(".png"));
   std::filesystem::create_directories(file.Path().parent_path());
+  errno = 0;
   if (!image.save(QString::fromStdString(file.Path().string()), "PNG"))
-    throw Exception("Файлът " + file.Path().string() + " не може да се запише.");
+    write_failure::Throw(errno, file.Path().string());
   std::ifstream in(file.Path(), std::ios::binary);
   std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (png.empty()) throw Exception("Файлът " + file.Path().string() + " не може да се прочете.");

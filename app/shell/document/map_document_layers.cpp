@@ -18,6 +18,7 @@
 #include "app/shell/helpers/program_paths.h"
 #include "layerstore/layer.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "utils/atomic_save.h"
 #include "utils/system_reason.h"
 
@@ -66,6 +67,8 @@ void CopyUOTable(const std::string& source, const std::string& target) {
     auto from = db::Database::open(source);
     auto to = db::Database::open(target);
     db::Database::copyTable(*from, kUOTable, *to);
+  } catch (const db::DbWriteError&) {
+    throw;  // a disk that fails is told as such, with its file
   } catch (const std::exception&) {
     throw EMapDocument::Format("Грешка при копиране на таблицата UO от '%s' в '%s'", source.c_str(), target.c_str());
   }

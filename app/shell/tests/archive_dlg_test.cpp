@@ -21,6 +21,7 @@
 #include "app/shell/windows/about_dlg.h"
 #include "app/shell/windows/archive_dlg.h"
 #include "main_wnd_fixture.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "when_shown.h"
 
 namespace archive_dlg_test {
@@ -165,6 +166,21 @@ TEST_F(ArchiveDlgTest, AFailedArchiveKeepsTheOldOne) {
   EXPECT_EQ(Bytes(archive), "старият архив");
   ASSERT_NE(window_->Document, nullptr) << "the map is open again after a failure too";
   EXPECT_EQ(window_->Document->Path, mapFolder_);
+}
+
+// A disk that fills up under the new archive: the user reads why, with the archive's name, and
+// the old archive stays.
+TEST_F(ArchiveDlgTest, AnArchiveOnAFullDiskSaysWhyAndKeepsTheOldOne) {
+  const db_faults::SmallTmpfs small(dir_ / "small", 64);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  const fs::path archive = small.path() / "map.sqx";
+  std::ofstream(archive) << "старият архив";
+  small.fillLeaving(0);
+  Archive(archive);
+  EXPECT_TRUE(Said("Грешка при архивиране (3003)\nНяма свободно място на диска: файлът " + archive.string() +
+                   " не може да се запише."))
+      << testing::PrintToString(messages_);
+  EXPECT_EQ(Bytes(archive), "старият архив");
 }
 
 TEST_F(ArchiveDlgTest, RestoresThatCannotGiveAMapAreRefused) {

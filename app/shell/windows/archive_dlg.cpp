@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include "app/shell/structured_text/si_section.h"
 #include "app/shell/structured_text/si_text_parser.h"
 #include "utils/message_box.h"
+#include "utils/write_failure.h"
 
 namespace {
 
@@ -181,15 +183,17 @@ void TArchiveDlg::DoArchive() {
   sqx::PutText(options, sqx::kAddBaseFolderAt, sqx::kAddOptionsSize, BaseFolder);
   lastFile_.clear();
   const bool listed = AddFolderToList(MapPath);
-  const int result = listed
-                         ? sqxBinding_.AddFiles(edFile->text().toStdString(), FileList, options, &ArchiveProgress, this)
-                         : sqx::kErrBadList;
+  const std::string archive = edFile->text().toStdString();
+  const int result =
+      listed ? sqxBinding_.AddFiles(archive, FileList, options, &ArchiveProgress, this) : sqx::kErrBadList;
+  const int writeError = errno;
   sqxBinding_.DoneFileList(FileList);
   sqxBinding_.Unload();
   SetRunning(false);
   if (result == sqx::kOk) return ArchiveNotice("Архивирането завършено успешно");
   if (result == sqx::kStopped) return ArchiveNotice("Архивирането е прекъснато от потребителя");
-  const std::string failed = result == sqx::kErrReadFile || !listed ? " " + lastFile_ : std::string();
+  std::string failed = result == sqx::kErrReadFile || !listed ? " " + lastFile_ : std::string();
+  if (result == sqx::kErrWriteArchive) failed = "\n" + write_failure::TextOfErrno(writeError, archive);
   ArchiveNotice(Numbered("Грешка при архивиране (%d)", result) + failed);
 }
 
@@ -234,13 +238,16 @@ bool TArchiveDlg::DoRestore() {
   int result = sqxBinding_.AddFileList("*.*", FileList);
   lbStatus->clear();
   if (result == sqx::kOk) result = sqxBinding_.ExtractFiles(archive, FileList, options, &ArchiveProgress, this);
+  const int writeError = errno;
   sqxBinding_.DoneFileList(FileList);
   sqxBinding_.Unload();
   SetRunning(false);
   if (result != sqx::kOk) {
     // A stopped or failed run leaves no half map behind.
     RemoveMadeFolder(target);
-    if (result != sqx::kStopped) ArchiveNotice(Numbered("Грешка при резархивиране (%d)", result));
+    const std::string failed =
+        result == sqx::kErrWriteFile ? "\n" + write_failure::TextOfErrno(writeError, target.string()) : std::string();
+    if (result != sqx::kStopped) ArchiveNotice(Numbered("Грешка при резархивиране (%d)", result) + failed);
     return false;
   }
   return Register(target.string());

@@ -5,6 +5,7 @@
 // target folder is refused before anything is written.
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/archive/sqx_records.h"
 #include "utils/atomic_save.h"
 #include "utils/exception.h"
+#include "utils/write_failure.h"
 
 #define SQX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -104,10 +106,18 @@ void TellPercent(zip_t*, double done, void* state) {
   static_cast<Progress*>(state)->Percent(static_cast<int>(done * kPercentAll));
 }
 
-std::int32_t Discard(zip_t* archive, const fs::path& partial, std::int32_t result) {
+// The errno a failed write of libzip left, or EIO when it names none.
+int WriteErrorOf(zip_t* archive) {
+  zip_error_t* error = zip_get_error(archive);
+  return zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) ? zip_error_code_system(error)
+                                                                                    : EIO;
+}
+
+std::int32_t Discard(zip_t* archive, const fs::path& partial, std::int32_t result, int writeError = 0) {
   zip_discard(archive);
   std::error_code ignored;
   fs::remove(partial, ignored);
+  if (writeError) errno = writeError;
   return result;
 }
 
@@ -117,6 +127,7 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Progr
   zip_file_t* entry = zip_fopen_index(archive, index, 0);
   if (!entry) return (result = sqx::kErrReadArchive), false;
   result = sqx::kOk;
+  int writeError = 0;
   try {
     atomic_save::File out(target);
     std::vector<char> buffer(kCopyChunk);
@@ -131,10 +142,12 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Progr
     }
     if (result == sqx::kOk && got < 0) result = sqx::kErrReadArchive;
     if (result == sqx::kOk) out.Commit();
-  } catch (const Exception&) {
+  } catch (const write_failure::Error& e) {
     result = sqx::kErrWriteFile;
+    writeError = e.error();
   }
   zip_fclose(entry);
+  if (writeError) errno = writeError;
   return result == sqx::kOk;
 }
 
@@ -195,14 +208,16 @@ SQX_EXPORT std::int32_t SqxAddFiles(const char* archiveName, sqx::FileList* list
   zip_register_progress_callback_with_state(archive, 0.01, TellPercent, nullptr, &progress);
   zip_register_cancel_callback_with_state(archive, CancelIfStopped, nullptr, &progress);
   if (zip_close(archive) != 0)
-    return Discard(archive, partial, progress.Stopped() ? sqx::kStopped : sqx::kErrWriteArchive);
+    return progress.Stopped() ? Discard(archive, partial, sqx::kStopped)
+                              : Discard(archive, partial, sqx::kErrWriteArchive, WriteErrorOf(archive));
   std::error_code ignored;
   // A stop answered to the last report, after libzip stopped asking, still wins.
   if (progress.Stopped()) return fs::remove(partial, ignored), sqx::kStopped;
   try {
     atomic_save::PutInPlace(partial, final);
-  } catch (const Exception&) {
+  } catch (const write_failure::Error& e) {
     fs::remove(partial, ignored);
+    errno = e.error();
     return sqx::kErrWriteArchive;
   }
   return sqx::kOk;

@@ -1,9 +1,10 @@
 // The archiver through its binding: round trips of folders, stops at a chosen call-back, files that
-// cannot be added, extraction over old files, crafted archives whose names leave the target, and a
-// library lacking an entry.
+// cannot be added, a disk that fills up, extraction over old files, crafted archives whose names
+// leave the target, and a library lacking an entry.
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/archive/sqx_binding.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "utils/atomic_save.h"
 
 namespace sqx_test {
@@ -184,6 +186,32 @@ TEST_F(SqxTest, AFileThatCannotBeAddedFailsTheRunByNameAndKeepsTheOldArchive) {
   EXPECT_EQ(counter.files.back(), "000/липсва.db");
   EXPECT_EQ(Contents(root_)["map.sqx"], "старият архив");
   EXPECT_FALSE(fs::exists(archive.string() + ".part"));
+}
+
+// On a file system that fills up the write fails with its code, errno says why, and neither the
+// old archive nor an old file is touched.
+TEST_F(SqxTest, AFullDiskFailsTheWriteWithItsReasonAndKeepsWhatWasThere) {
+  const db_faults::SmallTmpfs small(root_ / "small", 128);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  const fs::path archive = small.path() / "map.sqx";
+  Write(archive, "старият архив");
+  Write(small.path() / "back" / "000" / "CH.db", "стар файл");
+  small.fillLeaving(0);
+  Counter counter;
+  errno = 0;
+  EXPECT_EQ(Archive(archive, counter), sqx::kErrWriteArchive);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(Contents(small.path())["map.sqx"], "старият архив");
+  EXPECT_FALSE(fs::exists(archive.string() + ".part"));
+  small.empty();
+  // The 300 KB file does not fit into the 128 KB.
+  const fs::path whole = root_ / "map.sqx";
+  ASSERT_EQ(Archive(whole, counter), sqx::kOk);
+  Counter back;
+  errno = 0;
+  EXPECT_EQ(Extract(whole, small.path() / "back", back), sqx::kErrWriteFile);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(Contents(small.path() / "back")["000/CH.db"], "стар файл");
 }
 
 TEST_F(SqxTest, NamesLeavingTheTargetAreRefusedBeforeAnythingIsWritten) {

@@ -173,7 +173,8 @@ TEST_F(IniFileTest, IniFileWritesEveryChangeThrough) {
 TEST_F(IniFileTest, FailedWriteIsAnErrorAndLeavesNoFile) {
   TMemIniFile ini(dir_ / "no_such_folder" / "a.ini");
   ini.WriteString("A", "b", "c");
-  // The system's reason closes the message: a common one in Bulgarian, another as the system says it.
+  // The reason leads the message where it is a common one, in Bulgarian; another closes it as the
+  // system says it.
   auto reasonOf = [](const std::function<void()>& write) {
     try {
       write();
@@ -183,7 +184,8 @@ TEST_F(IniFileTest, FailedWriteIsAnErrorAndLeavesNoFile) {
     }
     return std::string("no error");
   };
-  EXPECT_EQ(reasonOf([&] { ini.UpdateFile(); }), "Няма такъв файл или директория");
+  EXPECT_EQ(reasonOf([&] { ini.UpdateFile(); }),
+            "файлът " + (dir_ / "no_such_folder" / "a.ini").string() + " не може да се запише.");
   EXPECT_TRUE(ini.Modified()) << "a failed write does not count as saved";
 
   fs::create_directory(dir_ / "folder.ini");

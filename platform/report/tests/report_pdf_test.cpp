@@ -120,7 +120,7 @@ TEST_F(ReportPdfTest, AFileThatCannotBeWrittenRaisesItsBulgarianMessage) {
     qrep::SaveReportPdf(report, path);
     FAIL() << "written";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "Файлът " + path + " не може да се запише.");
+    EXPECT_EQ(e.Message(), "Папката не съществува: файлът " + path + " не може да се запише.");
   }
 }
 

@@ -1,0 +1,360 @@
+// A map whose disk fills up (or fails) under an import, a redaction's commit, a cadastre cascade or
+// its own creation: at every write and sync of the work in turn the fault VFS fails it, and every
+// later one with it. Each time every database of the map is as before, the map opens again without
+// a word, the user reads the one Bulgarian sentence of the cause, and once the disk has room the
+// same work leaves the map a run that never failed leaves.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/import/cad4_import.h"
+#include "app/import/error_mngr_impl.h"
+#include "app/import/import_error_lists.h"
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/tests/import_test_support.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/shell/tests/map_document_fixture.h"
+#include "layerstore/layer.h"
+#include "platform/dbfaults/fault_vfs.h"
+#include "platform/dbfaults/map_digest.h"
+#include "platform/dbfaults/small_tmpfs.h"
+
+namespace full_disk_test {
+
+using namespace shell_test;
+
+// Before any connection of the process opens.
+const bool kFaultsInstalled = db_faults::install();
+
+constexpr int kProperties = 2;
+const char* const kDiskFull = "Няма свободно място на диска: файлът ";
+const char* const kWriteFailed = "Грешка при запис на диска: файлът ";
+// The times of day two runs cannot share.
+const std::set<std::string> kTimes = {"HS.DateTime"};
+
+struct Fault {
+  db_faults::Op op;
+  int rc;
+  const char* sentence;
+};
+const Fault kFaults[] = {
+    {db_faults::Op::Write, SQLITE_FULL, kDiskFull},
+    {db_faults::Op::Sync, SQLITE_IOERR_FSYNC, kWriteFailed},
+};
+
+class FullDiskTest : public MapDocumentTest {
+protected:
+  void SetUp() override {
+    MapDocumentTest::SetUp();
+    ASSERT_TRUE(kFaultsInstalled);
+    file_ = (dir_ / "small.cad").string();
+    cad4_contour_map::Write(file_, kProperties);
+  }
+  void TearDown() override {
+    db_faults::disarm();
+    MapDocumentTest::TearDown();
+  }
+
+  // The import of the small file into the open map: what it threw, empty when it went through
+  // without a report.
+  std::string Import() {
+    TImportErrorLists lists{"small.cad"};
+    CErrorMngrImpl sink{lists};
+    import_test::ScriptedProgress progress;
+    TImportFilters filters;
+    std::string failure;
+    try {
+      CCAD4Import(file_, &progress, &sink, doc_, kCadastreLid, &filters, true, false, false, false).Execute();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    // Told once: the failure ends the run, and no report repeats it.
+    for (const std::string& report : import_test::SortedReports(lists)) ADD_FAILURE() << "reported: " << report;
+    return failure;
+  }
+
+  db_faults::Digest Digest() { return db_faults::digestOf(folder_, kTimes); }
+
+  // Closes the map and opens it again: true when it opened without a message.
+  bool Reopened() {
+    if (manager_->Document) {
+      EXPECT_TRUE(manager_->CloseDocument(true));
+    }
+    messages_.clear();
+    doc_ = &OpenMap(folder_.string());
+    for (const std::string& m : messages_) ADD_FAILURE() << "said on opening: " << m;
+    return doc_->Opened() && messages_.empty();
+  }
+
+  // A copy of the map folder to start each step from, and its return.
+  void Keep() {
+    ASSERT_TRUE(manager_->CloseDocument(true));
+    std::filesystem::copy(folder_, kept(), std::filesystem::copy_options::recursive);
+  }
+  // The kept map, with these information files over its own.
+  void Restore(const std::map<std::filesystem::path, std::string>& counters = {}) {
+    if (manager_->Document) {
+      EXPECT_TRUE(manager_->CloseDocument(true));
+    }
+    std::filesystem::remove_all(folder_);
+    std::filesystem::copy(kept(), folder_, std::filesystem::copy_options::recursive);
+    for (const auto& [path, bytes] : counters) std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_TRUE(Reopened());
+  }
+  std::filesystem::path kept() const { return dir_ / "kept"; }
+
+  // The work swept: `prepare` (never failed) then `work` once with no fault gives the calls of
+  // each kind; then every call of each kind in turn fails, and `check` sees the failure. After it
+  // the map is as before, also opened anew where `reopen` (the work leaves nothing open that a
+  // close would end), and the work done again, on the map as it stands, leaves the map of a run
+  // that never failed.
+  void Sweep(const std::function<void()>& prepare, const std::function<std::string()>& work,
+             const std::function<void(const std::string&, const Fault&)>& check, bool reopen,
+             bool drawsNumbers = false) {
+    Keep();
+    Restore();
+    prepare();
+    const db_faults::Digest before = Digest();
+    db_faults::reset();
+    ASSERT_EQ("", work());
+    const int calls[2] = {db_faults::count(kFaults[0].op), db_faults::count(kFaults[1].op)};
+    const db_faults::Digest whole = Digest();
+    ASSERT_NE(before, whole);
+    for (int f = 0; f < 2; ++f) {
+      const Fault& fault = kFaults[f];
+      ASSERT_GT(calls[f], 0) << f;
+      int failed = 0;
+      for (int n = 1; n <= calls[f]; ++n) {
+        SCOPED_TRACE(std::to_string(f) + " at " + std::to_string(n) + " of " + std::to_string(calls[f]));
+        Restore();
+        prepare();
+        db_faults::arm(fault.op, n, fault.rc);
+        const std::string failure = work();
+        const bool fired = db_faults::fired();
+        db_faults::disarm();
+        if (!fired) continue;
+        if (failure.empty()) {
+          // SQLite needed the call for nothing that stays (a journal's sync after its commit).
+          EXPECT_EQ("", db_faults::differences(Digest(), whole));
+          continue;
+        }
+        ++failed;
+        check(failure, fault);
+        EXPECT_EQ("", db_faults::differences(Digest(), before));
+        // Room again, on the map still open or on the map opened anew, in turn.
+        if (reopen && n % 2 == 0) {
+          EXPECT_TRUE(Reopened());
+          EXPECT_EQ("", db_faults::differences(Digest(), before));
+        }
+        // The numbers a failed import drew stay drawn (Layer.bin names them before its commit,
+        // for other workstations): the run that never failed starts from the same counters.
+        const auto counters = Counters();
+        EXPECT_EQ("", work());
+        if (!drawsNumbers) {
+          EXPECT_EQ("", db_faults::differences(Digest(), whole));
+          continue;
+        }
+        const db_faults::Digest again = Digest();
+        Restore(counters);
+        prepare();
+        ASSERT_EQ("", work());
+        EXPECT_EQ("", db_faults::differences(again, Digest()));
+      }
+      EXPECT_GT(failed, 0) << f;
+    }
+  }
+
+  // The layers' information files (their counters of numbers), by path.
+  std::map<std::filesystem::path, std::string> Counters() const {
+    std::map<std::filesystem::path, std::string> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder_))
+      if (item.path().filename() == "Layer.bin") {
+        std::ifstream in(item.path(), std::ios::binary);
+        files[item.path()] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return files;
+  }
+
+  // The sentence of the cause, naming a file of the map, and none of SQLite's words.
+  void ExpectTold(const std::string& failure, const Fault& fault) {
+    EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
+    EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
+    for (const char* word : {"savepoint", "transaction", "disk is full", "SQL", "database"})
+      EXPECT_EQ(std::string::npos, failure.find(word)) << failure;
+  }
+
+  CMapDocument* doc_ = nullptr;
+  std::filesystem::path folder_;
+  std::string file_;
+};
+
+TEST_F(FullDiskTest, AnImportIntoTheMapFailsWholeAndSaysWhy) {
+  doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Sweep([] {}, [&] { return Import(); },
+        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, true);
+}
+
+// A redaction of the cadastre layer with a polygon and its ring and a line of its own, committed
+// through the document, which tells the user what failed.
+TEST_F(FullDiskTest, ARedactionsCommitFailsWholeAndSaysWhy) {
+  doc_ = &NewMap("Редакция", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  const auto prepare = [&] {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
+    ASSERT_TRUE(doc_->BeginRedaction({0, 0, 10000, 10000}));
+    TLayer& layer = *doc_->CurrentLayer;
+    ASSERT_NE(0, PlacePolygon(layer, {1000, 2000}, 30, 20, 1, 1));
+    PlaceLine(layer, {1100, 2100}, {1150, 2120});
+  };
+  const auto commit = [&]() -> std::string {
+    messages_.clear();
+    if (doc_->ApplyRedaction()) return {};
+    return messages_.empty() ? "(no message)" : messages_.back();
+  };
+  Sweep(
+      prepare, commit,
+      [&](const std::string& failure, const Fault& fault) {
+        EXPECT_EQ(0u, failure.rfind("Грешка при запис на редакция в слоя: ", 0)) << failure;
+        ExpectTold(failure, fault);
+        EXPECT_EQ(1u, messages_.size());
+      },
+      false);
+}
+
+// The delete of a property of an imported map, which takes its rights and documents with it.
+TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) {
+  doc_ = &NewMap("Каскада", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  ASSERT_EQ("", Import());
+  std::int32_t id = 0;
+  const auto cascade = [&]() -> std::string {
+    auto& cadastre = static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    id = static_cast<std::int32_t>(
+        std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
+    try {
+      cadastre.Imoti().DeleteImot(id);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  };
+  // The register's own text, which keeps no inner message.
+  Sweep([] {}, cascade,
+        [&](const std::string& failure, const Fault&) {
+          EXPECT_EQ("Грешка при изтриване на имот с ID = " + std::to_string(id), failure);
+        },
+        true);
+}
+
+// The import into a map on a real file system that fills up, at several levels of room left: each
+// run goes through whole or fails saying so, the map as before; with room again it goes through.
+TEST_F(FullDiskTest, AnImportIntoAMapOnARealFullFileSystemIsWholeOrNothing) {
+  const db_faults::SmallTmpfs small(dir_ / "small", 3072);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  config_->MapsRootPath = (small.path() / "maps").string() + "/";
+  std::filesystem::create_directories(small.path() / "maps");
+  constexpr int kMany = 40;
+  cad4_contour_map::Write(file_, kMany);
+  doc_ = &NewMap("Пълен диск", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Keep();
+  Restore();
+  const db_faults::Digest before = Digest();
+  const auto properties = [&] {
+    return import_test::One(doc_->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI");
+  };
+  int failed = 0;
+  for (const int left : {300, 150, 60, 20, 4}) {
+    SCOPED_TRACE(std::to_string(left) + " KB left");
+    Restore();
+    small.fillLeaving(left);
+    const std::string failure = Import();
+    if (failure.empty()) {
+      EXPECT_EQ(std::to_string(kMany), properties());
+    } else {
+      ++failed;
+      ExpectTold(failure, kFaults[0]);
+      EXPECT_EQ("", db_faults::differences(Digest(), before));
+      small.empty();
+      EXPECT_TRUE(Reopened());
+      EXPECT_EQ("", db_faults::differences(Digest(), before));
+      EXPECT_EQ("", Import());
+      EXPECT_EQ(std::to_string(kMany), properties());
+    }
+    small.empty();
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_TRUE(manager_->CloseDocument(true));
+}
+
+// A new map in the maps folder: a failure leaves no folder and no known map behind.
+TEST_F(FullDiskTest, AMapCreationFailsWholeAndSaysWhy) {
+  const std::filesystem::path root = dir_ / "maps";
+  const auto create = [&]() -> std::string {
+    try {
+      NewMap("Нова", cad4_contour_map::kEkatte);
+    } catch (const std::exception& e) {
+      if (manager_->Document) manager_->CloseDocument(true);
+      return e.what();
+    }
+    return {};
+  };
+  const auto created = [&] {
+    const auto folders = MapFolders();
+    EXPECT_EQ(1u, folders.size());
+    return folders.empty() ? db_faults::Digest() : db_faults::digestOf(folders.front(), kTimes);
+  };
+  const auto removeMaps = [&] {
+    if (manager_->Document) {
+      EXPECT_TRUE(manager_->CloseDocument(true));
+    }
+    for (const auto& folder : MapFolders()) std::filesystem::remove_all(folder);
+    config_->SetDefaults();
+    config_->MapsRootPath = root.string() + "/";
+  };
+  db_faults::reset();
+  ASSERT_EQ("", create());
+  const int calls[2] = {db_faults::count(kFaults[0].op), db_faults::count(kFaults[1].op)};
+  const db_faults::Digest whole = created();
+  for (int f = 0; f < 2; ++f) {
+    const Fault& fault = kFaults[f];
+    int failed = 0;
+    // A creation takes a tenth of a second: a spread of the calls, the last ones whole.
+    const int stride = std::max(1, calls[f] / 25);
+    for (int n = 1; n <= calls[f]; n += n + 5 >= calls[f] ? 1 : stride) {
+      SCOPED_TRACE(std::to_string(f) + " at " + std::to_string(n) + " of " + std::to_string(calls[f]));
+      removeMaps();
+      messages_.clear();
+      db_faults::arm(fault.op, n, fault.rc);
+      const std::string failure = create();
+      const bool fired = db_faults::fired();
+      db_faults::disarm();
+      if (!fired || failure.empty()) continue;
+      ++failed;
+      // Told as the creation's failure, or as the opening's of the map just built.
+      EXPECT_TRUE(failure.rfind("Грешка при създаването на картата: ", 0) == 0 ||
+                  failure.rfind("Грешка при отваряне на картата: ", 0) == 0)
+          << failure;
+      EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
+      EXPECT_NE(std::string::npos, failure.find(root.string())) << failure;
+      EXPECT_TRUE(MapFolders().empty());
+      EXPECT_EQ("", create());
+      EXPECT_EQ("", db_faults::differences(created(), whole));
+    }
+    EXPECT_GT(failed, 0) << f;
+  }
+}
+
+}  // namespace full_disk_test

@@ -1,0 +1,97 @@
+// The digest of a folder's databases, read with the layer's own statements.
+#include "platform/dbfaults/map_digest.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/db/connection.h"
+#include "platform/db/statement.h"
+
+namespace db_faults {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> rowsOf(db::Connection& c, const std::string& sql, const std::string& table = {},
+                                const std::set<std::string>& ignored = {}) {
+  db::Statement s(c.handle(), sql);
+  std::vector<bool> skipped(static_cast<std::size_t>(s.columnCount()));
+  for (int i = 0; i < s.columnCount(); ++i)
+    skipped[static_cast<std::size_t>(i)] = ignored.count(table + "." + sqlite3_column_name(s.raw(), i)) > 0;
+  std::vector<std::string> rows;
+  while (s.step()) {
+    std::string row;
+    for (int i = 0; i < s.columnCount(); ++i) {
+      if (skipped[static_cast<std::size_t>(i)]) {
+        row += i ? "|-" : "-";
+        continue;
+      }
+      const db::Value v = s.column(i);
+      row += (i ? "|" : "") + (v.isNull() ? std::string("<null>") : v.asString());
+    }
+    rows.push_back(std::move(row));
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::string quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return out + "\"";
+}
+
+}  // namespace
+
+Digest digestOf(const fs::path& root, const std::set<std::string>& ignored) {
+  Digest digest;
+  std::vector<fs::path> folders;
+  for (const auto& item : fs::recursive_directory_iterator(root))
+    if (item.path().filename() == "tables.sqlite") folders.push_back(item.path().parent_path());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& folder : folders) {
+    const auto connection = db::Connection::forFolder(folder);
+    const std::string prefix = folder.lexically_relative(root).string() + "/";
+    const auto master = rowsOf(*connection, "SELECT type, name, tbl_name, sql FROM sqlite_master");
+    digest[prefix + "sqlite_master"] = master;
+    for (const std::string& table :
+         rowsOf(*connection,
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                "ESCAPE '\\'"))
+      digest[prefix + table] = rowsOf(*connection, "SELECT * FROM " + quoted(table), table, ignored);
+  }
+  return digest;
+}
+
+std::string differences(const Digest& found, const Digest& expected) {
+  std::set<std::string> tables;
+  for (const Digest* d : {&found, &expected})
+    for (const auto& [table, rows] : *d) tables.insert(table);
+  const auto size = [](const Digest& d, const std::string& table) {
+    const auto it = d.find(table);
+    return it == d.end() ? std::string("none") : std::to_string(it->second.size());
+  };
+  std::string text;
+  for (const std::string& table : tables) {
+    const auto f = found.find(table), e = expected.find(table);
+    const bool same = (f == found.end()) == (e == expected.end()) && (f == found.end() || f->second == e->second);
+    if (same) continue;
+    text += table + ": " + size(found, table) + " rows, expected " + size(expected, table) + "\n";
+    // The first rows that differ, for the reader of a failed test.
+    static const std::vector<std::string> kNone;
+    const auto& a = f == found.end() ? kNone : f->second;
+    const auto& b = e == expected.end() ? kNone : e->second;
+    std::vector<std::string> extra, missing;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(extra));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(missing));
+    const auto shown = [](const std::string& row) { return row.size() > 120 ? row.substr(0, 120) + "..." : row; };
+    for (std::size_t i = 0; i < extra.size() && i < 2; ++i) text += "  + " + shown(extra[i]) + "\n";
+    for (std::size_t i = 0; i < missing.size() && i < 2; ++i) text += "  - " + shown(missing[i]) + "\n";
+  }
+  return text;
+}
+
+}  // namespace db_faults
