@@ -59,6 +59,15 @@ std::set<std::string> DeclaredSlots() {
   return names;
 }
 
+// Clicks the row of the maps dialog that names the map.
+void ClickMapRow(TMapsManageDlg& maps, const QString& map) {
+  auto* list = maps.findChild<QTableWidget*>("MapsGrid");
+  ASSERT_NE(list, nullptr);
+  for (int row = 0; row < list->rowCount(); ++row)
+    if (QTableWidgetItem* name = list->item(row, MapsViewSettings::kNameColumn); name && name->text() == map)
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
+}
+
 class ProgramWindowsTest : public shell_test::MainWindowTest {
 protected:
   void SetUp() override {
@@ -157,11 +166,7 @@ TEST_F(ProgramWindowsTest, ALayerLockedByAKilledSessionIsRepairedFromTheMapsDial
   int listedBefore = -1, listedAfter = -1;
   bool repaired = false;
   whenModal<TMapsManageDlg>([&](TMapsManageDlg* maps) {
-    auto* list = maps->findChild<QTableWidget*>("MapsGrid");
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->rowCount(); ++row)
-      if (QTableWidgetItem* name = list->item(row, MapsViewSettings::kNameColumn); name && name->text() == "Поправка")
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
+    ClickMapRow(*maps, "Поправка");
     whenModal<TMapInfoDlg>([&](TMapInfoDlg* info) {
       whenModal<TFixLayerDlg>([&](TFixLayerDlg* fix) {
         listedBefore = fix->LayerClients->count();
@@ -202,11 +207,7 @@ TEST_F(ProgramWindowsTest, ADamagedMapOpenedFromTheMapsDialogIsRefusedOnceNaming
   const std::string before = ReadBytes(file);
   messages_.clear();
   whenModal<TMapsManageDlg>([&](TMapsManageDlg* maps) {
-    auto* list = maps->findChild<QTableWidget*>("MapsGrid");
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->rowCount(); ++row)
-      if (QTableWidgetItem* name = list->item(row, MapsViewSettings::kNameColumn); name && name->text() == "Повредена")
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
+    ClickMapRow(*maps, "Повредена");
     QTest::mouseClick(maps->findChild<QPushButton*>("OpenBtn"), Qt::LeftButton);
   });
   window_->Action("acOpenMap")->trigger();
