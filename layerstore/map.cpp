@@ -182,7 +182,6 @@ void TMap::OpenLayer(TLayerItem& item, const std::string& path, bool loadMasks) 
     // first paint.
     for (const KindRow& row : kKindRows) {
       const TPrimitiveClass& kind = c_PrimitiveClass[row.kind];
-      if (!kind.Fields) continue;
       db::Table table(layer->Get_Database(), kind.Get_PrimitiveTableName());
       stored_table::Check(table, kind.Fields());
     }
