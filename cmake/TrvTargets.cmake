@@ -55,17 +55,32 @@ endfunction()
 # trv_fuzz_instrument(<library>)
 # Builds a library with the coverage and sanitizer instrumentation its fuzz targets need.
 function(trv_fuzz_instrument library)
+  if(NOT TRV_FUZZ)
+    return()
+  endif()
   target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(${library} PRIVATE -fsanitize=address,undefined)
 endfunction()
 
 # trv_add_fuzzer(<name> SOURCES ... [LIBS ...])
-# A libFuzzer program (clang, -DTRV_FUZZ=ON), run by hand.
+# A libFuzzer program (clang, -DTRV_FUZZ=ON), run by hand. Without TRV_FUZZ the same sources are
+# built with the program's compiler into a program that runs the target on the files it is given,
+# so that the ordinary build (and CI) fails on a target that no longer compiles or links.
 function(trv_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TRV_FUZZ)
+    # The main is built once, apart from the targets' units, whose definitions it only declares.
+    if(NOT TARGET trv_fuzz_replay_main)
+      add_library(trv_fuzz_replay_main OBJECT ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE trv_fuzz_replay_main ${ARG_LIBS})
+    return()
+  endif()
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "The fuzz targets need clang: configure with CC=clang CXX=clang++")
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "layerstore/stored_table.h"
 #include "layerstore/table_owner.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -29,7 +30,7 @@ THistory::THistory(TTableOwner* layer)
     : layer_(layer->Get_Layer()), table_(std::make_unique<db::Table>(layer->Get_Database(), "HS")) {
   table_->setReadOnly(true);
   table_->beforeScroll = [this](db::DataSet&) { DoBeforeScroll(); };
-  table_->open();
+  stored_table::OpenChecked(*table_, Fields());
 }
 
 THistory::~THistory() { table_->beforeScroll = nullptr; }

@@ -17,6 +17,7 @@
 #include "layerstore/primitive_pg.h"
 #include "layerstore/quad_trunc.h"
 #include "layerstore/run_extents.h"
+#include "layerstore/stored_table.h"
 #include "layerstore/undo_group_index.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/connection.h"
@@ -118,7 +119,7 @@ void TLayer::WriteExtent() {
 void TLayer::ReadLayerFrom(const char* path) {
   database_ = db::Database::open(WithSeparator(path));
   record_ = std::make_unique<db::Table>(database_, "LR");
-  record_->open();
+  stored_table::OpenChecked(*record_, RecordFields());
   if (!record_->first()) layer_error::Throw(layer_error::kDatabaseDamaged);
   window_ = {record_->field(rfXMin).asFloat(), record_->field(rfYMin).asFloat(),
              record_->field(rfXMax).asFloat(), record_->field(rfYMax).asFloat()};
@@ -144,7 +145,7 @@ void TLayer::ReadUserObjects() {
   viewIndex_.assign(kTypes * kUserIndexes, 0);
   defClass_.assign(kTypes * kUserIndexes, 0);
   db::Table uo(database_, "UO");
-  uo.open();
+  stored_table::OpenChecked(uo, TUserObjects::Fields());
   for (bool row = uo.first(); row; row = uo.next()) {
     const auto type = uo.field(uo_field::PrimitiveType).asInt();
     if (type >= kTypes) break;

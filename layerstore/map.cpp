@@ -9,6 +9,8 @@
 #include "layerstore/cache.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/primitive_class.h"
+#include "layerstore/stored_table.h"
 #include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/database.h"
@@ -125,16 +127,21 @@ bool TMap::IsMapExist(const std::string& folder) {
   return db::Database::open(WithSeparator(folder))->tableExists(kLayerTable);
 }
 
-void TMap::CreateTables(const std::string& folder) {
+std::vector<db::FieldDef> TMap::LayerTableFields() {
   using db::FieldType;
+  return {{"LID", FieldType::SmallInt},
+          {"Name", FieldType::String, 256},
+          {"Path", FieldType::String, 256}};
+}
+
+std::vector<db::FieldDef> TMap::FilterTableFields() {
+  return {{"Name", db::FieldType::String, 256}, {"Data", db::FieldType::Blob}};
+}
+
+void TMap::CreateTables(const std::string& folder) {
   auto database = db::Database::open(folder);
-  database->createTable(kLayerTable,
-                        {{"LID", FieldType::SmallInt},
-                         {"Name", FieldType::String, 256},
-                         {"Path", FieldType::String, 256}},
-                        {});
-  database->createTable(kFilterTable, {{"Name", FieldType::String, 256}, {"Data", FieldType::Blob}},
-                        {});
+  database->createTable(kLayerTable, LayerTableFields(), {});
+  database->createTable(kFilterTable, FilterTableFields(), {});
 }
 
 std::string TMap::ResolvePath(const std::string& folder, const std::string& stored) const {
@@ -152,7 +159,7 @@ void TMap::ReadLayerList(
     const std::function<void(int, const std::string&, const std::string&)>& row) {
   db::Table table(db::Database::open(folder), kLayerTable);
   table.setReadOnly(true);
-  table.open();
+  stored_table::OpenChecked(table, LayerTableFields());
   for (bool more = table.first(); more; more = table.next()) {
     const int lid = static_cast<int>(table.field(0).asInt());
     const std::string name = table.field(1).asString();
@@ -171,6 +178,13 @@ void TMap::OpenLayer(TLayerItem& item, const std::string& path, bool loadMasks) 
       if (OnPGAreaChanged) OnPGAreaChanged(lid, info, area);
     };
     layer->OnKindChanged = [this, layer = layer.get()](int k) { KindChanged(layer, k); };
+    // Every kind is drawn: a kind table that is missing or damaged fails the layer now, not its
+    // first paint.
+    for (const KindRow& row : kKindRows) {
+      const TPrimitiveClass& kind = c_PrimitiveClass[row.kind];
+      db::Table table(layer->Get_Database(), kind.Get_PrimitiveTableName());
+      stored_table::Check(table, kind.Fields());
+    }
     item.LayerObject = std::move(layer);
     Primitives_Create(&item);
     if (loadMasks) item.LoadUOMasks();
@@ -188,8 +202,9 @@ std::unique_ptr<TLayerItem> TMap::MakeItem(int lid, const std::string& path, boo
     try {
       OpenLayer(*item, path, loadMasks);
       if (pulse_) item->Layer()->SetPulseHandle(pulse_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // A layer that fails to open does not fail the map: its item stays without it.
+      item->OpenFailure = e.what();
     }
   }
   return item;

@@ -54,6 +54,7 @@ public:
   TPrimitiveItem* Item(int i) const { return Kinds[i].second.get(); }
 
   std::unique_ptr<TLayer> LayerObject;  // null when the folder has no layer or it failed to open
+  std::string OpenFailure;              // why the layer of the folder failed to open
   TLayer* Layer() const { return LayerObject.get(); }
   int LID;
   std::string Path;
@@ -83,6 +84,9 @@ class TMap : public TExtentDrawing {
 public:
   static constexpr const char* kLayerTable = "MP.db";
   static constexpr const char* kFilterTable = "FT.db";
+  // The fields of the two, in their stored order.
+  static std::vector<db::FieldDef> LayerTableFields();
+  static std::vector<db::FieldDef> FilterTableFields();
 
   TMap();
   ~TMap();

@@ -10,6 +10,7 @@
 
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/stored_table.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"
@@ -31,7 +32,7 @@ std::int64_t Left(const TMemoryStream& s) { return s.Size() - s.Position(); }
 // A cursor over "FT.db" of the map folder.
 std::unique_ptr<db::Table> FilterTable(const std::string& folder) {
   auto table = std::make_unique<db::Table>(db::Database::open(folder), TMap::kFilterTable);
-  table->open();
+  stored_table::OpenChecked(*table, TMap::FilterTableFields());
   return table;
 }
 

@@ -32,7 +32,7 @@ void TPrimitiveCH::Delete(TPrimitiveCH*& p) {
   p = nullptr;
 }
 
-void TPrimitiveCH::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveCH::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"CHtype", FieldType::SmallInt},
@@ -42,7 +42,11 @@ void TPrimitiveCH::CreateTable(const char* folder) {
                                {"CHpoints", FieldType::Blob, 32},
                                {"CHpointsInfos", FieldType::Blob, 0},
                                {"CHPGinfo", FieldType::Bytes, 48}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveCH::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveCH::CreatePrimitive(TTableOwner* layer, bool) {

@@ -31,6 +31,8 @@ public:
     return new TPrimitiveCH(layer, spatial);
   }
   static void Delete(TPrimitiveCH*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "CH.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

@@ -21,7 +21,7 @@ TPrimitive* NewKind(TTableOwner* layer, bool spatial) {
 
 template <class Kind>
 constexpr TPrimitiveClass RowOf() {
-  return {&Kind::CreateTable, &Kind::Get_PrimitiveTableName, &Kind::CreatePrimitive,
+  return {&Kind::CreateTable, &Kind::Fields, &Kind::Get_PrimitiveTableName, &Kind::CreatePrimitive,
           &NewKind<Kind>};
 }
 
@@ -29,7 +29,7 @@ constexpr TPrimitiveClass RowOf() {
 
 const TPrimitiveClass c_PrimitiveClass[prim_kind::kCount] = {
     // labels: rows of the text table, through the layer's text object in label mode
-    {&TPrimitiveTX::CreateTable, &TPrimitiveTX::Get_PrimitiveTableName,
+    {&TPrimitiveTX::CreateTable, &TPrimitiveTX::Fields, &TPrimitiveTX::Get_PrimitiveTableName,
      &TPrimitiveTX::CreatePrimitiveLB, &TPrimitiveTX::NewLB},
     RowOf<TPrimitiveCH>(),
     RowOf<TPrimitiveND>(),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "layerstore/primitive.h"
 
@@ -11,6 +12,7 @@ class TTableOwner;
 
 struct TPrimitiveClass {
   void (*CreateTable)(const char* folder);
+  std::vector<db::FieldDef> (*Fields)();  // of the table, in stored order
   const char* (*Get_PrimitiveTableName)();
   TPrimitive* (*CreatePrimitive)(TTableOwner* layer, bool spatial);  // the layer's own object
   TPrimitive* (*New)(TTableOwner* layer, bool spatial);              // a new object the caller owns

@@ -23,7 +23,7 @@ void TPrimitiveGS::Delete(TPrimitiveGS*& p) {
   p = nullptr;
 }
 
-void TPrimitiveGS::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveGS::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"GSx", FieldType::Float},
@@ -33,7 +33,11 @@ void TPrimitiveGS::CreateTable(const char* folder) {
                                {"GShclass", FieldType::SmallInt},
                                {"GSnumVisPnts", FieldType::SmallInt},
                                {"GSvisPoints", FieldType::Blob, 0}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveGS::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveGS::CreatePrimitive(TTableOwner* layer, bool) {

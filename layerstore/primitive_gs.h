@@ -32,6 +32,8 @@ public:
     return new TPrimitiveGS(layer, spatial);
   }
   static void Delete(TPrimitiveGS*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "GS.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

@@ -14,7 +14,7 @@ void TPrimitiveIX::Delete(TPrimitiveIX*& p) {
   p = nullptr;
 }
 
-void TPrimitiveIX::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveIX::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"IXx", FieldType::Float},
@@ -26,7 +26,11 @@ void TPrimitiveIX::CreateTable(const char* folder) {
                                {"IXtype", FieldType::SmallInt},
                                {"IXsize", FieldType::Integer},
                                {"IXdata", FieldType::Blob, 0}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveIX::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveIX::CreatePrimitive(TTableOwner* layer, bool) { return layer->Get_Kind(8); }

@@ -22,6 +22,8 @@ public:
     return new TPrimitiveIX(layer, spatial);
   }
   static void Delete(TPrimitiveIX*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "IX.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

@@ -16,14 +16,18 @@ void TPrimitiveND::Delete(TPrimitiveND*& p) {
   p = nullptr;
 }
 
-void TPrimitiveND::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveND::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"NDx", FieldType::Float},
                                {"NDy", FieldType::Float},
                                {"NDnumCH", FieldType::SmallInt},
                                {"NDchains", FieldType::Blob, 72}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveND::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveND::CreatePrimitive(TTableOwner* layer, bool) {

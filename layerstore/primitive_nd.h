@@ -31,6 +31,8 @@ public:
     return new TPrimitiveND(layer, spatial);
   }
   static void Delete(TPrimitiveND*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "ND.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

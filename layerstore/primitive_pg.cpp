@@ -21,7 +21,7 @@ void TPrimitivePG::Delete(TPrimitivePG*& p) {
   p = nullptr;
 }
 
-void TPrimitivePG::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitivePG::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"PGx", FieldType::Float},
@@ -34,7 +34,11 @@ void TPrimitivePG::CreateTable(const char* folder) {
                                {"PGNested", FieldType::Blob, 0},
                                {"PGnumChains", FieldType::SmallInt},
                                {"PGChains", FieldType::Blob, 16}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitivePG::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitivePG::CreatePrimitive(TTableOwner* layer, bool) {

@@ -27,6 +27,8 @@ public:
     return new TPrimitivePG(layer, spatial);
   }
   static void Delete(TPrimitivePG*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "PG.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

@@ -43,7 +43,7 @@ void TPrimitiveRS::Delete(TPrimitiveRS*& p) {
   p = nullptr;
 }
 
-void TPrimitiveRS::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveRS::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"RSx", FieldType::Float},
@@ -51,7 +51,11 @@ void TPrimitiveRS::CreateTable(const char* folder) {
                                {"RSwidth", FieldType::SmallInt},
                                {"RSheight", FieldType::SmallInt},
                                {"RSDIBdata", FieldType::Blob, 0}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveRS::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveRS::CreatePrimitive(TTableOwner* layer, bool) {

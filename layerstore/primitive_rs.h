@@ -43,6 +43,8 @@ public:
     return new TPrimitiveRS(layer, spatial);
   }
   static void Delete(TPrimitiveRS*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "RS.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

@@ -11,14 +11,18 @@ void TPrimitiveSB::Delete(TPrimitiveSB*& p) {
   p = nullptr;
 }
 
-void TPrimitiveSB::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveSB::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"SBx", FieldType::Float},
                                {"SBy", FieldType::Float},
                                {"SBrot", FieldType::Float},
                                {"SBalign", FieldType::SmallInt}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveSB::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveSB::CreatePrimitive(TTableOwner* layer, bool) { return layer->Get_Kind(4); }

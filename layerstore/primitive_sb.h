@@ -19,6 +19,8 @@ public:
     return new TPrimitiveSB(layer, spatial);
   }
   static void Delete(TPrimitiveSB*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "SB.db"; }
   static TPrimitive* CreatePrimitive(TTableOwner* layer, bool spatial);

@@ -21,7 +21,7 @@ void TPrimitiveTX::Delete(TPrimitiveTX*& p) {
   p = nullptr;
 }
 
-void TPrimitiveTX::CreateTable(const char* folder) {
+std::vector<db::FieldDef> TPrimitiveTX::Fields() {
   using db::FieldType;
   auto fields = CommonFields();
   fields.insert(fields.end(), {{"TXx", FieldType::Float},
@@ -33,7 +33,11 @@ void TPrimitiveTX::CreateTable(const char* folder) {
                                {"TXLBtype", FieldType::SmallInt},
                                {"TXlength", FieldType::SmallInt},
                                {"TXtext", FieldType::Blob, 20}});
-  CreateKindTable(folder, Get_PrimitiveTableName(), fields);
+  return fields;
+}
+
+void TPrimitiveTX::CreateTable(const char* folder) {
+  CreateKindTable(folder, Get_PrimitiveTableName(), Fields());
 }
 
 TPrimitive* TPrimitiveTX::CreatePrimitive(TTableOwner* layer, bool) {

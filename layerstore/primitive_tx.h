@@ -27,6 +27,8 @@ public:
   }
   static TPrimitive* NewLB(TTableOwner* layer, bool spatial) { return New(layer, spatial, 0); }
   static void Delete(TPrimitiveTX*& p);
+  // The fields of the kind table, in their stored order.
+  static std::vector<db::FieldDef> Fields();
   static void CreateTable(const char* folder);
   static const char* Get_PrimitiveTableName() { return "TX.db"; }
   // The layer's one text object, switched to text mode / to label mode.

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "layerstore/layer_errors.h"
+#include "layerstore/stored_table.h"
 #include "layerstore/table_owner.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
@@ -85,7 +86,7 @@ void TUserObjects::CreateTable(const char* path, int count, const TUserObjectPrm
 
 TUserObjects::TUserObjects(TTableOwner* layer)
     : layer_(layer->Get_Layer()), table_(std::make_unique<db::Table>(layer->Get_Database(), "UO")) {
-  table_->open();
+  stored_table::OpenChecked(*table_, Fields());
 }
 
 TUserObjects::~TUserObjects() = default;

@@ -105,8 +105,10 @@ public:
   void Set_Code(const std::string& code);
   void Set_GroupNum(int n);
 
-private:
+  // The fields of the table, in their stored order.
   static std::vector<db::FieldDef> Fields();
+
+private:
   int IntField(int position);
   void UseIndex(const char* name);
   // The table's cursor from here on: a row found among the kept ones is found in the table.

@@ -258,6 +258,8 @@ void TBaseMapViewWnd::LongRunChanged(bool running) {
 
 bool TBaseMapViewWnd::IsCommandActive() const { return Panel && Panel->Locator; }
 
+bool TBaseMapViewWnd::InPaint() const { return Panel && Panel->Drawing(); }
+
 bool TBaseMapViewWnd::StopPainting() {
   if (Painting) StopRequested = true;
   // The paint lets events through after its drawing too, until the panel has it on screen.
@@ -396,9 +398,17 @@ void TBaseMapViewWnd::DragPan(const QPoint& from, const QPoint& to) {
 
 void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
   if (!Initialised) return;
+  // The paint lets events through: a close by force among them frees neither this window nor the
+  // document it draws until the paint has unwound.
+  Manager.PaintBegins();
+  struct TPaintRuns {
+    CDocManager& manager;
+    ~TPaintRuns() { manager.PaintEnds(); }
+  } runs{Manager};
   const bool frameVisible = redactionFrame_ && redactionFrame_->Visible();
   if (frameVisible) redactionFrame_->Set_Visible(false);
   if (Manager.Frame) Manager.Frame->ShowStatusText("Рисуване на карта");
+  if (!Initialised) return;  // the text let a close through: the window waits only for this paint
   Painting = true;
   // The first step of every paint lets events through, so that an Escape already waiting stops it.
   lastEventPump_ = 0;

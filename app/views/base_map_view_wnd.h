@@ -78,6 +78,7 @@ public:
   void LongRunChanged(bool running) override;
   bool IsCommandActive() const override;
   bool StopPainting() override;
+  bool InPaint() const override;
 
   // --- what the concrete view supplies --------------------------------------------------------
   // Assigns Panel and configures it.

@@ -27,10 +27,14 @@ int sizeIn(const std::string& decl) {
 }
 
 // A stored structure this layer cannot have written: refused, naming the file and the table.
+[[noreturn]] void damagedSchema(std::string_view file, std::string_view table, const std::string& what) {
+  throwEngineError(engine_code::kSchema, "Повредена структура на таблицата \"" + std::string(table) + "\" във файла '" +
+                                             std::string(file) + "': " + what);
+}
+
 [[noreturn]] void damagedSchema(sqlite3* db, const std::string& table, const std::string& what) {
   const char* file = sqlite3_db_filename(db, "main");
-  throwEngineError(engine_code::kSchema, "Повредена структура на таблицата \"" + table + "\" във файла '" +
-                                             std::string(file ? file : "") + "': " + what);
+  damagedSchema(file ? file : "", table, what);
 }
 
 }  // namespace
@@ -122,6 +126,22 @@ std::string columnSql(const FieldDef& f) {
   }
   if (f.required) sql += " NOT NULL";
   return sql;
+}
+
+void checkStoredFields(const std::string& file, std::string_view table, const std::vector<FieldDef>& stored,
+                       const std::vector<FieldDef>& defined, bool inOrder) {
+  for (std::size_t i = 0; i < defined.size(); ++i) {
+    const FieldDef& want = defined[i];
+    const int at = findFieldPosition(stored, want.name);
+    const std::string field = "полето \"" + want.name + "\"";
+    if (at < 0) damagedSchema(file, table, "липсва " + field);
+    if (stored[at].type != want.type)
+      damagedSchema(file, table,
+                    field + " е от тип " + fieldTypeName(stored[at].type) + " вместо " + fieldTypeName(want.type));
+    if (inOrder && at != static_cast<int>(i))
+      damagedSchema(file, table,
+                    field + " стои на място " + std::to_string(at + 1) + " вместо " + std::to_string(i + 1));
+  }
 }
 
 void checkDefinition(std::string_view table, const std::vector<FieldDef>& fields,

@@ -39,6 +39,13 @@ struct TableSchema {
 // Reads a table's structure; nullptr when the table does not exist.
 std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view table);
 
+// Refuses (kSchema) a stored table that lacks a field of the definition its program writes it by,
+// holds it under another name or of another type, or, for a table read by field positions
+// (`inOrder`), at another place: the message names the file, the table and the field. Fields the
+// file has beyond the definition are left to it.
+void checkStoredFields(const std::string& file, std::string_view table, const std::vector<FieldDef>& stored,
+                       const std::vector<FieldDef>& defined, bool inOrder);
+
 // Checks a definition (names, types, sizes, index fields) and raises kSchema for a bad one.
 void checkDefinition(std::string_view table, const std::vector<FieldDef>& fields, const std::vector<IndexDef>& indexes);
 // The field of a declared column type; types this layer did not write follow SQLite's affinity.

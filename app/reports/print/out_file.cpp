@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kDefaultFace = "MS Sans Serif";
-constexpr int kDefaultPoints = 8;
 // The largest point size a font takes; a larger one reads as the default, as one that is no number.
 constexpr int kMaxPoints = 1638;
 
@@ -41,9 +39,9 @@ void ReadOutFile(const std::filesystem::path& file, TOutsideBlocks& blocks) {
       const auto i = static_cast<std::size_t>(line);
       block.Texts[i] = QString::fromStdString(ini.ReadString(section, Key("Text", line), ""));
       QFont& font = block.Fonts[i];
-      font.setFamily(QString::fromStdString(ini.ReadString(section, Key("FontName", line), kDefaultFace)));
-      const int points = ini.ReadInteger(section, Key("FontSize", line), kDefaultPoints);
-      font.setPointSize(points > 0 && points <= kMaxPoints ? points : kDefaultPoints);
+      font.setFamily(QString::fromStdString(ini.ReadString(section, Key("FontName", line), kDefaultLineFace)));
+      const int points = ini.ReadInteger(section, Key("FontSize", line), kDefaultLinePoints);
+      font.setPointSize(points > 0 && points <= kMaxPoints ? points : kDefaultLinePoints);
       ApplyStyle(font, ini.ReadString(section, Key("FontStyle", line), "0000"));
     }
   }

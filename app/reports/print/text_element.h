@@ -28,5 +28,7 @@ using TOutsideBlocks = std::array<TextElement, 6>;
 inline constexpr std::array<const char*, 6> kOutsideSections = {"UpperLeft", "UpperMiddle", "UpperRight",
                                                                 "DownLeft",  "DownMiddle",  "DownRight"};
 
-// The class library's default font of a line.
+// The class library's default font of a line, also what a ".out" file that names none reads as.
+inline constexpr const char* kDefaultLineFace = "MS Sans Serif";
+inline constexpr int kDefaultLinePoints = 8;
 QFont DefaultLineFont();

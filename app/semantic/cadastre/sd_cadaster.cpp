@@ -96,17 +96,17 @@ void CSDCadaster::CheckStructure(const std::string& folder) {
   }
 }
 
-std::vector<std::string> CSDCadaster::RequiredTables() const {
-  return semantic::requiredTableNames(semantic::cadastreTables());
+std::vector<semantic::TableDef> CSDCadaster::RequiredTableDefs() const {
+  return semantic::requiredTables(semantic::cadastreTables());
 }
 
-void CSDCadaster::CheckPadDatabase(const std::string& folder) const {
+void CSDCadaster::CheckPadDatabase(const std::string& folder, bool fields) const {
   std::string padFolder = folder;
   if (padFolder.empty() || padFolder.back() != '/') padFolder += '/';
   padFolder += kPadFolderName;
   std::error_code ec;
   if (!std::filesystem::exists(padFolder + "tables.sqlite", ec)) return;
-  CSDPad(ReportServices).CheckDatabase(padFolder);
+  CSDPad(ReportServices).CheckDatabase(padFolder, fields);
 }
 
 CSDPad* CSDCadaster::GetPad() { return pad_ && pad_->Available() ? pad_.get() : nullptr; }

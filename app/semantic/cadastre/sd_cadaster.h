@@ -51,10 +51,10 @@ public:
   // The cadastre tables of `folder`, then the PAD tables of its "PAD/" when that folder exists.
   void CheckStructure(const std::string& folder) override;
   // The cadastre tables but those an upgrade adds to a database of an older version.
-  std::vector<std::string> RequiredTables() const override;
+  std::vector<semantic::TableDef> RequiredTableDefs() const override;
   // The PAD database in the "PAD/" of the actual cadastre's folder, when its table file exists (a
   // map makes it on first use), checked as CheckDatabase checks a layer's: reads only.
-  void CheckPadDatabase(const std::string& folder) const;
+  void CheckPadDatabase(const std::string& folder, bool fields = true) const;
 
   void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
                     unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text) override;

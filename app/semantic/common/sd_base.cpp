@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "platform/db/table_schema.h"
 
 CSDBase::CSDBase(int kind, CSDReportServicesImp* reportServices) : Kind(kind), ReportServices(reportServices) {}
 
@@ -41,22 +42,29 @@ void CSDBase::Connect(const std::string& folder, const std::string& alias) {
   Database->connection().setBeforeCommit(this, [this] { journal_.flush(); });
 }
 
-void CSDBase::CheckDatabase(const std::string& folder) const {
+std::vector<std::string> CSDBase::RequiredTables() const {
+  std::vector<std::string> names;
+  for (const semantic::TableDef& table : RequiredTableDefs()) names.push_back(table.name);
+  return names;
+}
+
+void CSDBase::CheckDatabase(const std::string& folder, bool fields) const {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) throw ESemanticData::Fmt("липсва папката '%s'", folder.c_str());
-  const std::vector<std::string> tables = RequiredTables();
+  const std::vector<semantic::TableDef> tables = RequiredTableDefs();
   if (tables.empty()) return;
   const auto database = db::Database::open(folder);
   const std::string file = database->connection().file().string();
   if (!database->connection().fileExists()) throw ESemanticData::Fmt("липсва файлът '%s'", file.c_str());
-  for (const std::string& table : tables) {
+  for (const semantic::TableDef& table : tables) {
     bool exists = false;
     try {
-      exists = database->tableExists(table);
+      exists = database->tableExists(table.name);
     } catch (const std::exception& error) {
       throw ESemanticData::Fmt("файлът '%s' не може да бъде прочетен като база данни: %s", file.c_str(), error.what());
     }
-    if (!exists) throw ESemanticData::Fmt("във файла '%s' липсва таблицата %s", file.c_str(), table.c_str());
+    if (!exists) throw ESemanticData::Fmt("във файла '%s' липсва таблицата %s", file.c_str(), table.name.c_str());
+    if (fields) db::checkStoredFields(file, table.name, database->fieldDefs(table.name), table.fields, false);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/semantic/common/redaction_journal.h"
 #include "app/semantic/common/sd_transact_emulator.h"
+#include "app/semantic/common/table_def.h"
 #include "utils/coordinates.h"
 
 namespace db {
@@ -42,11 +43,15 @@ public:
   virtual void Close();
   virtual void CreateNew() = 0;
   virtual void CheckStructure(const std::string& folder) = 0;
-  // The tables a database of this kind holds from its creation on; none without registers.
-  virtual std::vector<std::string> RequiredTables() const { return {}; }
+  // The tables a database of this kind holds from its creation on, as it makes them; none without
+  // registers.
+  virtual std::vector<semantic::TableDef> RequiredTableDefs() const { return {}; }
+  std::vector<std::string> RequiredTables() const;
   // Refuses a database folder that is missing, whose table file cannot be read or lacks one of
-  // RequiredTables, with ESemanticData saying which; reads only, makes nothing.
-  void CheckDatabase(const std::string& folder) const;
+  // RequiredTables, with ESemanticData saying which; with `fields` also a table that lost, renamed
+  // or retyped one of its fields (a map of an older version kept as it was may lack the fields its
+  // upgrade adds). Reads only, makes nothing.
+  void CheckDatabase(const std::string& folder, bool fields = true) const;
   virtual void GetLabelText(TPrimitive* primitive, unsigned char labelType, TUPoint& position, unsigned& viewIndex,
                             unsigned char& alignment, double& rotation, unsigned char& decoration, std::string& text);
   virtual void UpdateArea(int info, double area) {}

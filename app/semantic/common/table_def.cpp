@@ -13,11 +13,11 @@ const TableDef& tableNamed(const std::vector<TableDef>& tables, std::string_view
   throw std::out_of_range("no table " + std::string(name));
 }
 
-std::vector<std::string> requiredTableNames(const std::vector<TableDef>& tables) {
-  std::vector<std::string> names;
+std::vector<TableDef> requiredTables(const std::vector<TableDef>& tables) {
+  std::vector<TableDef> required;
   for (const TableDef& table : tables)
-    if (!table.createdByUpgrade) names.push_back(table.name);
-  return names;
+    if (!table.createdByUpgrade) required.push_back(table);
+  return required;
 }
 
 }  // namespace semantic

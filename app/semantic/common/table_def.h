@@ -35,7 +35,7 @@ struct TableDef {
 // The table of that name in `tables`, in any case; std::out_of_range when there is none.
 const TableDef& tableNamed(const std::vector<TableDef>& tables, std::string_view name);
 // The names of the tables a database holds from its creation on: all but those the upgrade makes.
-std::vector<std::string> requiredTableNames(const std::vector<TableDef>& tables);
+std::vector<TableDef> requiredTables(const std::vector<TableDef>& tables);
 
 namespace def {
 

@@ -80,4 +80,4 @@ void CSDLeso::CheckStructure(const std::string& folder) {
   semantic::checkForestryStructure(folder);
 }
 
-std::vector<std::string> CSDLeso::RequiredTables() const { return {semantic::forestryTables().front().name}; }
+std::vector<semantic::TableDef> CSDLeso::RequiredTableDefs() const { return {semantic::forestryTables().front()}; }

@@ -32,7 +32,7 @@ public:
   // The tables are closed first: the check holds each exclusively.
   void CheckStructure(const std::string& folder) override;
   // The sub-compartments; an older folder may lack the points, which the upgrade makes.
-  std::vector<std::string> RequiredTables() const override;
+  std::vector<semantic::TableDef> RequiredTableDefs() const override;
 
   CSDPodotdeli& Podotdeli() { return polygons_; }
 };

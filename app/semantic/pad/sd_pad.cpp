@@ -54,7 +54,9 @@ void CSDPad::CreateNew() {
   available_ = true;
 }
 
-std::vector<std::string> CSDPad::RequiredTables() const { return semantic::requiredTableNames(semantic::padTables()); }
+std::vector<semantic::TableDef> CSDPad::RequiredTableDefs() const {
+  return semantic::requiredTables(semantic::padTables());
+}
 
 void CSDPad::CheckStructure(const std::string& folder) {
   closeTables();

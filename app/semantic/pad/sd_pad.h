@@ -42,7 +42,7 @@ public:
 
   bool Available() const { return available_; }
   // The nine tables, for the check of a map's databases when it opens.
-  std::vector<std::string> RequiredTables() const override;
+  std::vector<semantic::TableDef> RequiredTableDefs() const override;
 
   CSDPadIzdateli Izdateli{this};
   CSDPadUlici Ulici{this};

@@ -143,8 +143,8 @@ void CSDRegulacia::CheckStructure(const std::string& folder) {
   semantic::checkStructure(folder, semantic::regulationTables());
 }
 
-std::vector<std::string> CSDRegulacia::RequiredTables() const {
-  return semantic::requiredTableNames(semantic::regulationTables());
+std::vector<semantic::TableDef> CSDRegulacia::RequiredTableDefs() const {
+  return semantic::requiredTables(semantic::regulationTables());
 }
 
 void CSDRegulacia::OnPrimitiveCreated(TPrimitive* primitive) { PrimitiveCreated(CadastrePrimitive::Of(primitive)); }

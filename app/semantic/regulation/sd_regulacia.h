@@ -41,7 +41,7 @@ public:
   void Close() override;
   void CreateNew() override;
   void CheckStructure(const std::string& folder) override;
-  std::vector<std::string> RequiredTables() const override;
+  std::vector<semantic::TableDef> RequiredTableDefs() const override;
 
   // A new point gets its empty row at once.
   void OnPrimitiveCreated(TPrimitive* primitive) override;

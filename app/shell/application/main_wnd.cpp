@@ -542,7 +542,36 @@ void TMainWnd::DestroyViewWindows() {
   std::vector<QPointer<QMdiSubWindow>> doomed;
   for (QMdiSubWindow* child : mdiArea_->findChildren<QMdiSubWindow*>())
     if (child->mdiArea() == mdiArea_ && dynamic_cast<CDocViewBase*>(child->widget())) doomed.emplace_back(child);
-  for (const QPointer<QMdiSubWindow>& child : doomed) delete child.data();
+  for (const QPointer<QMdiSubWindow>& child : doomed) {
+    if (!child) continue;
+    // A paint that let the close through still draws into its window: the window goes after it.
+    if (auto* view = dynamic_cast<CDocViewBase*>(child->widget()); view->InPaint()) {
+      view->Initialised = false;  // it draws no more
+      child->hide();
+      // Out of the area, which the next document's views fill; still owned, hidden.
+      mdiArea_->removeSubWindow(child.data());
+      child->setParent(this);
+      closedPainting_.emplace_back(child.data());
+      continue;
+    }
+    delete child.data();
+  }
+}
+
+bool TMainWnd::FreeClosedWindows() {
+  std::erase_if(closedPainting_, [](const QPointer<QWidget>& child) {
+    if (!child) return true;
+    auto* sub = qobject_cast<QMdiSubWindow*>(child.data());
+    const auto* view = dynamic_cast<const CDocViewBase*>(sub ? sub->widget() : child.data());
+    if (view && view->InPaint()) return false;
+    delete child.data();
+    return true;
+  });
+  return closedPainting_.empty();
+}
+
+void TMainWnd::ScheduleFreeClosed() {
+  QTimer::singleShot(0, this, [this] { documents_.FreeClosed(); });
 }
 
 void TMainWnd::CheckViewMenuItem(CDocViewBase* view) {

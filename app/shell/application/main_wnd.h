@@ -74,6 +74,8 @@ public:
   void AddViewMenuItem(CDocViewBase* view, int number) override;
   void RemoveViewMenuItem(CDocViewBase* view, int index) override;
   void DestroyViewWindows() override;
+  bool FreeClosedWindows() override;
+  void ScheduleFreeClosed() override;
   void CheckViewMenuItem(CDocViewBase* view) override;
 
   // The layer database's sweeps: the gauge follows, the stop button answers once.
@@ -240,6 +242,8 @@ private:
   int reportToken_ = 0;
   QToolBar* viewsToolbar_ = nullptr;
   QToolBar* filtersToolbar_ = nullptr;
+  // View windows of a closed document whose paint was on the stack when it closed.
+  std::vector<QPointer<QWidget>> closedPainting_;
   // What was merged last, and the view it came from.
   QPointer<QWidget> mergedMenu_;
   std::array<TToolbarDock, 4> mergedDocks_;

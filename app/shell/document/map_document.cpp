@@ -235,6 +235,8 @@ void CMapDocument::Open(const std::string& folder) {
                                   "Потвърждение")) {
     RunUpgrade(*Prompts.NewUpgrade(), activeLayer);
   } else {
+    // Kept as it is, an older map lacks the fields its upgrade would add to its registers.
+    olderKept_ = age < 0;
     OpenMapAndDatabases(activeLayer, nullptr);
   }
   opened_ = true;
@@ -299,13 +301,7 @@ void CMapDocument::CheckLayersOpened(int activeLayer) {
     if (!made && !holdsData) continue;  // a layer of the list not used so far
     std::error_code ec;
     std::string reason = fs::is_directory(item->Path, ec) ? "липсва файлът Layer.bin" : "липсва папката на слоя";
-    if (holdsData) {
-      try {
-        TLayer probe(item->Path.c_str(), 0);
-      } catch (const std::exception& e) {
-        reason = e.what();
-      }
-    }
+    if (holdsData && !item->OpenFailure.empty()) reason = item->OpenFailure;
     throw EMapDocument::Format("Слоят '%s' (%s) не може да бъде отворен: %s", Map.Layers->Name(i).c_str(),
                                item->Path.c_str(), reason.c_str());
   }
@@ -320,14 +316,14 @@ void CMapDocument::OpenSemanticDatabases() {
     // The database of a layer the map has is checked now, not at its first use.
     if (TLayer* layer = Map.GetLayer(id)) {
       try {
-        sd->CheckDatabase(folder);
+        sd->CheckDatabase(folder, !olderKept_);
       } catch (const std::exception& e) {
         throw EMapDocument::Format("Семантичната БД на слоя '%s' (%s) не може да бъде отворена: %s",
                                    Map.GetLayerName(layer).c_str(), folder.c_str(), e.what());
       }
       if (const auto* cadastre = dynamic_cast<const CSDCadaster*>(sd); cadastre && id == CSDCadaster::kActualCadastre) {
         try {
-          cadastre->CheckPadDatabase(folder);
+          cadastre->CheckPadDatabase(folder, !olderKept_);
         } catch (const std::exception& e) {
           throw EMapDocument::Format("PAD базата данни на слоя '%s' (%s) не може да бъде отворена: %s",
                                      Map.GetLayerName(layer).c_str(), (folder + CSDCadaster::kPadFolderName).c_str(),
@@ -384,6 +380,7 @@ void CMapDocument::Close() {
   for (std::string& attribute : UserAttributes) attribute.clear();
   UsedLayers.clear();
   opened_ = false;
+  olderKept_ = false;
 }
 
 void CMapDocument::CloseLayersAndDatabases() {

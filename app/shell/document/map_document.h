@@ -172,5 +172,6 @@ private:
   void RebuildDisplayFilter();
 
   bool opened_ = false;
+  bool olderKept_ = false;  // a map of an older version opened without its upgrade
   std::map<int, std::unique_ptr<CMapCadastreLink>> cadastreLinks_;
 };

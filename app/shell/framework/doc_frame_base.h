@@ -44,8 +44,13 @@ public:
   virtual void AddViewMenuItem(CDocViewBase* view, int number) {}
   virtual void RemoveViewMenuItem(CDocViewBase* view, int index) {}
   // Frees now the windows of the views of the document that goes, also those closed before whose
-  // deletion waits for the event loop: they would still run against the freed document.
+  // deletion waits for the event loop: they would still run against the freed document. A window
+  // whose paint is on the stack is hidden instead, and freed by FreeClosedWindows.
   virtual void DestroyViewWindows() {}
+  // Frees the windows DestroyViewWindows left to their paints: false while one still paints.
+  virtual bool FreeClosedWindows() { return true; }
+  // The document manager's FreeClosed runs from the event loop, once the paint now ending unwound.
+  virtual void ScheduleFreeClosed() {}
   virtual void CheckViewMenuItem(CDocViewBase* view) {}
   // The active map view, or a new one made, registered and shown; null when there can be none.
   virtual CDocViewBase* ActiveOrNewMapView() { return nullptr; }

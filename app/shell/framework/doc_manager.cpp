@@ -37,6 +37,7 @@ bool CDocManager::SetFrameDocument(CMapDocument* document, bool force) {
 }
 
 bool CDocManager::CloseDocument(bool force) {
+  FreeClosed();
   if (!Document) return true;
   // A view that closes removes itself from the list.
   const std::vector<CDocViewBase*> views = Views;
@@ -53,8 +54,21 @@ bool CDocManager::CloseDocument(bool force) {
       Document->Prompter().ShowError(ErrorText(e, "Грешка при запис на атрибутите на кртата: "));
     }
   }
-  Document.reset();
+  if (InPaint())
+    closed_.push_back(std::move(Document));
+  else
+    Document.reset();
   return true;
+}
+
+void CDocManager::PaintEnds() {
+  if (--paints_ == 0 && !closed_.empty() && Frame) Frame->ScheduleFreeClosed();
+}
+
+void CDocManager::FreeClosed() {
+  if (InPaint() || (Frame && !Frame->FreeClosedWindows())) return;
+  // The windows first: their views still name the document.
+  closed_.clear();
 }
 
 void CDocManager::AddView(CDocViewBase* view) {

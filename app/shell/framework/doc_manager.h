@@ -58,6 +58,14 @@ public:
   void StopLocators();
   // Asks every view that draws to stop; true when one did (its paint is still on the stack).
   bool StopPainting();
+  // A view's paint begins and ends. A paint lets events through, and a close by force may come
+  // among them: the document and the windows of its painting views are freed only once no paint
+  // is on the stack (FreeClosed), since the paint goes on drawing them until it unwinds.
+  void PaintBegins() { ++paints_; }
+  void PaintEnds();
+  bool InPaint() const { return paints_ > 0; }
+  // Frees what a close during a paint left; nothing while a paint is on the stack.
+  void FreeClosed();
 
   std::unique_ptr<CMapDocument> Document;
   std::vector<CDocViewBase*> Views;
@@ -68,6 +76,9 @@ private:
   void UpdateViewsOfKind(bool mapViewsOnly);
 
   int longRuns_ = 0;
+  int paints_ = 0;
+  // Documents closed by force while a view painted them, whole until the paint unwound.
+  std::vector<std::unique_ptr<CMapDocument>> closed_;
   // What the views were asked during a long run: an update of all, of the map views, data changes.
   bool heldUpdate_ = false, heldMapUpdate_ = false;
   std::vector<int> heldData_;

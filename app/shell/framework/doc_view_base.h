@@ -51,6 +51,8 @@ public:
   virtual void StopLocators() {}
   // Asks a drawing that runs in the view to stop; true when one runs (its paint has not unwound yet).
   virtual bool StopPainting() { return false; }
+  // Whether the view's paint is on the stack: its window cannot be freed until it unwinds.
+  virtual bool InPaint() const { return false; }
 
   CMapDocument* Document;
   const int ViewKind;

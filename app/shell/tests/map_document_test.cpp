@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <tuple>
 
 #include "app/semantic/common/sd_base_cap.h"
@@ -22,6 +24,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "raw_table_sql.h"
 
 namespace fs = std::filesystem;
 
@@ -344,6 +347,87 @@ TEST_F(MapDocumentTest, DamagedLayerFoldersAreRefusedNamingTheLayer) {
       EXPECT_EQ(document->Map.Layers->Count(), 0);
     }
     ASSERT_TRUE(manager_->CloseDocument(true));
+  }
+}
+
+// Every file under the folder with its bytes: what a refused open must leave as it was.
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[fs::relative(entry.path(), folder).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return files;
+}
+
+// A table that lost, renamed or retyped a field, a missing table and a missing table file, in the
+// map's own tables, in a layer's and in its register: each refused naming the file, the table and
+// the field, the map left closed and every file as it was.
+TEST_F(MapDocumentTest, DamagedTablesAreRefusedNamingTheFileTheTableAndTheField) {
+  const std::string folder = NewMap().Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  const fs::path pristine = dir_ / "pristine";
+  fs::copy(folder, pristine, fs::copy_options::recursive);
+  const std::string map = folder, layer = folder + "000/", cadastre = folder + "000/SemanticData/";
+  const std::string retype = "UPDATE sqlite_master SET sql = replace(sql, ";
+  struct Case {
+    const char* what;
+    std::string folder, sql;  // run on the table file of the folder; none: the file is removed
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"register field dropped", cadastre, "ALTER TABLE IMOTI DROP COLUMN COMMENT", {"IMOTI", "\"COMMENT\""}},
+      {"register field renamed",
+       cadastre,
+       "ALTER TABLE IMOTI RENAME COLUMN COMMENT TO REMARK",
+       {"IMOTI", "\"COMMENT\""}},
+      {"register field renamed to nothing",
+       cadastre,
+       "ALTER TABLE IMOTI RENAME COLUMN FULLADDR TO \"\"",
+       {"IMOTI", "\"FULLADDR\""}},
+      {"register field retyped",
+       cadastre,
+       retype + "'\"GRAREA\" FLOAT', '\"GRAREA\" VARCHAR(10)') WHERE name = 'IMOTI'",
+       {"IMOTI", "\"GRAREA\"", "String", "Float"}},
+      {"register table gone", cadastre, "DROP TABLE IMOTI", {"IMOTI"}},
+      {"register file gone", cadastre, "", {}},
+      {"kind field dropped", layer, "ALTER TABLE CH DROP COLUMN CHPGinfo", {"CH", "\"CHPGinfo\""}},
+      {"kind field renamed", layer, "ALTER TABLE CH RENAME COLUMN CHtype TO CHkind", {"CH", "\"CHtype\""}},
+      {"kind field retyped",
+       layer,
+       retype + "'\"CHtype\" SMALLINT', '\"CHtype\" FLOAT') WHERE name = 'CH'",
+       {"CH", "\"CHtype\"", "Float", "SmallInt"}},
+      {"kind table gone", layer, "DROP TABLE CH", {"CH"}},
+      {"layer record field renamed", layer, "ALTER TABLE LR RENAME COLUMN Scale TO Scales", {"LR", "\"Scale\""}},
+      {"class field dropped", layer, "ALTER TABLE UO DROP COLUMN LabelsMask", {"UO", "\"LabelsMask\""}},
+      {"layer file gone", layer, "", {}},
+      {"layer list field renamed", map, "ALTER TABLE MP RENAME COLUMN Path TO Folder", {"MP", "\"Path\""}},
+      {"layer list gone", map, "DROP TABLE MP", {"MP"}},
+      {"map file gone", map, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::copy(pristine, folder, fs::copy_options::recursive);
+    const std::string file = c.folder + "tables.sqlite";
+    if (c.sql.empty())
+      fs::remove(file);
+    else
+      ProgramSql(c.folder, c.sql);
+    const auto before = FolderBytes(folder);
+    CMapDocument* document = manager_->NewDocument();
+    try {
+      document->Open(folder);
+      ADD_FAILURE() << "opened";
+    } catch (const EMapDocument& e) {
+      EXPECT_NE(e.Message().find(file), std::string::npos) << e.Message();
+      for (const std::string& part : c.parts) EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(document->Opened());
+    EXPECT_EQ(document->Map.Layers->Count(), 0);
+    ASSERT_TRUE(manager_->CloseDocument(true));
+    EXPECT_TRUE(FolderBytes(folder) == before) << "the refused open wrote nothing";
   }
 }
 

@@ -36,6 +36,7 @@
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
+#include "raw_table_sql.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -56,6 +57,15 @@ std::set<std::string> DeclaredSlots() {
   for (auto it = std::sregex_iterator(source.begin(), source.end(), slot); it != std::sregex_iterator(); ++it)
     names.insert((*it)[1].str());
   return names;
+}
+
+// Clicks the row of the maps dialog that names the map.
+void ClickMapRow(TMapsManageDlg& maps, const QString& map) {
+  auto* list = maps.findChild<QTableWidget*>("MapsGrid");
+  ASSERT_NE(list, nullptr);
+  for (int row = 0; row < list->rowCount(); ++row)
+    if (QTableWidgetItem* name = list->item(row, MapsViewSettings::kNameColumn); name && name->text() == map)
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
 }
 
 class ProgramWindowsTest : public shell_test::MainWindowTest {
@@ -156,11 +166,7 @@ TEST_F(ProgramWindowsTest, ALayerLockedByAKilledSessionIsRepairedFromTheMapsDial
   int listedBefore = -1, listedAfter = -1;
   bool repaired = false;
   whenModal<TMapsManageDlg>([&](TMapsManageDlg* maps) {
-    auto* list = maps->findChild<QTableWidget*>("MapsGrid");
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->rowCount(); ++row)
-      if (QTableWidgetItem* name = list->item(row, MapsViewSettings::kNameColumn); name && name->text() == "Поправка")
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
+    ClickMapRow(*maps, "Поправка");
     whenModal<TMapInfoDlg>([&](TMapInfoDlg* info) {
       whenModal<TFixLayerDlg>([&](TFixLayerDlg* fix) {
         listedBefore = fix->LayerClients->count();
@@ -188,6 +194,30 @@ TEST_F(ProgramWindowsTest, ALayerLockedByAKilledSessionIsRepairedFromTheMapsDial
   // Now the area is free and the dead session's line is gone.
   ASSERT_TRUE(window_->OpenMap(path));
   EXPECT_TRUE(manager_->Document->BeginRedaction({150, 150, 250, 250})) << testing::PrintToString(messages_);
+}
+
+// A map whose register lost a field, opened from "Отвори": the user reads once which file, table
+// and field, and the map stays closed with its files as they were.
+TEST_F(ProgramWindowsTest, ADamagedMapOpenedFromTheMapsDialogIsRefusedOnceNamingItsTable) {
+  CMapDocument& map = NewMap("Повредена", 44238);
+  const std::string path = map.Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  const std::string file = path + "000/SemanticData/tables.sqlite";
+  shell_test::ProgramSql(path + "000/SemanticData/", "ALTER TABLE IMOTI DROP COLUMN COMMENT");
+  const std::string before = ReadBytes(file);
+  messages_.clear();
+  whenModal<TMapsManageDlg>([&](TMapsManageDlg* maps) {
+    ClickMapRow(*maps, "Повредена");
+    QTest::mouseClick(maps->findChild<QPushButton*>("OpenBtn"), Qt::LeftButton);
+  });
+  window_->Action("acOpenMap")->trigger();
+  ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
+  for (const std::string& part : {file, std::string("IMOTI"), std::string("\"COMMENT\"")})
+    EXPECT_NE(messages_[0].find(part), std::string::npos) << messages_[0];
+  EXPECT_FALSE(manager_->IsDocumentOpen());
+  EXPECT_EQ(window_->Document, nullptr);
+  EXPECT_TRUE(manager_->Views.empty());
+  EXPECT_EQ(ReadBytes(file), before);
 }
 
 }  // namespace program_windows_test

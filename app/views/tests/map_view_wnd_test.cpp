@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,6 +18,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/shell/windows/cfg_dlg.h"
@@ -30,6 +33,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_tx.h"
 #include "map_view_fixture.h"
+#include "platform/db/database.h"
 #include "shapecore/texts.h"
 #include "viewkit/input_locator.h"
 
@@ -417,6 +421,56 @@ TEST_F(MapViewTest, SuspendedActionsDoNothingAndADeleteDuringAPaintWaitsForItsSt
   Settle();
   EXPECT_EQ(Chains(), chainsBefore - 1);
   EXPECT_EQ(view_->Selection().Count(), 0);
+}
+
+// A paint lets events through, and the import closes the map by force from among them (from its
+// modal loop, or by making the new map's document): the window and the map the paint draws stay
+// until it has unwound, and go then; the map opens again and draws whole.
+TEST_F(MapViewTest, AMapClosedByForceDuringAPaintGoesOnceThePaintHasUnwound) {
+  AddFillLines();
+  const std::string folder = Map().Path;
+  struct Case {
+    const char* what;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"forced close", [this] { EXPECT_TRUE(manager_->CloseDocument(true)); }},
+      {"new document", [this] { EXPECT_NE(manager_->NewDocument(), nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect all = Panel().rect().adjusted(2, 2, -2, -2);
+    view_->ShowWholeMap();
+    Settle();
+    const int whole = Ink(Picture(), all);
+    ASSERT_GT(whole, 0);
+    QPointer<TMapViewWnd> view(view_);
+    const std::weak_ptr<db::Database> layerTables = Map().CurrentLayer->Get_Database();
+    bool painting = false, keptDuringPaint = false;
+    Map().Map.ClearCache();
+    DuringNextPaint([&] {
+      painting = view_->Painting;
+      c.close();
+      keptDuringPaint = view && !layerTables.expired();
+    });
+    Panel().Redraw();
+    view_ = nullptr;
+    EXPECT_TRUE(painting);
+    EXPECT_TRUE(keptDuringPaint) << "the window and the map it draws stay while the paint is on the stack";
+    EXPECT_TRUE(manager_->Views.empty());
+    EXPECT_FALSE(manager_->IsDocumentOpen());
+    Settle();
+    EXPECT_TRUE(view.isNull()) << "the window goes after the paint";
+    EXPECT_TRUE(layerTables.expired()) << "and the map with it";
+
+    ASSERT_TRUE(window_->OpenMap(folder));
+    ASSERT_EQ(manager_->Views.size(), 1u);
+    view_ = dynamic_cast<TMapViewWnd*>(manager_->Views[0]);
+    ASSERT_NE(view_, nullptr);
+    view_->ShowWholeMap();
+    Settle();
+    EXPECT_EQ(Ink(Picture(), all), whole);
+  }
 }
 
 TEST_F(MapViewTest, TheVectorTransformationWithoutALayerSaysSo) {
