@@ -33,8 +33,8 @@ TEST_F(SpravkiTest, TheRegisterShowsItsColumnsInOrderWithTheirTitles) {
                 "Име, презиме, фамилия, наименовение", "ЕГН, БУЛСТАТ, ЕКАТТЕ", "Адрес (на собственика)",
                 "Вид (на акта)", "Издател, № и дата, Съд. вид на регистъра, № на том и партида", "Вид на правото",
                 "Срок", "Вид собственост", "Идеална част", "№ на партидата в имотния регистър"}));
-  // The function's title starts with the Latin T.
-  EXPECT_EQ(Titles(*dialog.dgKadReg)[6][0], 'T');
+  // Every title in Cyrillic letters: a sort or a search by the title finds the function's column.
+  EXPECT_EQ(QString::fromStdString(Titles(*dialog.dgKadReg)[6]).front(), QChar(u'Т'));
 }
 
 TEST_F(SpravkiTest, RegisterCellsFollowTheDisplayModeAndTheOrdinance) {
