@@ -1,13 +1,13 @@
 // The replaceable questions of the grid export.
 #include "formkit/grid_export_hooks.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QStringList>
-#include <QUrl>
 
 #include <utility>
+
+#include "formkit/desktop_open.h"
 
 namespace {
 
@@ -45,12 +45,9 @@ QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& ex
   return dialog.selectedFiles().first();
 }
 
-void OpenDocument(const QString& fileName) {
-  if (hooks().opener) {
-    hooks().opener(fileName);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+bool OpenDocument(const QString& fileName) {
+  if (hooks().opener) return hooks().opener(fileName);
+  return desktop_open::OpenWritten(fileName.toStdString());
 }
 
 }  // namespace GridExportHooks

@@ -13,14 +13,15 @@ namespace GridExportHooks {
 // Answers the file to write (empty when the user cancels) for a filter like "Текстов файл|*.txt|Всички|*.*"
 // and a default extension like "txt".
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& filter, const QString& extension)>;
-// Opens a written document for the user.
-using DocumentOpener = std::function<void(const QString& fileName)>;
+// Opens a written document for the user; false when no program shows it.
+using DocumentOpener = std::function<bool(const QString& fileName)>;
 
 // Empty functions restore the file dialog and the desktop's program; the previous one is answered.
 SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension);
-void OpenDocument(const QString& fileName);
+// Whether a program shows the document.
+bool OpenDocument(const QString& fileName);
 
 }  // namespace GridExportHooks
