@@ -722,7 +722,7 @@ void TMapViewWnd::closeEvent(QCloseEvent* event) {
     return event->ignore();
   }
   if (IsCommandActive()) {
-    MessageBoxes::Show(kFinishCommands, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
+    CDocManager::TellFinishActiveCommands();
     event->ignore();
     Activate();
     return;

@@ -370,7 +370,7 @@ TEST_F(MapViewTest, AViewRefusesToCloseWhileACommandRunsAndStaysActive) {
     if (!Waiting()) return false;
     messages_.clear();
     EXPECT_FALSE(view_->Close());
-    EXPECT_EQ(messages_, std::vector<std::string>{TMapViewWnd::kFinishCommands});
+    EXPECT_EQ(messages_, std::vector<std::string>{CDocManager::kFinishActiveCommands});
     EXPECT_TRUE(view_->IsActive());
     return true;
   });
