@@ -576,61 +576,6 @@ TEST_F(MainWindowCommandsTest, AnOpenedMapGetsANumberedViewAndRedactionsWaitForI
   EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
 }
 
-TEST_F(MainWindowCommandsTest, ClearingALayerAsksAndRefusesTheCurrentOne) {
-  CMapDocument& map = NewMap();
-  int chosen = kCadastreLid;
-  std::string prompt;
-  windows_.Register(Windows::kLayerChooser,
-                    std::function<int(QWidget*, const std::string&)>([&](QWidget*, const std::string& text) {
-                      prompt = text;
-                      return chosen;
-                    }));
-  answers_ = {MessageBoxes::IDYES};
-  Act("acClearLayer")->trigger();
-  EXPECT_EQ(prompt, "Внимание! Тази команда унищожава безвъзвратно всички данни от слоя! Изберете слой за изтриване:");
-  EXPECT_TRUE(Said(std::string("Потвърдете изтриването на целият слой ") + LayerKindTable[0].name));
-  EXPECT_TRUE(Said("Не може да изчистите текущият слой.")) << "the current layer stays";
-
-  // Another layer that exists goes, after the question.
-  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
-  const std::string regulation = map.Map.GetLayerItem(kRegulationLid)->Path;
-  ASSERT_TRUE(fs::exists(regulation));
-  chosen = kRegulationLid;
-  answers_ = {MessageBoxes::IDNO};
-  Act("acClearLayer")->trigger();
-  EXPECT_TRUE(fs::exists(regulation)) << "No keeps the layer";
-  answers_ = {MessageBoxes::IDYES};
-  Act("acClearLayer")->trigger();
-  EXPECT_FALSE(fs::exists(regulation));
-}
-
-TEST_F(MainWindowCommandsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveTheLastFilter) {
-  CMapDocument& map = NewMap();
-  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
-  windows_.Register(
-      Windows::kFilterEditor,
-      std::function<bool(QWidget*, TMap&, const std::string&)>([&](QWidget*, TMap& m, const std::string&) {
-        m.GetLayer(map.CurrentLayer)->Visible = 0;  // the user hides the current layer
-        return true;
-      }));
-  window_->UpdateActions();
-  Act("acFilterSettings")->trigger();
-  EXPECT_TRUE(Said("Текущият слой не може да се скрива, докато има редакция."));
-  EXPECT_EQ(map.Map.GetLayer(map.CurrentLayer)->Visible, 1);
-  ASSERT_TRUE(map.CancelRedaction());
-
-  windows_.Register(Windows::kFilterList, std::function<void(QWidget*, TMap&)>([](QWidget*, TMap& m) {
-                      std::vector<std::string> names;
-                      m.Get_FiltersList(names);
-                      for (const std::string& name : names) m.RemoveFilter(name);
-                    }));
-  window_->UpdateActions();
-  Act("acFiltersManage")->trigger();
-  EXPECT_EQ(map.ActiveFilter, "");
-  EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
-  EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
-}
-
 TEST_F(MainWindowCommandsTest, TheDxfCommandsExportTheViewsWindowAndImportIntoTheOpenMap) {
   const std::string folder = NewMap().Path;
   ASSERT_TRUE(manager_->CloseDocument(true));

@@ -10,17 +10,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/shell/application/main_actions.h"
 #include "app/shell/application/main_wnd.h"
@@ -31,6 +37,9 @@
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_wnd.h"
+#include "app/views/choose_layer_dlg.h"
+#include "edkit/dialogs/filters_dlg.h"
+#include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
@@ -117,6 +126,93 @@ TEST_F(ProgramWindowsTest, NoCommandOfTheMainWindowSaysItsWindowIsNotIncluded) {
     QCoreApplication::processEvents();
     for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
   }
+}
+
+// "Изтриване на слой...": the program's layer chooser offers the open layers but the current one
+// under the command's warning, and the layer chosen goes after the question, which No answers too.
+TEST_F(ProgramWindowsTest, ClearingALayerAsksInTheLayerChooserAndKeepsTheCurrentOne) {
+  CMapDocument& map = NewMap();
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  const std::string regulation = map.Map.GetLayerItem(kRegulationLid)->Path;
+  ASSERT_TRUE(fs::exists(regulation));
+  // Chooses the layer in the chooser (the first offered when none is given) and confirms it.
+  const auto choose = [this](std::optional<int> lid) {
+    auto seen = std::make_shared<std::pair<std::string, std::vector<int>>>();
+    whenModal<TChooseLayerDlg>([seen, lid](TChooseLayerDlg* chooser) {
+      seen->first = chooser->lbCaption->text().toStdString();
+      for (int i = 0; i < chooser->cbLayers->count(); ++i)
+        seen->second.push_back(chooser->cbLayers->itemData(i).toInt());
+      if (lid) chooser->cbLayers->setCurrentIndex(chooser->cbLayers->findData(*lid));
+      QTest::mouseClick(chooser->bnOK, Qt::LeftButton);
+    });
+    window_->UpdateActions();
+    Act("acClearLayer")->trigger();
+    return seen;
+  };
+  answers_ = {MessageBoxes::IDNO};
+  const auto first = choose(kRegulationLid);
+  EXPECT_EQ(first->first,
+            "Внимание! Тази команда унищожава безвъзвратно всички данни от слоя! Изберете слой за изтриване:");
+  EXPECT_EQ(std::count(first->second.begin(), first->second.end(), map.CurrentLID()), 0)
+      << "the current layer is not offered";
+  EXPECT_EQ(std::count(first->second.begin(), first->second.end(), kRegulationLid), 1);
+  EXPECT_TRUE(Said(std::string("Потвърдете изтриването на целият слой ") +
+                   LayerKindTable[GetLayerKindIndex(kRegulationLid)].name));
+  EXPECT_TRUE(fs::exists(regulation)) << "No keeps the layer";
+
+  answers_ = {MessageBoxes::IDYES};
+  choose(kRegulationLid);
+  EXPECT_FALSE(fs::exists(regulation));
+  // The map refuses the current layer whoever asks for it.
+  messages_.clear();
+  try {
+    map.ClearLayer(map.CurrentLID());
+    ADD_FAILURE() << "the current layer was cleared";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Не може да изчистите текущият слой.");
+  }
+}
+
+// "Настройки на филтъра..." and "Филтри...": the program's filter editor and filter list; a user
+// who hides every layer gets the current one back while its redaction runs, and one who deletes
+// every named filter is left with the first listed layer current and no filter to choose.
+TEST_F(ProgramWindowsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveTheLastFilter) {
+  CMapDocument& map = NewMap();
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+  bool edited = false;
+  whenModal<TFiltersEditDlg>([&edited](TFiltersEditDlg* editor) {
+    QTest::mouseClick(editor->sbLayers[TFiltersEditDlg::kAllHidden - 1], Qt::LeftButton);
+    edited = true;
+    QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acFilterSettings")->trigger();
+  ASSERT_TRUE(edited);
+  EXPECT_TRUE(Said("Текущият слой не може да се скрива, докато има редакция."));
+  EXPECT_EQ(map.Map.GetLayer(map.CurrentLayer)->Visible, 1);
+  ASSERT_TRUE(map.CancelRedaction());
+
+  std::vector<std::string> names;
+  map.Map.Get_FiltersList(names);
+  ASSERT_FALSE(names.empty()) << "a new map has its filter";
+  whenModal<TFiltersDlg>([this](TFiltersDlg* list) {
+    // Row 0 is the current arrangement; each named filter below it goes after its question.
+    for (int named = list->lbxFilters->count() - 1; named > 0; --named) {
+      list->lbxFilters->setCurrentRow(1);
+      answers_ = {MessageBoxes::IDYES};
+      QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+    }
+    QTest::mouseClick(list->btnOK, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acFiltersManage")->trigger();
+  names.clear();
+  map.Map.Get_FiltersList(names);
+  EXPECT_TRUE(names.empty());
+  EXPECT_TRUE(Said(TFiltersDlg::kDeleteQuestion));
+  EXPECT_EQ(map.ActiveFilter, "");
+  EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
+  EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
 }
 
 // A workstation that opened the cadastre layer, began a redaction over the area and added a line,
