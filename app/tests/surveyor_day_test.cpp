@@ -383,7 +383,9 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
                 QTest::mouseClick(dialog.ExportBtn, Qt::LeftButton);
               });
               window.Action("acExport")->trigger();
-              EXPECT_EQ(Told(), std::vector<std::string>{});
+              // The export says what it wrote where.
+              EXPECT_EQ(Told(), std::vector<std::string>{"Експортирането е завършено успешно.\nЗаписан е файлът " +
+                                                         exported.string()});
             }),
             EXIT_SUCCESS);
   for (const std::string& text : Told()) ADD_FAILURE() << "the user was told: " << text;
