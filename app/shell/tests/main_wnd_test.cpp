@@ -670,61 +670,6 @@ TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLaye
   }
 }
 
-TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {
-  CMapDocument& map = NewMap();
-  int answer = 0;
-  windows_.Register(Windows::kUserObjectGroups,
-                    std::function<int(QWidget*, TLayer&)>([&](QWidget*, TLayer&) { return answer; }));
-  const fs::path kindTemplate = program_ / "UO" / LayerKindTable[0].folder / "tables.sqlite";
-  ASSERT_TRUE(fs::exists(kindTemplate));
-  // The user renames a class of the layer, then makes the grouping the default.
-  db::Query(map.CurrentLayer->Get_Database(),
-            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
-      .exec();
-  const auto before = fs::last_write_time(kindTemplate);
-  Act("acGroupUO")->trigger();
-  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "another answer copies nothing";
-  answer = Windows::kGroupsMadeDefault;
-  Act("acGroupUO")->trigger();
-  auto templates = db::Database::open((program_ / "UO" / LayerKindTable[0].folder).string());
-  db::Query names(templates, "SELECT Name FROM UO WHERE Name = 'Нов клас'");
-  names.open();
-  EXPECT_EQ(names.recordCount(), 1);
-}
-
-TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsTheyWere) {
-  CMapDocument& map = NewMap();
-  windows_.Register(Windows::kUserObjectGroups, std::function<int(QWidget*, TLayer&)>(
-                                                    [](QWidget*, TLayer&) { return Windows::kGroupsMadeDefault; }));
-  db::Query(map.CurrentLayer->Get_Database(),
-            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
-      .exec();
-  const fs::path kindFolder = program_ / "UO" / LayerKindTable[0].folder;
-  auto newClasses = [&] {
-    db::Query names(db::Database::open(kindFolder.string()), "SELECT Name FROM UO WHERE Name = 'Нов клас'");
-    names.open();
-    return names.recordCount();
-  };
-  // Another workstation holds the templates: the copy cannot be written and nothing of it stays.
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open((kindFolder / "tables.sqlite").c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  db::Database::setBusyTimeout(50);
-  Act("acGroupUO")->trigger();
-  db::Database::setBusyTimeout(10000);
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
-  EXPECT_TRUE(Said("Грешка при копиране на таблицата UO от '" + std::string(map.CurrentLayer->Get_Path()) + "' в '" +
-                   (kindFolder / "").string() + "'"))
-      << (messages_.empty() ? "" : messages_.back());
-  EXPECT_EQ(newClasses(), 0);
-
-  messages_.clear();
-  Act("acGroupUO")->trigger();
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(newClasses(), 1);
-}
-
 TEST_F(MainWindowTest, ABundleFileNamingAMissingOrDamagedLineShapeFileStillOpensTheMapWithOneWarning) {
   CMapDocument& map = NewMap();
   const std::string folder = map.Path;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +40,7 @@
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/choose_layer_dlg.h"
+#include "edkit/dialogs/dlg_groups.h"
 #include "edkit/dialogs/filters_dlg.h"
 #include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
@@ -45,6 +48,7 @@
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -213,6 +217,84 @@ TEST_F(ProgramWindowsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveThe
   EXPECT_EQ(map.ActiveFilter, "");
   EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
   EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
+}
+
+// "Групиране на обекти...": the program's groups dialog, left with OK or with "made the default".
+enum class GroupsAnswer { kOK, kDefault };
+constexpr const char* kDefaultQuestion =
+    "Сигурен ли сте, че искате да направите текущото групиране подразбиращо се за нови обекти?";
+
+class GroupsTest : public ProgramWindowsTest {
+protected:
+  void Group(GroupsAnswer answer) {
+    bool shown = false;
+    whenModal<TDlgGroups>([answer, &shown](TDlgGroups* groups) {
+      shown = true;
+      if (answer == GroupsAnswer::kDefault) QTest::mouseClick(groups->bnSetDefault, Qt::LeftButton);
+      // A refused default leaves the dialog open, as OK closes it.
+      if (groups->isVisible()) QTest::mouseClick(groups->bnOK, Qt::LeftButton);
+    });
+    window_->UpdateActions();
+    Act("acGroupUO")->trigger();
+    EXPECT_TRUE(shown);
+  }
+  // The user-object templates of the layer kind, beside the program.
+  fs::path KindFolder() const { return shell_test::MapDocumentTest::program_ / "UO" / LayerKindTable[0].folder; }
+};
+
+TEST_F(GroupsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {
+  CMapDocument& map = NewMap();
+  const fs::path kindTemplate = KindFolder() / "tables.sqlite";
+  ASSERT_TRUE(fs::exists(kindTemplate));
+  // The user renames a class of the layer, then makes the grouping the default.
+  db::Query(map.CurrentLayer->Get_Database(),
+            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
+      .exec();
+  const auto before = fs::last_write_time(kindTemplate);
+  Group(GroupsAnswer::kOK);
+  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "OK copies nothing";
+  answers_ = {MessageBoxes::IDNO};
+  Group(GroupsAnswer::kDefault);
+  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "a default refused copies nothing";
+  answers_ = {MessageBoxes::IDYES};
+  Group(GroupsAnswer::kDefault);
+  auto templates = db::Database::open(KindFolder().string());
+  db::Query names(templates, "SELECT Name FROM UO WHERE Name = 'Нов клас'");
+  names.open();
+  EXPECT_EQ(names.recordCount(), 1);
+}
+
+TEST_F(GroupsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsTheyWere) {
+  CMapDocument& map = NewMap();
+  db::Query(map.CurrentLayer->Get_Database(),
+            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
+      .exec();
+  const fs::path kindFolder = KindFolder();
+  auto newClasses = [&] {
+    db::Query names(db::Database::open(kindFolder.string()), "SELECT Name FROM UO WHERE Name = 'Нов клас'");
+    names.open();
+    return names.recordCount();
+  };
+  // Another workstation holds the templates: the copy cannot be written and nothing of it stays.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((kindFolder / "tables.sqlite").c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  db::Database::setBusyTimeout(50);
+  answers_ = {MessageBoxes::IDYES};
+  Group(GroupsAnswer::kDefault);
+  db::Database::setBusyTimeout(10000);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(Said("Грешка при копиране на таблицата UO от '" + std::string(map.CurrentLayer->Get_Path()) + "' в '" +
+                   (kindFolder / "").string() + "'"))
+      << (messages_.empty() ? "" : messages_.back());
+  EXPECT_EQ(newClasses(), 0);
+
+  messages_.clear();
+  answers_ = {MessageBoxes::IDYES};
+  Group(GroupsAnswer::kDefault);
+  EXPECT_EQ(messages_, std::vector<std::string>{kDefaultQuestion}) << "only the dialog's question";
+  EXPECT_EQ(newClasses(), 1);
 }
 
 // A workstation that opened the cadastre layer, began a redaction over the area and added a line,
