@@ -1,6 +1,8 @@
 // The shell's registry as the program fills it: every window slot has the program's opener, every
-// command of the main window reaches its window, and the layer repair works from the maps dialog
-// on a layer that a killed session left locked.
+// command of the main window reaches its window, the commands that hand their work to a window of
+// another library (layer chooser, filters, groups, the register window, the cadastre's toolbar) are
+// driven through that window, and the layer repair works from the maps dialog on a layer that a
+// killed session left locked.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +16,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -44,6 +48,7 @@
 #include "edkit/dialogs/filters_dlg.h"
 #include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
@@ -217,6 +222,76 @@ TEST_F(ProgramWindowsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveThe
   EXPECT_EQ(map.ActiveFilter, "");
   EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
   EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
+}
+
+// The cadastre's own toolbar, as the program's cadastre forms give it: in the frame right after the
+// current layer's toolbar while a cadastre layer is current, held by a long operation, and at home
+// in its form for a layer without semantic data and once the map is closed.
+TEST_F(ProgramWindowsTest, TheCadastreToolbarFollowsTheCurrentLayerAndGoesHomeWithTheMap) {
+  window_->show();
+  window_->resize(1600, 600);
+  CMapDocument& map = NewMap();
+  ASSERT_EQ(map.CurrentLID(), kCadastreLid);
+  const QPointer<QToolBar> cadastre = window_->SDToolbar;
+  ASSERT_NE(cadastre, nullptr) << "the document was given the cadastre's windows";
+  EXPECT_EQ(cadastre->parentWidget(), window_.get());
+  EXPECT_EQ(window_->toolBarArea(cadastre), Qt::TopToolBarArea);
+  auto* layerBar = Child<QToolBar>("TBCurrentLayer");
+  widget_test::RunUntilQuiet();
+  EXPECT_EQ(cadastre->y(), layerBar->y());
+  EXPECT_GT(cadastre->x(), layerBar->x());
+  EXPECT_LT(cadastre->x(), Child<QToolBar>("TBFilters")->x());
+
+  window_->EnableControls(false);
+  EXPECT_FALSE(cadastre->isEnabled()) << "a long operation holds it too";
+  window_->EnableControls(true);
+  EXPECT_TRUE(cadastre->isEnabled());
+
+  // The drawings layer has no semantic data, hence no toolbar: the cadastre's goes home.
+  ASSERT_NE(map.GetLayer(kDrawingsLid, true), nullptr);
+  TLayerItem* drawings = map.Map.GetLayerItem(kDrawingsLid);
+  ASSERT_NE(drawings, nullptr);
+  drawings->Visible = drawings->Selectable = 1;
+  window_->SelectActiveFilter(false);
+  ASSERT_TRUE(window_->SelectLayer(kDrawingsLid));
+  EXPECT_EQ(window_->SDToolbar, nullptr);
+  EXPECT_NE(cadastre->parentWidget(), window_.get());
+  const QPointer<QWidget> form = cadastre->parentWidget();
+  ASSERT_NE(form, nullptr) << "the toolbar is not lost";
+  ASSERT_TRUE(window_->SelectLayer(kCadastreLid));
+  EXPECT_EQ(cadastre->parentWidget(), window_.get());
+
+  // The frame does not keep it past the map: it is at home, or gone with the map's forms.
+  window_->Action("acCloseMap")->trigger();
+  EXPECT_TRUE(window_->findChildren<QToolBar*>().count(cadastre.data()) == 0);
+  if (cadastre) EXPECT_EQ(cadastre->parentWidget(), form.data());
+}
+
+// "Семантични данни": the program's register window of the current layer opens once however often it
+// is asked for, and nothing opens, and nothing is said, for a layer without semantic data.
+TEST_F(ProgramWindowsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
+  CMapDocument& map = NewMap();
+  window_->UpdateActions();
+  Act("acNewSDView")->trigger();
+  ASSERT_EQ(manager_->Views.size(), 1u);
+  CDocViewBase* registers = manager_->Views.front();
+  EXPECT_EQ(registers->ViewKind, CDocViewBase::kCadastreView);
+  EXPECT_TRUE(registers->Initialised);
+  Act("acNewSDView")->trigger();
+  ASSERT_EQ(manager_->Views.size(), 1u) << "the one window is not placed twice";
+  EXPECT_EQ(manager_->Views.front(), registers);
+  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
+
+  // The drawings layer has no semantic data: nothing opens, and nobody is told anything.
+  ASSERT_TRUE(map.SetCurrentLayer(kDrawingsLid, true));
+  widget_test::RunUntilQuiet();
+  const std::size_t views = manager_->Views.size();  // the cadastre's window may go with its layer
+  messages_.clear();
+  window_->UpdateActions();
+  Act("acNewSDView")->trigger();
+  widget_test::RunUntilQuiet();
+  EXPECT_EQ(manager_->Views.size(), views);
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
 // "Групиране на обекти...": the program's groups dialog, left with OK or with "made the default".
