@@ -27,6 +27,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/cfg_dlg.h"
 #include "app/shell/windows/menu_merge.h"
+#include "app/shell/windows/shell_windows.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/filtered_select_tool.h"
@@ -722,7 +723,7 @@ void TMapViewWnd::closeEvent(QCloseEvent* event) {
     return event->ignore();
   }
   if (IsCommandActive()) {
-    CDocManager::TellFinishActiveCommands();
+    ShellWindows::TellFinishActiveCommands();
     event->ignore();
     Activate();
     return;

@@ -163,7 +163,7 @@ void TMainWnd::ClearLayer() {
 
 bool TMainWnd::NoCommandRunning() const {
   if (!documents_.IsCommandActive()) return true;
-  CDocManager::TellFinishActiveCommands();
+  ShellWindows::TellFinishActiveCommands();
   return false;
 }
 

@@ -13,7 +13,6 @@
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "utils/message_box.h"
 
 CDocManager::CDocManager() : PostCodes(std::make_unique<CPostCodeClf>(CSDClf::ProgramClfFolder())) {}
 
@@ -171,10 +170,6 @@ bool CDocManager::IsCommandActive() const {
   return std::any_of(Views.begin(), Views.end(), [](const CDocViewBase* view) {
     return view->ViewKind == CDocViewBase::kMapView && view->IsCommandActive();
   });
-}
-
-void CDocManager::TellFinishActiveCommands() {
-  MessageBoxes::Show(kFinishActiveCommands, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
 }
 
 bool CDocManager::StopPainting() {

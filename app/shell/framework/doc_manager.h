@@ -55,9 +55,6 @@ public:
   // there is no map view.
   CDocViewBase* GetActiveMapView();
   bool IsCommandActive() const;
-  // The one refusal of whatever waits for the map views' interactive commands to end.
-  static constexpr const char* kFinishActiveCommands = "Моля първо завършете всички активни команди.";
-  static void TellFinishActiveCommands();
   void StopLocators();
   // Asks every view that draws to stop; true when one did (its paint is still on the stack).
   bool StopPainting();
