@@ -2,6 +2,7 @@
 #include "formkit/grid_export_hooks.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -15,6 +16,7 @@ namespace {
 struct Hooks {
   GridExportHooks::SaveFileChooser chooser;
   GridExportHooks::DocumentOpener opener;
+  GridExportHooks::StartFolder startFolder;
 };
 
 Hooks& hooks() {
@@ -30,6 +32,8 @@ SaveFileChooser SetSaveFileChooser(SaveFileChooser hook) { return std::exchange(
 
 DocumentOpener SetDocumentOpener(DocumentOpener hook) { return std::exchange(hooks().opener, std::move(hook)); }
 
+StartFolder SetStartFolder(StartFolder folder) { return std::exchange(hooks().startFolder, std::move(folder)); }
+
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension) {
   if (hooks().chooser) return hooks().chooser(parent, filter, extension);
   // "Name|*.ext|Name|*.*" into the file dialog's "Name (*.ext);;Name (*.*)".
@@ -41,6 +45,11 @@ QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& ex
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(extension);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (hooks().startFolder) {
+    // Made first when missing, so that the dialog opens in it rather than in the current folder.
+    const QString folder = hooks().startFolder();
+    if (!folder.isEmpty() && QDir().mkpath(folder)) dialog.setDirectory(folder);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

@@ -16,9 +16,13 @@ using SaveFileChooser = std::function<QString(QWidget* parent, const QString& fi
 // Opens a written document for the user; false when no program shows it.
 using DocumentOpener = std::function<bool(const QString& fileName)>;
 
+// The folder the file dialog opens in (the program's reports folder); empty: the current folder.
+using StartFolder = std::function<QString()>;
+
 // Empty functions restore the file dialog and the desktop's program; the previous one is answered.
 SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
+StartFolder SetStartFolder(StartFolder folder);
 
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension);
 // Whether a program shows the document.

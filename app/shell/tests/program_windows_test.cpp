@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -34,9 +35,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/reports/print/spravki_dlg.h"
 #include "app/shell/application/main_actions.h"
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/application/program_windows.h"
+#include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/map_info_dlg.h"
@@ -48,6 +51,7 @@
 #include "edkit/dialogs/filters_dlg.h"
 #include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
+#include "formkit/save_rep_form.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
@@ -292,6 +296,31 @@ TEST_F(ProgramWindowsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
   widget_test::RunUntilQuiet();
   EXPECT_EQ(manager_->Views.size(), views);
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// "Справки" > "Печат" > "Запис": the register report's file dialog opens in the reports folder,
+// made when it is not there yet.
+TEST_F(ProgramWindowsTest, TheRegisterReportsFileDialogOpensInTheReportsFolder) {
+  NewMap();
+  config_->ReportsPath = (dir_ / "Справки").string() + "/";
+  QString opened;
+  whenModal<QFileDialog>([&opened](QFileDialog* files) {
+    opened = files->directory().absolutePath();
+    files->reject();
+  });
+  whenModal<TfrmSaveRep>([](TfrmSaveRep* saver) {
+    QTest::mouseClick(saver->Save_SB, Qt::LeftButton);
+    saver->reject();
+  });
+  whenModal<TSpravkiDlg>([](TSpravkiDlg* queries) {
+    queries->cbEkatte->click();
+    QTest::mouseClick(queries->btnPrint, Qt::LeftButton);
+    QTest::mouseClick(queries->btnExit, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acSpravki")->trigger();
+  EXPECT_EQ(opened.toStdString(), (dir_ / "Справки").string());
+  EXPECT_TRUE(fs::is_directory(dir_ / "Справки"));
 }
 
 // "Групиране на обекти...": the program's groups dialog, left with OK or with "made the default".
