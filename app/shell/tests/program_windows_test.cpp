@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -35,6 +36,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
 #include "app/reports/print/spravki_dlg.h"
 #include "app/shell/application/main_actions.h"
 #include "app/shell/application/main_wnd.h"
@@ -43,6 +47,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/map_info_dlg.h"
+#include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_wnd.h"
@@ -296,6 +301,39 @@ TEST_F(ProgramWindowsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
   widget_test::RunUntilQuiet();
   EXPECT_EQ(manager_->Views.size(), views);
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// "Нова карта от файл...": the program's import dialog makes the map from the file's header with a
+// zone proposed, since the map is made with its zone (here the last known map's, the file's window
+// lying in none), and shows the run's error window, which says no stop after a whole run.
+TEST_F(ProgramWindowsTest, ANewMapFromAFileIsProposedAZoneAndEndsWithTheRunsErrorWindow) {
+  NewMap("Стара", 1111);
+  config_->Maps.back()->Zona = 9;
+  const std::string file = (dir_ / "new.cad").string();
+  cad4_contour_map::Write(file, 3);
+  QString zone;
+  bool errorsShown = false, stopSaid = true;
+  whenModal<TImportErrorsDlg>([&](TImportErrorsDlg* errors) {
+    errorsShown = true;
+    stopSaid = errors->lbStopped->isVisible();
+    QTest::mouseClick(errors->bnClose, Qt::LeftButton);
+  });
+  whenModal<TMapPropsDlg>([&zone](TMapPropsDlg* props) {
+    zone = props->findChild<QLineEdit*>("edZona")->text();
+    QTest::mouseClick(props->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+  });
+  whenModal<TImportDlg>([&file](TImportDlg* import) {
+    import->edFile->setText(QString::fromStdString(file));
+    QTest::mouseClick(import->ImportBtn, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acImportNewMap")->trigger();
+  EXPECT_EQ(zone.toStdString(), "9");
+  EXPECT_TRUE(errorsShown);
+  EXPECT_FALSE(stopSaid);
+  ASSERT_NE(manager_->Document, nullptr);
+  EXPECT_EQ(manager_->Document->Name, "Карта");
+  EXPECT_EQ(manager_->Document->Zona, 9);
 }
 
 // "Справки" > "Печат" > "Запис": the register report's file dialog opens in the reports folder,
