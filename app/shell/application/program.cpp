@@ -17,6 +17,9 @@
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
   SettleLocales();
   LoadQtTranslations(application);
+  // Qt's own file, colour and print dialogs, which speak the program's language; the desktop's would
+  // speak the desktop's.
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   application.setWindowIcon(QIcon(kProgramIcon));
   TAppPresets presets(programFolder);
   // The forms of the windows outlive the main window and every document of the run.

@@ -46,8 +46,9 @@ void TellWhatQtShows(const QWidget& window) {
       !own.isNull() && window.windowIcon().pixmap(kIconSize).toImage() == own.pixmap(kIconSize).toImage();
   std::cerr << "title shown: " << ShownTitle(window).toStdString() << std::endl;
   std::cerr << "window icon: " << (ownIcon ? "the program's" : "another") << std::endl;
+  std::cerr << "native dialogs: " << (QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs) ? "no" : "yes")
+            << std::endl;
   QFileDialog files;
-  files.setOption(QFileDialog::DontUseNativeDialog);
   if (auto* lookIn = files.findChild<QLabel*>("lookInLabel"))
     std::cerr << "file dialog: " << lookIn->text().toStdString() << std::endl;
   std::cerr << "date: " << QLocale().toString(QDate(2026, 1, 5), QLocale::LongFormat).toStdString()

@@ -143,6 +143,7 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   // speak Bulgarian and write their dates so, while numbers keep the decimal point.
   EXPECT_NE(output.find("title shown: Тарвик 2004\n"), std::string::npos) << output;
   EXPECT_NE(output.find("window icon: the program's\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("native dialogs: no\n"), std::string::npos) << output;
   EXPECT_NE(output.find("file dialog: Преглед на:\n"), std::string::npos) << output;
   EXPECT_NE(output.find("date: понеделник, 5 януари 2026 г., in the file dialog: 5 януари 2026\n"), std::string::npos)
       << output;
