@@ -17,6 +17,7 @@ struct Hooks {
   GridExportHooks::SaveFileChooser chooser;
   GridExportHooks::DocumentOpener opener;
   GridExportHooks::StartFolder startFolder;
+  GridExportHooks::SavedTeller savedTeller;
 };
 
 Hooks& hooks() {
@@ -33,6 +34,12 @@ SaveFileChooser SetSaveFileChooser(SaveFileChooser hook) { return std::exchange(
 DocumentOpener SetDocumentOpener(DocumentOpener hook) { return std::exchange(hooks().opener, std::move(hook)); }
 
 StartFolder SetStartFolder(StartFolder folder) { return std::exchange(hooks().startFolder, std::move(folder)); }
+
+SavedTeller SetSavedTeller(SavedTeller teller) { return std::exchange(hooks().savedTeller, std::move(teller)); }
+
+void TellSaved(const std::string& said) {
+  if (hooks().savedTeller) hooks().savedTeller(said);
+}
 
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension) {
   if (hooks().chooser) return hooks().chooser(parent, filter, extension);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -18,14 +19,18 @@ using DocumentOpener = std::function<bool(const QString& fileName)>;
 
 // The folder the file dialog opens in (the program's reports folder); empty: the current folder.
 using StartFolder = std::function<QString()>;
+// Says where a written file went where the program says such things (its status bar).
+using SavedTeller = std::function<void(const std::string& said)>;
 
 // Empty functions restore the file dialog and the desktop's program; the previous one is answered.
 SaveFileChooser SetSaveFileChooser(SaveFileChooser chooser);
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 StartFolder SetStartFolder(StartFolder folder);
+SavedTeller SetSavedTeller(SavedTeller teller);
 
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension);
 // Whether a program shows the document.
 bool OpenDocument(const QString& fileName);
+void TellSaved(const std::string& said);
 
 }  // namespace GridExportHooks

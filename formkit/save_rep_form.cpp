@@ -448,7 +448,9 @@ void TfrmSaveRep::save() {
                        QString("Грешка при запис на файл!\n") + QString::fromUtf8(e.what()));
     return;
   }
-  // Where the file went is said unless a program shows it.
+  // Where the file went is said in any case, as the Word reports say it, and in a box unless a program
+  // shows it.
+  GridExportHooks::TellSaved(desktop_open::SavedInText(fileName.toStdString()));
   if (text) {
     MessageBoxes::Exec(this, QMessageBox::Information, "Информация", "Файлът е записан успешно.\n" + fileName);
   } else if (!GridExportHooks::OpenDocument(fileName)) {

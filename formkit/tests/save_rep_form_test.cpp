@@ -164,6 +164,22 @@ TEST_F(SaveRepDialog, ADocumentNoProgramShowsIsSaidWhereItWent) {
   EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
+TEST_F(SaveRepDialog, WhereEveryFileWentIsToldToTheProgramShownOrNot) {
+  std::vector<std::string> told;
+  const auto previous = GridExportHooks::SetSavedTeller([&told](const std::string& said) { told.push_back(said); });
+  for (const char* name : {"parcels.docx", "parcels.txt"}) {
+    auto d = dialogFor("Справка", "");
+    if (std::string(name).ends_with(".txt")) QTest::mouseClick(d->rbTextFile, Qt::LeftButton, {}, QPoint(5, 10));
+    chosen = QString::fromStdString((folder / name).string());
+    answerNextMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(d->Save_SB, Qt::LeftButton);
+    dropPendingAnswers();
+  }
+  GridExportHooks::SetSavedTeller(previous);
+  EXPECT_EQ(told, (std::vector<std::string>{"Документът е записан във файла " + (folder / "parcels.docx").string(),
+                                            "Документът е записан във файла " + (folder / "parcels.txt").string()}));
+}
+
 TEST_F(SaveRepDialog, TextFileWithTheTypedDelimiter) {
   auto d = dialogFor("", "");
   QTest::mouseClick(d->rbTextFile, Qt::LeftButton, {}, QPoint(5, 10));

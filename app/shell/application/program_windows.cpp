@@ -14,6 +14,8 @@
 #include "app/semantic/windows/regulation/regulation_forms.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_theme_filter.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/dxf_windows.h"
 #include "app/shell/windows/filter_windows.h"
 #include "app/shell/windows/layer_repair_window.h"
@@ -46,10 +48,15 @@ ProgramWindows::ProgramWindows(ShellWindows& windows, CDocManager& documents, CC
   RegisterExportWindows(windows, documents);
   // The grids' exports are reports too: their file dialog opens in the reports folder.
   if (config) GridExportHooks::SetStartFolder([config] { return QString::fromStdString(config->ReportsPath); });
+  // And they say where their file went in the status bar, as the Word reports do.
+  GridExportHooks::SetSavedTeller([&documents](const std::string& said) {
+    if (documents.Frame) documents.Frame->ShowStatusText(said);
+  });
 }
 
 ProgramWindows::~ProgramWindows() {
   windows_.Clear();
   SetThemeFilterMaker({});
   GridExportHooks::SetStartFolder({});
+  GridExportHooks::SetSavedTeller({});
 }
