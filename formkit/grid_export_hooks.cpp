@@ -1,13 +1,14 @@
 // The replaceable questions of the grid export.
 #include "formkit/grid_export_hooks.h"
 
-#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
-#include <QUrl>
 
 #include <utility>
+
+#include "formkit/desktop_open.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ namespace {
 struct Hooks {
   GridExportHooks::SaveFileChooser chooser;
   GridExportHooks::DocumentOpener opener;
+  GridExportHooks::StartFolder startFolder;
+  GridExportHooks::SavedTeller savedTeller;
 };
 
 Hooks& hooks() {
@@ -30,6 +33,14 @@ SaveFileChooser SetSaveFileChooser(SaveFileChooser hook) { return std::exchange(
 
 DocumentOpener SetDocumentOpener(DocumentOpener hook) { return std::exchange(hooks().opener, std::move(hook)); }
 
+StartFolder SetStartFolder(StartFolder folder) { return std::exchange(hooks().startFolder, std::move(folder)); }
+
+SavedTeller SetSavedTeller(SavedTeller teller) { return std::exchange(hooks().savedTeller, std::move(teller)); }
+
+void TellSaved(const std::string& said) {
+  if (hooks().savedTeller) hooks().savedTeller(said);
+}
+
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension) {
   if (hooks().chooser) return hooks().chooser(parent, filter, extension);
   // "Name|*.ext|Name|*.*" into the file dialog's "Name (*.ext);;Name (*.*)".
@@ -41,16 +52,18 @@ QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& ex
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(extension);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (hooks().startFolder) {
+    // Made first when missing, so that the dialog opens in it rather than in the current folder.
+    const QString folder = hooks().startFolder();
+    if (!folder.isEmpty() && QDir().mkpath(folder)) dialog.setDirectory(folder);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }
 
-void OpenDocument(const QString& fileName) {
-  if (hooks().opener) {
-    hooks().opener(fileName);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+bool OpenDocument(const QString& fileName) {
+  if (hooks().opener) return hooks().opener(fileName);
+  return desktop_open::OpenWritten(fileName.toStdString());
 }
 
 }  // namespace GridExportHooks

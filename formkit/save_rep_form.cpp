@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "formkit/column_check_list.h"
+#include "formkit/desktop_open.h"
 #include "formkit/grid_excel_export.h"
 #include "formkit/grid_export_hooks.h"
 #include "formkit/grid_text_export.h"
@@ -447,10 +448,15 @@ void TfrmSaveRep::save() {
                        QString("Грешка при запис на файл!\n") + QString::fromUtf8(e.what()));
     return;
   }
+  // Where the file went is said in any case, as the Word reports say it, and in a box unless a program
+  // shows it.
+  GridExportHooks::TellSaved(desktop_open::SavedInText(fileName.toStdString()));
   if (text) {
-    MessageBoxes::Exec(this, QMessageBox::Information, "Информация", "Файлът е записан успешно.");
-  } else {
-    GridExportHooks::OpenDocument(fileName);
+    MessageBoxes::Exec(this, QMessageBox::Information, "Информация", "Файлът е записан успешно.\n" + fileName);
+  } else if (!GridExportHooks::OpenDocument(fileName)) {
+    MessageBoxes::Exec(
+        this, QMessageBox::Information, "Информация",
+        QString::fromStdString(desktop_open::SavedInText(fileName.toStdString()) + desktop_open::kNoProgram));
   }
   if (closes) accept();
 }

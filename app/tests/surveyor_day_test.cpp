@@ -344,7 +344,8 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               sketch->trigger();
               TWordReportForm::SetOpenDocument(previousOpen);
               ASSERT_EQ(opened.size(), 1u) << testing::PrintToString(Told());
-              EXPECT_EQ(opened[0].parent_path(), program_ / "Reports");
+              // In the user's home, which an installed program can write, unlike its own folder.
+              EXPECT_EQ(opened[0].parent_path(), dir_ / "home" / "TarvixReports");
               EXPECT_GT(fs::file_size(opened[0]), 0u);
               EXPECT_EQ(Told(), std::vector<std::string>{});
 
@@ -369,7 +370,9 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
                 QTest::mouseClick(dialog.ExportBtn, Qt::LeftButton);
               });
               window.Action("acExport")->trigger();
-              EXPECT_EQ(Told(), std::vector<std::string>{});
+              // The export says what it wrote where.
+              EXPECT_EQ(Told(), std::vector<std::string>{"Експортирането е завършено успешно.\nЗаписан е файлът " +
+                                                         exported.string()});
             }),
             EXIT_SUCCESS);
   for (const std::string& text : Told()) ADD_FAILURE() << "the user was told: " << text;

@@ -27,6 +27,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/cfg_dlg.h"
 #include "app/shell/windows/menu_merge.h"
+#include "app/shell/windows/shell_windows.h"
 #include "app/shell/windows/toolbar_dock.h"
 #include "app/views/choose_layer_dlg.h"
 #include "app/views/filtered_select_tool.h"
@@ -723,7 +724,7 @@ void TMapViewWnd::closeEvent(QCloseEvent* event) {
     return event->ignore();
   }
   if (IsCommandActive()) {
-    MessageBoxes::Show(kFinishCommands, "Внимание", MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
+    ShellWindows::TellFinishActiveCommands();
     event->ignore();
     Activate();
     return;

@@ -36,7 +36,6 @@ public:
   // A height at or under this is refused.
   static constexpr int kRefusedHeight = 60;
   static constexpr const char* kCaption = "Графичен изглед";
-  static constexpr const char* kFinishCommands = "Моля завършете всички текущи команди.";
   static constexpr const char* kNextCandidate = " Следващ - Space";
   // Highlight colour of the selection commands.
   static constexpr COLORREF kSelectColour = 0x00FFFF;

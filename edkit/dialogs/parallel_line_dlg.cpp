@@ -112,7 +112,7 @@ TParallelLineDlg::TParallelLineDlg(QWidget* owner, TLayer* layer, TPanelWst* vie
   rb_Left->setChecked(true);
   rb_Right = Named(new QRadioButton("отдясно", data), "rb_Right");
   rb_Right->setGeometry(90, 44, 80, kParallelLineRowHeight);
-  rbBoth = Named(new QRadioButton("oт двете страни", data), "rbBoth");
+  rbBoth = Named(new QRadioButton("от двете страни", data), "rbBoth");
   rbBoth->setGeometry(kParallelLineMargin, 66, 160, kParallelLineRowHeight);
   for (QRadioButton* side : {rb_Left, rb_Right})
     connect(side, &QRadioButton::clicked, this, [this] { rb_LeftClick(); });

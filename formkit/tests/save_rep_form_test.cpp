@@ -41,7 +41,10 @@ protected:
       extensions.push_back(ext);
       return chosen;
     });
-    previousOpener_ = GridExportHooks::SetDocumentOpener([this](const QString& f) { opened.push_back(f); });
+    previousOpener_ = GridExportHooks::SetDocumentOpener([this](const QString& f) {
+      opened.push_back(f);
+      return programFound;
+    });
     form.setObjectName("frmParcels");
     auto* panel = new QWidget(&form);
     panel->setObjectName("pnlGrid");
@@ -78,6 +81,7 @@ protected:
   QTableWidget* grid = nullptr;
   QString chosen;
   std::vector<QString> filters, extensions, opened;
+  bool programFound = true;  // whether the desktop's program shows a written document
 
 private:
   GridExportHooks::SaveFileChooser previousChooser_;
@@ -149,6 +153,33 @@ TEST_F(SaveRepDialog, WordDocumentWithCentredTitleTableAndFooter) {
                           "PC:Край", "ORIENTATION:portrait", "FONTSIZE:12"}));
 }
 
+TEST_F(SaveRepDialog, ADocumentNoProgramShowsIsSaidWhereItWent) {
+  auto d = dialogFor("Справка", "");
+  chosen = QString::fromStdString((folder / "parcels.docx").string());
+  programFound = false;
+  auto seen = answerNextMessageBox(QMessageBox::Ok);
+  QTest::mouseClick(d->Save_SB, Qt::LeftButton);
+  EXPECT_EQ(opened, std::vector<QString>{chosen});
+  EXPECT_EQ(seen->text, "Документът е записан във файла " + chosen + "\nНяма програма, с която да бъде отворен.");
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+TEST_F(SaveRepDialog, WhereEveryFileWentIsToldToTheProgramShownOrNot) {
+  std::vector<std::string> told;
+  const auto previous = GridExportHooks::SetSavedTeller([&told](const std::string& said) { told.push_back(said); });
+  for (const char* name : {"parcels.docx", "parcels.txt"}) {
+    auto d = dialogFor("Справка", "");
+    if (std::string(name).ends_with(".txt")) QTest::mouseClick(d->rbTextFile, Qt::LeftButton, {}, QPoint(5, 10));
+    chosen = QString::fromStdString((folder / name).string());
+    answerNextMessageBox(QMessageBox::Ok);
+    QTest::mouseClick(d->Save_SB, Qt::LeftButton);
+    dropPendingAnswers();
+  }
+  GridExportHooks::SetSavedTeller(previous);
+  EXPECT_EQ(told, (std::vector<std::string>{"Документът е записан във файла " + (folder / "parcels.docx").string(),
+                                            "Документът е записан във файла " + (folder / "parcels.txt").string()}));
+}
+
 TEST_F(SaveRepDialog, TextFileWithTheTypedDelimiter) {
   auto d = dialogFor("", "");
   QTest::mouseClick(d->rbTextFile, Qt::LeftButton, {}, QPoint(5, 10));
@@ -158,7 +189,7 @@ TEST_F(SaveRepDialog, TextFileWithTheTypedDelimiter) {
   chosen = QString::fromStdString((folder / "parcels.txt").string());
   auto seen = answerNextMessageBox(QMessageBox::Ok);
   QTest::mouseClick(d->Save_SB, Qt::LeftButton);
-  EXPECT_EQ(seen->text, "Файлът е записан успешно.");
+  EXPECT_EQ(seen->text, "Файлът е записан успешно.\n" + chosen) << "where it went";
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(filters, std::vector<QString>{"Текстов файл|*.txt|Всички|*.*"});
   EXPECT_EQ(readFileBytes(folder / "parcels.txt"),

@@ -37,7 +37,8 @@ namespace {
 constexpr const char* kCadFilter = "CAD файлове|*.cad";
 constexpr const char* kCadTitle = "Посочете CAD файл за запис";
 constexpr const char* kNotSupported = "Експортирането на този тип файлове все още не се поддържа.";
-constexpr const char* kRgoDone = "Експортирането е завършено успешно.";
+constexpr const char* kDone = "Експортирането е завършено успешно.";
+constexpr const char* kWrittenFile = "\nЗаписан е файлът ";
 constexpr int kCadastreLids[] = {0, 1, 2, 18};
 
 void Tell(const std::string& text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
@@ -343,7 +344,8 @@ bool TExportDlg::acExportExecute() {
   if (!failure.empty()) Tell(failure);
   if (ErrorCount(errors) > 0) ShowErrors(errors);
   if (!written) return false;
-  if (request.Kind == kRgoKind) Tell(kRgoDone);
+  // Every kind says where its file went, after the list of what its exporter reported.
+  Tell(std::string(kDone) + kWrittenFile + request.File);
   state_ = kExported;
   return true;
 }

@@ -217,9 +217,7 @@ bool TImportDlg::Import(const ImportFormat& format, const std::string& file, int
   } catch (const std::exception& e) {
     Tell(UnexpectedFailure(importer->Line(), importer->Column(), e.what()));
   }
-  if (run.progress.IsStopped())
-    run.errors.ErrorMngr.AddGraphError(importer->Line(), importer->Column(), -1, "Импортът е прекъснат от потребителя.",
-                                       TImportErrorLists::kMessage);
+  if (run.progress.IsStopped()) run.errors.MarkStopped(importer->Line(), importer->Column());
   run.progress.Hide();
   importer.reset();
   run.errors.SetImportTime(QTime(0, 0).addMSecs(static_cast<int>(clock.elapsed())).toString("HH:mm:ss").toStdString());

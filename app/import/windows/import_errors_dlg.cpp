@@ -25,6 +25,8 @@ constexpr const char* kTitles[TImportErrorsDlg::kPages][4] = {
     {"Ниво на сериозност", "Слой", "Грешка", "Ред"},
     {"Ниво на сериозност", "Таблица", "Грешка", "Ред"},
 };
+constexpr const char* kStoppedLine = "Импортът е прекъснат от потребителя.";
+constexpr const char* kStoppedMapKept = " Картата остава такава, каквато беше преди импорта.";
 // The window's first size in characters and lines of its font; the columns take their texts' widths.
 constexpr int kErrorsDialogChars = 96;
 constexpr int kErrorsDialogLines = 26;
@@ -105,6 +107,12 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
   top->addWidget(label5);
   top->addWidget(lbTime);
   layout->addLayout(top);
+  lbStopped = new QLabel(QString::fromUtf8(kStoppedLine) + QString::fromUtf8(kStoppedMapKept), this);
+  lbStopped->setObjectName("lbStopped");
+  lbStopped->setFont(bold);
+  lbStopped->setWordWrap(true);
+  lbStopped->hide();
+  layout->addWidget(lbStopped);
 
   Pages = new QTabWidget(this);
   Pages->setObjectName("Pages");
@@ -164,6 +172,11 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
 TImportErrorsDlg::~TImportErrorsDlg() = default;
 
 void TImportErrorsDlg::SetImportTime(const std::string& text) { lbTime->setText(QtText(text)); }
+
+void TImportErrorsDlg::MarkStopped(int line, int column) {
+  ErrorMngr.AddGraphError(line, column, -1, kStoppedLine, TImportErrorLists::kMessage);
+  lbStopped->show();
+}
 
 bool TImportErrorsDlg::SaveErrorLog(const std::string& path) {
   try {

@@ -28,6 +28,9 @@ public:
   ~TImportErrorsDlg() override;
 
   void SetImportTime(const std::string& text);
+  // The run was stopped by the user at that place of the file: the graphic page lists it there and
+  // the window says it above its pages, whichever page is open.
+  void MarkStopped(int line, int column);
   // Writes the log; a failure is shown and gives false.
   bool SaveErrorLog(const std::string& path);
 
@@ -50,6 +53,7 @@ public:
 
   QComboBox* CBFilter = nullptr;
   QLabel* lbTime = nullptr;
+  QLabel* lbStopped = nullptr;  // hidden unless the run was stopped
   QTabWidget* Pages = nullptr;
   QTableView* Grids[kPages] = {};
   QLabel* Counts[kPages] = {};

@@ -13,12 +13,14 @@
 #include <filesystem>
 
 #include "app/import/windows/import_formats.h"
+#include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "formatbank/cad_zem_header.h"
+#include "shapecore/nomenclature.h"
 #include "utils/mik.h"
 #include "utils/missing_values.h"
 
@@ -114,6 +116,16 @@ void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, Q
   layout->addLayout(buttons);
 }
 
+int ProposedZone(const formatbank::TCadZemHeader& header, const CConfig& config) {
+  const bool hasWindow = header.WindowX1 != kMissingReal && header.WindowX2 != kMissingReal &&
+                         header.WindowY1 != kMissingReal && header.WindowY2 != kMissingReal;
+  int zone = 0;
+  // The zone's rectangles are given in the geodetic axes: X north, the map's y.
+  if (hasWindow && Calc_Zona((header.WindowY1 + header.WindowY2) / 2, (header.WindowX1 + header.WindowX2) / 2, &zone))
+    return zone;
+  return config.Maps.empty() ? 0 : config.Maps.back()->Zona;
+}
+
 CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TCadZemHeader& header) {
   if (!documents.CloseDocument(false)) return nullptr;
   CMapDocument* made = nullptr;
@@ -135,6 +147,7 @@ CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TC
   UserAttribute(document, "КодОбласт") = number(header.EknmO);
   UserAttribute(document, "КодОбщина") = number(header.EknmB);
   UserAttribute(document, "Коорд.Система") = header.CoordType;
+  document.Zona = ProposedZone(header, document.Configuration());
   return made;
 }
 

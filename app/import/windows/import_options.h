@@ -7,6 +7,7 @@
 
 #include "app/import/import_filters.h"
 
+class CConfig;
 class CDocManager;
 class CMapDocument;
 class QCheckBox;
@@ -44,9 +45,12 @@ QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption,
 // "Въвеждане", the default, and "Отказ" at the bottom right.
 void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel);
 
+// The zone proposed for a map made from an exchange file: the zone of the middle of the header's
+// window, else the zone of the map the configuration knows last (the surveyor's own region), else 0.
+int ProposedZone(const formatbank::TCadZemHeader& header, const CConfig& config);
 // A new, empty document in place of the current one, with the name, EKATTE (0 when the header has
-// none), firm and the codes of the region and municipality of the header; null when the current
-// one stays or the new one cannot be made (told).
+// none), firm and the codes of the region and municipality of the header and the proposed zone;
+// null when the current one stays or the new one cannot be made (told).
 CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TCadZemHeader& header);
 // "Неочаквана грешка при импорт на ред %u, позиция %u: %s".
 std::string UnexpectedFailure(int line, int column, const char* what);

@@ -249,9 +249,7 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
                                    UnexpectedFailure(importer->Line(), importer->Column(), e.what()),
                                    TImportErrorLists::kError);
     }
-    if (Progress.StopRequest)
-      errors.ErrorMngr.AddGraphError(importer->Line(), importer->Column(), -1, "Импортът е прекъснат от потребителя.",
-                                     TImportErrorLists::kMessage);
+    if (Progress.StopRequest) errors.MarkStopped(importer->Line(), importer->Column());
     importer.reset();
   }
   // A log that cannot be written is said: the map keeps what was imported, the list of its problems

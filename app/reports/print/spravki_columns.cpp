@@ -49,7 +49,7 @@ const Columns kRegister = {
     {"DocArea", "Площ", &S::AreaGetText},
     {"Et", "Брой етажи", &S::FloorsGetText},
     {"AddrEt", "Номер на етажа"},
-    {"Func", "Tрайно предназначение", &S::FuncGetText},  // the Latin T of the register's form
+    {"Func", "Трайно предназначение", &S::FuncGetText},
     {"NTP", "Начин на трайно ползване", &S::NtpGetText},
     {"AddrNum", "Адрес (на имота)", &S::ImotAddressGetText},
     {"OwnerName", "Име, презиме, фамилия, наименовение"},

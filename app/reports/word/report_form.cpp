@@ -3,17 +3,13 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
-#include <QMimeDatabase>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -29,6 +25,7 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_record.h"
+#include "formkit/desktop_open.h"
 #include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "utils/message_box.h"
@@ -50,25 +47,10 @@ std::string Formatted(const char* format, const std::string& text) {
   return out;
 }
 
-// Whether the desktop names a program for the file's type; asking it starts no program.
-bool DesktopHasProgramFor(const std::filesystem::path& file) {
-  const QString type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(file.string())).name();
-  QProcess query;
-  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
-  if (!query.waitForStarted() || !query.waitForFinished()) return false;
-  return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
-}
-
 TWordReportForm::OpenDocument& Opener() {
-  static TWordReportForm::OpenDocument open = [](const std::filesystem::path& file) {
-    return DesktopHasProgramFor(file) &&
-           QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
-  };
+  static TWordReportForm::OpenDocument open = desktop_open::OpenWritten;
   return open;
 }
-
-constexpr const char* kReportSavedIn = "Документът е записан във файла ";
-constexpr const char* kNoProgramForReport = "\nНяма програма, с която да бъде отворен.";
 
 // Restores the cursor however the print ends.
 class HourglassCursor {
@@ -287,7 +269,7 @@ bool TWordReportForm::Print() {
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = MakeReportFilePath(folder, CurrentDateTime(), ".docx");
     report_.SaveAs(file);
-    TellSaved(file, kReportSavedIn + file.string(), kNoProgramForReport);
+    TellSaved(file, desktop_open::SavedInText(file), desktop_open::kNoProgram);
     return true;
   } catch (const std::exception& e) {
     report_.Close();

@@ -92,7 +92,7 @@ void ChooseScale(const TUWindow& window, const TDrawArea& area, const int* scale
       return;
     }
   }
-  throw EMapDocument::Format("Не е намeрен подходящ мащаб. Търсена стойност: %u", static_cast<unsigned>(scale));
+  throw EMapDocument::Format("Не е намерен подходящ мащаб. Търсена стойност: %u", static_cast<unsigned>(scale));
 }
 
 // The world window of a sketch centred on the point, one ground distance per pixel.

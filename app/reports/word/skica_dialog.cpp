@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/reports/word/sketch_blocks.h"
@@ -30,7 +31,12 @@ namespace {
 TRepWordSkicaDlg::SelectFolder& FolderSelector() {
   static TRepWordSkicaDlg::SelectFolder select = [](QWidget* owner,
                                                     const std::string& start) -> std::optional<std::string> {
-    const QString folder = QFileDialog::getExistingDirectory(owner, "", QString::fromStdString(start));
+    // The dialog opens in the reports' folder, made first when it is not there yet; Qt's own dialog,
+    // which speaks the program's language.
+    std::error_code ignored;
+    std::filesystem::create_directories(start, ignored);
+    const QString folder = QFileDialog::getExistingDirectory(
+        owner, "", QString::fromStdString(start), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty()) return std::nullopt;
     return folder.toStdString();
   };

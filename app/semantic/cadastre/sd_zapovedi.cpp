@@ -14,7 +14,7 @@ std::int32_t CSDZapovedi::AddZapoved(const TSDCadZapovedData& data) {
     return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::zapovedColumns(), data); });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDCadZapovedKeyViolation();
-    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на новa заповед %s: ", data.zapnum.c_str()),
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на нова заповед %s: ", data.zapnum.c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
 }
@@ -37,7 +37,7 @@ void CSDZapovedi::EditZapoved(std::int32_t id, const TSDCadZapovedData& data) {
   Open();
   db::Table& t = Table();
   try {
-    if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намеренa заповед с ID = %d", id);
+    if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерена заповед с ID = %d", id);
     t.edit();
     semantic::writeRow(t, semantic::zapovedColumns(), data);
     t.post();

@@ -10,7 +10,7 @@ std::int32_t CSDRegZapovedi::AddZapoved(const TSDZapovedData& d) {
     return AppendRow([&](db::Table& t) { semantic::writeRow(t, semantic::regZapovedColumns(), d); });
   } catch (const std::exception& error) {
     if (semantic::isKeyViolation(error)) throw ESDZapovedKeyViolation();
-    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на новa заповед %s: ", d.docnum.c_str()),
+    semantic::rethrowWrapped(semantic::format("Грешка при добавяне на нова заповед %s: ", d.docnum.c_str()),
                              semantic::SemanticFailure::Wrapped);
   }
 }
@@ -31,7 +31,7 @@ void CSDRegZapovedi::EditZapoved(std::int32_t id, const TSDZapovedData& d) {
   db::Table& t = Table();
   try {
     t.setIndexName("");
-    if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намеренa заповед с ID = %d", id);
+    if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерена заповед с ID = %d", id);
     t.edit();
     semantic::writeRow(t, semantic::regZapovedColumns(), d);
     t.post();

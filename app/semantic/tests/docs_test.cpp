@@ -112,7 +112,7 @@ TEST_F(ImotiTest, OrdersShareCountsAndEmptyEndDate) {
     orders.EditZapoved(7777, order);
     FAIL();
   } catch (const ESemanticData& error) {
-    EXPECT_STREQ(error.what(), "Грешка при редактиране на заповед номер 7777: Не е намеренa заповед с ID = 7777");
+    EXPECT_STREQ(error.what(), "Грешка при редактиране на заповед номер 7777: Не е намерена заповед с ID = 7777");
   }
   orders.EndTransaction([](int, int) { return false; });
   EXPECT_EQ(dump(), before);

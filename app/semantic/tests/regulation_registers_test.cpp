@@ -121,7 +121,7 @@ TEST_F(RegulationRegistersTest, OrdersKeepTheirFiveColumnsAndARewriteOfAMissingO
   const std::string before = dump();
   EXPECT_EQ(thrownText([&] { orders.EditZapoved(id + 1, read); }),
             "Грешка при редактиране на заповед номер " + std::to_string(id + 1) +
-                ": Не е намеренa заповед с ID = " + std::to_string(id + 1));
+                ": Не е намерена заповед с ID = " + std::to_string(id + 1));
   EXPECT_EQ(dump(), before);
   EXPECT_EQ(thrownText([&] { orders.GetZapoved(id + 1, read); }),
             "Не е намерена заповед с ID = " + std::to_string(id + 1));

@@ -163,7 +163,7 @@ void TMainWnd::ClearLayer() {
 
 bool TMainWnd::NoCommandRunning() const {
   if (!documents_.IsCommandActive()) return true;
-  Show("Моля първо завършете всички активни команди.", kAttention, MB_OK | MB_ICONINFORMATION);
+  ShellWindows::TellFinishActiveCommands();
   return false;
 }
 

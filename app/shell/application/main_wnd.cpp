@@ -119,7 +119,8 @@ bool TMainWnd::Start() {
   if (!PrepareStartUp(config_, scratchFolder_)) return false;
   VersionText = GetProgramVersion();
   ProductName = kProductName;
-  QApplication::setApplicationDisplayName(Text(ProductName));
+  // The caption is the application's title too: a display name of the application would be added
+  // to every caption by the window system and name the product twice.
   UpdateCaption();
   return true;
 }

@@ -2,8 +2,8 @@
 #include "app/shell/application/program.h"
 
 #include <QApplication>
+#include <QIcon>
 
-#include <clocale>
 #include <cstdlib>
 #include <exception>
 
@@ -15,9 +15,12 @@
 #include "app/shell/helpers/file_names.h"
 
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
+  SettleLocales();
   LoadQtTranslations(application);
-  // Numbers in files and on screen use the decimal point, whatever the user's locale.
-  std::setlocale(LC_NUMERIC, "C");
+  // Qt's own file, colour and print dialogs, which speak the program's language; the desktop's would
+  // speak the desktop's.
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  application.setWindowIcon(QIcon(kProgramIcon));
   TAppPresets presets(programFolder);
   // The forms of the windows outlive the main window and every document of the run.
   const ProgramWindows windows(*AppWindows, *AppDocManager, AppConfig);

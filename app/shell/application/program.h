@@ -6,5 +6,9 @@
 
 class QApplication;
 
-// The exit code: failure when the start-up checks end the program.
+// The program's own icon, which every window of the application shows.
+inline constexpr char kProgramIcon[] = ":/trv2004.svg";
+
+// The exit code: failure when the start-up checks end the program. The application is made after
+// PrepareQtLocale (qt_translations.h).
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder);

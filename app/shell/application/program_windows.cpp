@@ -12,13 +12,17 @@
 #include "app/semantic/windows/cadastre/cadastre_forms.h"
 #include "app/semantic/windows/forestry/leso_forms.h"
 #include "app/semantic/windows/regulation/regulation_forms.h"
+#include "app/shell/config/config.h"
 #include "app/shell/document/map_theme_filter.h"
+#include "app/shell/framework/doc_frame_base.h"
+#include "app/shell/framework/doc_manager.h"
 #include "app/shell/windows/dxf_windows.h"
 #include "app/shell/windows/filter_windows.h"
 #include "app/shell/windows/layer_repair_window.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/map_view_windows.h"
 #include "app/views/operations/theme_filter.h"
+#include "formkit/grid_export_hooks.h"
 
 ProgramWindows::ProgramWindows(ShellWindows& windows, CDocManager& documents, CConfig* config)
     : windows_(windows),
@@ -42,9 +46,17 @@ ProgramWindows::ProgramWindows(ShellWindows& windows, CDocManager& documents, CC
   RegisterMapPrint(windows);
   RegisterImportWindows(windows, documents);
   RegisterExportWindows(windows, documents);
+  // The grids' exports are reports too: their file dialog opens in the reports folder.
+  if (config) GridExportHooks::SetStartFolder([config] { return QString::fromStdString(config->ReportsPath); });
+  // And they say where their file went in the status bar, as the Word reports do.
+  GridExportHooks::SetSavedTeller([&documents](const std::string& said) {
+    if (documents.Frame) documents.Frame->ShowStatusText(said);
+  });
 }
 
 ProgramWindows::~ProgramWindows() {
   windows_.Clear();
   SetThemeFilterMaker({});
+  GridExportHooks::SetStartFolder({});
+  GridExportHooks::SetSavedTeller({});
 }

@@ -1,8 +1,10 @@
 // Reading and writing the map attribute record of the structured text.
 #include "app/shell/config/base_map_attr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_paths.h"
@@ -28,10 +30,21 @@ const CSIRecord& Required(const CSISection& section, const char* name, const cha
 
 }  // namespace
 
-bool CBaseMapAttr::IsValidZone(int zone) { return zone == 0 || zone == 3 || zone == 5 || zone == 7 || zone == 9; }
+bool CBaseMapAttr::IsValidZone(int zone) { return std::ranges::find(kValidZones, zone) != std::end(kValidZones); }
+
+std::string CBaseMapAttr::ValidZonesText() {
+  std::string text;
+  for (std::size_t i = 0; i < std::size(kValidZones); ++i) {
+    if (i > 0) text += i + 1 == std::size(kValidZones) ? " и " : ", ";
+    text += std::to_string(kValidZones[i]);
+  }
+  return text;
+}
 
 void CBaseMapAttr::SetZona(int zone) {
-  if (!IsValidZone(zone)) throw EMapDocument::Format("Невалиден номeр на зона на обeкта: %d", zone);
+  if (!IsValidZone(zone))
+    throw EMapDocument::Format("Невалиден номер на зона на обекта: %d. Валидни зони: %s.", zone,
+                               ValidZonesText().c_str());
   Zona = zone;
 }
 

@@ -25,8 +25,12 @@ public:
   void Read(const CSISection& section, bool withPath, const std::filesystem::path& folder = {});
   // Appends the records; ProgVersion becomes the running program's version first.
   void Write(CSISection& section, bool withPath);
-  // Raises EMapDocument and keeps the zone for anything but 0, 3, 5, 7 and 9.
+  // Raises EMapDocument, naming the valid zones, and keeps the zone for anything but those.
   void SetZona(int zone);
 
+  // The coordinate zones a map may have.
+  static constexpr int kValidZones[] = {0, 3, 5, 7, 9};
   static bool IsValidZone(int zone);
+  // "0, 3, 5, 7 и 9".
+  static std::string ValidZonesText();
 };

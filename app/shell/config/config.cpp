@@ -24,9 +24,11 @@ namespace {
 constexpr short kRememberedKinds[] = {1, 3, 4, 5, 6, 8};
 constexpr double kDefaultMinIntersectionArea = 0.1;
 constexpr double kDefaultMinDx = 1000.0;
-// The program's own folders beside it.
-constexpr const char* kConfigReportsFolder = "Reports";
+// The program's own folder beside it, which the program only reads.
 constexpr const char* kConfigTemplatesFolder = "Templates";
+// The folders the program writes, in the user's home.
+constexpr const char* kConfigMapsFolder = "TarvixMaps";
+constexpr const char* kConfigReportsFolder = "TarvixReports";
 
 [[noreturn]] void NotANumber(std::string_view value, std::string_view key) {
   throw EMapDocument("'" + std::string(value) + "' не е валидно число, атрибут '" + std::string(key) + "'");
@@ -134,11 +136,16 @@ CConfig::~CConfig() {
   if (settled_ && !unreadable_) Save();
 }
 
-fs::path CConfig::DefaultMapsRoot() const {
-  // The maps live in the user's home as they lived on the system drive of the desktop world.
+fs::path CConfig::UserFolder(const char* name) const {
+  // What the program writes lives in the user's home as it lived on the system drive of the desktop
+  // world: an installed program cannot write beside itself.
   const char* home = std::getenv("HOME");
-  return (home && *home ? fs::path(home) : programFolder_) / "TarvixMaps";
+  return (home && *home ? fs::path(home) : programFolder_) / name;
 }
+
+fs::path CConfig::DefaultMapsRoot() const { return UserFolder(kConfigMapsFolder); }
+
+fs::path CConfig::DefaultReportsFolder() const { return UserFolder(kConfigReportsFolder); }
 
 bool CConfig::Load() {
   error_.clear();
@@ -202,7 +209,7 @@ bool CConfig::Load() {
     return FolderText(trimmed(stored).empty() ? fallback : ExpandProgramPath(stored, programFolder_));
   };
   MapsRootPath = folderOr("MapsRootPath", DefaultMapsRoot());
-  ReportsPath = folderOr("ReportsPath", programFolder_ / kConfigReportsFolder);
+  ReportsPath = folderOr("ReportsPath", DefaultReportsFolder());
   WordTemplatesPath = folderOr("WordTemplatesPath", programFolder_ / kConfigTemplatesFolder);
   DisplayBundles = LocalPath(paths.FindRecord("DisplayBundles").GetValue(), programFolder_).string();
   PrintBundles = LocalPath(paths.FindRecord("PrintBundles").GetValue(), programFolder_).string();
@@ -293,7 +300,7 @@ bool CConfig::Save() {
 void CConfig::SetDefaults() {
   settled_ = true;
   MapsRootPath = FolderText(DefaultMapsRoot());
-  ReportsPath = FolderText(programFolder_ / kConfigReportsFolder);
+  ReportsPath = FolderText(DefaultReportsFolder());
   WordTemplatesPath = FolderText(programFolder_ / kConfigTemplatesFolder);
   MinIntersectionArea = kDefaultMinIntersectionArea;
   PanelColor = kButtonFaceColor;

@@ -81,7 +81,10 @@ public:
 private:
   CSISection Build();  // stamps the running version into every known map
 
-  std::filesystem::path DefaultMapsRoot() const;
+  // A folder of the user's home (of the program's folder without a home).
+  std::filesystem::path UserFolder(const char* name) const;
+  std::filesystem::path DefaultMapsRoot() const;       // ~/TarvixMaps
+  std::filesystem::path DefaultReportsFolder() const;  // ~/TarvixReports
 
   std::filesystem::path programFolder_;
   bool unreadable_ = false;

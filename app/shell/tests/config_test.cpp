@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/program_version.h"
@@ -53,8 +55,17 @@ protected:
       shown_.push_back(caption + ": " + text);
       return MessageBoxes::IDOK;
     });
+    // The user's home, a folder of the test's own (inside the program's folder, which the paths the
+    // file keeps then show).
+    const char* home = std::getenv("HOME");
+    savedHome_ = home ? std::optional<std::string>(home) : std::nullopt;
+    ::setenv("HOME", (dir_ / "home").c_str(), 1);
   }
   void TearDown() override {
+    if (savedHome_)
+      ::setenv("HOME", savedHome_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
     MessageBoxes::SetPresenter(previous_);
     ScratchFolderTest::TearDown();
   }
@@ -63,9 +74,11 @@ protected:
   }
   std::string ReadFile(const char* name = "Trv2004.cfg") const { return cp1251::decode(ReadBytes(dir_ / name)); }
   std::string Folder(const char* sub) const { return (dir_ / sub).string() + "/"; }
+  std::string HomeFolder(const char* sub) const { return (dir_ / "home" / sub).string() + "/"; }
 
   std::vector<std::string> shown_;
   MessageBoxes::Presenter previous_;
+  std::optional<std::string> savedHome_;
 };
 
 TEST_F(Config, ReadsAndWritesTheFileByteForByte) {
@@ -156,9 +169,9 @@ TEST_F(Config, MissingOrEmptyValuesTakeTheirDefaults) {
     ASSERT_TRUE(bare.Load()) << bare.ErrorText();
     EXPECT_EQ(bare.MinDx, 1000.0) << "without the section the options take their defaults";
     EXPECT_EQ(bare.PanelColor, CConfig::kButtonFaceColor);
-    EXPECT_EQ(bare.ReportsPath, Folder("Reports"));
+    EXPECT_EQ(bare.ReportsPath, HomeFolder("TarvixReports"));
     EXPECT_EQ(bare.WordTemplatesPath, Folder("Templates"));
-    EXPECT_TRUE(bare.MapsRootPath.ends_with("/TarvixMaps/")) << bare.MapsRootPath;
+    EXPECT_EQ(bare.MapsRootPath, HomeFolder("TarvixMaps"));
     EXPECT_EQ(bare.LastSelected.Entries.size(), 6u);
   }
 
@@ -176,9 +189,10 @@ TEST_F(Config, MissingOrEmptyValuesTakeTheirDefaults) {
   CConfig defaults(dir_);
   defaults.DisplayBundles = "/x/d.ini";
   defaults.SetDefaults();
-  EXPECT_EQ(defaults.ReportsPath, Folder("Reports"));
+  // What the program writes goes to the user's home, which an installed program can write.
+  EXPECT_EQ(defaults.ReportsPath, HomeFolder("TarvixReports"));
   EXPECT_EQ(defaults.WordTemplatesPath, Folder("Templates"));
-  EXPECT_TRUE(defaults.MapsRootPath.ends_with("/TarvixMaps/"));
+  EXPECT_EQ(defaults.MapsRootPath, HomeFolder("TarvixMaps"));
   EXPECT_EQ(defaults.DisplayBundles, "/x/d.ini") << "the bundle files stay";
   EXPECT_EQ(defaults.MinDx, 1000.0);
 }
@@ -266,8 +280,9 @@ TEST_F(Config, AFirstStartWritesTheFile) {
   }
   CConfig back(dir_);
   EXPECT_TRUE(back.Load()) << back.ErrorText();
-  EXPECT_EQ(back.ReportsPath, Folder("Reports"));
-  EXPECT_NE(ReadFile().find("( ReportsPath=./Reports/;"), std::string::npos);
+  EXPECT_EQ(back.ReportsPath, HomeFolder("TarvixReports"));
+  EXPECT_NE(ReadFile().find("( ReportsPath=./home/TarvixReports/;"), std::string::npos);
+  EXPECT_NE(ReadFile().find("( WordTemplatesPath=./Templates/;"), std::string::npos);
 }
 
 TEST_F(Config, KnownMaps) {

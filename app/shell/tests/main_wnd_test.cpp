@@ -576,61 +576,6 @@ TEST_F(MainWindowCommandsTest, AnOpenedMapGetsANumberedViewAndRedactionsWaitForI
   EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
 }
 
-TEST_F(MainWindowCommandsTest, ClearingALayerAsksAndRefusesTheCurrentOne) {
-  CMapDocument& map = NewMap();
-  int chosen = kCadastreLid;
-  std::string prompt;
-  windows_.Register(Windows::kLayerChooser,
-                    std::function<int(QWidget*, const std::string&)>([&](QWidget*, const std::string& text) {
-                      prompt = text;
-                      return chosen;
-                    }));
-  answers_ = {MessageBoxes::IDYES};
-  Act("acClearLayer")->trigger();
-  EXPECT_EQ(prompt, "Внимание! Тази команда унищожава безвъзвратно всички данни от слоя! Изберете слой за изтриване:");
-  EXPECT_TRUE(Said(std::string("Потвърдете изтриването на целият слой ") + LayerKindTable[0].name));
-  EXPECT_TRUE(Said("Не може да изчистите текущият слой.")) << "the current layer stays";
-
-  // Another layer that exists goes, after the question.
-  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
-  const std::string regulation = map.Map.GetLayerItem(kRegulationLid)->Path;
-  ASSERT_TRUE(fs::exists(regulation));
-  chosen = kRegulationLid;
-  answers_ = {MessageBoxes::IDNO};
-  Act("acClearLayer")->trigger();
-  EXPECT_TRUE(fs::exists(regulation)) << "No keeps the layer";
-  answers_ = {MessageBoxes::IDYES};
-  Act("acClearLayer")->trigger();
-  EXPECT_FALSE(fs::exists(regulation));
-}
-
-TEST_F(MainWindowCommandsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveTheLastFilter) {
-  CMapDocument& map = NewMap();
-  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
-  windows_.Register(
-      Windows::kFilterEditor,
-      std::function<bool(QWidget*, TMap&, const std::string&)>([&](QWidget*, TMap& m, const std::string&) {
-        m.GetLayer(map.CurrentLayer)->Visible = 0;  // the user hides the current layer
-        return true;
-      }));
-  window_->UpdateActions();
-  Act("acFilterSettings")->trigger();
-  EXPECT_TRUE(Said("Текущият слой не може да се скрива, докато има редакция."));
-  EXPECT_EQ(map.Map.GetLayer(map.CurrentLayer)->Visible, 1);
-  ASSERT_TRUE(map.CancelRedaction());
-
-  windows_.Register(Windows::kFilterList, std::function<void(QWidget*, TMap&)>([](QWidget*, TMap& m) {
-                      std::vector<std::string> names;
-                      m.Get_FiltersList(names);
-                      for (const std::string& name : names) m.RemoveFilter(name);
-                    }));
-  window_->UpdateActions();
-  Act("acFiltersManage")->trigger();
-  EXPECT_EQ(map.ActiveFilter, "");
-  EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
-  EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
-}
-
 TEST_F(MainWindowCommandsTest, TheDxfCommandsExportTheViewsWindowAndImportIntoTheOpenMap) {
   const std::string folder = NewMap().Path;
   ASSERT_TRUE(manager_->CloseDocument(true));
@@ -723,61 +668,6 @@ TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLaye
     }
     EXPECT_EQ(layerOf, expected) << (mode.byType ? "by kind" : "per map layer");
   }
-}
-
-TEST_F(MainWindowCommandsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {
-  CMapDocument& map = NewMap();
-  int answer = 0;
-  windows_.Register(Windows::kUserObjectGroups,
-                    std::function<int(QWidget*, TLayer&)>([&](QWidget*, TLayer&) { return answer; }));
-  const fs::path kindTemplate = program_ / "UO" / LayerKindTable[0].folder / "tables.sqlite";
-  ASSERT_TRUE(fs::exists(kindTemplate));
-  // The user renames a class of the layer, then makes the grouping the default.
-  db::Query(map.CurrentLayer->Get_Database(),
-            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
-      .exec();
-  const auto before = fs::last_write_time(kindTemplate);
-  Act("acGroupUO")->trigger();
-  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "another answer copies nothing";
-  answer = Windows::kGroupsMadeDefault;
-  Act("acGroupUO")->trigger();
-  auto templates = db::Database::open((program_ / "UO" / LayerKindTable[0].folder).string());
-  db::Query names(templates, "SELECT Name FROM UO WHERE Name = 'Нов клас'");
-  names.open();
-  EXPECT_EQ(names.recordCount(), 1);
-}
-
-TEST_F(MainWindowCommandsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsTheyWere) {
-  CMapDocument& map = NewMap();
-  windows_.Register(Windows::kUserObjectGroups, std::function<int(QWidget*, TLayer&)>(
-                                                    [](QWidget*, TLayer&) { return Windows::kGroupsMadeDefault; }));
-  db::Query(map.CurrentLayer->Get_Database(),
-            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
-      .exec();
-  const fs::path kindFolder = program_ / "UO" / LayerKindTable[0].folder;
-  auto newClasses = [&] {
-    db::Query names(db::Database::open(kindFolder.string()), "SELECT Name FROM UO WHERE Name = 'Нов клас'");
-    names.open();
-    return names.recordCount();
-  };
-  // Another workstation holds the templates: the copy cannot be written and nothing of it stays.
-  sqlite3* holder = nullptr;
-  ASSERT_EQ(sqlite3_open((kindFolder / "tables.sqlite").c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  db::Database::setBusyTimeout(50);
-  Act("acGroupUO")->trigger();
-  db::Database::setBusyTimeout(10000);
-  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(holder);
-  EXPECT_TRUE(Said("Грешка при копиране на таблицата UO от '" + std::string(map.CurrentLayer->Get_Path()) + "' в '" +
-                   (kindFolder / "").string() + "'"))
-      << (messages_.empty() ? "" : messages_.back());
-  EXPECT_EQ(newClasses(), 0);
-
-  messages_.clear();
-  Act("acGroupUO")->trigger();
-  EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(newClasses(), 1);
 }
 
 TEST_F(MainWindowTest, ABundleFileNamingAMissingOrDamagedLineShapeFileStillOpensTheMapWithOneWarning) {

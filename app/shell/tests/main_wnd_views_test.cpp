@@ -1,13 +1,12 @@
 // The menus and toolbars of the active view in the main window: the merging of menus by group
-// index as tables (before, merged, after), the views' toolbars through switches and closes, and the
-// current layer's semantic-database toolbar.
+// index as tables (before, merged, after) and the views' toolbars through switches and closes (the
+// current layer's semantic-database toolbar is program_windows_test's, with the program's forms).
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/semantic/cadastre/cadastre_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/menu_merge.h"
@@ -15,7 +14,6 @@
 #include "formkit/tests/qt_app_fixture.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
-#include "utils/tests/scripted_prompts.h"
 
 namespace main_wnd_views_test {
 
@@ -254,63 +252,6 @@ TEST_F(MainWindowViewsTest, TheActiveViewsMenuAndToolbarsStandInTheFrameAndGoHom
   EXPECT_EQ(Places(views_.back()), inFrame);
 }
 
-// The cadastre's windows of the test: its toolbar lives in a form of its own.
-class FakeCadastreWindows : public ScriptedUserPrompts<CadastreWindows> {
-public:
-  FakeCadastreWindows() {
-    form.setObjectName("Кадастър");
-    toolbar = form.addToolBar("Кадастър");
-  }
-  bool EnterImot(CSDCadaster&, const CadastrePrimitive&) override { return false; }
-  bool EnterGeoset(CSDCadaster&, const CadastrePrimitive&, int) override { return false; }
-  QWidget* GeosetEditor(CSDCadaster&, const CadastrePrimitive&, int, QWidget* current) override { return current; }
-  void ShowImot(CSDCadaster&, std::int32_t) override {}
-  QToolBar* CadastreToolbar(CSDCadaster&) override { return toolbar; }
-  std::optional<int> ShowFloorsSheet(CSDCadaster&) override { return std::nullopt; }
-  void RunNewSgradaWizard(CSDCadaster&) override {}
-
-  QMainWindow form;
-  QToolBar* toolbar;
-};
-
-TEST_F(MainWindowViewsTest, TheCurrentLayersToolbarFollowsTheLayerAndGoesHomeWithTheMap) {
-  FakeCadastreWindows cadastre;
-  windows_.Register(Windows::kCadastreWindows, std::function<CadastreWindows*()>([&] { return &cadastre; }));
-  CMapDocument& map = NewMap();
-  ASSERT_EQ(map.CurrentLID(), kCadastreLid);
-  auto where = [&] { return Place(cadastre.toolbar, window_.get()); };
-  EXPECT_EQ(where(), "frame top") << "the document was given the cadastre's windows";
-  EXPECT_EQ(window_->SDToolbar, cadastre.toolbar);
-  // Right after the current layer's toolbar: its neighbour on the left is that toolbar.
-  auto* layerBar = Child<QToolBar>("TBCurrentLayer");
-  window_->resize(1600, 600);
-  widget_test::RunUntilQuiet();
-  EXPECT_EQ(cadastre.toolbar->y(), layerBar->y());
-  EXPECT_GT(cadastre.toolbar->x(), layerBar->x());
-  EXPECT_LT(cadastre.toolbar->x(), Child<QToolBar>("TBFilters")->x());
-
-  window_->EnableControls(false);
-  EXPECT_FALSE(cadastre.toolbar->isEnabled()) << "a long operation holds it too";
-  window_->EnableControls(true);
-  EXPECT_TRUE(cadastre.toolbar->isEnabled());
-
-  // A layer without a toolbar: the cadastre's goes home.
-  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
-  TLayerItem* regulation = map.Map.GetLayerItem(kRegulationLid);
-  ASSERT_NE(regulation, nullptr);
-  regulation->Visible = regulation->Selectable = 1;
-  window_->SelectActiveFilter(false);
-  ASSERT_TRUE(window_->SelectLayer(kRegulationLid));
-  EXPECT_EQ(where(), "Кадастър top");
-  EXPECT_EQ(window_->SDToolbar, nullptr);
-  ASSERT_TRUE(window_->SelectLayer(kCadastreLid));
-  EXPECT_EQ(where(), "frame top");
-
-  window_->Action("acCloseMap")->trigger();
-  EXPECT_EQ(where(), "Кадастър top") << "the frame does not keep it past the map";
-  EXPECT_EQ(cadastre.form.findChildren<QToolBar*>().size(), 1);
-}
-
 TEST_F(MainWindowViewsTest, TheViewsToolbarNumbersTheViewsAndFollowsTheirCaptions) {
   NewMap();
   window_->OpenNewMapView();
@@ -327,48 +268,6 @@ TEST_F(MainWindowViewsTest, TheViewsToolbarNumbersTheViewsAndFollowsTheirCaption
   EXPECT_FALSE(items[1]->isChecked());
   EXPECT_TRUE(views_[0]->IsActive());
   EXPECT_EQ(Place(views_[0]->toolbars[0], window_.get()), "frame top") << "the chosen view's toolbars came in";
-}
-
-// The cadastre's data window: one for the whole program.
-class FakeDataView : public QWidget, public CDocViewBase {
-public:
-  FakeDataView(CMapDocument& document, CDocManager& manager)
-      : CDocViewBase(&document, kCadastreView), manager_(manager) {
-    setWindowTitle("Кадастър");
-  }
-  bool Close() override {
-    manager_.RemoveView(this);
-    if (QWidget* child = parentWidget()) child->close();
-    return true;
-  }
-
-private:
-  CDocManager& manager_;
-};
-
-TEST_F(MainWindowViewsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
-  CMapDocument& map = NewMap();
-  QPointer<FakeDataView> data;
-  int asked = 0;
-  windows_.Register(Windows::kSemanticView, std::function<QWidget*(CMapDocument&)>([&](CMapDocument& document) {
-                      ++asked;
-                      if (!data) data = new FakeDataView(document, *manager_);
-                      return static_cast<QWidget*>(data.data());
-                    }));
-  Act("acNewSDView")->trigger();
-  Act("acNewSDView")->trigger();
-  EXPECT_EQ(asked, 2);
-  ASSERT_EQ(manager_->Views.size(), 1u) << "the one window is not placed twice";
-  EXPECT_TRUE(data->Initialised);
-  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
-
-  // The drawings layer has no semantic data: nothing opens, and nobody is told anything.
-  ASSERT_TRUE(map.SetCurrentLayer(kDrawingsLid, true));
-  messages_.clear();
-  window_->UpdateActions();
-  Act("acNewSDView")->trigger();
-  EXPECT_EQ(asked, 2);
-  EXPECT_TRUE(messages_.empty());
 }
 
 }  // namespace main_wnd_views_test

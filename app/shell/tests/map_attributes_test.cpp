@@ -91,7 +91,7 @@ TEST(BaseMapAttr, OptionalRecordsAndZones) {
     attr.SetZona(4);
     FAIL();
   } catch (const EMapDocument& e) {
-    EXPECT_STREQ(e.what(), "Невалиден номeр на зона на обeкта: 4");
+    EXPECT_STREQ(e.what(), "Невалиден номер на зона на обекта: 4. Валидни зони: 0, 3, 5, 7 и 9.");
   }
   EXPECT_EQ(attr.Zona, 9) << "a refused zone is not taken";
 }

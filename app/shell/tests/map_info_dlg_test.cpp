@@ -13,6 +13,7 @@
 #include "app/shell/windows/layer_repair_window.h"
 #include "app/shell/windows/map_info_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
+#include "formkit/tests/message_box_answer.h"
 #include "maps_dialog_fixture.h"
 
 using namespace shell_test;
@@ -32,6 +33,23 @@ protected:
     TMapInfoDlg dialog(nullptr, path, *manager_, windows_);
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>("bnRepairDB"), Qt::LeftButton);
+  }
+
+  // The program's repair, whose dialogs are counted and closed as they come up.
+  void RegisterProgramsRepair() {
+    RegisterLayerRepairWindow(windows_);
+    WatchRepairDialogs();
+  }
+  void WatchRepairDialogs() {
+    whenModal<TFixLayerDlg>([this](TFixLayerDlg* fix) {
+      ++repairs_;
+      QTest::mouseClick(fix->CloseBtn, Qt::LeftButton);
+      WatchRepairDialogs();
+    });
+  }
+  void TearDown() override {
+    dropPendingAnswers();
+    MapsDialogTest::TearDown();
   }
 
   int repairs_ = 0;
@@ -73,7 +91,7 @@ TEST_F(MapInfoDlgTest, OffersTheLayerFoldersInTheOrderOfTheLayerKinds) {
 
 TEST_F(MapInfoDlgTest, RepairIsRefusedWithAReason) {
   std::filesystem::create_directories(dir_ / "maps/empty/abc");
-  RegisterRepair();
+  RegisterProgramsRepair();
   struct Case {
     std::string path;
     std::string message;
@@ -93,16 +111,20 @@ TEST_F(MapInfoDlgTest, RepairIsRefusedWithAReason) {
 
 TEST_F(MapInfoDlgTest, TheOpenMapIsNotRepaired) {
   const CMapDocument& open = NewMap("Лозен", 44238);
-  RegisterRepair();
+  RegisterProgramsRepair();
   Repair(open.Path);
   EXPECT_EQ(repairs_, 0);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("Картата е отворена"), std::string::npos) << messages_[0];
 
   // Another folder holding a copy of the same object is offered.
-  std::filesystem::create_directories(dir_ / "maps/copy/000");
+  const std::filesystem::path copy = dir_ / "maps/copy";
+  std::filesystem::create_directories(copy);
+  for (const auto& entry : std::filesystem::directory_iterator(open.Path))
+    std::filesystem::copy(entry.path(), copy / entry.path().filename(), std::filesystem::copy_options::recursive);
+  messages_.clear();
   Repair(Folder("maps/copy"));
-  EXPECT_EQ(repairs_, 1);
+  EXPECT_EQ(repairs_, 1) << testing::PrintToString(messages_);
 }
 
 TEST_F(MapInfoDlgTest, TheProgramsRepairDialogShowsTheLayersOfTheMap) {

@@ -198,7 +198,8 @@ TEST_F(MapPropsDlgTest, RefusedOkKeepsTheDialogOpenOnTheEdit) {
       {"collinearity 0", "edColEps", "0", "", "", "0", false},
       {"collinearity no number", "edColEps", "abc", "", "", "abc", false},
       {"postcode cut short", "edPKod", "58", "", "", "58", false},
-      {"zone 4", "edZona", "4", "Невалиден номeр на зона на обeкта: 4", "Грешка", "4", false},
+      {"zone 4", "edZona", "4", "Невалиден номер на зона на обекта: 4. Валидни зони: 0, 3, 5, 7 и 9.", "Грешка", "4",
+       false},
       {"zone no integer", "edZona", "x", "", "", "", false},
       {"code of five zeros", "edMapCode", "00000", "", "", "", true},
   };

@@ -1,41 +1,68 @@
 // The shell's registry as the program fills it: every window slot has the program's opener, every
-// command of the main window reaches its window, and the layer repair works from the maps dialog
-// on a layer that a killed session left locked.
+// command of the main window reaches its window, the commands that hand their work to a window of
+// another library (layer chooser, filters, groups, the register window, the cadastre's toolbar) are
+// driven through that window, and the layer repair works from the maps dialog on a layer that a
+// killed session left locked.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/spravki_dlg.h"
 #include "app/shell/application/main_actions.h"
 #include "app/shell/application/main_wnd.h"
 #include "app/shell/application/program_windows.h"
+#include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/map_info_dlg.h"
+#include "app/shell/windows/map_props_dlg.h"
 #include "app/shell/windows/maps_manage_dlg.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_wnd.h"
+#include "app/views/choose_layer_dlg.h"
+#include "edkit/dialogs/dlg_groups.h"
+#include "edkit/dialogs/filters_dlg.h"
+#include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
+#include "formkit/save_rep_form.h"
+#include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "main_wnd_fixture.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "raw_table_sql.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
@@ -127,6 +154,299 @@ TEST_F(ProgramWindowsTest, NoCommandOfTheMainWindowSaysItsWindowIsNotIncluded) {
     QCoreApplication::processEvents();
     for (const std::string& m : messages_) EXPECT_EQ(m.find("още не е включен"), std::string::npos) << m;
   }
+}
+
+// "Изтриване на слой...": the program's layer chooser offers the open layers but the current one
+// under the command's warning, and the layer chosen goes after the question, which No answers too.
+TEST_F(ProgramWindowsTest, ClearingALayerAsksInTheLayerChooserAndKeepsTheCurrentOne) {
+  CMapDocument& map = NewMap();
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  const std::string regulation = map.Map.GetLayerItem(kRegulationLid)->Path;
+  ASSERT_TRUE(fs::exists(regulation));
+  // Chooses the layer in the chooser (the first offered when none is given) and confirms it.
+  const auto choose = [this](std::optional<int> lid) {
+    auto seen = std::make_shared<std::pair<std::string, std::vector<int>>>();
+    whenModal<TChooseLayerDlg>([seen, lid](TChooseLayerDlg* chooser) {
+      seen->first = chooser->lbCaption->text().toStdString();
+      for (int i = 0; i < chooser->cbLayers->count(); ++i)
+        seen->second.push_back(chooser->cbLayers->itemData(i).toInt());
+      if (lid) chooser->cbLayers->setCurrentIndex(chooser->cbLayers->findData(*lid));
+      QTest::mouseClick(chooser->bnOK, Qt::LeftButton);
+    });
+    window_->UpdateActions();
+    Act("acClearLayer")->trigger();
+    return seen;
+  };
+  answers_ = {MessageBoxes::IDNO};
+  const auto first = choose(kRegulationLid);
+  EXPECT_EQ(first->first,
+            "Внимание! Тази команда унищожава безвъзвратно всички данни от слоя! Изберете слой за изтриване:");
+  EXPECT_EQ(std::count(first->second.begin(), first->second.end(), map.CurrentLID()), 0)
+      << "the current layer is not offered";
+  EXPECT_EQ(std::count(first->second.begin(), first->second.end(), kRegulationLid), 1);
+  EXPECT_TRUE(Said(std::string("Потвърдете изтриването на целият слой ") +
+                   LayerKindTable[GetLayerKindIndex(kRegulationLid)].name));
+  EXPECT_TRUE(fs::exists(regulation)) << "No keeps the layer";
+
+  answers_ = {MessageBoxes::IDYES};
+  choose(kRegulationLid);
+  EXPECT_FALSE(fs::exists(regulation));
+  // The map refuses the current layer whoever asks for it.
+  messages_.clear();
+  try {
+    map.ClearLayer(map.CurrentLID());
+    ADD_FAILURE() << "the current layer was cleared";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Не може да изчистите текущият слой.");
+  }
+}
+
+// "Настройки на филтъра..." and "Филтри...": the program's filter editor and filter list; a user
+// who hides every layer gets the current one back while its redaction runs, and one who deletes
+// every named filter is left with the first listed layer current and no filter to choose.
+TEST_F(ProgramWindowsTest, FilterCommandsKeepTheCurrentLayerVisibleAndSurviveTheLastFilter) {
+  CMapDocument& map = NewMap();
+  ASSERT_TRUE(map.BeginRedaction({0, 0, 100, 100}));
+  bool edited = false;
+  whenModal<TFiltersEditDlg>([&edited](TFiltersEditDlg* editor) {
+    QTest::mouseClick(editor->sbLayers[TFiltersEditDlg::kAllHidden - 1], Qt::LeftButton);
+    edited = true;
+    QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acFilterSettings")->trigger();
+  ASSERT_TRUE(edited);
+  EXPECT_TRUE(Said("Текущият слой не може да се скрива, докато има редакция."));
+  EXPECT_EQ(map.Map.GetLayer(map.CurrentLayer)->Visible, 1);
+  ASSERT_TRUE(map.CancelRedaction());
+
+  std::vector<std::string> names;
+  map.Map.Get_FiltersList(names);
+  ASSERT_FALSE(names.empty()) << "a new map has its filter";
+  whenModal<TFiltersDlg>([this](TFiltersDlg* list) {
+    // Row 0 is the current arrangement; each named filter below it goes after its question.
+    for (int named = list->lbxFilters->count() - 1; named > 0; --named) {
+      list->lbxFilters->setCurrentRow(1);
+      answers_ = {MessageBoxes::IDYES};
+      QTest::mouseClick(list->btnDelete, Qt::LeftButton);
+    }
+    QTest::mouseClick(list->btnOK, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acFiltersManage")->trigger();
+  names.clear();
+  map.Map.Get_FiltersList(names);
+  EXPECT_TRUE(names.empty());
+  EXPECT_TRUE(Said(TFiltersDlg::kDeleteQuestion));
+  EXPECT_EQ(map.ActiveFilter, "");
+  EXPECT_FALSE(Child<QComboBox>("cbFiltersList")->isEnabled());
+  EXPECT_EQ(map.CurrentLID(), Child<QComboBox>("cbLayersList")->itemData(0).toInt());
+}
+
+// The cadastre's own toolbar, as the program's cadastre forms give it: in the frame right after the
+// current layer's toolbar while a cadastre layer is current, held by a long operation, and at home
+// in its form for a layer without semantic data and once the map is closed.
+TEST_F(ProgramWindowsTest, TheCadastreToolbarFollowsTheCurrentLayerAndGoesHomeWithTheMap) {
+  window_->show();
+  window_->resize(1600, 600);
+  CMapDocument& map = NewMap();
+  ASSERT_EQ(map.CurrentLID(), kCadastreLid);
+  const QPointer<QToolBar> cadastre = window_->SDToolbar;
+  ASSERT_NE(cadastre, nullptr) << "the document was given the cadastre's windows";
+  EXPECT_EQ(cadastre->parentWidget(), window_.get());
+  EXPECT_EQ(window_->toolBarArea(cadastre), Qt::TopToolBarArea);
+  auto* layerBar = Child<QToolBar>("TBCurrentLayer");
+  widget_test::RunUntilQuiet();
+  EXPECT_EQ(cadastre->y(), layerBar->y());
+  EXPECT_GT(cadastre->x(), layerBar->x());
+  EXPECT_LT(cadastre->x(), Child<QToolBar>("TBFilters")->x());
+
+  window_->EnableControls(false);
+  EXPECT_FALSE(cadastre->isEnabled()) << "a long operation holds it too";
+  window_->EnableControls(true);
+  EXPECT_TRUE(cadastre->isEnabled());
+
+  // The drawings layer has no semantic data, hence no toolbar: the cadastre's goes home.
+  ASSERT_NE(map.GetLayer(kDrawingsLid, true), nullptr);
+  TLayerItem* drawings = map.Map.GetLayerItem(kDrawingsLid);
+  ASSERT_NE(drawings, nullptr);
+  drawings->Visible = drawings->Selectable = 1;
+  window_->SelectActiveFilter(false);
+  ASSERT_TRUE(window_->SelectLayer(kDrawingsLid));
+  EXPECT_EQ(window_->SDToolbar, nullptr);
+  EXPECT_NE(cadastre->parentWidget(), window_.get());
+  const QPointer<QWidget> form = cadastre->parentWidget();
+  ASSERT_NE(form, nullptr) << "the toolbar is not lost";
+  ASSERT_TRUE(window_->SelectLayer(kCadastreLid));
+  EXPECT_EQ(cadastre->parentWidget(), window_.get());
+
+  // The frame does not keep it past the map: it is at home, or gone with the map's forms.
+  window_->Action("acCloseMap")->trigger();
+  EXPECT_TRUE(window_->findChildren<QToolBar*>().count(cadastre.data()) == 0);
+  if (cadastre) EXPECT_EQ(cadastre->parentWidget(), form.data());
+}
+
+// "Семантични данни": the program's register window of the current layer opens once however often it
+// is asked for, and nothing opens, and nothing is said, for a layer without semantic data.
+TEST_F(ProgramWindowsTest, TheSemanticViewOpensOnceAndNotForALayerWithoutOne) {
+  CMapDocument& map = NewMap();
+  window_->UpdateActions();
+  Act("acNewSDView")->trigger();
+  ASSERT_EQ(manager_->Views.size(), 1u);
+  CDocViewBase* registers = manager_->Views.front();
+  EXPECT_EQ(registers->ViewKind, CDocViewBase::kCadastreView);
+  EXPECT_TRUE(registers->Initialised);
+  Act("acNewSDView")->trigger();
+  ASSERT_EQ(manager_->Views.size(), 1u) << "the one window is not placed twice";
+  EXPECT_EQ(manager_->Views.front(), registers);
+  EXPECT_EQ(Child<QToolBar>("TBViews")->actions().size(), 1);
+
+  // The drawings layer has no semantic data: nothing opens, and nobody is told anything.
+  ASSERT_TRUE(map.SetCurrentLayer(kDrawingsLid, true));
+  widget_test::RunUntilQuiet();
+  const std::size_t views = manager_->Views.size();  // the cadastre's window may go with its layer
+  messages_.clear();
+  window_->UpdateActions();
+  Act("acNewSDView")->trigger();
+  widget_test::RunUntilQuiet();
+  EXPECT_EQ(manager_->Views.size(), views);
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+}
+
+// "Нова карта от файл...": the program's import dialog makes the map from the file's header with a
+// zone proposed, since the map is made with its zone (here the last known map's, the file's window
+// lying in none), and shows the run's error window, which says no stop after a whole run.
+TEST_F(ProgramWindowsTest, ANewMapFromAFileIsProposedAZoneAndEndsWithTheRunsErrorWindow) {
+  NewMap("Стара", 1111);
+  config_->Maps.back()->Zona = 9;
+  const std::string file = (dir_ / "new.cad").string();
+  cad4_contour_map::Write(file, 3);
+  QString zone;
+  bool errorsShown = false, stopSaid = true;
+  whenModal<TImportErrorsDlg>([&](TImportErrorsDlg* errors) {
+    errorsShown = true;
+    stopSaid = errors->lbStopped->isVisible();
+    QTest::mouseClick(errors->bnClose, Qt::LeftButton);
+  });
+  whenModal<TMapPropsDlg>([&zone](TMapPropsDlg* props) {
+    zone = props->findChild<QLineEdit*>("edZona")->text();
+    QTest::mouseClick(props->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+  });
+  whenModal<TImportDlg>([&file](TImportDlg* import) {
+    import->edFile->setText(QString::fromStdString(file));
+    QTest::mouseClick(import->ImportBtn, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acImportNewMap")->trigger();
+  EXPECT_EQ(zone.toStdString(), "9");
+  EXPECT_TRUE(errorsShown);
+  EXPECT_FALSE(stopSaid);
+  ASSERT_NE(manager_->Document, nullptr);
+  EXPECT_EQ(manager_->Document->Name, "Карта");
+  EXPECT_EQ(manager_->Document->Zona, 9);
+}
+
+// "Справки" > "Печат" > "Запис": the register report's file dialog opens in the reports folder,
+// made when it is not there yet.
+TEST_F(ProgramWindowsTest, TheRegisterReportsFileDialogOpensInTheReportsFolder) {
+  NewMap();
+  config_->ReportsPath = (dir_ / "Справки").string() + "/";
+  QString opened;
+  whenModal<QFileDialog>([&opened](QFileDialog* files) {
+    opened = files->directory().absolutePath();
+    files->reject();
+  });
+  whenModal<TfrmSaveRep>([](TfrmSaveRep* saver) {
+    QTest::mouseClick(saver->Save_SB, Qt::LeftButton);
+    saver->reject();
+  });
+  whenModal<TSpravkiDlg>([](TSpravkiDlg* queries) {
+    queries->cbEkatte->click();
+    QTest::mouseClick(queries->btnPrint, Qt::LeftButton);
+    QTest::mouseClick(queries->btnExit, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acSpravki")->trigger();
+  EXPECT_EQ(opened.toStdString(), (dir_ / "Справки").string());
+  EXPECT_TRUE(fs::is_directory(dir_ / "Справки"));
+}
+
+// "Групиране на обекти...": the program's groups dialog, left with OK or with "made the default".
+enum class GroupsAnswer { kOK, kDefault };
+constexpr const char* kDefaultQuestion =
+    "Сигурен ли сте, че искате да направите текущото групиране подразбиращо се за нови обекти?";
+
+class GroupsTest : public ProgramWindowsTest {
+protected:
+  void Group(GroupsAnswer answer) {
+    bool shown = false;
+    whenModal<TDlgGroups>([answer, &shown](TDlgGroups* groups) {
+      shown = true;
+      if (answer == GroupsAnswer::kDefault) QTest::mouseClick(groups->bnSetDefault, Qt::LeftButton);
+      // A refused default leaves the dialog open, as OK closes it.
+      if (groups->isVisible()) QTest::mouseClick(groups->bnOK, Qt::LeftButton);
+    });
+    window_->UpdateActions();
+    Act("acGroupUO")->trigger();
+    EXPECT_TRUE(shown);
+  }
+  // The user-object templates of the layer kind, beside the program.
+  fs::path KindFolder() const { return shell_test::MapDocumentTest::program_ / "UO" / LayerKindTable[0].folder; }
+};
+
+TEST_F(GroupsTest, TheGroupingMadeDefaultBecomesTheTemplateOfItsKind) {
+  CMapDocument& map = NewMap();
+  const fs::path kindTemplate = KindFolder() / "tables.sqlite";
+  ASSERT_TRUE(fs::exists(kindTemplate));
+  // The user renames a class of the layer, then makes the grouping the default.
+  db::Query(map.CurrentLayer->Get_Database(),
+            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
+      .exec();
+  const auto before = fs::last_write_time(kindTemplate);
+  Group(GroupsAnswer::kOK);
+  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "OK copies nothing";
+  answers_ = {MessageBoxes::IDNO};
+  Group(GroupsAnswer::kDefault);
+  EXPECT_EQ(fs::last_write_time(kindTemplate), before) << "a default refused copies nothing";
+  answers_ = {MessageBoxes::IDYES};
+  Group(GroupsAnswer::kDefault);
+  auto templates = db::Database::open(KindFolder().string());
+  db::Query names(templates, "SELECT Name FROM UO WHERE Name = 'Нов клас'");
+  names.open();
+  EXPECT_EQ(names.recordCount(), 1);
+}
+
+TEST_F(GroupsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsTheyWere) {
+  CMapDocument& map = NewMap();
+  db::Query(map.CurrentLayer->Get_Database(),
+            "UPDATE UO SET Name = 'Нов клас' WHERE rowid = (SELECT MIN(rowid) FROM UO)")
+      .exec();
+  const fs::path kindFolder = KindFolder();
+  auto newClasses = [&] {
+    db::Query names(db::Database::open(kindFolder.string()), "SELECT Name FROM UO WHERE Name = 'Нов клас'");
+    names.open();
+    return names.recordCount();
+  };
+  // Another workstation holds the templates: the copy cannot be written and nothing of it stays.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((kindFolder / "tables.sqlite").c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  db::Database::setBusyTimeout(50);
+  answers_ = {MessageBoxes::IDYES};
+  Group(GroupsAnswer::kDefault);
+  db::Database::setBusyTimeout(10000);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_TRUE(Said("Грешка при копиране на таблицата UO от '" + std::string(map.CurrentLayer->Get_Path()) + "' в '" +
+                   (kindFolder / "").string() + "'"))
+      << (messages_.empty() ? "" : messages_.back());
+  EXPECT_EQ(newClasses(), 0);
+
+  messages_.clear();
+  answers_ = {MessageBoxes::IDYES};
+  Group(GroupsAnswer::kDefault);
+  EXPECT_EQ(messages_, std::vector<std::string>{kDefaultQuestion}) << "only the dialog's question";
+  EXPECT_EQ(newClasses(), 1);
 }
 
 // A workstation that opened the cadastre layer, began a redaction over the area and added a line,

@@ -105,7 +105,9 @@ TEST_F(StartUpTest, AtTheFirstStartNoWritesNothingAndYesWritesTheDefaults) {
   }
   CConfig written(program);
   ASSERT_TRUE(written.Load());
-  EXPECT_EQ(written.ReportsPath, (program / "Reports").string() + "/");
+  // What the program writes goes to the user's home, not beside the program.
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(written.ReportsPath, ((home && *home ? fs::path(home) : program) / "TarvixReports").string() + "/");
   EXPECT_FALSE(written.MapsRootPath.empty());
   EXPECT_EQ(messages_.size(), 2u);
 }
@@ -124,7 +126,8 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   }
   const auto before = fs::last_write_time(file) - std::chrono::hours(1);
   fs::last_write_time(file, before);
-  const std::string command = "TMPDIR=" + dir_.string() + " QT_QPA_PLATFORM=offscreen LD_PRELOAD=" +
+  // LC_ALL, which would else win over the dates Qt is given, as a user may have it set.
+  const std::string command = "TMPDIR=" + dir_.string() + " LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen LD_PRELOAD=" +
                               (ExecutableFolder() / "libscripted_answers.so").string() +
                               " ASAN_OPTIONS=verify_asan_link_order=0 " + program.string() + " 2>&1";
   FILE* out = ::popen(command.c_str(), "r");
@@ -136,6 +139,15 @@ TEST_F(StartUpTest, TheProgramStartsAndEndsWritingItsConfiguration) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(output.find("main window: Тарвик 2004"), std::string::npos) << output;
+  // The window system adds nothing to the caption, the icon is the program's, and Qt's own dialogs
+  // speak Bulgarian and write their dates so, while numbers keep the decimal point.
+  EXPECT_NE(output.find("title shown: Тарвик 2004\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("window icon: the program's\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("native dialogs: no\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("file dialog: Преглед на:\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("date: понеделник, 5 януари 2026 г., in the file dialog: 5 януари 2026\n"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("number: 1200.5\n"), std::string::npos) << output;
   EXPECT_TRUE(fs::is_directory(dir_)) << "the temporary folder stays";
   EXPECT_FALSE(fs::exists(dir_ / "Trv2003")) << "the scratch folder goes with the main window";
   EXPECT_GT(fs::last_write_time(file), before) << "written at the end although nothing changed";

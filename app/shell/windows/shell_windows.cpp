@@ -1,4 +1,4 @@
-// The notice of a window that is not built yet.
+// The notices of the shell: a window not built yet, a command that waits for the views' commands.
 #include "app/shell/windows/shell_windows.h"
 
 #include "utils/message_box.h"
@@ -10,4 +10,9 @@ std::string ShellWindows::MissingText(const std::string& name) {
 void ShellWindows::TellMissing(const std::string& name) {
   using namespace MessageBoxes;
   Show(MissingText(name), "Внимание", MB_OK | MB_ICONINFORMATION);
+}
+
+void ShellWindows::TellFinishActiveCommands() {
+  using namespace MessageBoxes;
+  Show(kFinishActiveCommands, "Внимание", MB_OK | MB_ICONINFORMATION);
 }

@@ -85,6 +85,10 @@ public:
   // "The window is not built yet", naming it, in a notice box.
   static void TellMissing(const std::string& name);
   static std::string MissingText(const std::string& name);
+  // The one refusal of whatever waits for the map views' interactive commands to end (the
+  // document manager's IsCommandActive), the close of a view included.
+  static constexpr const char* kFinishActiveCommands = "Моля първо завършете всички активни команди.";
+  static void TellFinishActiveCommands();
 
 private:
   std::map<std::string, std::any> openers_;

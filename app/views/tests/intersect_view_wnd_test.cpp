@@ -302,7 +302,7 @@ TEST_F(IntersectViewTest, TheExportWritesTheRowsUnderTheTitleOfTheTwoLayers) {
   const std::string file = (dir_ / "isect.txt").string();
   const auto previous = GridExportHooks::SetSaveFileChooser(
       [file](QWidget*, const QString&, const QString&) { return QString::fromStdString(file); });
-  const auto previousOpener = GridExportHooks::SetDocumentOpener([](const QString&) {});
+  const auto previousOpener = GridExportHooks::SetDocumentOpener([](const QString&) { return true; });
   QString title;
   OnDialog<TfrmSaveRep>([&](TfrmSaveRep& dialog) {
     title = dialog.Memo1->toPlainText();

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "app/shell/windows/cfg_dlg.h"
+#include "app/shell/windows/shell_windows.h"
 #include "app/views/new_primitive_tool.h"
 #include "app/views/prim_edit_locator.h"
 #include "app/views/prim_edit_tool.h"
@@ -374,7 +375,7 @@ TEST_F(MapViewTest, AViewRefusesToCloseWhileACommandRunsAndStaysActive) {
     if (!Waiting()) return false;
     messages_.clear();
     EXPECT_FALSE(view_->Close());
-    EXPECT_EQ(messages_, std::vector<std::string>{TMapViewWnd::kFinishCommands});
+    EXPECT_EQ(messages_, std::vector<std::string>{ShellWindows::kFinishActiveCommands});
     EXPECT_TRUE(view_->IsActive());
     return true;
   });

@@ -44,6 +44,9 @@ std::string Bytes(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// What a written export says at its end.
+std::string Done(const std::string& file) { return "Експортирането е завършено успешно.\nЗаписан е файлът " + file; }
+
 class ExportDlgTest : public PlainTablesTest {
 protected:
   std::unique_ptr<TExportDlg> Dialog(const CSelectedPrims* selection = nullptr) {
@@ -240,7 +243,7 @@ TEST_F(ExportDlgTest, APickedWindowBringsTheDialogBackAndIsExportedWhileItsRadio
   // The window's file: its polygon 12.3 only.
   const std::vector<std::string> lines = Lines();
   EXPECT_EQ(1u, Rows(lines, "POZEML_IMOTI").size());
-  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  EXPECT_EQ(std::vector<std::string>{Done(out_)}, messages_);
 
   // A pick that gives nothing keeps "Извеждане" off; Cancel ends Execute without an export.
   auto other = Dialog();
@@ -371,13 +374,12 @@ TEST_F(ExportDlgTest, EachKindRunsIntoTheScratchFolderAndShowsWhatTheExporterRep
     int index;
     const char* file;
     const char* line;  // a line the file has
-    const char* told;  // the message after the run, if any
   };
-  const Case cases[] = {{0, "map4.cad", "VERSION 4.00", nullptr},
-                        {2, "map2.cad", "VERSION 2.00", nullptr},
-                        {3, "map3.cad", "VERSION 3.00", nullptr},
-                        {4, "map.zem", "VERSION 2.00", nullptr},
-                        {5, "points.rgo", nullptr, "Експортирането е завършено успешно."}};
+  const Case cases[] = {{0, "map4.cad", "VERSION 4.00"},
+                        {2, "map2.cad", "VERSION 2.00"},
+                        {3, "map3.cad", "VERSION 3.00"},
+                        {4, "map.zem", "VERSION 2.00"},
+                        {5, "points.rgo", nullptr}};
   std::filesystem::create_directories(dir_ / "out");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -399,7 +401,8 @@ TEST_F(ExportDlgTest, EachKindRunsIntoTheScratchFolderAndShowsWhatTheExporterRep
       EXPECT_EQ(1, errorRuns_);
       EXPECT_NE(shownErrors_.end(), std::find(shownErrors_.begin(), shownErrors_.end(), kRegisterWarnings[0]));
     }
-    EXPECT_EQ(c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}, messages_);
+    // Each kind says what it wrote where, after the list of what its exporter reported.
+    EXPECT_EQ(std::vector<std::string>{Done(out_)}, messages_);
   }
   // CAD1 is refused and the dialog stays.
   messages_.clear();
@@ -430,7 +433,7 @@ TEST_F(ExportDlgTest, ATypedNameOfAnExistingFileIsAskedAboutAndAChosenOneIsNot) 
   QTest::mouseClick(dialog->BrowseBtn, Qt::LeftButton);
   QTest::mouseClick(dialog->ExportBtn, Qt::LeftButton);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(std::vector<std::string>{Done(out_)}, messages_) << "nothing asked, the end said";
   EXPECT_EQ("HEADER", Lines().front());
 }
 

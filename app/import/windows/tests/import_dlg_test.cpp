@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,9 +28,11 @@
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/import/windows/import_filters_dlg.h"
+#include "app/import/windows/import_options.h"
 #include "app/import/windows/import_windows.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/pad/sd_pad.h"
+#include "app/shell/config/config.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/shell/tests/when_shown.h"
 #include "app/shell/windows/map_props_dlg.h"
@@ -37,6 +40,7 @@
 #include "formatbank/cad1_tables.h"
 #include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_writer.h"
+#include "formatbank/cad_zem_header.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
 
@@ -49,6 +53,7 @@ struct Shown {
   int runs = 0;
   std::string time;
   std::vector<TGraphError> graph;
+  std::string stopLine;  // the line above the pages when it shows
 };
 
 // The rows of the layer and its register, without the layer record, whose extent an emptied
@@ -67,6 +72,7 @@ protected:
       ++shown_.runs;
       shown_.time = errors.lbTime->text().toStdString();
       shown_.graph.assign(errors.Lists.GraphErrors.begin(), errors.Lists.GraphErrors.end());
+      if (errors.lbStopped->isVisibleTo(&errors)) shown_.stopLine = errors.lbStopped->text().toStdString();
     };
     return dialog;
   }
@@ -303,20 +309,57 @@ TEST_F(ImportDlgTest, AStopWithTheButtonLeavesTheMapAsBeforeAndSaysSo) {
   ASSERT_FALSE(shown_.graph.empty());
   EXPECT_EQ("Импортът е прекъснат от потребителя.", shown_.graph.back().text);
   EXPECT_EQ(TImportErrorLists::kMessage, shown_.graph.back().severity);
+  // Above the pages, whichever opens first: the window does not leave the stop to the graphic page.
+  EXPECT_EQ("Импортът е прекъснат от потребителя. Картата остава такава, каквато беше преди импорта.", shown_.stopLine);
   ASSERT_TRUE(manager_->Document);
   EXPECT_TRUE(before == Content(*manager_->Document));
   EXPECT_FALSE(FindTopLevel<TMProgressMngr>());
 }
 
+// The zone a map made from a file starts with: the header's window tells it when it lies in a
+// zone, else the map the configuration knows last, else none.
+TEST_F(ImportDlgTest, ANewMapIsProposedTheZoneOfItsWindowElseTheLastKnownMaps) {
+  const auto header = [this](const std::string& window) {
+    const std::string path = (dir_ / "header.cad").string();
+    std::ofstream(path) << "NAME Karta\nPROGRAM Test\nDATE 01.02.2003\nREFERENCE 0 0\n"
+                        << (window.empty() ? "" : "WINDOW " + window + "\n") << "END_HEADER\n";
+    return std::make_unique<formatbank::TCadZemHeader>(path);
+  };
+  struct Case {
+    const char* name;
+    std::string window;
+    int knownZone;  // of the last known map; -1: no known map
+    int proposed;
+  };
+  const Case cases[] = {
+      {"a window in zone 5", "4600000 9500000 4601000 9501000", 7, 5},
+      {"a window in zone 3", "4700000 8400000 4700500 8400500", -1, 3},
+      {"a window outside every zone", "0 0 10000 10000", 7, 7},
+      {"no window", "", 9, 9},
+      {"nothing to go by", "0 0 10000 10000", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_->Maps.clear();
+    if (c.knownZone >= 0) {
+      config_->AddMap("Първа", 1, 0, 0, 3, "/maps/a/");
+      config_->AddMap("Последна", 2, 0, 0, c.knownZone, "/maps/b/");
+    }
+    EXPECT_EQ(c.proposed, ProposedZone(*header(c.window), *config_));
+  }
+}
+
 TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   NewMap("Стара", 1111);
+  config_->Maps.back()->Zona = 7;  // the surveyor's maps lie in zone 7; the file's window in none
   const std::string file = Cad4("new.cad", 3);
   auto dialog = Dialog(true);
   // The attributes dialog comes up filled from the header, whatever the format, and is taken.
-  QString shownName, shownCode;
+  QString shownName, shownCode, shownZone;
   shell_test::WhenShown<TMapPropsDlg> attributes([&](TMapPropsDlg& props) {
     shownName = props.findChild<QLineEdit*>("edMapName")->text();
     shownCode = props.findChild<QLineEdit*>("edMapCode")->text();
+    shownZone = props.findChild<QLineEdit*>("edZona")->text();
     QTest::keyClick(props.findChild<QLineEdit*>("edMapDescr"), Qt::Key_Return);
   });
   EXPECT_TRUE(Press(*dialog, file));
@@ -324,10 +367,13 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   EXPECT_EQ(shownName, "Карта");
   EXPECT_EQ(shownCode, QString::number(cad4_contour_map::kEkatte));
   EXPECT_EQ(1, shown_.runs);
+  EXPECT_EQ("", shown_.stopLine) << "a whole run says no stop";
   ASSERT_TRUE(manager_->Document);
   CMapDocument& made = *manager_->Document;
   EXPECT_EQ("Карта", made.Name);
   EXPECT_EQ(cad4_contour_map::kEkatte, made.EKNM);
+  EXPECT_EQ(shownZone, "7") << "the zone is proposed, not left empty";
+  EXPECT_EQ(7, made.Zona);
   EXPECT_EQ("Фирма", made.UserAttributes[6]);
   EXPECT_EQ(2u, MapFolders().size());
   EXPECT_EQ("3", import_test::One(made.SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));

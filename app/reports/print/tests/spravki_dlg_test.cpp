@@ -317,13 +317,14 @@ TEST_F(SpravkiTest, APrintedPageIsExportedWithTheTextsOfTheScreen) {
   const std::string file = (dir_ / "register.txt").string();
   const auto previous = GridExportHooks::SetSaveFileChooser(
       [file](QWidget*, const QString&, const QString&) { return QString::fromStdString(file); });
-  const auto previousOpener = GridExportHooks::SetDocumentOpener([](const QString&) {});
-  QString title;
+  const auto previousOpener = GridExportHooks::SetDocumentOpener([](const QString&) { return true; });
+  QString title, told;
   whenModal<TfrmSaveRep>([&](TfrmSaveRep* saver) {
     title = saver->Memo1->toPlainText();
     QTest::mouseClick(saver->rbTextFile, Qt::LeftButton, {}, QPoint(5, 10));
     QTimer::singleShot(0, saver->Save_SB, [saver] { saver->Save_SB->click(); });
-    whenModal<QMessageBox>([](QMessageBox* box) {
+    whenModal<QMessageBox>([&told](QMessageBox* box) {
+      told = box->text();
       box->accept();
       QTimer::singleShot(0, [] {
         if (frmSaveRep) frmSaveRep->Quit_SB->click();
@@ -334,6 +335,7 @@ TEST_F(SpravkiTest, APrintedPageIsExportedWithTheTextsOfTheScreen) {
   GridExportHooks::SetSaveFileChooser(previous);
   GridExportHooks::SetDocumentOpener(previousOpener);
   EXPECT_EQ(title.toStdString(), "Кадастрален регистър на недвижимите имоти");
+  EXPECT_EQ(told.toStdString(), "Файлът е записан успешно.\n" + file) << "the register says where it was saved";
   const std::vector<std::string> rows = linesOf(runReader(TEXT_DUMP_SCRIPT, file), "ROW:");
   ASSERT_GE(rows.size(), 8u);
   auto cells = [&rows](int row) {

@@ -29,12 +29,12 @@ TEST_F(SpravkiTest, TheRegisterShowsItsColumnsInOrderWithTheirTitles) {
   EXPECT_EQ(Titles(*dialog.dgKadReg),
             (std::vector<std::string>{
                 "Нов идентификатор", "Стар пл. №, парцел, квартал", "Вид на имота", "Площ", "Брой етажи",
-                "Номер на етажа", "Tрайно предназначение", "Начин на трайно ползване", "Адрес (на имота)",
+                "Номер на етажа", "Трайно предназначение", "Начин на трайно ползване", "Адрес (на имота)",
                 "Име, презиме, фамилия, наименовение", "ЕГН, БУЛСТАТ, ЕКАТТЕ", "Адрес (на собственика)",
                 "Вид (на акта)", "Издател, № и дата, Съд. вид на регистъра, № на том и партида", "Вид на правото",
                 "Срок", "Вид собственост", "Идеална част", "№ на партидата в имотния регистър"}));
-  // The function's title starts with the Latin T.
-  EXPECT_EQ(Titles(*dialog.dgKadReg)[6][0], 'T');
+  // Every title in Cyrillic letters: a sort or a search by the title finds the function's column.
+  EXPECT_EQ(QString::fromStdString(Titles(*dialog.dgKadReg)[6]).front(), QChar(u'Т'));
 }
 
 TEST_F(SpravkiTest, RegisterCellsFollowTheDisplayModeAndTheOrdinance) {

@@ -43,7 +43,7 @@ TEST_F(ReportServicesTest, TheSketchTakesTheFirstListedScaleTheObjectFitsAndName
       {nullptr, 1000, nullptr},
       {only0, 1000, nullptr},
       {exact, 521, nullptr},
-      {small, 521, "Не е намeрен подходящ мащаб. Търсена стойност: 521"},
+      {small, 521, "Не е намерен подходящ мащаб. Търсена стойност: 521"},
   };
   for (const Case& c : cases) {
     int scale = 0;

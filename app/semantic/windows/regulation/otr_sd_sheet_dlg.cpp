@@ -12,7 +12,7 @@ const RegImotListDesign kOtrDesign = {"OtrSDSheetDlg",
                                       "Отреждания",
                                       {{"cad_id", "Имот"}, {"area", "Площ, кв. м"}},
                                       {TOtrSDSheetDlg::kImotWidth, TOtrSDSheetDlg::kAreaWidth},
-                                      "Зададеният имот не е намерен на слой \"Kадастър\"",
+                                      "Зададеният имот не е намерен на слой \"Кадастър\"",
                                       "Изтриване на отреждането на имота?"};
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(OtrSheetTest, APropertyAddedByNumberIsListedWithItsOverlap) {
        "2",
        "Регулационният контур и зададеният имот нямат общо сечение.",
        {"1.1 100.000"}},
-      {"no such property", "1", "9", "Зададеният имот не е намерен на слой \"Kадастър\"", {"1.1 100.000"}},
+      {"no such property", "1", "9", "Зададеният имот не е намерен на слой \"Кадастър\"", {"1.1 100.000"}},
   };
   for (const Case& c : cases) {
     messages_.clear();
