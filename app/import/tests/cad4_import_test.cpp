@@ -1108,13 +1108,20 @@ TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
 
 // The statements of one layer database, as they end: the rows inserted by table and rowid, and the
 // updates of those rows until `records` goes off.
-struct RowsWrittenTwice {
-  explicit RowsWrittenTwice(sqlite3* db) : db(db) {
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &RowsWrittenTwice::Ended, this);
+// What `Watch::Ended` is told of every statement that ends on a connection while it lives.
+template <class Watch>
+struct EndedStatements {
+  explicit EndedStatements(sqlite3* db) : db(db) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &Watch::Ended, static_cast<Watch*>(this));
   }
-  ~RowsWrittenTwice() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
-  RowsWrittenTwice(const RowsWrittenTwice&) = delete;
-  RowsWrittenTwice& operator=(const RowsWrittenTwice&) = delete;
+  ~EndedStatements() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+  EndedStatements(const EndedStatements&) = delete;
+  EndedStatements& operator=(const EndedStatements&) = delete;
+  sqlite3* db;
+};
+
+struct RowsWrittenTwice : EndedStatements<RowsWrittenTwice> {
+  using EndedStatements::EndedStatements;
 
   static std::string TableOf(const std::string& sql, std::size_t at) {
     const std::size_t end = sql.find('"', at);
@@ -1137,7 +1144,6 @@ struct RowsWrittenTwice {
     return 0;
   }
 
-  sqlite3* db;
   bool records = true;
   std::set<std::pair<std::string, long long>> inserted;
   std::vector<std::string> twice;
@@ -1202,13 +1208,8 @@ TEST_F(Cad4ImportTest, ALiveRecordWritesEachRowOfTheLayerOnce) {
 }  // namespace cad4_import_test
 
 // The statements that end on one connection, counted by their text.
-struct StatementCensus {
-  explicit StatementCensus(sqlite3* db) : db(db) {
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &StatementCensus::Ended, this);
-  }
-  ~StatementCensus() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
-  StatementCensus(const StatementCensus&) = delete;
-  StatementCensus& operator=(const StatementCensus&) = delete;
+struct StatementCensus : EndedStatements<StatementCensus> {
+  using EndedStatements::EndedStatements;
   static int Ended(unsigned, void* self, void* statement, void*) {
     ++static_cast<StatementCensus*>(self)->counts[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
     return 0;
@@ -1221,7 +1222,6 @@ struct StatementCensus {
         n += count;
     return n;
   }
-  sqlite3* db;
   std::map<std::string, int> counts;
 };
 
