@@ -1227,7 +1227,8 @@ struct StatementCensus : EndedStatements<StatementCensus> {
 
 // A run of parcels costs one savepoint a parcel over the layer and its register (the polygon's
 // own, which takes a failed one back), finds the properties it added by their polygon without
-// the table, and sets a property's area without rewriting its number.
+// the table, reads a property row again only after a write, and sets a property's area without
+// rewriting its number.
 TEST_F(Cad4ImportTest, AParcelOfARunTakesOneSavepointAndNoReadOfItsOwnProperty) {
   constexpr int kContours = 40;
   const std::string path = (dir_ / "census.cad").string();
@@ -1248,6 +1249,9 @@ TEST_F(Cad4ImportTest, AParcelOfARunTakesOneSavepointAndNoReadOfItsOwnProperty) 
       EXPECT_LE(graphic.With({"SAVEPOINT"}) + semantic.With({"SAVEPOINT"}), kContours + 8);
       EXPECT_LT(semantic.With({"FROM \"IMOTI\"", "\"GR_ID\" = ?"}), kContours / 4);
       EXPECT_EQ(0, semantic.With({"UPDATE IMOTI SET EKNM"}));
+      // A property row is read by its ID once for its table row and once for its label (and twice
+      // more for its area when formed), not again after each step without a write between.
+      EXPECT_LE(semantic.With({"FROM \"IMOTI\"", "\"ID\" = ?"}), (forming ? 4 : 2) * kContours);
       EXPECT_EQ(kContours, semantic.With({"INSERT INTO \"IMOTI\""}));
     }
     const auto& database = map.SDObjects[kCadastreLid]->Database;

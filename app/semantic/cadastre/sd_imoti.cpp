@@ -67,10 +67,21 @@ CSDImoti::CSDImoti(CSDBase* owner, CadastreMapLink* map)
 // --- positioning and records -----------------------------------------------------------------------
 
 void CSDImoti::positionOn(std::int32_t id) {
-  // Always searched: a statement of this table may have changed the row under the cursor. The
+  db::Table& t = Table();
+  db::Connection& connection = Owner()->Database->connection();
+  // Inside one transaction with no write of this process since the cursor read the row, the row
+  // under it is the table's: a statement, a post or a rollback would have bumped the stamp.
+  const std::uint64_t transaction = connection.transactionNumber();
+  if (transaction != 0 && positioned_.id == id && positioned_.transaction == transaction &&
+      positioned_.stamp == connection.writeStamp() && t.indexName().empty() && t.state() == db::DataSetState::Browse &&
+      !t.eof() && toInt32(t.fieldByName("ID")) == id)
+    return;
+  // Else searched: a statement of this table may have changed the row under the cursor. The
   // primary index is set only when another is: setting it again would read the row once more.
-  if (!Table().indexName().empty()) Table().setIndexName("");
-  if (!Table().findKey({id})) throw ESemanticData::Fmt("Не е намерен имот с ID = %d", id);
+  positioned_ = {};
+  if (!t.indexName().empty()) t.setIndexName("");
+  if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен имот с ID = %d", id);
+  positioned_ = {id, transaction, connection.writeStamp()};
 }
 
 void CSDImoti::readCommon(TSDImotCommonData& d) {

@@ -140,4 +140,9 @@ private:
 
   CadastreMapLink* map_;
   RunRows runRows_;
+  // The row positionOn found last, with the transaction and write stamp it was read at.
+  struct Positioned {
+    std::int32_t id = 0;
+    std::uint64_t transaction = 0, stamp = 0;
+  } positioned_;
 };

@@ -414,6 +414,30 @@ TEST_F(ImotiTest, AnImportRunFindsItsOwnAndTheHeldPropertiesByPolygon) {
   EXPECT_EQ(n.identi, 30);
 }
 
+// Inside a transaction a row read once is not read again until something writes: a statement of
+// another cursor, a post or a rollback in between is seen by the next read.
+TEST_F(ImotiTest, ARowReadInATransactionIsReadAgainAfterAnyWrite) {
+  const int id = imoti.AddImot(number(3, 40), 90);
+  const auto district = [&] {
+    TSDImotBaseData n;
+    imoti.GetImotBase(id, n);
+    return n.identm;
+  };
+  database().begin();
+  EXPECT_EQ(district(), 3);
+  db::Query change(cadaster.Database, "UPDATE IMOTI SET IDENTM = 4 WHERE ID = :id");
+  change.param("id") = id;
+  change.exec();
+  EXPECT_EQ(district(), 4);
+  database().begin();
+  imoti.ChangeImotNumber(id, number(5, 40), false);
+  EXPECT_EQ(district(), 5);
+  database().rollback();
+  EXPECT_EQ(district(), 4);
+  database().rollback();
+  EXPECT_EQ(district(), 3);
+}
+
 TEST_F(ImotiTest, ABrokenTableIsReportedAsSuchNotAsAMissingProperty) {
   imoti.AddImot(number(1, 2, 3), 55);
   // The table goes from under the open register: every look-up fails in the table layer.
