@@ -522,8 +522,8 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
     counts_.warnings.push_back("Ред " + std::to_string(EntityLine()) + ": текстът \"" + text + "\" е записан като \"" +
                                kept + "\"");
   Covers({at});
+  // A text is one row, posted whole or not at all: it needs no savepoint of its own.
   int info = 0;
-  BeginEntity();
   const int code = TX_Generate(TX, &info, userIndex, &at, kept.c_str(), rotation, 0, 0);
   Result(code, TX, info);
 }

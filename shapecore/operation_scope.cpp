@@ -6,8 +6,9 @@
 TOperationScope::TOperationScope(TLayer& layer, GroupRule rule)
     : layer_(layer),
       own_(rule == GroupRule::Always || !layer.Get_InUpdate()),
-      undoDepth_(layer.Undo_Depth()),
-      transaction_(*layer.Get_Database()) {
+      undoDepth_(layer.Undo_Depth()) {
+  db::Database& database = *layer.Get_Database();
+  if (!layer.DirectWrite || !database.inTransaction()) transaction_.emplace(database);
   if (own_) layer_.BeginUpdate();
 }
 
@@ -18,7 +19,7 @@ TOperationScope::~TOperationScope() {
 
 void TOperationScope::Apply() {
   if (own_) layer_.ApplyUpdate();
-  transaction_.Commit();
+  if (transaction_) transaction_->Commit();
   done_ = true;
 }
 
@@ -42,7 +43,7 @@ void TOperationScope::Cancel() noexcept {
     else
       layer_.Undo_RollBackTo(undoDepth_);
     // The undo of the group already wrote the old rows back; keep that state on disk.
-    transaction_.Commit();
+    if (transaction_) transaction_->Commit();
   } catch (...) {
     // Cancelling must not mask the failure; the transaction rolls back in its destructor.
   }

@@ -2,7 +2,13 @@
 // (the unit of undo) under the operation's rule, runs the work in one database transaction, and on
 // failure drops a pending row edit and cancels the group, so that the layer is as before the call.
 // Inside a caller's group it undoes only its own rows, and the caller's group goes on.
+// A layer under DirectWrite inside an open transaction (an import run) gets no savepoint of its
+// own: nothing would ever roll it back, since such a group undoes nothing and a failed operation's
+// rows go with the run's transaction or stay by the caller's choice, so it would cost two
+// statements an operation for nothing.
 #pragma once
+
+#include <optional>
 
 #include "layerstore/layer.h"
 #include "layerstore/pulse.h"
@@ -33,7 +39,7 @@ private:
   bool own_;
   bool done_ = false;
   std::size_t undoDepth_;
-  TTransaction transaction_;
+  std::optional<TTransaction> transaction_;
 };
 
 // Runs body (returning an int result) as one operation. A user break is reported with its own

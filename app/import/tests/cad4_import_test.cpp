@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -1107,13 +1108,20 @@ TEST_F(Cad4ImportTest, TheRunsCacheLeavesTheRowsTheEngineAloneLeaves) {
 
 // The statements of one layer database, as they end: the rows inserted by table and rowid, and the
 // updates of those rows until `records` goes off.
-struct RowsWrittenTwice {
-  explicit RowsWrittenTwice(sqlite3* db) : db(db) {
-    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &RowsWrittenTwice::Ended, this);
+// What `Watch::Ended` is told of every statement that ends on a connection while it lives.
+template <class Watch>
+struct EndedStatements {
+  explicit EndedStatements(sqlite3* db) : db(db) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &Watch::Ended, static_cast<Watch*>(this));
   }
-  ~RowsWrittenTwice() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
-  RowsWrittenTwice(const RowsWrittenTwice&) = delete;
-  RowsWrittenTwice& operator=(const RowsWrittenTwice&) = delete;
+  ~EndedStatements() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+  EndedStatements(const EndedStatements&) = delete;
+  EndedStatements& operator=(const EndedStatements&) = delete;
+  sqlite3* db;
+};
+
+struct RowsWrittenTwice : EndedStatements<RowsWrittenTwice> {
+  using EndedStatements::EndedStatements;
 
   static std::string TableOf(const std::string& sql, std::size_t at) {
     const std::size_t end = sql.find('"', at);
@@ -1136,7 +1144,6 @@ struct RowsWrittenTwice {
     return 0;
   }
 
-  sqlite3* db;
   bool records = true;
   std::set<std::pair<std::string, long long>> inserted;
   std::vector<std::string> twice;
@@ -1200,4 +1207,58 @@ TEST_F(Cad4ImportTest, ALiveRecordWritesEachRowOfTheLayerOnce) {
 }
 }  // namespace cad4_import_test
 
+// The statements that end on one connection, counted by their text.
+struct StatementCensus : EndedStatements<StatementCensus> {
+  using EndedStatements::EndedStatements;
+  static int Ended(unsigned, void* self, void* statement, void*) {
+    ++static_cast<StatementCensus*>(self)->counts[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
+    return 0;
+  }
+  // The statements whose text holds every one of `parts`.
+  int With(std::initializer_list<const char*> parts) const {
+    int n = 0;
+    for (const auto& [sql, count] : counts)
+      if (std::all_of(parts.begin(), parts.end(), [&](const char* p) { return sql.find(p) != std::string::npos; }))
+        n += count;
+    return n;
+  }
+  std::map<std::string, int> counts;
+};
+
+// A run of parcels costs one savepoint a parcel over the layer and its register (the polygon's
+// own, which takes a failed one back), finds the properties it added by their polygon without
+// the table, reads a property row again only after a write, and sets a property's area without
+// rewriting its number.
+TEST_F(Cad4ImportTest, AParcelOfARunTakesOneSavepointAndNoReadOfItsOwnProperty) {
+  constexpr int kContours = 40;
+  const std::string path = (dir_ / "census.cad").string();
+  cad4_contour_map::Write(path, kContours);
+  for (const bool forming : {false, true}) {
+    SCOPED_TRACE(forming ? "forming" : "no forming");
+    CMapDocument& map = NewMap(forming ? "Преброяване 2" : "Преброяване", cad4_contour_map::kEkatte);
+    TLayer* layer = map.GetLayer(kCadastreLid, true);
+    ASSERT_TRUE(layer);
+    std::vector<std::string> reports;
+    {
+      StatementCensus graphic(layer->Get_Database()->connection().handle());
+      StatementCensus semantic(map.SDObjects[kCadastreLid]->Database->connection().handle());
+      CCAD4Import import(path, &progress_, &sink_, &map, kCadastreLid, &filters_, true, false, true, false);
+      import.SetFormContours(forming);
+      import.Execute();
+      // A few more are the run's own (the former's), whatever its size.
+      EXPECT_LE(graphic.With({"SAVEPOINT"}) + semantic.With({"SAVEPOINT"}), kContours + 8);
+      EXPECT_LT(semantic.With({"FROM \"IMOTI\"", "\"GR_ID\" = ?"}), kContours / 4);
+      EXPECT_EQ(0, semantic.With({"UPDATE IMOTI SET EKNM"}));
+      // A property row is read by its ID once for its table row and once for its label (and twice
+      // more for its area when formed), not again after each step without a write between.
+      EXPECT_LE(semantic.With({"FROM \"IMOTI\"", "\"ID\" = ?"}), (forming ? 4 : 2) * kContours);
+      EXPECT_EQ(kContours, semantic.With({"INSERT INTO \"IMOTI\""}));
+    }
+    const auto& database = map.SDObjects[kCadastreLid]->Database;
+    EXPECT_EQ(std::to_string(kContours), import_test::One(database, "SELECT COUNT(*) FROM IMOTI WHERE GR_ID > 0"));
+    // Formed, each property has its polygon's area of 400 m2.
+    EXPECT_EQ(forming ? std::to_string(kContours) : "0",
+              import_test::One(database, "SELECT COUNT(*) FROM IMOTI WHERE ABS(GRAREA - 400) < 0.01"));
+  }
+}
 }  // namespace cad4_import_test

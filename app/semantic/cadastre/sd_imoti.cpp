@@ -11,6 +11,7 @@
 #include "app/semantic/common/label_refresh.h"
 #include "app/semantic/common/sd_base.h"
 #include "app/semantic/common/semantic_sql.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -66,10 +67,21 @@ CSDImoti::CSDImoti(CSDBase* owner, CadastreMapLink* map)
 // --- positioning and records -----------------------------------------------------------------------
 
 void CSDImoti::positionOn(std::int32_t id) {
-  // Always searched: a statement of this table may have changed the row under the cursor. The
+  db::Table& t = Table();
+  db::Connection& connection = Owner()->Database->connection();
+  // Inside one transaction with no write of this process since the cursor read the row, the row
+  // under it is the table's: a statement, a post or a rollback would have bumped the stamp.
+  const std::uint64_t transaction = connection.transactionNumber();
+  if (transaction != 0 && positioned_.id == id && positioned_.transaction == transaction &&
+      positioned_.stamp == connection.writeStamp() && t.indexName().empty() && t.state() == db::DataSetState::Browse &&
+      !t.eof() && toInt32(t.fieldByName("ID")) == id)
+    return;
+  // Else searched: a statement of this table may have changed the row under the cursor. The
   // primary index is set only when another is: setting it again would read the row once more.
-  if (!Table().indexName().empty()) Table().setIndexName("");
-  if (!Table().findKey({id})) throw ESemanticData::Fmt("Не е намерен имот с ID = %d", id);
+  positioned_ = {};
+  if (!t.indexName().empty()) t.setIndexName("");
+  if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерен имот с ID = %d", id);
+  positioned_ = {id, transaction, connection.writeStamp()};
 }
 
 void CSDImoti::readCommon(TSDImotCommonData& d) {
@@ -116,8 +128,45 @@ void CSDImoti::GetImotAp(std::int32_t id, TSDImotApData& d) {
   readKind(*this, id, d, semantic::imotObjectColumns(), ImotNumber::kSelfContained);
 }
 
+CSDImoti::RunRows* CSDImoti::runRows(bool adding) {
+  CSDBase& owner = *Owner();
+  if (!owner.ImportRows || !owner.Database) return nullptr;
+  db::Connection& connection = owner.Database->connection();
+  // Only at the run's own level: a savepoint above it may still be rolled back on its own.
+  if (connection.transactionDepth() != 1) return nullptr;
+  const std::uint64_t transaction = connection.transactionNumber();
+  if (transaction == 0) return nullptr;
+  if (runRows_.transaction == transaction) return &runRows_;
+  if (!adding) return nullptr;
+  runRows_ = RunRows{transaction, {}, {}};
+  for (const std::int64_t grId :
+       semantic::selectInts(*owner.Database, "SELECT DISTINCT GR_ID FROM IMOTI WHERE GR_ID IS NOT NULL"))
+    runRows_.before.insert(static_cast<std::int32_t>(grId));
+  return &runRows_;
+}
+
+void CSDImoti::keepRunRow(std::int32_t grId, std::int32_t id, std::uint8_t kind) {
+  if (kind == ImotNumber::kSelfContained) return;
+  RunRows* run = runRows(true);
+  // The first row of a polygon is the one the table's index finds first.
+  if (run && !run->before.contains(grId)) run->added.try_emplace(grId, id);
+}
+
+void CSDImoti::forgetRunRow(std::int32_t grId, std::int32_t id) {
+  // Whatever the level: a row deleted inside a savepoint is gone for the run's level too, and one
+  // that comes back with a rollback is found in the table.
+  if (const auto found = runRows_.added.find(grId); found != runRows_.added.end() && found->second == id)
+    runRows_.added.erase(found);
+}
+
 bool CSDImoti::FindImotByGrId(std::int32_t grId, std::int32_t& id) {
   Open();
+  if (const RunRows* run = runRows(false)) {
+    if (const auto found = run->added.find(grId); found != run->added.end()) {
+      id = found->second;
+      return true;
+    }
+  }
   try {
     db::Table& t = Table();
     t.setIndexName("GR_IMOT");
@@ -260,18 +309,22 @@ std::int32_t CSDImoti::AddImot(const TSDImotCommonData& data, std::int32_t grId)
   const bool importing = Owner()->ImportMode;
   std::int32_t id = 0;
   try {
-    InsertLogged(
-        *Owner()->Database,
-        [&] {
-          id = insertRow(data, grId, kind);
-          if (kind <= ImotNumber::kSelfContained && !importing) {
-            TSDImotCommonData inherited;
-            GetImotCommon(id, inherited);
-            if (InheritParentAddress(inherited)) EditImotCommon(id, inherited, false);
-          }
-          return TSDTransactData{id, grId, kind};
-        },
-        !importing);
+    // A row of an import run's own is one insert, which no redaction logs: it needs no savepoint.
+    if (importing && !Owner()->LogsRows())
+      id = insertRow(data, grId, kind);
+    else
+      InsertLogged(
+          *Owner()->Database,
+          [&] {
+            id = insertRow(data, grId, kind);
+            if (kind <= ImotNumber::kSelfContained && !importing) {
+              TSDImotCommonData inherited;
+              GetImotCommon(id, inherited);
+              if (InheritParentAddress(inherited)) EditImotCommon(id, inherited, false);
+            }
+            return TSDTransactData{id, grId, kind};
+          },
+          !importing);
   } catch (const std::exception& error) {
     const auto state = Table().state();
     if (state == db::DataSetState::Insert || state == db::DataSetState::Edit) Table().cancel();
@@ -279,6 +332,7 @@ std::int32_t CSDImoti::AddImot(const TSDImotCommonData& data, std::int32_t grId)
     semantic::rethrowWrapped(semantic::format("Грешка при добавяне на нов имот номер %d.%d.%d.%d за полигон %d: ",
                                               data.identm, data.identi, data.identn, data.identa, grId));
   }
+  keepRunRow(grId, id, kind);
   try {
     RefreshImotLabel(grId);
   } catch (const ESemanticData&) {
@@ -293,13 +347,29 @@ void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool 
   TSDImotBaseData old;
   std::int32_t grId = 0;
   GetImotBase(id, old, &grId);
-  if (sameParts(old, n) && std::fabs(old.grarea - n.grarea) < kAreaTolerance) return;
+  changeNumber(id, old, grId, n, refreshLabel);
+}
+
+bool CSDImoti::numberChanges(const TSDImotBaseData& old, const TSDImotBaseData& n) {
+  return !sameParts(old, n) || std::fabs(old.grarea - n.grarea) >= kAreaTolerance;
+}
+
+void CSDImoti::changeNumber(std::int32_t id, const TSDImotBaseData& old, std::int32_t grId, const TSDImotBaseData& n,
+                            bool refreshLabel) {
+  if (!numberChanges(old, n)) return;
   const std::uint8_t kind = GetImotKind(old);
   if (GetImotKind(n) != kind) throw ESemanticData("Новият кадастрален номер не съответства на типа на имота");
   db::Database& database = *Owner()->Database;
+  const auto area = [&] {
+    semantic::execSql(database, "UPDATE IMOTI SET GRAREA = :a WHERE ID = :id", {{"a", n.grarea}, {"id", id}});
+  };
   try {
+    // The area alone is one statement, whole by itself: no savepoint (the import sets every
+    // property's area so).
+    const bool moves = !sameParts(old, n);
+    if (!moves && !refreshLabel) return area();
     atomically(database, [&] {
-      switch (kind) {
+      switch (moves ? kind : ImotNumber::kInvalid) {
         case ImotNumber::kLand:
           semantic::execSql(
               database,
@@ -329,9 +399,9 @@ void CSDImoti::ChangeImotNumber(std::int32_t id, const TSDImotBaseData& n, bool 
             throw ESemanticData("Апартамента не може да си променя ЕКНМ, района, имота или сградата.");
           semantic::execSql(database, "UPDATE IMOTI SET IDENTA = :na WHERE ID = :id", {{"na", n.identa}, {"id", id}});
           break;
-        default: break;  // a district or an EKATTE code alone keeps its parts
+        default: break;  // the parts stay; a district or an EKATTE code alone keeps its parts
       }
-      semantic::execSql(database, "UPDATE IMOTI SET GRAREA = :a WHERE ID = :id", {{"a", n.grarea}, {"id", id}});
+      area();
       if (refreshLabel) RefreshImotLabel(grId);
     });
   } catch (const std::exception& error) {
@@ -357,9 +427,19 @@ void CSDImoti::editRow(std::int32_t id, const TSDImotBaseData& number, Write&& w
 
 void CSDImoti::EditImotCommon(std::int32_t id, const TSDImotCommonData& d, bool refreshLabel) {
   Open();
+  editWithNumber(id, d, refreshLabel, [&] { writeCommon(d); });
+}
+
+template <class Write>
+void CSDImoti::editWithNumber(std::int32_t id, const TSDImotCommonData& d, bool refreshLabel, Write&& write) {
+  TSDImotBaseData old;
+  std::int32_t grId = 0;
+  GetImotBase(id, old, &grId);
+  // With the number as it was, the row's one write is whole by itself.
+  if (!numberChanges(old, d)) return editRow(id, d, write);
   atomically(*Owner()->Database, [&] {
-    ChangeImotNumber(id, d, refreshLabel);
-    editRow(id, d, [&] { writeCommon(d); });
+    changeNumber(id, old, grId, d, refreshLabel);
+    editRow(id, d, write);
   });
 }
 
@@ -369,12 +449,9 @@ void CSDImoti::editKind(std::int32_t id, const TSDImotCommonData& d, std::uint8_
   if (GetImotKind(d) != kind) throw ESDImotInvalidNumber(d);
   Open();
   // The common and the kind's columns in one write of the row.
-  atomically(*Owner()->Database, [&] {
-    ChangeImotNumber(id, d, refreshLabel);
-    editRow(id, d, [&] {
-      writeCommon(d);
-      writeKind();
-    });
+  editWithNumber(id, d, refreshLabel, [&] {
+    writeCommon(d);
+    writeKind();
   });
 }
 
@@ -393,10 +470,12 @@ void CSDImoti::EditImotAp(std::int32_t id, const TSDImotApData& d, bool refreshL
 
 void CSDImoti::SetImotArea(std::int32_t id, double area) {
   try {
-    TSDImotBaseData n;
-    GetImotBase(id, n);
+    TSDImotBaseData old;
+    std::int32_t grId = 0;
+    GetImotBase(id, old, &grId);
+    TSDImotBaseData n = old;
     n.grarea = area;
-    ChangeImotNumber(id, n, false);
+    changeNumber(id, old, grId, n, false);
   } catch (...) {
     semantic::rethrowWrapped("Грешка при актуализиране на площ в текстовата база данни: ",
                              semantic::SemanticFailure::Wrapped);
@@ -456,7 +535,9 @@ void CSDImoti::DeleteApartment(std::int32_t id) {
 void CSDImoti::deleteCascade(std::int32_t id) {
   db::Database& database = *Owner()->Database;
   TSDImotBaseData n;
-  GetImotBase(id, n);
+  std::int32_t grId = 0;
+  GetImotBase(id, n, &grId);
+  forgetRunRow(grId, id);
   // A building goes with its objects; a land property's buildings have polygons of their own.
   std::vector<std::int64_t> rows = {id};
   if (GetImotKind(n) == ImotNumber::kBuilding)

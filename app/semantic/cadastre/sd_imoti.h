@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/semantic/cadastre/imot_records.h"
@@ -109,9 +111,38 @@ private:
                 Write&& writeKind);
   template <class Write>
   void editRow(std::int32_t id, const TSDImotBaseData& number, Write&& write);
+  // The row's number and area from `old` to `n`; the number's change moves the rows under it.
+  static bool numberChanges(const TSDImotBaseData& old, const TSDImotBaseData& n);
+  void changeNumber(std::int32_t id, const TSDImotBaseData& old, std::int32_t grId, const TSDImotBaseData& n,
+                    bool refreshLabel);
+  // The number's change and the row's write, all or nothing.
+  template <class Write>
+  void editWithNumber(std::int32_t id, const TSDImotCommonData& d, bool refreshLabel, Write&& write);
   std::unique_ptr<db::Query> search(std::string sql, const std::vector<std::pair<std::string, db::Value>>& params);
   std::int32_t insertRow(const TSDImotCommonData& data, std::int32_t grId, std::uint8_t kind);
   void deleteCascade(std::int32_t id);
 
+  // The properties an import run added, by their polygon, so that the run's labels and areas find
+  // them without reading the table. Kept only while the run owns the rows and for the outermost
+  // transaction it added them in: a stop or failure rolls that back and takes a new number, so
+  // nothing of it outlives the rows. A row added inside a savepoint of someone's, or for a polygon
+  // a row named before the run, is not kept: the table answers for it, as for every row that was
+  // there before the run.
+  struct RunRows {
+    std::uint64_t transaction = 0;
+    std::unordered_set<std::int32_t> before;               // the polygons rows named at the run's first add
+    std::unordered_map<std::int32_t, std::int32_t> added;  // polygon -> land property or building
+  };
+  // The run's rows while they hold (null otherwise); `adding` starts them for a new run.
+  RunRows* runRows(bool adding);
+  void keepRunRow(std::int32_t grId, std::int32_t id, std::uint8_t kind);
+  void forgetRunRow(std::int32_t grId, std::int32_t id);
+
   CadastreMapLink* map_;
+  RunRows runRows_;
+  // The row positionOn found last, with the transaction and write stamp it was read at.
+  struct Positioned {
+    std::int32_t id = 0;
+    std::uint64_t transaction = 0, stamp = 0;
+  } positioned_;
 };

@@ -351,6 +351,93 @@ TEST_F(ImotiTest, LookupsByPolygonAndNumber) {
   EXPECT_THROW(imoti.GetSgradiOfImot(buildings[0], buildings), ESDImotInvalidNumber);
 }
 
+// An import run finds the properties it added by their polygon without the table; what was there
+// before the run, rows deleted in it and anything after a stop come from the table all the same.
+TEST_F(ImotiTest, AnImportRunFindsItsOwnAndTheHeldPropertiesByPolygon) {
+  const int held = imoti.AddImot(number(1, 10), 70);
+  const int heldBuilding = imoti.AddImot(number(1, 10, 1), 71);
+  const auto found = [&](std::int32_t grId) {
+    std::int32_t id = -1;
+    return imoti.FindImotByGrId(grId, id) ? id : -1;
+  };
+  const auto run = [&](const std::function<void()>& work, bool stopped) {
+    cadaster.ImportRows = cadaster.ImportMode = true;
+    database().begin();
+    work();
+    if (stopped)
+      database().rollback();
+    else
+      database().commit();
+    cadaster.ImportRows = cadaster.ImportMode = false;
+  };
+  int added = 0, inSavepoint = 0;
+  run(
+      [&] {
+        added = imoti.AddImot(number(1, 20), 80);
+        // A second row for a polygon the table knew: the one held stays the first found.
+        imoti.AddImot(number(1, 21), 70);
+        EXPECT_EQ(found(80), added);
+        EXPECT_EQ(found(70), held);
+        EXPECT_EQ(found(71), heldBuilding);
+        EXPECT_EQ(found(81), -1);
+        // A row added under a savepoint that is then rolled back is nowhere.
+        database().begin();
+        inSavepoint = imoti.AddImot(number(1, 22), 82);
+        EXPECT_EQ(found(82), inSavepoint);
+        database().rollback();
+        EXPECT_EQ(found(82), -1);
+        // A row of the run deleted in it is gone, also when the delete is taken back.
+        imoti.DeleteImot(added);
+        EXPECT_EQ(found(80), -1);
+        const int again = imoti.AddImot(number(1, 20), 80);
+        database().begin();
+        imoti.DeleteImot(again);
+        database().rollback();
+        EXPECT_EQ(found(80), again);
+      },
+      true);
+  // The stopped run left nothing, in the table or in memory.
+  EXPECT_EQ(found(80), -1);
+  EXPECT_EQ(found(70), held);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM IMOTI"), 2);
+  // The next run makes a row for the same polygon under another number.
+  run(
+      [&] {
+        EXPECT_EQ(found(80), -1);
+        added = imoti.AddImot(number(1, 30), 80);
+        EXPECT_EQ(found(80), added);
+      },
+      false);
+  EXPECT_EQ(found(80), added);
+  TSDImotBaseData n;
+  imoti.GetImotBase(found(80), n);
+  EXPECT_EQ(n.identi, 30);
+}
+
+// Inside a transaction a row read once is not read again until something writes: a statement of
+// another cursor, a post or a rollback in between is seen by the next read.
+TEST_F(ImotiTest, ARowReadInATransactionIsReadAgainAfterAnyWrite) {
+  const int id = imoti.AddImot(number(3, 40), 90);
+  const auto district = [&] {
+    TSDImotBaseData n;
+    imoti.GetImotBase(id, n);
+    return n.identm;
+  };
+  database().begin();
+  EXPECT_EQ(district(), 3);
+  db::Query change(cadaster.Database, "UPDATE IMOTI SET IDENTM = 4 WHERE ID = :id");
+  change.param("id") = id;
+  change.exec();
+  EXPECT_EQ(district(), 4);
+  database().begin();
+  imoti.ChangeImotNumber(id, number(5, 40), false);
+  EXPECT_EQ(district(), 5);
+  database().rollback();
+  EXPECT_EQ(district(), 4);
+  database().rollback();
+  EXPECT_EQ(district(), 3);
+}
+
 TEST_F(ImotiTest, ABrokenTableIsReportedAsSuchNotAsAMissingProperty) {
   imoti.AddImot(number(1, 2, 3), 55);
   // The table goes from under the open register: every look-up fails in the table layer.
