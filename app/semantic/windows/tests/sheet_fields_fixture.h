@@ -17,6 +17,7 @@
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_fields.h"
+#include "app/semantic/windows/floors/new_sgrada_fields.h"
 #include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "formkit/clf_data_set.h"
@@ -112,6 +113,12 @@ struct ConturFieldsPage : FieldsPage<ConturField> {
 struct PodotdelFieldsPage : FieldsPage<PodotdelField> {
   sheets::SheetFields<TSDPodotdelData, PodotdelField> fields{PodotdelFields()};
   PodotdelFieldsPage() : FieldsPage([](PodotdelField) { return false; }) { MakeAll(fields); }
+};
+
+// The new-building wizard's building fields on one page.
+struct NewSgradaFieldsPage : FieldsPage<ImotField> {
+  sheets::SheetFields<TSDImotSgradaData, ImotField> fields{NewSgradaFields()};
+  NewSgradaFieldsPage() : FieldsPage([](ImotField) { return false; }) { MakeAll(fields); }
 };
 
 }  // namespace sheet_fields_test
