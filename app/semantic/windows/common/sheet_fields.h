@@ -112,6 +112,18 @@ struct Values {
             Same(m), Copy(m)};
   }
 
+  // An integer, 0 for a text that is no integer.
+  template <class Owner, class T>
+  static FieldValue<Record> Lenient(T Owner::*m) {
+    return {FieldKind::kNumber,
+            [m](const FieldControls& c, const Record& r) { field_controls::SetText(c.control, QString::number(r.*m)); },
+            [m](const FieldControls& c, Record& r) {
+              r.*m = static_cast<T>(SheetInteger(field_controls::Text(c.control)).value_or(0));
+              return true;
+            },
+            Same(m), Copy(m)};
+  }
+
   // Shown only: the register keeps it apart from the sheet.
   template <class Owner, class T>
   static FieldValue<Record> Shown(T Owner::*m) {

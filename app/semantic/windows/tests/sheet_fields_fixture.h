@@ -20,6 +20,7 @@
 #include "app/semantic/windows/floors/new_sgrada_fields.h"
 #include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "app/semantic/windows/regulation/contur_sheet_fields.h"
+#include "app/semantic/windows/regulation/order_group.h"
 #include "formkit/clf_data_set.h"
 
 namespace sheet_fields_test {
@@ -107,6 +108,17 @@ struct PravoFieldsPage : FieldsPage<PravoField> {
 struct ConturFieldsPage : FieldsPage<ConturField> {
   sheets::SheetFields<TSDRegConturiData, ConturField> fields{ConturFields()};
   ConturFieldsPage() : FieldsPage([](ConturField) { return false; }) { MakeAll(fields); }
+};
+
+// The order group's tables of the contour sheet and of the place editor on one page; the issuers are
+// a dictionary of the window.
+struct OrderFieldsPage : FieldsPage<OrderField> {
+  sheets::SheetFields<TSDZapovedData, OrderField> contour{OrderFields(OrderSheet::kContour)},
+      place{OrderFields(OrderSheet::kPlace)};
+  OrderFieldsPage() : FieldsPage([](OrderField f) { return f == OrderField::kIzdatel; }) { MakeAll(contour, place); }
+  const sheets::SheetFields<TSDZapovedData, OrderField>& Of(OrderSheet sheet) const {
+    return sheet == OrderSheet::kPlace ? place : contour;
+  }
 };
 
 // The sub-compartment's table on one page.

@@ -1,9 +1,10 @@
-// The binding tables of the record sheets (the property, the right, the regulation contour, the
-// forestry sub-compartment and the new-building wizard), every binding of every table: a record
-// shown reads back as the same record and a field shown only shows its text, cleared controls read
-// the empty record (or refuse an empty text where the field must hold a value), each refused field
-// points at its own control, a group edit writes the fields the user set and no other, and every
-// column of a register the sheet edits is bound once or named here as not on the sheet.
+// The binding tables of the record sheets (the property, the right, the regulation contour and its
+// order, the forestry sub-compartment and the new-building wizard), every binding of every table: a
+// record shown reads back as the same record and a field shown only shows its text, cleared
+// controls read the empty record (or refuse an empty text where the field must hold a value), each
+// refused field points at its own control, a group edit writes the fields the user set and no
+// other, and every column of a register the sheet edits is bound once or named here as not on the
+// sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -261,6 +262,29 @@ void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
                                         {{F::kEknm, "68134"}}});
 }
 
+// The order group of a regulation sheet.
+template <class Check>
+void ForEachOrderTable(const OrderFieldsPage& page, OrderSheet sheet, const Check& check) {
+  using F = OrderField;
+  TSDZapovedData order;
+  order.docnum = "З-1";
+  order.doccod = 7;
+  order.izdatel = 8;
+  order.regdate = 45500;
+  check(TableCase<TSDZapovedData, F>{sheet == OrderSheet::kPlace ? "place's order" : "contour's order",
+                                     page.Of(sheet),
+                                     order,
+                                     [](TSDZapovedData c, double today) {
+                                       c.docnum = "";
+                                       // A code that is no number is 0.
+                                       c.doccod = c.izdatel = 0;
+                                       c.regdate = today;
+                                       return c;
+                                     },
+                                     {},
+                                     {}});
+}
+
 // The forestry sub-compartment.
 template <class Check>
 void ForEachPodotdelTable(const PodotdelFieldsPage& page, const Check& check) {
@@ -331,12 +355,14 @@ protected:
     ForEachConturTable(contur, check);
     ForEachPodotdelTable(podotdel, check);
     ForEachNewSgradaTable(newSgrada, check);
+    for (const OrderSheet sheet : {OrderSheet::kContour, OrderSheet::kPlace}) ForEachOrderTable(order, sheet, check);
   }
   ImotFieldsPage imot;
   PravoFieldsPage pravo;
   ConturFieldsPage contur;
   PodotdelFieldsPage podotdel;
   NewSgradaFieldsPage newSgrada;
+  OrderFieldsPage order;
 };
 
 TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
@@ -505,6 +531,9 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                {"building.LEGAL", "building.LEGALZAP"},
                {},
                {}};
+  // The map comes from the contour or the place.
+  Sheet contourOrder{"contour's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
+  Sheet placeOrder{"place's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
   Sheet forestry{"sub-compartment",
                  {Register("podotdel", semantic::podotdelColumns())},
                  // The polygon's area and the periods the exchange formats bring.
@@ -525,7 +554,9 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachConturTable(contur, collect(regulation));
   ForEachPodotdelTable(podotdel, collect(forestry));
   ForEachNewSgradaTable(newSgrada, collect(wizard));
-  for (const Sheet& sheet : {property, right, regulation, forestry, wizard}) {
+  ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
+  ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
+  for (const Sheet& sheet : {property, right, regulation, forestry, wizard, contourOrder, placeOrder}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
