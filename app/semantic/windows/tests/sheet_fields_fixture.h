@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
+#include "app/semantic/windows/cadastre/person_record.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_fields.h"
 #include "app/semantic/windows/floors/new_sgrada_fields.h"
@@ -119,6 +120,18 @@ struct OrderFieldsPage : FieldsPage<OrderField> {
   const sheets::SheetFields<TSDZapovedData, OrderField>& Of(OrderSheet sheet) const {
     return sheet == OrderSheet::kPlace ? place : contour;
   }
+};
+
+// The owner's table on one page; the places, streets and owners are dictionaries of the window.
+struct PersonFieldsPage : FieldsPage<PersonField> {
+  sheets::SheetFields<TSDPersonData, PersonField> fields{PersonFields()};
+  PersonFieldsPage()
+      : FieldsPage([](PersonField f) {
+          return f == PersonField::kMestnost || f == PersonField::kUlic || f == PersonField::kSperson;
+        }) {
+    MakeAll(fields);
+  }
+  void Type(PersonField f, const QString& text) const { fields.ControlAs<QLineEdit>(f)->setText(text); }
 };
 
 // The sub-compartment's table on one page.

@@ -1,10 +1,10 @@
-// The binding tables of the record sheets (the property, the right, the regulation contour and its
-// order, the forestry sub-compartment and the new-building wizard), every binding of every table: a
-// record shown reads back as the same record and a field shown only shows its text, cleared
-// controls read the empty record (or refuse an empty text where the field must hold a value), each
-// refused field points at its own control, a group edit writes the fields the user set and no
-// other, and every column of a register the sheet edits is bound once or named here as not on the
-// sheet.
+// The binding tables of the record sheets (the property, the right, the owner, the regulation
+// contour and its order, the forestry sub-compartment and the new-building wizard), every binding
+// of every table: a record shown reads back as the same record and a field shown only shows its
+// text, cleared controls read the empty record (or refuse an empty text where the field must hold a
+// value), each refused field points at its own control, a group edit writes the fields the user set
+// and no other, and every column of a register the sheet edits is bound once or named here as not
+// on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -235,6 +235,45 @@ void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
                                  {}});
 }
 
+// The owner sheet.
+template <class Check>
+void ForEachPersonTable(const PersonFieldsPage& page, const Check& check) {
+  using F = PersonField;
+  using D = TSDPersonData;
+  D person;
+  person.subtype = 2;
+  person.name = "Строител ООД";
+  person.person = "121212121";
+  person.country = "BG";
+  person.eknm = "68134";
+  person.zip = 1000;
+  person.mestnost = 3;
+  person.ulic = 4;
+  person.addrnum = "5А";
+  person.addrblok = "14";
+  person.addrvhod = "Б";
+  person.addret = -1;
+  person.addrap = "9";
+  person.dead = true;
+  person.sperson = 6;
+  person.firmreg = "ф.д. 12/2004";
+  person.tel = "02 123";
+  person.email = "a@b.bg";
+  person.comment = "бележка";
+  check(TableCase<D, F>{"owner",
+                        page.fields,
+                        person,
+                        [](D c, double) {
+                          c.subtype = c.zip = c.mestnost = c.ulic = c.addret = c.sperson = 0;
+                          c.country = c.eknm = c.addrnum = c.addrblok = c.addrvhod = c.addrap = "";
+                          c.firmreg = c.tel = c.email = c.comment = "";
+                          c.dead = false;
+                          return c;
+                        },
+                        {F::kName, F::kNumber},
+                        {F::kZip, F::kAddrEt}});
+}
+
 // The regulation contour.
 template <class Check>
 void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
@@ -352,6 +391,7 @@ protected:
   void ForEachTable(const Check& check) {
     ForEachImotTable(imot, check);
     ForEachPravoTable(pravo, check);
+    ForEachPersonTable(person, check);
     ForEachConturTable(contur, check);
     ForEachPodotdelTable(podotdel, check);
     ForEachNewSgradaTable(newSgrada, check);
@@ -359,6 +399,7 @@ protected:
   }
   ImotFieldsPage imot;
   PravoFieldsPage pravo;
+  PersonFieldsPage person;
   ConturFieldsPage contur;
   PodotdelFieldsPage podotdel;
   NewSgradaFieldsPage newSgrada;
@@ -531,6 +572,12 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                {"building.LEGAL", "building.LEGALZAP"},
                {},
                {}};
+  // The full address, the old number and the origin the exchange formats bring.
+  Sheet owner{"owner",
+              {Register("owner", semantic::personColumns())},
+              {"owner.FullAddr", "owner.Vnum", "owner.Proizhod"},
+              {},
+              {}};
   // The map comes from the contour or the place.
   Sheet contourOrder{"contour's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
   Sheet placeOrder{"place's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
@@ -554,9 +601,10 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachConturTable(contur, collect(regulation));
   ForEachPodotdelTable(podotdel, collect(forestry));
   ForEachNewSgradaTable(newSgrada, collect(wizard));
+  ForEachPersonTable(person, collect(owner));
   ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
   ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
-  for (const Sheet& sheet : {property, right, regulation, forestry, wizard, contourOrder, placeOrder}) {
+  for (const Sheet& sheet : {property, right, owner, regulation, forestry, wizard, contourOrder, placeOrder}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
