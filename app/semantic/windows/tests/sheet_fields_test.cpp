@@ -70,6 +70,19 @@ bool IsEdit(sheets::FieldKind kind) { return kind == sheets::FieldKind::kNumber 
 
 double Today() { return sheets::DayOf(QDate::currentDate()); }
 
+// A building with a value of its own in every field.
+TSDImotSgradaData SampleBuilding() {
+  TSDImotSgradaData building;
+  building.constr = 1;
+  building.func = 2;
+  building.func_n14 = 3;
+  building.god = formkit::EncodeDate(1985, 1, 1);
+  building.et = 4;
+  building.et1 = 1;
+  building.brpom = 12;
+  return building;
+}
+
 // The property sheet: the number and texts of every kind, the land property's group and order, the
 // building's and the self-contained object's groups.
 template <class Check>
@@ -136,14 +149,7 @@ void ForEachImotTable(const ImotFieldsPage& page, const Check& check) {
                            {F::kKat, F::kParcel}});
 
   using Building = TSDImotSgradaData;
-  Building building;
-  building.constr = 1;
-  building.func = 2;
-  building.func_n14 = 3;
-  building.god = formkit::EncodeDate(1985, 1, 1);
-  building.et = 4;
-  building.et1 = 1;
-  building.brpom = 12;
+  const Building building = SampleBuilding();
   check(TableCase<Building, F>{"building",
                                page.fields.building,
                                building,
@@ -362,14 +368,7 @@ template <class Check>
 void ForEachNewSgradaTable(const NewSgradaFieldsPage& page, const Check& check) {
   using F = ImotField;
   using Building = TSDImotSgradaData;
-  Building building;
-  building.constr = 1;
-  building.func = 2;
-  building.func_n14 = 3;
-  building.god = formkit::EncodeDate(1985, 1, 1);
-  building.et = 4;
-  building.et1 = 1;
-  building.brpom = 12;
+  const Building building = SampleBuilding();
   const auto name = [](int type, int code) { return QString::fromStdString(CadastreClf().GetDescr(type, code)); };
   check(TableCase<Building, F>{"new building",
                                page.fields,
