@@ -37,19 +37,8 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
 
   sheets::FillFromClassifier(SDCadStatic ? &SDCadStatic->cdsSubtype : nullptr, cdsSubtype_);
-  SheetHost* window = CadastreSheetHost();
 
-  const auto sets = [this, window](PersonField field) -> TClfDataSet* {
-    using Dictionary = SheetHost::Dictionary;
-    if (field == PersonField::kSubtype) return &cdsSubtype_;
-    if (!window) return nullptr;
-    switch (field) {
-      case PersonField::kMestnost: return &window->DictionarySet(Dictionary::kMestnosti);
-      case PersonField::kUlic: return &window->DictionarySet(Dictionary::kUlici);
-      case PersonField::kSperson: return &window->DictionarySet(Dictionary::kPersons);
-      default: return nullptr;
-    }
-  };
+  const auto sets = [this](PersonField field) { return DictionaryOf(field); };
   fields_.Make(kPersonGroup, PersonSheet, sets);
   auto* address = new QGroupBox("Адрес", PersonSheet);
   address->setObjectName(kPersonAddressGroup);
@@ -78,27 +67,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   fields_.AddRows(new QFormLayout(grpFirm), kFirmGroup);
 
   fields_.Make(kContactsGroup, PersonSheet);
-  const std::pair<QLineEdit**, PersonField> edits[] = {{&edName, PersonField::kName},
-                                                       {&edNumber, PersonField::kNumber},
-                                                       {&edCountry, PersonField::kCountry},
-                                                       {&edEknm, PersonField::kEknm},
-                                                       {&edZIP, PersonField::kZip},
-                                                       {&AddrNumEdit, PersonField::kAddrNum},
-                                                       {&AddrBlokEdit, PersonField::kAddrBlok},
-                                                       {&AddrVhodEdit, PersonField::kAddrVhod},
-                                                       {&AddrEtEdit, PersonField::kAddrEt},
-                                                       {&AddrApEdit, PersonField::kAddrAp},
-                                                       {&edDocs, PersonField::kFirmreg},
-                                                       {&edTel, PersonField::kTel},
-                                                       {&edEmail, PersonField::kEmail},
-                                                       {&CommentEdit, PersonField::kComment}};
-  for (const auto& [edit, field] : edits) sheets::Bind(*edit, fields_, field);
-  const std::pair<TClfSelector**, PersonField> selectors[] = {{&clfSubtype, PersonField::kSubtype},
-                                                              {&clfMestnosti, PersonField::kMestnost},
-                                                              {&clfUlici, PersonField::kUlic},
-                                                              {&clfPersonOwner, PersonField::kSperson}};
-  for (const auto& [selector, field] : selectors) sheets::Bind(*selector, fields_, field);
-  sheets::Bind(chkDead, fields_, PersonField::kDead);
+  BindControls();
   clfSubtype->OnClfChanged = [this] { UpdateSubtypeGroups(); };
 
   acSave = new QAction("Запис", this);
@@ -139,6 +108,43 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   layout->addLayout(fields, 1);
   layout->addWidget(gbPadSearch);
   ShowPersonData();
+}
+
+TClfDataSet* TPersonSDSheetDlg::DictionaryOf(PersonField field) {
+  using Dictionary = SheetHost::Dictionary;
+  if (field == PersonField::kSubtype) return &cdsSubtype_;
+  SheetHost* window = CadastreSheetHost();
+  if (!window) return nullptr;
+  switch (field) {
+    case PersonField::kMestnost: return &window->DictionarySet(Dictionary::kMestnosti);
+    case PersonField::kUlic: return &window->DictionarySet(Dictionary::kUlici);
+    case PersonField::kSperson: return &window->DictionarySet(Dictionary::kPersons);
+    default: return nullptr;
+  }
+}
+
+void TPersonSDSheetDlg::BindControls() {
+  const std::pair<QLineEdit**, PersonField> edits[] = {{&edName, PersonField::kName},
+                                                       {&edNumber, PersonField::kNumber},
+                                                       {&edCountry, PersonField::kCountry},
+                                                       {&edEknm, PersonField::kEknm},
+                                                       {&edZIP, PersonField::kZip},
+                                                       {&AddrNumEdit, PersonField::kAddrNum},
+                                                       {&AddrBlokEdit, PersonField::kAddrBlok},
+                                                       {&AddrVhodEdit, PersonField::kAddrVhod},
+                                                       {&AddrEtEdit, PersonField::kAddrEt},
+                                                       {&AddrApEdit, PersonField::kAddrAp},
+                                                       {&edDocs, PersonField::kFirmreg},
+                                                       {&edTel, PersonField::kTel},
+                                                       {&edEmail, PersonField::kEmail},
+                                                       {&CommentEdit, PersonField::kComment}};
+  for (const auto& [edit, field] : edits) sheets::Bind(*edit, fields_, field);
+  const std::pair<TClfSelector**, PersonField> selectors[] = {{&clfSubtype, PersonField::kSubtype},
+                                                              {&clfMestnosti, PersonField::kMestnost},
+                                                              {&clfUlici, PersonField::kUlic},
+                                                              {&clfPersonOwner, PersonField::kSperson}};
+  for (const auto& [selector, field] : selectors) sheets::Bind(*selector, fields_, field);
+  sheets::Bind(chkDead, fields_, PersonField::kDead);
 }
 
 bool TPersonSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }

@@ -59,6 +59,10 @@ public:
   TPadSearchPanel* gbPadSearch = nullptr;
 
 private:
+  // The selector's set of a field: the subject kinds, or the window's dictionary.
+  TClfDataSet* DictionaryOf(PersonField field);
+  // The members naming the controls the table made.
+  void BindControls();
   void ShowPersonData();
 
   CSDCadaster* cadaster_;
