@@ -1,36 +1,46 @@
-// The owner record that the person sheet writes, made from the texts of its fields: pure, so that
-// the rules of a save are tested without the sheet.
+// The owner record of the person sheet: the binding table of its fields and the rule of the
+// subject kinds, pure, so that the rules of a save are tested without the sheet.
 #pragma once
 
-#include <QString>
-
-#include <cstdint>
-
 #include "app/semantic/cadastre/cadastre_records.h"
+#include "app/semantic/windows/common/sheet_fields.h"
 
-// What the user has in the sheet's fields.
-struct PersonFields {
-  int subtype = 0;  // the selected subject kind, 0 for none
-  QString name, number, country, eknm, zip;
-  std::int32_t mestnost = 0, ulic = 0;  // the selected entries, 0 for none
-  QString addrnum, addrblok, addrvhod, addret, addrap;
-  bool dead = false;
-  std::int32_t sperson = 0;
-  QString firmreg, tel, email, comment;
+// The fields of the sheet, in the order the save reads them: an empty name or number, or a postal
+// code or floor that is no integer, stops it there.
+enum class PersonField {
+  kNone,
+  kSubtype,
+  kName,
+  kNumber,
+  kCountry,
+  kEknm,
+  kZip,
+  kMestnost,
+  kUlic,
+  kAddrNum,
+  kAddrBlok,
+  kAddrVhod,
+  kAddrEt,
+  kAddrAp,
+  kDead,
+  kSperson,
+  kFirmreg,
+  kTel,
+  kEmail,
+  kComment,
 };
 
-// The field that stops a save: empty name or number, or a floor or postal code that is no integer.
-enum class PersonFieldFault { kNone, kName, kNumber, kZip, kFloor };
+// The groups of the table: the owner's kind, name and number; the address; the person's; the
+// firm's; the contacts. The group boxes are named by theirs.
+inline constexpr const char *kPersonGroup = "owner", *kPersonAddressGroup = "AddrAddGB",
+                            *kPersonOnlyGroup = "grpPerson", *kFirmGroup = "grpFirm", *kContactsGroup = "contacts";
+
+// The table's fields of the owners' register; what the sheet does not show keeps its stored value.
+const sheets::FieldTable<TSDPersonData, PersonField>& PersonFields();
 
 // Subject kinds of a person and of a firm.
 bool IsPersonKind(int subtype);
 bool IsFirmKind(int subtype);
 
-struct PersonRecord {
-  PersonFieldFault fault = PersonFieldFault::kNone;
-  TSDPersonData data;
-};
-
-// `stored` is the owner's row as read (a new owner's is empty): what the sheet does not show keeps
-// its stored value.
-PersonRecord PersonRecordFromFields(const PersonFields& fields, const TSDPersonData& stored);
+// Only the group of the owner's kind counts: the other one is written empty.
+void KeepKindGroups(TSDPersonData& person);

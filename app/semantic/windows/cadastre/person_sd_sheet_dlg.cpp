@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/semantic/cadastre/dmc_cadaster.h"
@@ -28,78 +30,45 @@
 #include "formkit/clf_selector.h"
 #include "utils/qt_text.h"
 
-namespace {
-
-using sheets::Edit;
-using sheets::Select;
-using sheets::SelectedId;
-using sheets::Selector;
-
-constexpr double kSubtypeRatio = 0.2, kDictionaryRatio = 0.25, kOwnerRatio = 0.35;
-
-QString NumberOrEmpty(std::int32_t value) { return value == 0 ? QString() : QString::number(value); }
-
-}  // namespace
-
 TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
-    : CSDViewPageBase(owner, hostView, document), cadaster_(CadastreOfDocument(*document).cadaster) {
+    : CSDViewPageBase(owner, hostView, document),
+      cadaster_(CadastreOfDocument(*document).cadaster),
+      fields_(PersonFields()) {
   PersonSheet = MakePage("PersonSDSheetDlg", "PersonSheet", "Собственик", {kDesignWidth, kDesignHeight});
 
   sheets::FillFromClassifier(SDCadStatic ? &SDCadStatic->cdsSubtype : nullptr, cdsSubtype_);
-  SheetHost* window = CadastreSheetHost();
 
-  clfSubtype = Selector(PersonSheet, "clfSubtype", &cdsSubtype_, kSubtypeRatio);
-  clfSubtype->OnClfChanged = [this] { UpdateSubtypeGroups(); };
-  edName = Edit(PersonSheet, "edName");
-  edNumber = Edit(PersonSheet, "edNumber");
+  const auto sets = [this](PersonField field) { return DictionaryOf(field); };
+  fields_.Make(kPersonGroup, PersonSheet, sets);
   auto* address = new QGroupBox("Адрес", PersonSheet);
-  address->setObjectName("AddrAddGB");
-  edCountry = Edit(address, "edCountry");
-  edEknm = Edit(address, "edEknm");
-  edZIP = Edit(address, "edZIP");
-  clfMestnosti =
-      Selector(address, "clfMestnosti", window ? &window->DictionarySet(SheetHost::Dictionary::kMestnosti) : nullptr,
-               kDictionaryRatio);
-  clfUlici = Selector(address, "clfUlici", window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr,
-                      kDictionaryRatio);
-  AddrNumEdit = Edit(address, "AddrNumEdit");
-  AddrBlokEdit = Edit(address, "AddrBlokEdit");
-  AddrVhodEdit = Edit(address, "AddrVhodEdit");
-  AddrEtEdit = Edit(address, "AddrEtEdit");
-  AddrApEdit = Edit(address, "AddrApEdit");
+  address->setObjectName(kPersonAddressGroup);
+  fields_.Make(kPersonAddressGroup, address, sets);
   auto* addressLayout = new QFormLayout(address);
-  addressLayout->addRow("Държава:", edCountry);
-  addressLayout->addRow("Населено място:", edEknm);
-  addressLayout->addRow("Пощ. код:", edZIP);
-  addressLayout->addRow("Местност/Квартал:", clfMestnosti);
-  addressLayout->addRow("Улица : ", clfUlici);
+  for (const PersonField field :
+       {PersonField::kCountry, PersonField::kEknm, PersonField::kZip, PersonField::kMestnost, PersonField::kUlic})
+    sheets::AddFormRow(addressLayout, {fields_.Control(field), fields_.Caption(field)});
   // The number, block, entrance, floor and flat share one row, as the property sheet shows them.
   auto* place = new QHBoxLayout;
-  place->addWidget(AddrNumEdit, 1);
-  for (const auto& [caption, edit] : {std::pair{"Блок:", AddrBlokEdit}, std::pair{"Вход:", AddrVhodEdit},
-                                      std::pair{"Етаж:", AddrEtEdit}, std::pair{"Ап:", AddrApEdit}}) {
-    place->addWidget(new QLabel(caption, address));
-    place->addWidget(edit, 1);
+  place->addWidget(fields_.Control(PersonField::kAddrNum), 1);
+  for (const PersonField field :
+       {PersonField::kAddrBlok, PersonField::kAddrVhod, PersonField::kAddrEt, PersonField::kAddrAp}) {
+    place->addWidget(fields_.Caption(field));
+    place->addWidget(fields_.Control(field), 1);
   }
-  addressLayout->addRow("Номер : ", place);
+  addressLayout->addRow(fields_.Caption(PersonField::kAddrNum), place);
 
   grpPerson = new QGroupBox(PersonSheet);
-  grpPerson->setObjectName("grpPerson");
-  chkDead = new QCheckBox("Починал", grpPerson);
-  chkDead->setObjectName("chkDead");
-  (new QVBoxLayout(grpPerson))->addWidget(chkDead);
+  grpPerson->setObjectName(kPersonOnlyGroup);
+  fields_.Make(kPersonOnlyGroup, grpPerson);
+  (new QVBoxLayout(grpPerson))->addWidget(fields_.Control(PersonField::kDead));
   grpFirm = new QGroupBox("Фирма", PersonSheet);
-  grpFirm->setObjectName("grpFirm");
-  clfPersonOwner = Selector(grpFirm, "clfPersonOwner",
-                            window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr, kOwnerRatio);
-  edDocs = Edit(grpFirm, "edDocs");
-  auto* firmLayout = new QFormLayout(grpFirm);
-  firmLayout->addRow("Собственик:", clfPersonOwner);
-  firmLayout->addRow("Регистрация:", edDocs);
+  grpFirm->setObjectName(kFirmGroup);
+  fields_.Make(kFirmGroup, grpFirm, sets);
+  fields_.AddRows(new QFormLayout(grpFirm), kFirmGroup);
 
-  edTel = Edit(PersonSheet, "edTel");
-  edEmail = Edit(PersonSheet, "edEmail");
-  CommentEdit = Edit(PersonSheet, "CommentEdit");
+  fields_.Make(kContactsGroup, PersonSheet);
+  BindControls();
+  clfSubtype->OnClfChanged = [this] { UpdateSubtypeGroups(); };
 
   acSave = new QAction("Запис", this);
   acSave->setObjectName("acSave");
@@ -120,18 +89,14 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   gbPadSearch = new TPadSearchPanel(padfill::PadSheet::kPerson, *cadaster_, *this, PersonSheet);
 
   auto* form = new QFormLayout;
-  form->addRow("Вид на субекта:", clfSubtype);
-  form->addRow("Име:", edName);
-  form->addRow("ЕГН/БУЛСТАТ:", edNumber);
+  fields_.AddRows(form, kPersonGroup);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(gbPadSearch->btnPad);
   buttons->addStretch();
   buttons->addWidget(SaveBtn);
   buttons->addWidget(CancelBtn);
   auto* contacts = new QFormLayout;
-  contacts->addRow("Телефон:", edTel);
-  contacts->addRow("e-mail:", edEmail);
-  contacts->addRow("Коментар:", CommentEdit);
+  fields_.AddRows(contacts, kContactsGroup);
   auto* fields = new QVBoxLayout;
   fields->addLayout(form);
   fields->addWidget(address);
@@ -145,6 +110,43 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   ShowPersonData();
 }
 
+TClfDataSet* TPersonSDSheetDlg::DictionaryOf(PersonField field) {
+  using Dictionary = SheetHost::Dictionary;
+  if (field == PersonField::kSubtype) return &cdsSubtype_;
+  SheetHost* window = CadastreSheetHost();
+  if (!window) return nullptr;
+  switch (field) {
+    case PersonField::kMestnost: return &window->DictionarySet(Dictionary::kMestnosti);
+    case PersonField::kUlic: return &window->DictionarySet(Dictionary::kUlici);
+    case PersonField::kSperson: return &window->DictionarySet(Dictionary::kPersons);
+    default: return nullptr;
+  }
+}
+
+void TPersonSDSheetDlg::BindControls() {
+  const std::pair<QLineEdit**, PersonField> edits[] = {{&edName, PersonField::kName},
+                                                       {&edNumber, PersonField::kNumber},
+                                                       {&edCountry, PersonField::kCountry},
+                                                       {&edEknm, PersonField::kEknm},
+                                                       {&edZIP, PersonField::kZip},
+                                                       {&AddrNumEdit, PersonField::kAddrNum},
+                                                       {&AddrBlokEdit, PersonField::kAddrBlok},
+                                                       {&AddrVhodEdit, PersonField::kAddrVhod},
+                                                       {&AddrEtEdit, PersonField::kAddrEt},
+                                                       {&AddrApEdit, PersonField::kAddrAp},
+                                                       {&edDocs, PersonField::kFirmreg},
+                                                       {&edTel, PersonField::kTel},
+                                                       {&edEmail, PersonField::kEmail},
+                                                       {&CommentEdit, PersonField::kComment}};
+  for (const auto& [edit, field] : edits) sheets::Bind(*edit, fields_, field);
+  const std::pair<TClfSelector**, PersonField> selectors[] = {{&clfSubtype, PersonField::kSubtype},
+                                                              {&clfMestnosti, PersonField::kMestnost},
+                                                              {&clfUlici, PersonField::kUlic},
+                                                              {&clfPersonOwner, PersonField::kSperson}};
+  for (const auto& [selector, field] : selectors) sheets::Bind(*selector, fields_, field);
+  sheets::Bind(chkDead, fields_, PersonField::kDead);
+}
+
 bool TPersonSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
 
 void TPersonSDSheetDlg::LoadPerson(std::int32_t personId) {
@@ -156,31 +158,16 @@ void TPersonSDSheetDlg::LoadPerson(std::int32_t personId) {
 }
 
 void TPersonSDSheetDlg::ShowPersonData() {
-  const bool existing = personId_ != 0;
-  const TSDPersonData& d = stored_;
-  TClfData kind;
-  kind.Number = existing ? d.subtype : kNewOwnerKind;
-  clfSubtype->SelectClf(kind);
-  edName->setText(existing ? QtText(d.name) : QString());
-  edNumber->setText(existing ? QtText(d.person) : QString());
-  edCountry->setText(existing ? QtText(d.country) : QString(kDefaultCountry));
-  edEknm->setText(existing ? QtText(d.eknm) : QString::number(Document->EKNM));
-  edZIP->setText(existing ? NumberOrEmpty(d.zip) : QString());
-  Select(clfMestnosti, existing ? d.mestnost : 0);
-  Select(clfUlici, existing ? d.ulic : 0);
-  AddrNumEdit->setText(QtText(d.addrnum));
-  AddrBlokEdit->setText(QtText(d.addrblok));
-  AddrVhodEdit->setText(QtText(d.addrvhod));
-  AddrEtEdit->setText(NumberOrEmpty(d.addret));
-  AddrApEdit->setText(QtText(d.addrap));
-  chkDead->setChecked(d.dead);
-  Select(clfPersonOwner, d.sperson);
-  edDocs->setText(QtText(d.firmreg));
-  edTel->setText(QtText(d.tel));
-  edEmail->setText(QtText(d.email));
-  CommentEdit->setText(QtText(d.comment));
-  grpPerson->setVisible(IsPersonKind(kind.Number));
-  grpFirm->setVisible(IsFirmKind(kind.Number));
+  TSDPersonData shown = stored_;
+  if (personId_ == 0) {
+    // A new owner: the first kind, in this country and the map's settlement.
+    shown.subtype = kNewOwnerKind;
+    shown.country = kDefaultCountry;
+    shown.eknm = std::to_string(Document->EKNM);
+  }
+  fields_.Show(shown);
+  grpPerson->setVisible(IsPersonKind(shown.subtype));
+  grpFirm->setVisible(IsFirmKind(shown.subtype));
   acSaveUpdate();
 }
 
@@ -190,61 +177,27 @@ void TPersonSDSheetDlg::UpdateSubtypeGroups() {
   grpFirm->setVisible(kind && IsFirmKind(kind->Number));
 }
 
-PersonFields TPersonSDSheetDlg::Fields() const {
-  PersonFields f;
-  const TClfData* kind = clfSubtype->GetSelectedClfData();
-  f.subtype = kind ? kind->Number : 0;
-  f.name = edName->text();
-  f.number = edNumber->text();
-  f.country = edCountry->text();
-  f.eknm = edEknm->text();
-  f.zip = edZIP->text();
-  f.mestnost = SelectedId(clfMestnosti);
-  f.ulic = SelectedId(clfUlici);
-  f.addrnum = AddrNumEdit->text();
-  f.addrblok = AddrBlokEdit->text();
-  f.addrvhod = AddrVhodEdit->text();
-  f.addret = AddrEtEdit->text();
-  f.addrap = AddrApEdit->text();
-  f.dead = chkDead->isChecked();
-  f.sperson = SelectedId(clfPersonOwner);
-  f.firmreg = edDocs->text();
-  f.tel = edTel->text();
-  f.email = edEmail->text();
-  f.comment = CommentEdit->text();
-  return f;
-}
-
-QLineEdit* TPersonSDSheetDlg::FieldEdit(PersonFieldFault fault) const {
-  switch (fault) {
-    case PersonFieldFault::kName: return edName;
-    case PersonFieldFault::kNumber: return edNumber;
-    case PersonFieldFault::kZip: return edZIP;
-    case PersonFieldFault::kFloor: return AddrEtEdit;
-    case PersonFieldFault::kNone: break;
-  }
-  return nullptr;
-}
-
 void TPersonSDSheetDlg::acSaveExecute() {
-  const PersonRecord record = PersonRecordFromFields(Fields(), stored_);
-  if (QLineEdit* wrong = FieldEdit(record.fault)) {
+  TSDPersonData record = stored_;  // the full address, the old number and the origin stay as stored
+  if (const std::optional<PersonField> refused = fields_.Read(record)) {
+    auto* wrong = fields_.ControlAs<QLineEdit>(*refused);
     // A number that is no number is emptied; a missing text is only pointed at.
-    if (record.fault == PersonFieldFault::kZip || record.fault == PersonFieldFault::kFloor) wrong->clear();
+    if (*refused == PersonField::kZip || *refused == PersonField::kAddrEt) wrong->clear();
     wrong->setFocus();
     QApplication::beep();
     return;
   }
+  KeepKindGroups(record);
   try {
     if (personId_ != 0)
-      cadaster_->Persons().EditPerson(personId_, record.data);
+      cadaster_->Persons().EditPerson(personId_, record);
     else
-      personId_ = cadaster_->Persons().AddPerson(record.data);
+      personId_ = cadaster_->Persons().AddPerson(record);
   } catch (const ESemanticData& e) {
     ShowErrorBox(e, kSeverityError);
     return;
   }
-  stored_ = record.data;
+  stored_ = record;
   acSaveUpdate();
   if (auto* window = dynamic_cast<SheetHost*>(HostView))
     window->Documents().NotifyDataChanged(CDocViewBase::kOwnersChanged);

@@ -41,8 +41,6 @@ public:
   void acSaveExecute();
   void acSaveUpdate();
   void acCancelExecute();
-  // What the fields hold now.
-  PersonFields Fields() const;
 
   QWidget* PersonSheet = nullptr;
   TClfSelector* clfSubtype = nullptr;
@@ -61,11 +59,15 @@ public:
   TPadSearchPanel* gbPadSearch = nullptr;
 
 private:
+  // The selector's set of a field: the subject kinds, or the window's dictionary.
+  TClfDataSet* DictionaryOf(PersonField field);
+  // The members naming the controls the table made.
+  void BindControls();
   void ShowPersonData();
-  QLineEdit* FieldEdit(const PersonFieldFault fault) const;
 
   CSDCadaster* cadaster_;
   std::int32_t personId_ = 0;
   TSDPersonData stored_;
   TClfDataSet cdsSubtype_;  // the subject kinds of the classifier module, for the selector
+  sheets::SheetFields<TSDPersonData, PersonField> fields_;
 };

@@ -110,6 +110,11 @@ QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* cap
       note->setObjectName(name);
       return note;
     }
+    case FieldKind::kShown: {
+      QLineEdit* edit = Edit(parent, name);
+      edit->setReadOnly(true);
+      return edit;
+    }
     case FieldKind::kNumber:
     case FieldKind::kText: break;
   }
@@ -128,7 +133,8 @@ QWidget* MakeCaption(QWidget* parent, const char* caption, const char* boxName) 
 void Clear(FieldKind kind, const FieldControls& c) {
   switch (kind) {
     case FieldKind::kNumber:
-    case FieldKind::kText: static_cast<QLineEdit*>(c.control)->clear(); return;
+    case FieldKind::kText:
+    case FieldKind::kShown: static_cast<QLineEdit*>(c.control)->clear(); return;
     case FieldKind::kNote: static_cast<QPlainTextEdit*>(c.control)->clear(); return;
     case FieldKind::kSelector: Unchoose(c.control); return;
     case FieldKind::kCheck: SetChecked(c.control, false); return;
@@ -145,7 +151,8 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
   switch (kind) {
     case FieldKind::kNumber:
     case FieldKind::kText:
-    case FieldKind::kNote: return !Text(c.control).isEmpty();
+    case FieldKind::kNote:
+    case FieldKind::kShown: return !Text(c.control).isEmpty();
     case FieldKind::kSelector: return static_cast<const TClfSelector*>(c.control)->GetSelectedClfData() != nullptr;
     case FieldKind::kCheck: return static_cast<const QCheckBox*>(c.control)->checkState() != Qt::PartiallyChecked;
     case FieldKind::kDate:

@@ -27,8 +27,8 @@ class TClfDataSet;
 
 namespace sheets {
 
-// A note is a text of several lines.
-enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck };
+// A note is a text of several lines; a shown field is an edit the user cannot change, never read.
+enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown };
 
 // A decimal integer with an optional sign, blanks around it allowed.
 std::optional<std::int32_t> SheetInteger(const QString& text);
@@ -112,12 +112,36 @@ struct Values {
             Same(m), Copy(m)};
   }
 
+  // An integer, 0 for a text that is no integer.
+  template <class Owner, class T>
+  static FieldValue<Record> Lenient(T Owner::*m) {
+    return {FieldKind::kNumber,
+            [m](const FieldControls& c, const Record& r) { field_controls::SetText(c.control, QString::number(r.*m)); },
+            [m](const FieldControls& c, Record& r) {
+              r.*m = static_cast<T>(SheetInteger(field_controls::Text(c.control)).value_or(0));
+              return true;
+            },
+            Same(m), Copy(m)};
+  }
+
   // Shown only: the register keeps it apart from the sheet.
   template <class Owner, class T>
   static FieldValue<Record> Shown(T Owner::*m) {
     return {FieldKind::kNumber,
             [m](const FieldControls& c, const Record& r) { field_controls::SetText(c.control, QString::number(r.*m)); },
             nullptr, Same(m), Copy(m)};
+  }
+
+  // The value shown in an edit the user cannot change.
+  static FieldValue<Record> ReadOnly(FieldValue<Record> value) {
+    value.kind = FieldKind::kShown;
+    value.read = nullptr;
+    return value;
+  }
+  // The value shown in an edit the user may type over, which the sheet does not read.
+  static FieldValue<Record> Unread(FieldValue<Record> value) {
+    value.read = nullptr;
+    return value;
   }
 
   // An optional integer, empty for an empty edit; a text that is no integer is refused, or with

@@ -17,13 +17,13 @@
 #include "app/semantic/cadastre/imot_address.h"
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/common/cadastre_map_link.h"
 #include "app/semantic/common/cadastre_primitive.h"
 #include "app/semantic/common/semantic_sql.h"
 #include "app/semantic/windows/common/record_boxes.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/floors/floor_scheme_view.h"
+#include "app/semantic/windows/floors/new_sgrada_fields.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
@@ -35,8 +35,6 @@
 
 namespace {
 
-// Classifier types of the building's codes.
-constexpr int kConstrType = 5, kFuncType = 6, kFuncN14Type = 15;
 constexpr const char* kHasSchemes = "В сградата вече има етажни схеми";
 
 bool& FlagOf(NewSgradaRow& row, int column) {
@@ -82,7 +80,7 @@ void SetNewSgradaColumn(std::vector<NewSgradaRow>& rows, int column, int mode) {
 }
 
 TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager& documents)
-    : QDialog(owner), cadastre_(cadastre), documents_(documents) {
+    : QDialog(owner), cadastre_(cadastre), documents_(documents), fields_(NewSgradaFields()) {
   setObjectName("NewSgradaDlg");
   setWindowTitle("Нова сграда");
   resize(393, 286);
@@ -112,20 +110,13 @@ TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager&
   imotForm->addRow("Номер:", numberRow);
   imotForm->addRow("Адрес:", edImotAddr);
   auto* data = new QGroupBox("Данни", tsSgrada);
-  auto* dataForm = new QFormLayout(data);
-  const std::pair<QLineEdit**, std::pair<const char*, const char*>> fields[] = {
-      {&edConstr, {"edConstr", "Конструктивни характеристики:"}},
-      {&edFuncN5, {"edFuncN5", "Функц. предназначение (нар. №5):"}},
-      {&edFuncN14, {"edFuncN14", "Функц. предназначение (нар. №14):"}},
-      {&EtEdit, {"EtEdit", "Надземни етажи : "}},
-      {&Et1Edit, {"Et1Edit", "Подземни етажи : "}},
-      {&BrPomEdit, {"BrPomEdit", "Самост. помещения : "}},
-      {&GodEdit, {"GodEdit", "Година на построяване:"}}};
-  for (const auto& [edit, names] : fields) {
-    *edit = sheets::Edit(data, names.first);
-    dataForm->addRow(names.second, *edit);
-  }
-  BrPomEdit->setReadOnly(true);
+  fields_.Make(kNewSgradaGroup, data);
+  fields_.AddRows(new QFormLayout(data), kNewSgradaGroup);
+  const std::pair<QLineEdit**, ImotField> bound[] = {{&edConstr, ImotField::kConstr},   {&edFuncN5, ImotField::kFunc},
+                                                     {&edFuncN14, ImotField::kFuncN14}, {&EtEdit, ImotField::kEt},
+                                                     {&Et1Edit, ImotField::kEt1},       {&BrPomEdit, ImotField::kBrPom},
+                                                     {&GodEdit, ImotField::kGod}};
+  for (const auto& [edit, field] : bound) sheets::Bind(*edit, fields_, field);
   auto* sgrada = new QVBoxLayout(tsSgrada);
   sgrada->addWidget(imot);
   sgrada->addWidget(data);
@@ -215,8 +206,9 @@ void TNewSgradaDlg::ActionListUpdate() {
 }
 
 void TNewSgradaDlg::ClearPage() {
-  for (QLineEdit* edit : {edImotNomer, edImotAddr, edConstr, edFuncN5, edFuncN14, EtEdit, Et1Edit, BrPomEdit, GodEdit})
-    edit->clear();
+  edImotNomer->clear();
+  edImotAddr->clear();
+  fields_.Clear();
   et_ = et1_ = 0;
 }
 
@@ -288,14 +280,7 @@ void TNewSgradaDlg::FillPage(std::int32_t imotId) {
     edImotNomer->setText(QString::fromStdString(cadastre_.numberText(imotId)));
     edImotAddr->setText(
         QString::fromStdString(ImotNumber::GetAddressText(sgrada, cadastre_.Mestnosti(), cadastre_.Ulici())));
-    CSDClf& clf = CadastreClf();
-    edConstr->setText(QString::fromStdString(clf.GetDescr(kConstrType, sgrada.constr)));
-    edFuncN5->setText(QString::fromStdString(clf.GetDescr(kFuncType, sgrada.func)));
-    edFuncN14->setText(QString::fromStdString(clf.GetDescr(kFuncN14Type, sgrada.func_n14)));
-    GodEdit->setText(sgrada.god == 0 ? QString() : QString::number(boxes::DateOfDay(sgrada.god).year()));
-    EtEdit->setText(QString::number(sgrada.et));
-    Et1Edit->setText(QString::number(sgrada.et1));
-    BrPomEdit->setText(QString::number(sgrada.brpom));
+    fields_.Show(sgrada);
     et_ = sgrada.et;
     et1_ = sgrada.et1;
   } catch (const std::exception&) {
@@ -312,13 +297,12 @@ void TNewSgradaDlg::acBackExecute() {
 void TNewSgradaDlg::acForwardExecute() {
   if (imotId_ == 0) return;
   if (pcNewSgrada->currentWidget() == tsFloors) return Create();
-  const std::optional<std::int32_t> et = boxes::Strict(EtEdit);
-  if (!et) return;
-  const std::optional<std::int32_t> et1 = boxes::Strict(Et1Edit);
-  if (!et1) return;
+  TSDImotSgradaData counts;
+  if (const std::optional<ImotField> refused = fields_.Read(counts))
+    return boxes::Refuse(fields_.ControlAs<QLineEdit>(*refused));
   // The counts are written with the schemes, so that "Изход" leaves the building as it was.
-  newEt_ = *et;
-  newEt1_ = *et1;
+  newEt_ = counts.et;
+  newEt1_ = counts.et1;
   rows_ = NewSgradaRows(newEt_, newEt1_);
   ShowRows();
   pcNewSgrada->setCurrentWidget(tsFloors);

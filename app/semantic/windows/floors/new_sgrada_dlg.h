@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/semantic/windows/floors/new_sgrada_fields.h"
+
 class CDocManager;
 class CSDCadaster;
 class QAction;
@@ -81,4 +83,5 @@ private:
   std::int32_t newEt_ = 0, newEt1_ = 0;
   bool pickRequested_ = false;
   std::vector<NewSgradaRow> rows_;
+  sheets::SheetFields<TSDImotSgradaData, ImotField> fields_;
 };

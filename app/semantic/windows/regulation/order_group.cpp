@@ -1,4 +1,4 @@
-// The order group.
+// The order group and its binding table.
 #include "app/semantic/windows/regulation/order_group.h"
 
 #include <QDateEdit>
@@ -8,75 +8,87 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/semantic/regulation/regulation_records.h"
+#include <string_view>
+
+#include "app/semantic/regulation/regulation_columns.h"
 #include "app/semantic/regulation/sd_regulacia.h"
-#include "app/semantic/windows/common/record_boxes.h"
-#include "app/semantic/windows/common/sheet_controls.h"
 #include "formkit/clf_selector.h"
 
 namespace {
 
+using D = TSDZapovedData;
+using F = OrderField;
+
 constexpr double kIssuerRatio = 0.3;
+constexpr const char* kOrderGroup = "order";
+
+sheets::FieldTable<D, F> Table(const char* dateName) {
+  using V = sheets::Values<D>;
+  const auto column = [](std::string_view name) { return sheets::ColumnOf(semantic::regZapovedColumns(), name); };
+  return {
+      {F::kNomer, kOrderGroup, "NomerEdit", "Номер", V::Text(&D::docnum), column("DOCNUM")},
+      {F::kKod, kOrderGroup, "KodEdit", "Код", V::Lenient(&D::doccod), column("DOCCOD")},
+      {F::kIzdatel, kOrderGroup, "clfIzdatel", "Издател", V::ById(&D::izdatel, 0), column("IZDATEL"), kIssuerRatio},
+      {F::kDate, kOrderGroup, dateName, "Дата", V::Day(&D::regdate), column("REGDATE")},
+  };
+}
 
 }  // namespace
 
-OrderGroup OrderGroup::Make(QWidget* parent, const char* groupName, const QString& title, const char* dateName,
+const sheets::FieldTable<D, F>& OrderFields(OrderSheet sheet) {
+  static const sheets::FieldTable<D, F> contour = Table("RegDateDTP"), place = Table("DocDateDTP");
+  return sheet == OrderSheet::kPlace ? place : contour;
+}
+
+OrderGroup OrderGroup::Make(QWidget* parent, const char* groupName, const QString& title, OrderSheet sheet,
                             TClfDataSet* issuers) {
   OrderGroup g;
   g.group = new QGroupBox(title, parent);
   g.group->setObjectName(groupName);
-  g.NomerEdit = sheets::Edit(g.group, "NomerEdit");
-  g.KodEdit = sheets::Edit(g.group, "KodEdit");
-  g.clfIzdatel = sheets::Selector(g.group, "clfIzdatel", issuers, kIssuerRatio);
+  auto fields = std::make_shared<Fields>(OrderFields(sheet));
+  fields->Make(kOrderGroup, g.group, [issuers](F) { return issuers; });
+  sheets::Bind(g.NomerEdit, *fields, F::kNomer);
+  sheets::Bind(g.KodEdit, *fields, F::kKod);
+  sheets::Bind(g.clfIzdatel, *fields, F::kIzdatel);
+  sheets::Bind(g.date, *fields, F::kDate);
   g.ToNomenButton = new QPushButton(">>", g.group);
   g.ToNomenButton->setObjectName("ToNomenButton");
   g.ToNomenButton->setToolTip("Редактиране на издатели");
-  g.date = new QDateEdit(g.group);
-  g.date->setObjectName(dateName);
-  g.date->setCalendarPopup(true);
-  g.date->setDisplayFormat("dd.MM.yyyy");
-  auto* issuer = new QHBoxLayout;
-  issuer->addWidget(g.clfIzdatel, 1);
-  issuer->addWidget(g.ToNomenButton);
   auto* layout = new QFormLayout(g.group);
-  layout->addRow("Номер", g.NomerEdit);
-  layout->addRow("Код", g.KodEdit);
-  layout->addRow("Издател", issuer);
-  layout->addRow("Дата", g.date);
+  for (const sheets::FieldBinding<D, F>& b : fields->Bindings()) {
+    if (b.id != F::kIzdatel) {
+      sheets::AddFormRow(layout, {fields->Control(b.id), fields->Caption(b.id)});
+      continue;
+    }
+    // The issuer with the button to the issuers' list beside it.
+    auto* issuer = new QHBoxLayout;
+    issuer->addWidget(g.clfIzdatel, 1);
+    issuer->addWidget(g.ToNomenButton);
+    layout->addRow(fields->Caption(b.id), issuer);
+  }
+  // The button beside the issuer is reached before the date.
+  QWidget::setTabOrder(g.ToNomenButton, g.date);
+  g.fields = std::move(fields);
   return g;
 }
 
 void OrderGroup::Show(CSDRegulacia& regulacia, std::int32_t orderId) const {
-  TSDZapovedData order;
-  bool read = false;
   if (orderId > 0) {
     try {
+      TSDZapovedData order;
       regulacia.Zapovedi().GetZapoved(orderId, order);
-      read = true;
+      return fields->Show(order);
     } catch (const std::exception&) {
       // An order that cannot be read shows as none.
     }
   }
-  if (read) {
-    NomerEdit->setText(QString::fromStdString(order.docnum));
-    KodEdit->setText(QString::number(order.doccod));
-    sheets::Select(clfIzdatel, order.izdatel);
-    date->setDate(boxes::DateOfDay(order.regdate));
-  } else {
-    NomerEdit->clear();
-    KodEdit->clear();
-    clfIzdatel->UnselectClf();
-    date->setDate(QDate::currentDate());
-  }
+  fields->Clear();
 }
 
 TSDZapovedData OrderGroup::Record(std::int32_t eknm) const {
   TSDZapovedData order;
   order.eknm = eknm;
-  order.doccod = boxes::Lenient(KodEdit);
-  order.docnum = NomerEdit->text().toStdString();
-  order.regdate = boxes::DayNumber(date->date());
-  order.izdatel = sheets::SelectedId(clfIzdatel);
+  fields->Read(order);
   return order;
 }
 

@@ -1,11 +1,15 @@
 // The order group of the contour sheet and of the place editor: the order's number, code, issuer
-// (picked by its row ID from the regulation window's issuers) and date, shown from the order's row
-// and written back to it or to a new one.
+// (picked by its row ID from the regulation window's issuers) and date, bound by one table, shown
+// from the order's row and written back to it or to a new one.
 #pragma once
 
-#include <cstdint>
-
 #include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/semantic/regulation/regulation_records.h"
+#include "app/semantic/windows/common/sheet_fields.h"
 
 class CSDRegulacia;
 class QDateEdit;
@@ -15,17 +19,26 @@ class QPushButton;
 class QWidget;
 class TClfDataSet;
 class TClfSelector;
-struct TSDZapovedData;
+
+enum class OrderField { kNone, kNomer, kKod, kIzdatel, kDate };
+
+// The sheet the group stands in, which names the group's date.
+enum class OrderSheet { kContour, kPlace };
+
+const sheets::FieldTable<TSDZapovedData, OrderField>& OrderFields(OrderSheet sheet);
 
 struct OrderGroup {
+  using Fields = sheets::SheetFields<TSDZapovedData, OrderField>;
+
   QGroupBox* group = nullptr;
   QLineEdit *NomerEdit = nullptr, *KodEdit = nullptr;
   TClfSelector* clfIzdatel = nullptr;
   QPushButton* ToNomenButton = nullptr;
   QDateEdit* date = nullptr;
+  std::shared_ptr<const Fields> fields;
 
   // `issuers` may be null (no list to pick from).
-  static OrderGroup Make(QWidget* parent, const char* groupName, const QString& title, const char* dateName,
+  static OrderGroup Make(QWidget* parent, const char* groupName, const QString& title, OrderSheet sheet,
                          TClfDataSet* issuers);
   // The order's fields; an order that cannot be read (none, ID 0) shows as none with today's date.
   void Show(CSDRegulacia& regulacia, std::int32_t orderId) const;

@@ -79,8 +79,8 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   imotLayout->addRow("ЕКАТТЕ", edEKNM);
   imotLayout->addRow("Кадастрален номер на имот", imot);
 
-  GroupBox1 =
-      OrderGroup::Make(PMEditSheet, "GroupBox1", " Документ ", "DocDateDTP", window_ ? &window_->Issuers() : nullptr);
+  GroupBox1 = OrderGroup::Make(PMEditSheet, "GroupBox1", " Документ ", OrderSheet::kPlace,
+                               window_ ? &window_->Issuers() : nullptr);
   SaveButton = new QPushButton("&Запис", PMEditSheet);
   SaveButton->setObjectName("SaveButton");
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });

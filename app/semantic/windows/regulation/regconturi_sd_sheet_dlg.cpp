@@ -45,7 +45,7 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
 
   QFormLayout* fields = BuildFields();
 
-  order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", "RegDateDTP",
+  order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", OrderSheet::kContour,
                             window_ ? &window_->Issuers() : nullptr);
   RegDocGroupBox = order_.group;
   NomerEdit = order_.NomerEdit;

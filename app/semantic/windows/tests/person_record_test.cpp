@@ -1,41 +1,50 @@
-// The person sheet's save rules as a table: which field stops it, and what is written.
+// The person sheet's save rules as a table over its fields: which field stops it, and what is
+// written.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/semantic/windows/cadastre/person_record.h"
+#include "app/semantic/windows/tests/sheet_fields_fixture.h"
 
 namespace person_record_test {
 
-PersonFields Filled() {
-  PersonFields f;
-  f.subtype = 1;
-  f.name = "Мария О'Нийл";
-  f.number = "8001010000";
-  f.country = "BG";
-  f.eknm = "68134";
-  return f;
+using sheet_fields_test::PersonFieldsPage;
+using F = PersonField;
+
+TSDPersonData Filled() {
+  TSDPersonData d;
+  d.subtype = 1;
+  d.name = "Мария О'Нийл";
+  d.person = "8001010000";
+  d.country = "BG";
+  d.eknm = "68134";
+  return d;
 }
 
 TEST(PersonRecord, TheFieldThatStopsASave) {
   struct Case {
     const char* what;
-    void (*change)(PersonFields&);
-    PersonFieldFault fault;
+    void (*change)(const PersonFieldsPage&);
+    std::optional<PersonField> refused;
   };
   const Case cases[] = {
-      {"filled", [](PersonFields&) {}, PersonFieldFault::kNone},
-      {"no name", [](PersonFields& f) { f.name.clear(); }, PersonFieldFault::kName},
-      {"no number", [](PersonFields& f) { f.number.clear(); }, PersonFieldFault::kNumber},
-      {"both missing: the name first", [](PersonFields& f) { f.name.clear(), f.number.clear(); },
-       PersonFieldFault::kName},
-      {"floor with a letter", [](PersonFields& f) { f.addret = "3а"; }, PersonFieldFault::kFloor},
-      {"floor a fraction", [](PersonFields& f) { f.addret = "2.5"; }, PersonFieldFault::kFloor},
-      {"postcode with letters", [](PersonFields& f) { f.zip = "BG-1000"; }, PersonFieldFault::kZip},
-      {"negative floor", [](PersonFields& f) { f.addret = "-1"; }, PersonFieldFault::kNone},
+      {"filled", [](const PersonFieldsPage&) {}, std::nullopt},
+      {"no name", [](const PersonFieldsPage& p) { p.Type(F::kName, ""); }, F::kName},
+      {"no number", [](const PersonFieldsPage& p) { p.Type(F::kNumber, ""); }, F::kNumber},
+      {"both missing: the name first", [](const PersonFieldsPage& p) { p.Type(F::kName, ""), p.Type(F::kNumber, ""); },
+       F::kName},
+      {"floor with a letter", [](const PersonFieldsPage& p) { p.Type(F::kAddrEt, "3а"); }, F::kAddrEt},
+      {"floor a fraction", [](const PersonFieldsPage& p) { p.Type(F::kAddrEt, "2.5"); }, F::kAddrEt},
+      {"postcode with letters", [](const PersonFieldsPage& p) { p.Type(F::kZip, "BG-1000"); }, F::kZip},
+      {"negative floor", [](const PersonFieldsPage& p) { p.Type(F::kAddrEt, "-1"); }, std::nullopt},
   };
+  const PersonFieldsPage page;
   for (const Case& c : cases) {
-    PersonFields f = Filled();
-    c.change(f);
-    EXPECT_EQ(PersonRecordFromFields(f, {}).fault, c.fault) << c.what;
+    page.fields.Show(Filled());
+    c.change(page);
+    TSDPersonData read;
+    EXPECT_EQ(page.fields.Read(read), c.refused) << c.what;
   }
 }
 
@@ -47,14 +56,22 @@ TEST(PersonRecord, NumbersAndTheKindsGroupsAreWrittenFromTheFields) {
   stored.dead = true;
   stored.sperson = 9;
   stored.firmreg = "рег. 5";
+  const PersonFieldsPage page;
+  // The fields of `shown` with those texts typed over, read into the stored row and kept to the kind.
+  const auto saved = [&](TSDPersonData shown, std::initializer_list<std::pair<PersonField, const char*>> typed) {
+    page.fields.Show(shown);
+    for (const auto& [field, text] : typed) page.Type(field, text);
+    TSDPersonData d = stored;
+    EXPECT_EQ(page.fields.Read(d), std::nullopt);
+    KeepKindGroups(d);
+    return d;
+  };
 
-  PersonFields person = Filled();
-  person.zip = "1000";
-  person.addret = "";
+  TSDPersonData person = Filled();
   person.dead = false;
   person.sperson = 4;  // left in the hidden firm group
   person.firmreg = "стара";
-  const TSDPersonData p = PersonRecordFromFields(person, stored).data;
+  const TSDPersonData p = saved(person, {{F::kZip, "1000"}, {F::kAddrEt, ""}});
   EXPECT_EQ(p.zip, 1000);
   EXPECT_EQ(p.addret, 0) << "an empty floor is 0";
   EXPECT_FALSE(p.dead);
@@ -65,23 +82,22 @@ TEST(PersonRecord, NumbersAndTheKindsGroupsAreWrittenFromTheFields) {
   EXPECT_EQ(p.vnum, stored.vnum);
   EXPECT_EQ(p.proizhod, stored.proizhod);
 
-  PersonFields firm = Filled();
+  TSDPersonData firm = Filled();
   firm.subtype = 2;
   firm.dead = true;  // left in the hidden person group
   firm.sperson = 4;
   firm.firmreg = "ф.д. 12/2004";
-  firm.addret = "7";
-  const TSDPersonData c = PersonRecordFromFields(firm, stored).data;
+  const TSDPersonData c = saved(firm, {{F::kAddrEt, "7"}});
   EXPECT_FALSE(c.dead) << "a firm does not die";
   EXPECT_EQ(c.sperson, 4);
   EXPECT_EQ(c.firmreg, "ф.д. 12/2004");
   EXPECT_EQ(c.addret, 7);
 
-  PersonFields none = Filled();
+  TSDPersonData none = Filled();
   none.subtype = 0;
   none.dead = true;
   none.sperson = 4;
-  const TSDPersonData n = PersonRecordFromFields(none, stored).data;
+  const TSDPersonData n = saved(none, {});
   EXPECT_EQ(n.subtype, 0);
   EXPECT_FALSE(n.dead);
   EXPECT_EQ(n.sperson, 0);

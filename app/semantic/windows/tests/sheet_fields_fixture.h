@@ -15,10 +15,13 @@
 #include <utility>
 
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
+#include "app/semantic/windows/cadastre/person_record.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_fields.h"
+#include "app/semantic/windows/floors/new_sgrada_fields.h"
 #include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "app/semantic/windows/regulation/contur_sheet_fields.h"
+#include "app/semantic/windows/regulation/order_group.h"
 #include "formkit/clf_data_set.h"
 
 namespace sheet_fields_test {
@@ -108,10 +111,39 @@ struct ConturFieldsPage : FieldsPage<ConturField> {
   ConturFieldsPage() : FieldsPage([](ConturField) { return false; }) { MakeAll(fields); }
 };
 
+// The order group's tables of the contour sheet and of the place editor on one page; the issuers are
+// a dictionary of the window.
+struct OrderFieldsPage : FieldsPage<OrderField> {
+  sheets::SheetFields<TSDZapovedData, OrderField> contour{OrderFields(OrderSheet::kContour)},
+      place{OrderFields(OrderSheet::kPlace)};
+  OrderFieldsPage() : FieldsPage([](OrderField f) { return f == OrderField::kIzdatel; }) { MakeAll(contour, place); }
+  const sheets::SheetFields<TSDZapovedData, OrderField>& Of(OrderSheet sheet) const {
+    return sheet == OrderSheet::kPlace ? place : contour;
+  }
+};
+
+// The owner's table on one page; the places, streets and owners are dictionaries of the window.
+struct PersonFieldsPage : FieldsPage<PersonField> {
+  sheets::SheetFields<TSDPersonData, PersonField> fields{PersonFields()};
+  PersonFieldsPage()
+      : FieldsPage([](PersonField f) {
+          return f == PersonField::kMestnost || f == PersonField::kUlic || f == PersonField::kSperson;
+        }) {
+    MakeAll(fields);
+  }
+  void Type(PersonField f, const QString& text) const { fields.ControlAs<QLineEdit>(f)->setText(text); }
+};
+
 // The sub-compartment's table on one page.
 struct PodotdelFieldsPage : FieldsPage<PodotdelField> {
   sheets::SheetFields<TSDPodotdelData, PodotdelField> fields{PodotdelFields()};
   PodotdelFieldsPage() : FieldsPage([](PodotdelField) { return false; }) { MakeAll(fields); }
+};
+
+// The new-building wizard's building fields on one page.
+struct NewSgradaFieldsPage : FieldsPage<ImotField> {
+  sheets::SheetFields<TSDImotSgradaData, ImotField> fields{NewSgradaFields()};
+  NewSgradaFieldsPage() : FieldsPage([](ImotField) { return false; }) { MakeAll(fields); }
 };
 
 }  // namespace sheet_fields_test

@@ -1,9 +1,10 @@
-// The binding tables of the record sheets (the property, the right, the regulation contour and the
-// forestry sub-compartment), every binding of every table: a record shown reads back as the same
-// record, cleared controls read the empty record (or refuse an empty text where the field must hold
-// a value), each refused field points at its own control, a group edit writes the fields the user
-// set and no other, and every column of a register the sheet edits is bound once or named here as
-// not on the sheet.
+// The binding tables of the record sheets (the property, the right, the owner, the regulation
+// contour and its order, the forestry sub-compartment and the new-building wizard), every binding
+// of every table: a record shown reads back as the same record and a field shown only shows its
+// text, cleared controls read the empty record (or refuse an empty text where the field must hold a
+// value), each refused field points at its own control, a group edit writes the fields the user set
+// and no other, and every column of a register the sheet edits is bound once or named here as not
+// on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/regulation/regulation_columns.h"
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_controls.h"
@@ -33,8 +35,8 @@ namespace sheet_fields_test {
 namespace {
 
 // One table of a sheet with its controls made: a sample with a value of its own in every field,
-// what the cleared controls read into the sample, and the fields that refuse an empty text and a
-// text that is no value of theirs.
+// what the cleared controls read into the sample, the fields that refuse an empty text and a
+// text that is no value of theirs, and the texts the fields the sheet does not read show.
 template <class Record, class Id>
 struct TableCase {
   const char* name;
@@ -42,12 +44,20 @@ struct TableCase {
   Record sample;
   std::function<Record(Record cleared, double today)> cleared;
   std::set<Id> refusedEmpty, refusedWrong;
+  std::map<Id, QString> shown = {};
 };
 
 bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
   switch (kind) {
     case sheets::FieldKind::kNumber:
-    case sheets::FieldKind::kText: return qobject_cast<const QLineEdit*>(control) != nullptr;
+    case sheets::FieldKind::kText: {
+      const auto* edit = qobject_cast<const QLineEdit*>(control);
+      return edit && !edit->isReadOnly();
+    }
+    case sheets::FieldKind::kShown: {
+      const auto* edit = qobject_cast<const QLineEdit*>(control);
+      return edit && edit->isReadOnly();
+    }
     case sheets::FieldKind::kNote: return qobject_cast<const QPlainTextEdit*>(control) != nullptr;
     case sheets::FieldKind::kDate: return qobject_cast<const QDateEdit*>(control) != nullptr;
     case sheets::FieldKind::kSelector: return dynamic_cast<const TClfSelector*>(control) != nullptr;
@@ -59,6 +69,19 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
 bool IsEdit(sheets::FieldKind kind) { return kind == sheets::FieldKind::kNumber || kind == sheets::FieldKind::kText; }
 
 double Today() { return sheets::DayOf(QDate::currentDate()); }
+
+// A building with a value of its own in every field.
+TSDImotSgradaData SampleBuilding() {
+  TSDImotSgradaData building;
+  building.constr = 1;
+  building.func = 2;
+  building.func_n14 = 3;
+  building.god = formkit::EncodeDate(1985, 1, 1);
+  building.et = 4;
+  building.et1 = 1;
+  building.brpom = 12;
+  return building;
+}
 
 // The property sheet: the number and texts of every kind, the land property's group and order, the
 // building's and the self-contained object's groups.
@@ -93,7 +116,8 @@ void ForEachImotTable(const ImotFieldsPage& page, const Check& check) {
                                return c;
                              },
                              {F::kRaion, F::kImot, F::kSgrada, F::kAp, F::kAddrEt, F::kDocarea},
-                             {F::kRaion, F::kImot, F::kSgrada, F::kAp, F::kAddrEt, F::kDocarea}});
+                             {F::kRaion, F::kImot, F::kSgrada, F::kAp, F::kAddrEt, F::kDocarea},
+                             {{F::kEknm, "68134"}}});
 
   using Land = TSDImotPozemlenData;
   Land land;
@@ -125,14 +149,7 @@ void ForEachImotTable(const ImotFieldsPage& page, const Check& check) {
                            {F::kKat, F::kParcel}});
 
   using Building = TSDImotSgradaData;
-  Building building;
-  building.constr = 1;
-  building.func = 2;
-  building.func_n14 = 3;
-  building.god = formkit::EncodeDate(1985, 1, 1);
-  building.et = 4;
-  building.et1 = 1;
-  building.brpom = 12;
+  const Building building = SampleBuilding();
   check(TableCase<Building, F>{"building",
                                page.fields.building,
                                building,
@@ -224,6 +241,45 @@ void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
                                  {}});
 }
 
+// The owner sheet.
+template <class Check>
+void ForEachPersonTable(const PersonFieldsPage& page, const Check& check) {
+  using F = PersonField;
+  using D = TSDPersonData;
+  D person;
+  person.subtype = 2;
+  person.name = "Строител ООД";
+  person.person = "121212121";
+  person.country = "BG";
+  person.eknm = "68134";
+  person.zip = 1000;
+  person.mestnost = 3;
+  person.ulic = 4;
+  person.addrnum = "5А";
+  person.addrblok = "14";
+  person.addrvhod = "Б";
+  person.addret = -1;
+  person.addrap = "9";
+  person.dead = true;
+  person.sperson = 6;
+  person.firmreg = "ф.д. 12/2004";
+  person.tel = "02 123";
+  person.email = "a@b.bg";
+  person.comment = "бележка";
+  check(TableCase<D, F>{"owner",
+                        page.fields,
+                        person,
+                        [](D c, double) {
+                          c.subtype = c.zip = c.mestnost = c.ulic = c.addret = c.sperson = 0;
+                          c.country = c.eknm = c.addrnum = c.addrblok = c.addrvhod = c.addrap = "";
+                          c.firmreg = c.tel = c.email = c.comment = "";
+                          c.dead = false;
+                          return c;
+                        },
+                        {F::kName, F::kNumber},
+                        {F::kZip, F::kAddrEt}});
+}
+
 // The regulation contour.
 template <class Check>
 void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
@@ -247,7 +303,31 @@ void ForEachConturTable(const ConturFieldsPage& page, const Check& check) {
                                           return c;
                                         },
                                         {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN},
-                                        {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN}});
+                                        {F::kRegnum, F::kRegkv, F::kRegpar, F::kRegNN},
+                                        {{F::kEknm, "68134"}}});
+}
+
+// The order group of a regulation sheet.
+template <class Check>
+void ForEachOrderTable(const OrderFieldsPage& page, OrderSheet sheet, const Check& check) {
+  using F = OrderField;
+  TSDZapovedData order;
+  order.docnum = "З-1";
+  order.doccod = 7;
+  order.izdatel = 8;
+  order.regdate = 45500;
+  check(TableCase<TSDZapovedData, F>{sheet == OrderSheet::kPlace ? "place's order" : "contour's order",
+                                     page.Of(sheet),
+                                     order,
+                                     [](TSDZapovedData c, double today) {
+                                       c.docnum = "";
+                                       // A code that is no number is 0.
+                                       c.doccod = c.izdatel = 0;
+                                       c.regdate = today;
+                                       return c;
+                                     },
+                                     {},
+                                     {}});
 }
 
 // The forestry sub-compartment.
@@ -282,6 +362,27 @@ void ForEachPodotdelTable(const PodotdelFieldsPage& page, const Check& check) {
                       {F::kOtdel, F::kWasr, F::kWiso, F::kDiam, F::kZapas, F::kDocArea}});
 }
 
+// The new-building wizard: the building's codes by their names in the cadastre classifier, the
+// year and the count of premises shown, the floor counts read.
+template <class Check>
+void ForEachNewSgradaTable(const NewSgradaFieldsPage& page, const Check& check) {
+  using F = ImotField;
+  using Building = TSDImotSgradaData;
+  const Building building = SampleBuilding();
+  const auto name = [](int type, int code) { return QString::fromStdString(CadastreClf().GetDescr(type, code)); };
+  check(TableCase<Building, F>{"new building",
+                               page.fields,
+                               building,
+                               [](Building c, double) { return c; },
+                               {F::kEt, F::kEt1},
+                               {F::kEt, F::kEt1},
+                               {{F::kConstr, name(5, 1)},
+                                {F::kFunc, name(6, 2)},
+                                {F::kFuncN14, name(15, 3)},
+                                {F::kGod, "1985"},
+                                {F::kBrPom, "12"}}});
+}
+
 class SheetFieldsTest : public ::testing::Test {
 protected:
   // Every table of every converted sheet.
@@ -289,13 +390,19 @@ protected:
   void ForEachTable(const Check& check) {
     ForEachImotTable(imot, check);
     ForEachPravoTable(pravo, check);
+    ForEachPersonTable(person, check);
     ForEachConturTable(contur, check);
     ForEachPodotdelTable(podotdel, check);
+    ForEachNewSgradaTable(newSgrada, check);
+    for (const OrderSheet sheet : {OrderSheet::kContour, OrderSheet::kPlace}) ForEachOrderTable(order, sheet, check);
   }
   ImotFieldsPage imot;
   PravoFieldsPage pravo;
+  PersonFieldsPage person;
   ConturFieldsPage contur;
   PodotdelFieldsPage podotdel;
+  NewSgradaFieldsPage newSgrada;
+  OrderFieldsPage order;
 };
 
 TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
@@ -316,6 +423,11 @@ TEST_F(SheetFieldsTest, AShownRecordReadsBackAsTheSameRecord) {
     for (const auto& b : c.fields.Bindings()) {
       if (b.value.read) {
         EXPECT_TRUE(b.value.same(read, c.sample)) << b.objectName;
+      } else {
+        // A field shown only has its text here, and the text is no empty one.
+        ASSERT_TRUE(c.shown.contains(b.id)) << b.objectName << ": no text to show";
+        EXPECT_FALSE(c.shown.at(b.id).isEmpty()) << b.objectName;
+        EXPECT_EQ(sheets::field_controls::Text(c.fields.Control(b.id)), c.shown.at(b.id)) << b.objectName;
       }
     }
   });
@@ -341,15 +453,14 @@ TEST_F(SheetFieldsTest, ClearedControlsReadTheEmptyRecordOrRefuseAnEmptyText) {
 
 TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
   // The sheet finds the control among all its tables.
-  const auto sheetControl = [this](auto id) -> QWidget* {
+  const auto sheetControl = [this](const auto& fields, auto id) -> QWidget* {
     if constexpr (std::is_same_v<decltype(id), ImotField>)
-      return imot.fields.Control(id);
+      return static_cast<const void*>(&fields) == &newSgrada.fields ? newSgrada.fields.Control(id)
+                                                                    : imot.fields.Control(id);
     else if constexpr (std::is_same_v<decltype(id), PravoField>)
       return pravo.fields.Control(id);
-    else if constexpr (std::is_same_v<decltype(id), ConturField>)
-      return contur.fields.Control(id);
-    else
-      return podotdel.fields.Control(id);
+    else  // a sheet of one table
+      return fields.Control(id);
   };
   ForEachTable([&](const auto& c) {
     SCOPED_TRACE(c.name);
@@ -366,7 +477,7 @@ TEST_F(SheetFieldsTest, EachRefusedFieldPointsAtItsOwnControl) {
       }
       ASSERT_EQ(refused, b.id) << b.objectName;
       EXPECT_EQ(c.fields.Control(*refused), edit);
-      EXPECT_EQ(sheetControl(*refused), edit);
+      EXPECT_EQ(sheetControl(c.fields, *refused), edit);
     }
   });
 }
@@ -454,6 +565,21 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
       {"contour.regzap", "contour.regdate", "contour.enddate", "contour.codmer", "link.grarea", "link.gr_id"},
       {},
       {}};
+  // The wizard writes the floor counts alone; the legality is the property's.
+  Sheet wizard{"new building",
+               {Register("building", semantic::imotBuildingColumns())},
+               {"building.LEGAL", "building.LEGALZAP"},
+               {},
+               {}};
+  // The full address, the old number and the origin the exchange formats bring.
+  Sheet owner{"owner",
+              {Register("owner", semantic::personColumns())},
+              {"owner.FullAddr", "owner.Vnum", "owner.Proizhod"},
+              {},
+              {}};
+  // The map comes from the contour or the place.
+  Sheet contourOrder{"contour's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
+  Sheet placeOrder{"place's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
   Sheet forestry{"sub-compartment",
                  {Register("podotdel", semantic::podotdelColumns())},
                  // The polygon's area and the periods the exchange formats bring.
@@ -473,7 +599,11 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachPravoTable(pravo, collect(right));
   ForEachConturTable(contur, collect(regulation));
   ForEachPodotdelTable(podotdel, collect(forestry));
-  for (const Sheet& sheet : {property, right, regulation, forestry}) {
+  ForEachNewSgradaTable(newSgrada, collect(wizard));
+  ForEachPersonTable(person, collect(owner));
+  ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
+  ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
+  for (const Sheet& sheet : {property, right, owner, regulation, forestry, wizard, contourOrder, placeOrder}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
