@@ -89,7 +89,7 @@ struct Program : BenchProgram {
   int Import(const std::string& file) {
     driver.file = file;
     window->Action("acImport")->trigger();
-    db::Query count(manager.Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI");
+    db::Query count(manager.Document->RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI");
     count.open();
     return count.first() ? static_cast<int>(count.field(0).asInt()) : -1;
   }

@@ -37,7 +37,7 @@ struct Scene : BenchProgram {
     CMapDocument& map = NewMap();
     folder = map.Path;
     for (const TLayerKind& kind : LayerKindTable) {
-      if (map.SDObjects[kind.lid]) {
+      if (map.RegisterOf(kind.lid)) {
         map.GetLayer(kind.lid, true);
         continue;
       }

@@ -56,7 +56,7 @@ struct DocumentScene : BenchProgram {
       return std::make_unique<CThemeFilter>(document, &manager, marking);
     });
     CMapDocument& map = NewMap();
-    FillProperties(static_cast<CSDCadaster&>(*map.SDObjects[0]), map.EKNM);
+    FillProperties(*map.RegisterOf<CSDCadaster>(0), map.EKNM);
     filter = static_cast<CThemeFilter*>(map.DisplayThemeFilter.get());
     for (int criterion : {CThemeFilter::kCriterionVidt, CThemeFilter::kCriterionNtp, CThemeFilter::kCriterionConstr,
                           CThemeFilter::kCriterionFunc, CThemeFilter::kCriterionNtpN14, CThemeFilter::kCriterionVidtN14,
@@ -109,7 +109,7 @@ struct DocumentScene : BenchProgram {
 
   // The anchor of the rebuild: the same fields of every row through the table layer's cursor.
   std::int64_t WalkProperties() {
-    CSDCadaster& cadastre = static_cast<CSDCadaster&>(*manager.Document->SDObjects[0]);
+    CSDCadaster& cadastre = *manager.Document->RegisterOf<CSDCadaster>(0);
     db::Table imoti(cadastre.Database, "IMOTI");
     imoti.setReadOnly(true);
     imoti.open();

@@ -252,7 +252,7 @@ protected:
   // A record of each kind that the register windows' record pages show: an owner, a parcel and a
   // building of the cadastre, a regulation contour and a forest sub-compartment.
   void AddRecords(CMapDocument& map) {
-    auto& cadastre = static_cast<CSDCadaster&>(*map.SDObjects[kCadastreLid]);
+    auto& cadastre = *map.RegisterOf<CSDCadaster>(kCadastreLid);
     TSDPersonData owner;
     owner.person = "7001", owner.name = "Иван Петров", owner.subtype = 1;
     records_.owner = cadastre.Persons().AddPerson(owner);
@@ -261,7 +261,7 @@ protected:
     records_.land = cadastre.Imoti().AddImot(number, 1001);
     number.identn = 1;
     records_.building = cadastre.Imoti().AddImot(number, 1002);
-    auto& regulation = static_cast<CSDRegulacia&>(*map.SDObjects[kRegulationLid]);
+    auto& regulation = *map.RegisterOf<CSDRegulacia>(kRegulationLid);
     TSDRegConturiData contour;
     contour.eknm = 68134, contour.regkv = 12, contour.regpar = 1;
     regulation.Conturi().Open();
@@ -269,7 +269,7 @@ protected:
     TSDPriMestoData place;
     place.eknm = 68134, place.pri_num = 1, place.reg_id = records_.contour, place.cad_id = records_.land;
     regulation.PriMesta().AddPriMesto(place);
-    auto& forestry = static_cast<CSDLeso&>(*map.SDObjects[kForestryLid]);
+    auto& forestry = *map.RegisterOf<CSDLeso>(kForestryLid);
     TSDPodotdelData podotdel;
     podotdel.DL = "12", podotdel.OTDEL = 5, podotdel.PODOTDEL = "а";
     records_.podotdel = forestry.Podotdeli().AddPodotdel(podotdel, 1004);

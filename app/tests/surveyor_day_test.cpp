@@ -166,7 +166,7 @@ TEST_F(SurveyorDay, NoToTheDefaultConfigurationEndsTheProgramAndWritesNothing) {
 
 // The properties of the map's cadastre.
 int Properties(CMapDocument& map) {
-  return std::stoi(import_test::One(map.SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  return std::stoi(import_test::One(map.RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"));
 }
 
 // A new map through "Нова..." (Ctrl+N) and its attributes typed in.

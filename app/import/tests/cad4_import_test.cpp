@@ -193,10 +193,10 @@ protected:
   }
 
   std::vector<std::string> Rows(int lid, const std::string& sql) {
-    return import_test::Rows(doc_->SDObjects[lid]->Database, sql);
+    return import_test::Rows(doc_->RegisterOf(lid)->Database, sql);
   }
-  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->SDObjects[lid]->Database, sql); }
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->RegisterOf(lid)->Database, sql); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
   // A floor scheme is the document's database of the scratch layer 20.
   bool SchemeBound() const { return import_test::SchemeBound(*doc_); }
 
@@ -705,7 +705,7 @@ TEST_F(Cad4ImportTest, TheSameFileGivesTheSameRowsInEveryNewMapOfARun) {
     ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
     CCAD4Import(path, &progress_, &sink_, &target, kCadastreLid, &filters_, true, false, false, false).Execute();
     rows[map] = import_test::Snapshot(target, lids);
-    db::Query otdel(target.SDObjects[kForestryLid]->Database, "SELECT OTDEL FROM PODOTDELI ORDER BY OTDEL");
+    db::Query otdel(target.RegisterOf(kForestryLid)->Database, "SELECT OTDEL FROM PODOTDELI ORDER BY OTDEL");
     otdel.open();
     std::vector<int> numbers;
     for (bool row = otdel.first(); row; row = otdel.next()) numbers.push_back(static_cast<int>(otdel.field(0).asInt()));
@@ -735,7 +735,7 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
 // The code maps over the target and the history database: each database keeps its own identifier.
 TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
   ASSERT_TRUE(doc_->GetLayer(kOldCadastreLid, true));
-  CSDCadaster& history = static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]);
+  CSDCadaster& history = *doc_->RegisterOf<CSDCadaster>(kOldCadastreLid);
   // The history database holds two streets of another settlement: its identifiers run ahead.
   ASSERT_EQ(2, semantic::execSql(*history.Database,
                                  "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('а', 1, 1), "

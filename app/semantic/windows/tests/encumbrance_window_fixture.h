@@ -57,7 +57,7 @@ protected:
   _CAppMapDocument* program() { return dynamic_cast<_CAppMapDocument*>(&Map()); }
   static TUPoint Corner(int i) { return {120.0 + 100 * i, 120}; }
   static TUPoint Centre(int i) { return {150.0 + 100 * i, 150}; }
-  CSDCadaster& Cadaster() { return *static_cast<CSDCadaster*>(Map().SDObjects[kCadastreLid].get()); }
+  CSDCadaster& Cadaster() { return *Map().RegisterOf<CSDCadaster>(kCadastreLid); }
 
   std::int32_t AddImot(int polygon, int district, int property, int building = 0) {
     TSDImotCommonData data;

@@ -379,7 +379,7 @@ protected:
     ThemeFilterTest::SetUp();
     map_ = &NewMap();
   }
-  CSDCadaster& Cadastre(int lid = kCadastreLid) { return static_cast<CSDCadaster&>(*map_->SDObjects[lid]); }
+  CSDCadaster& Cadastre(int lid = kCadastreLid) { return *map_->RegisterOf<CSDCadaster>(lid); }
   // A property row of the number district.property.building.object bound to polygon grId.
   std::int32_t Row(int lid, std::int32_t district, std::int32_t property, std::int32_t building, std::int32_t object,
                    std::int32_t grId, const Columns& columns = {}) {
