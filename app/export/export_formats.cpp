@@ -13,6 +13,7 @@
 #include "app/import/rgo_export.h"
 #include "app/shell/document/map_document.h"
 #include "utils/atomic_save.h"
+#include "utils/exception.h"
 
 namespace {
 
@@ -90,4 +91,11 @@ const ExportFormat& FindExportFormat(ExportKind kind) {
       std::find_if(std::begin(kFormats), std::end(kFormats), [kind](const ExportFormat& f) { return f.kind == kind; });
   if (found == std::end(kFormats)) throw std::logic_error("no export format of that kind");
   return *found;
+}
+
+bool RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
+               formatbank::TErrorMngrBase2* errors, ExportClock clock) {
+  const ExportFormat& format = FindExportFormat(request.Kind);
+  if (!format.write) throw Exception(kExportNotSupported);
+  return format.write(request, document, progress, errors, std::move(clock));
 }

@@ -1,5 +1,6 @@
 // One export run as the export dialog starts it on "Извеждане": the writer of the file kind run on
-// the window (none: the whole map). The dialog catches and shows what it raises.
+// the window (none: the whole map). The dialog catches and shows what it raises. The run is made
+// in export_formats.cpp, beside the table of the writers.
 #pragma once
 
 #include <string>
