@@ -58,21 +58,7 @@ std::set<std::string> DeclaredSlots() {
   return names;
 }
 
-class ProgramWindowsTest : public shell_test::MainWindowTest {
-protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    program_ = std::make_unique<ProgramWindows>(windows_, *manager_, config_.get());
-  }
-  void TearDown() override {
-    if (manager_->IsDocumentOpen()) manager_->CloseDocument(true);
-    window_.reset();
-    program_.reset();
-    MainWindowTest::TearDown();
-  }
-
-  std::unique_ptr<ProgramWindows> program_;
-};
+class ProgramWindowsTest : public shell_test::ProgramMainWindowTest {};
 
 TEST_F(ProgramWindowsTest, EverySlotOfTheRegistryHasTheProgramsOpener) {
   const std::set<std::string> declared = DeclaredSlots();

@@ -31,7 +31,6 @@
 #include "app/export/windows/export_windows.h"
 #include "app/export/windows/layer_export_settings_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
-#include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
 #include "app/shell/tests/when_shown.h"
@@ -549,21 +548,7 @@ TEST_F(ExportCommandTest, TheMainWindowsExportOpensTheDialogThatPicksAWindowOnTh
 // program's own registrations agree: the dialog lists every row in the table's order, and a run of
 // each row reaches that row's writer (its file holds the line only that format writes, and the
 // row's message is told) or, for a row without one, is refused without a file.
-class ExportFormatsTest : public shell_test::MainWindowTest {
-protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    program_ = std::make_unique<ProgramWindows>(windows_, *manager_, config_.get());
-  }
-  void TearDown() override {
-    if (manager_->IsDocumentOpen()) manager_->CloseDocument(true);
-    window_.reset();
-    program_.reset();
-    MainWindowTest::TearDown();
-  }
-
-  std::unique_ptr<ProgramWindows> program_;
-};
+class ExportFormatsTest : public shell_test::ProgramMainWindowTest {};
 
 TEST_F(ExportFormatsTest, TheMainWindowsDialogOffersEveryRowAndEachReachesItsWriter) {
   struct Written {
