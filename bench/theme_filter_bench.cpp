@@ -146,7 +146,7 @@ struct PaintingFilter {
     filter.SetLayerColor(1, true, 0xFF0000);
     for (int info = 1; view.selection.Count() < kSelected; info += 97)
       view.selection.Add({1, prim_kind::Chain, info}, selection_color::kHighlight, true);
-    filter.PaintingView = &view;
+    filter.Drawing(&view.Selection());
   }
   BenchView view;
   CThemeFilter filter;

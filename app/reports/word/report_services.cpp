@@ -72,7 +72,7 @@ TUWindow OutlineWindow(TPrimitivePG& polygon) {
 }
 
 IThemeFilter* DisplayFilter(CMapDocument& document) {
-  return document.DisplayThemeFilter ? &document.DisplayThemeFilter->Drawing() : nullptr;
+  return document.DisplayThemeFilter ? &document.DisplayThemeFilter->Drawing(nullptr) : nullptr;
 }
 
 // The smallest listed scale at which the window fits the area less the margins; `scale` gets the
