@@ -250,8 +250,8 @@ void CSDReportServicesImp::SetupPopupMenuMode(char mode) {
     PopupMenu = nullptr;
     return;
   }
-  QAction* end = view->Comps().Item("miIPTEnd");
-  QAction* cancel = view->Comps().Item("miIPTCancel");
+  QAction* end = view->Comps().miIPTEnd;
+  QAction* cancel = view->Comps().miIPTCancel;
   if (end && cancel && mode >= 0 && mode <= 2) {
     end->setVisible(mode != 0);
     cancel->setVisible(mode != 1);
