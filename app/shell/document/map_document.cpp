@@ -107,11 +107,6 @@ std::unique_ptr<CSDBase> CMapDocument::SetRegister(int lid, std::unique_ptr<CSDB
   return sd;
 }
 
-void CMapDocument::ForEachRegister(const std::function<void(int lid, CSDBase& sd)>& visit) const {
-  for (std::size_t lid = 0; lid < registers_.size(); ++lid)
-    if (registers_[lid]) visit(static_cast<int>(lid), *registers_[lid]);
-}
-
 const fs::path& CMapDocument::ProgramFolder() const { return Config.ProgramFolder(); }
 
 int CMapDocument::CurrentLID() const { return CurrentLayer ? CurrentLayer->LID : -1; }

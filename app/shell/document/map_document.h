@@ -99,8 +99,6 @@ public:
   }
   // Puts `sd` (null: none) in as the register of that layer and gives back the one it replaces.
   std::unique_ptr<CSDBase> SetRegister(int lid, std::unique_ptr<CSDBase> sd);
-  // Every register there is, by its layer's id.
-  void ForEachRegister(const std::function<void(int lid, CSDBase& sd)>& visit) const;
 
   // --- layers -----------------------------------------------------------------------------------
   void CreateKindLayer(int lid, const TLayerCreatePrms* prms);
