@@ -22,11 +22,11 @@
 
 #include <unistd.h>
 
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/windows/tests/import_driver.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/shell_windows.h"

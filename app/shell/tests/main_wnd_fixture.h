@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program_windows.h"
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/map_view_commands.h"

@@ -22,9 +22,9 @@
 #include <set>
 #include <sstream>
 
-#include "app/shell/application/main_actions.h"
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program_windows.h"
+#include "app/application/main_actions.h"
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/map_info_dlg.h"

@@ -14,11 +14,11 @@
 #include <array>
 #include <string>
 
+#include "app/application/app_map_document.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/windows/cadastre/cadastre_forms.h"
 #include "app/semantic/windows/cadastre/encumbrance_controls.h"
 #include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
-#include "app/shell/application/app_map_document.h"
 #include "app/views/tests/map_view_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/tests/typing.h"

@@ -1,5 +1,5 @@
 // Loading Qt's Bulgarian translation from the folder Qt was built to read translations from.
-#include "app/shell/application/qt_translations.h"
+#include "app/application/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
