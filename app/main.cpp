@@ -1,7 +1,7 @@
 // trv2004: the program entry.
-#include "app/shell/application/program.h"
-#include "app/shell/application/qt_translations.h"
-#include "app/shell/application/trv_application.h"
+#include "app/application/program.h"
+#include "app/application/qt_translations.h"
+#include "app/application/trv_application.h"
 #include "app/shell/helpers/program_paths.h"
 
 int main(int argc, char* argv[]) {

@@ -90,7 +90,7 @@ BENCHMARK(BM_Cad4GraphicBlocks)->Iterations(1)->Unit(benchmark::kSecond);
 struct RegisterMap {
   RegisterMap(const std::string& name, int count) : program(name), map(program.NewMap()) {
     map.GetLayer(0, true);
-    auto& cadastre = dynamic_cast<CSDCadaster&>(*map.SDObjects[0]);
+    auto& cadastre = *map.RegisterOf<CSDCadaster>(0);
     cadastre.Imoti().Open();
     const auto series = [count](const std::string& insert) {
       return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +

@@ -62,7 +62,7 @@ int ReadOnce(int n) {
 // The table files of the map the import writes: the cadastre layer's and its register's.
 std::vector<std::filesystem::path> Files(CMapDocument& map) {
   return {map.Map.GetLayer(0)->Get_Database()->folder() / "tables.sqlite",
-          map.SDObjects[0]->Database->folder() / "tables.sqlite"};
+          map.RegisterOf(0)->Database->folder() / "tables.sqlite"};
 }
 
 sqlite3* Open(const std::filesystem::path& file) {

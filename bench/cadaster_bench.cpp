@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/semantic/cadastre/cadastre_tables.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/cadastre_structure.h"
 #include "bench/paired_runs.h"

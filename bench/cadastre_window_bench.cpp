@@ -40,7 +40,7 @@ constexpr int kTownProperties = 200000, kOldNumberEvery = 10, kSearchPairs = 5;
 // The seconds a renumbering of that many streets takes in a new map with the window open.
 double RenumberSeconds(BenchProgram& program, int streets) {
   CMapDocument& map = program.NewMap();
-  auto& cadaster = static_cast<CSDCadaster&>(*map.GetCurrentSD());
+  auto& cadaster = map.CurrentRegister<CSDCadaster>();
   // Codes in the reverse of the table's order, so that every row changes.
   semantic::atomically(*cadaster.Database, [&] {
     for (int i = 0; i < streets; ++i)
@@ -69,7 +69,7 @@ double RenumberSeconds(BenchProgram& program, int streets) {
 // and moved to its last row.
 std::pair<double, double> OldNumberSearchSeconds(BenchProgram& program) {
   CMapDocument& map = program.NewMap();
-  auto& cadaster = static_cast<CSDCadaster&>(*map.GetCurrentSD());
+  auto& cadaster = map.CurrentRegister<CSDCadaster>();
   // Every tenth property of the town has an old number with "стар" in it.
   semantic::execSql(*cadaster.Database,
                     "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, OLDIDENT, ADDRNUM, GR_ID)"

@@ -43,7 +43,7 @@ void Prepare(const std::filesystem::path& folder, CSDClf& clf) {
 
 double ConvertSeconds(BenchProgram& program, CSDClf& clf, const std::filesystem::path& folder, int properties) {
   CMapDocument& map = program.NewMap();
-  auto& cadaster = static_cast<CSDCadaster&>(*map.GetCurrentSD());
+  auto& cadaster = map.CurrentRegister<CSDCadaster>();
   semantic::execSql(*cadaster.Database,
                     "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, VIDT, NTP, FUNC, VidT_n14)"
                     " WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < :last)"

@@ -22,11 +22,11 @@
 
 #include <unistd.h>
 
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/windows/tests/import_driver.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/shell_windows.h"
@@ -89,7 +89,7 @@ struct Program : BenchProgram {
   int Import(const std::string& file) {
     driver.file = file;
     window->Action("acImport")->trigger();
-    db::Query count(manager.Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI");
+    db::Query count(manager.Document->RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI");
     count.open();
     return count.first() ? static_cast<int>(count.field(0).asInt()) : -1;
   }

@@ -80,7 +80,7 @@ struct PrintScene : BenchReportsProgram {
       drawer.Set_ViewScale(kScale);
       const TPlotMapFlags flags;
       PlotMap(map->Map, drawer, {}, *map->PrintBundles, &flags,
-              map->DisplayThemeFilter ? &map->DisplayThemeFilter->Drawing() : nullptr);
+              map->DisplayThemeFilter ? &map->DisplayThemeFilter->Drawing(nullptr) : nullptr);
       drawer.Deactivate();
       drawer.Set_ViewScale(1000);
     });

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "app/shell/application/app_doc_manager.h"
+#include "app/application/app_doc_manager.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/folders.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/semantic/cadastre/cadastre_tables.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/cadastre_structure.h"
 #include "app/semantic/common/semantic_sql.h"

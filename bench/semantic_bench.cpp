@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/semantic/cadastre/cadastre_tables.h"
 #include "app/semantic/cadastre/sd_imoti.h"
 #include "app/semantic/common/cadastre_structure.h"
 #include "app/semantic/common/sd_base.h"

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "app/shell/application/app_doc_manager.h"
+#include "app/application/app_doc_manager.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/folders.h"
@@ -37,7 +37,7 @@ struct Scene : BenchProgram {
     CMapDocument& map = NewMap();
     folder = map.Path;
     for (const TLayerKind& kind : LayerKindTable) {
-      if (map.SDObjects[kind.lid]) {
+      if (map.RegisterOf(kind.lid)) {
         map.GetLayer(kind.lid, true);
         continue;
       }

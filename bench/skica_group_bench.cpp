@@ -12,7 +12,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
 #include "app/shell/document/layer_kind_table.h"
-#include "app/views/operations/layer_semantic.h"
+#include "app/shell/document/map_document.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/reports_program.h"
@@ -38,7 +38,7 @@ struct SketchScene : BenchReportsProgram {
     CMapDocument& map = NewCadastreMap();
     CMapReports::Of(map).LoadTemplates(config.WordTemplatesPath);
     TLayer& layer = *map.CurrentLayer;
-    CSDImoti& imoti = CadastreOf(map, kCadastreLid)->Imoti();
+    CSDImoti& imoti = map.RegisterOf<CSDCadaster>(kCadastreLid)->Imoti();
     layer.BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
     for (int k = 0; k < kLarge; ++k) {
       const int info = Place(layer, {1000.0 + 50 * (k % 25), 2000.0 + 50 * (k / 25)}, 40, 30);

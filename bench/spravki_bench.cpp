@@ -15,7 +15,7 @@
 #include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/common/semantic_sql.h"
 #include "app/shell/document/layer_kind_table.h"
-#include "app/views/operations/layer_semantic.h"
+#include "app/shell/document/map_document.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
@@ -41,7 +41,7 @@ struct RegisterScene : BenchProgram {
     CMapDocument& map = NewMap();
     map.GetLayer(kCadastreLid, true);
     map.SetCurrentLayer(kCadastreLid, true);
-    db::Database& db = *CadastreOf(map, kCadastreLid)->Database;
+    db::Database& db = *map.RegisterOf<CSDCadaster>(kCadastreLid)->Database;
     const std::string numbers = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < :count) ";
     db.begin();
     semantic::execSql(db,

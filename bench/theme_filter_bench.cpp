@@ -56,7 +56,7 @@ struct DocumentScene : BenchProgram {
       return std::make_unique<CThemeFilter>(document, &manager, marking);
     });
     CMapDocument& map = NewMap();
-    FillProperties(static_cast<CSDCadaster&>(*map.SDObjects[0]), map.EKNM);
+    FillProperties(*map.RegisterOf<CSDCadaster>(0), map.EKNM);
     filter = static_cast<CThemeFilter*>(map.DisplayThemeFilter.get());
     for (int criterion : {CThemeFilter::kCriterionVidt, CThemeFilter::kCriterionNtp, CThemeFilter::kCriterionConstr,
                           CThemeFilter::kCriterionFunc, CThemeFilter::kCriterionNtpN14, CThemeFilter::kCriterionVidtN14,
@@ -109,7 +109,7 @@ struct DocumentScene : BenchProgram {
 
   // The anchor of the rebuild: the same fields of every row through the table layer's cursor.
   std::int64_t WalkProperties() {
-    CSDCadaster& cadastre = static_cast<CSDCadaster&>(*manager.Document->SDObjects[0]);
+    CSDCadaster& cadastre = *manager.Document->RegisterOf<CSDCadaster>(0);
     db::Table imoti(cadastre.Database, "IMOTI");
     imoti.setReadOnly(true);
     imoti.open();
@@ -146,7 +146,7 @@ struct PaintingFilter {
     filter.SetLayerColor(1, true, 0xFF0000);
     for (int info = 1; view.selection.Count() < kSelected; info += 97)
       view.selection.Add({1, prim_kind::Chain, info}, selection_color::kHighlight, true);
-    filter.PaintingView = &view;
+    filter.Drawing(&view.Selection());
   }
   BenchView view;
   CThemeFilter filter;

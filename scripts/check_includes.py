@@ -9,6 +9,9 @@ directly or through the project's headers, or one of SHOWN, which show a window 
 interface): the data never shows a window. No two components of one library (a header with the
 unit of its name) include each other, directly or round a cycle, but in a library that
 CYCLES_LEFT names with the reason; an exception whose library holds no cycle any more is a fault.
+Inside the libraries of the registers the family folders stand on floors too (FAMILIES, lowest
+first): a family includes nothing of a family above its own, nor of another family of its floor,
+but for the includes FAMILY_LEFT names with the reason; an exception that is gone is a fault.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
@@ -69,6 +72,37 @@ SHOWN = {"utils/message_box.h"}
 # library holds none: an owner includes its parts, and a part includes only an interface its owner
 # implements, a forward declaration or a small header of shared types.
 CYCLES_LEFT = {}
+
+# The family folders of the libraries of the registers (trvsemantic and trvsemwindows), lowest
+# first: what every family uses, the PAD side register, the cadastre, then the registers that stand
+# beside one another over the cadastre.
+FAMILY_FLOORS = [["common"], ["pad"], ["cadastre"], ["regulation", "forestry", "floors"]]
+FAMILIES = {"app/semantic": FAMILY_FLOORS, "app/semantic/windows": FAMILY_FLOORS}
+# The includes of a family above the includer's that are left, (file, header) with why.
+_CADASTRE_FORMS = "the cadastre's windows open the sheets of the floor schemes and the windows of the regulation " \
+                  "and the forestry plan that its records lead to"
+_ENCUMBRANCE = "the geodetic point dialog reads its decimals and picks its way numbers as the restriction sheets do"
+FAMILY_LEFT = {
+    ("app/semantic/cadastre/sd_cadaster.h", "app/semantic/floors/sd_floors.h"):
+        "the cadastre database holds the table of its buildings' floor schemes, whose graphics are the floors' stream",
+    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/floors/floor_skica_params_dlg.h"):
+        _CADASTRE_FORMS,
+    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/floors/floors_sheets.h"):
+        _CADASTRE_FORMS,
+    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/floors/new_sgrada_dlg.h"):
+        _CADASTRE_FORMS,
+    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/forestry/leso_sdv.h"): _CADASTRE_FORMS,
+    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/regulation/regulation_forms.h"):
+        _CADASTRE_FORMS,
+    ("app/semantic/windows/cadastre/semantic_data_view_wnd.cpp", "app/semantic/windows/floors/floors_sheets.h"):
+        "the cadastre window holds the floors sheet of a building",
+    ("app/semantic/windows/common/geoset_fields.cpp", "app/semantic/windows/cadastre/encumbrance_fields.h"):
+        _ENCUMBRANCE,
+    ("app/semantic/windows/common/geoset_sd_dlg.cpp", "app/semantic/windows/cadastre/encumbrance_controls.h"):
+        _ENCUMBRANCE,
+    ("app/semantic/windows/pad/pad_fill.cpp", "app/semantic/windows/cadastre/pravo_record.h"):
+        "the PAD sheets show a right's share as the right sheet does",
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
@@ -224,7 +258,33 @@ class WidgetHeaders:
         return found
 
 
-def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=CYCLES_LEFT):
+def family_faults(root, files, families, family_left):
+    """The includes of the files (relative to the root) that run up or across the family floors."""
+    faults, used = [], set()
+    for where in files:
+        base, family = os.path.split(os.path.dirname(where))
+        rank = {f: r for r, level in enumerate(families.get(base, [])) for f in level}
+        if family not in rank:
+            continue
+        text = open(os.path.join(root, where), encoding="utf-8").read()
+        for header in INCLUDE.findall(text):
+            other = os.path.basename(os.path.dirname(header))
+            if os.path.dirname(os.path.dirname(header)) != base or other not in rank or other == family:
+                continue
+            if rank[other] < rank[family]:
+                continue
+            if (where, header) in family_left:
+                used.add((where, header))
+                continue
+            side = "above" if rank[other] > rank[family] else "beside"
+            faults.append(f"{where}: includes \"{header}\" of the family {other}, which stands {side} {family}")
+    faults.extend(f"{where}: no longer includes \"{header}\"; its exception in FAMILY_LEFT goes"
+                  for where, header in sorted(set(family_left) - used))
+    return faults
+
+
+def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=CYCLES_LEFT, families=FAMILIES,
+          family_left=FAMILY_LEFT):
     """The offending includes of the tree at root, one text each."""
     targets = read_targets(root)
     ranks = floor_table(floors)
@@ -270,6 +330,8 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
                 faults.append(f"{name}: holds no include cycle any more; its exception in CYCLES_LEFT goes")
             continue
         faults.extend(f"{name}: {' '.join(cycle)} include each other round a cycle" for cycle in found)
+    faults.extend(family_faults(root, sorted(f for names in files_of.values() for f in names), families,
+                                family_left))
     return targets, faults
 
 
@@ -283,7 +345,10 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
 # comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
 # too, and part and top include each other, a cycle. So do base's one.h and two.h on the bottom
 # floor; low/low.h and low/aux.h may, as low's cycle is a named exception, and side's exception
-# holds no cycle. The folder loose/ belongs to nothing; tool/ is a program's.
+# holds no cycle. The folder loose/ belongs to nothing; tool/ is a program's. regs/ is a library of
+# families: base below plan, wood and roof, which stand beside one another; base includes roof,
+# which runs up, plan includes wood beside it, wood includes base below it and roof beside it, a
+# named exception, as is one of base that is gone.
 SAMPLE = {
     "base/CMakeLists.txt": "trv_add_library(base SOURCES one.cpp)\n",
     "base/one.h": '#include "base/two.h"\n',
@@ -315,10 +380,21 @@ SAMPLE = {
     "top/parts/part.cpp": '#include "side/side.h"\n#include "top/top.h"\n',
     "tool/CMakeLists.txt": "add_executable(tool tool.cpp)\n",
     "tool/tool.cpp": '#include "side/side.h"\n',
+    "regs/CMakeLists.txt": "trv_add_library(regs SOURCES base/base.cpp plan/plan.cpp wood/wood.cpp roof/roof.h)\n",
+    "regs/base/base.h": "",
+    "regs/base/base.cpp": '#include "regs/base/base.h"\n#include "regs/roof/roof.h"\n',
+    "regs/plan/plan.h": "",
+    "regs/plan/plan.cpp": '#include "regs/plan/plan.h"\n#include "regs/wood/wood.h"\n',
+    "regs/wood/wood.h": "",
+    "regs/wood/wood.cpp": '#include "regs/wood/wood.h"\n#include "regs/base/base.h"\n#include "regs/roof/roof.h"\n',
+    "regs/roof/roof.h": "",
 }
 SAMPLE_FLOORS = [[("bottom", True, ["low", "base"])],
                  [("middle", False, ["mid"]), ("beside", True, ["panel"]), ("pens", False, ["pens"])],
-                 [("top", True, ["top", "side"])]]
+                 [("top", True, ["top", "side", "regs"])]]
+SAMPLE_FAMILIES = {"regs": [["base"], ["plan", "wood", "roof"]]}
+SAMPLE_FAMILY_LEFT = {("regs/wood/wood.cpp", "regs/roof/roof.h"): "named",
+                      ("regs/base/base.h", "regs/roof/roof.h"): "gone"}
 
 
 def self_test():
@@ -328,7 +404,7 @@ def self_test():
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                 f.write(text)
         _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"low/box.h"},
-                          {"low": "its two headers", "side": "none any more"})
+                          {"low": "its two headers", "side": "none any more"}, SAMPLE_FAMILIES, SAMPLE_FAMILY_LEFT)
     expected = ['loose: a folder of code that no library or program owns',
                 'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
@@ -339,7 +415,10 @@ def self_test():
                 'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',
                 'base: base/one base/two include each other round a cycle',
                 'side: holds no include cycle any more; its exception in CYCLES_LEFT goes',
-                'top: top/parts/part top/top include each other round a cycle']
+                'top: top/parts/part top/top include each other round a cycle',
+                'regs/base/base.cpp: includes "regs/roof/roof.h" of the family roof, which stands above base',
+                'regs/plan/plan.cpp: includes "regs/wood/wood.h" of the family wood, which stands beside plan',
+                'regs/base/base.h: no longer includes "regs/roof/roof.h"; its exception in FAMILY_LEFT goes']
     if faults != expected:
         print("include check does not see the faults of its own sample tree:", faults)
         return False

@@ -76,8 +76,9 @@ void RequireVemra50(const std::string& folder);
 
 }  // namespace Errors
 
-// The silent abort of the class library: ends an operation without a message.
-class EAbort : public Exception {
+// The silent abort of the class library: ends an operation without a message. A stop as the user's
+// is, so that the one catch of a stop ends it too.
+class EAbort : public EUserBreak {
 public:
-  EAbort() : Exception("Операцията е прекъсната") {}
+  EAbort() { SetMessage("Операцията е прекъсната"); }
 };

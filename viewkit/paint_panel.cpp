@@ -84,9 +84,8 @@ void TPaintPanel::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const EUserBreak&) {
-    // The user asked to stop: the operation ends where it stood, without a message.
-  } catch (const EAbort&) {
-    // The silent abort ends the operation without a message by definition.
+    // The user asked to stop, or the silent abort: the operation ends where it stood, without a
+    // message.
   } catch (const std::exception& e) {
     Nxerrors::NxMessageBoxEx(e, 0);
   }

@@ -27,6 +27,6 @@ void CCAD2Export::ExportTables(int lid) {
     pass.Cadastre.Imoti().Close();
   }
   // The holder is gone: the database closes with every table of it.
-  static_cast<CSDCadaster&>(*Document->SDObjects[static_cast<std::size_t>(lid)]).Close();
+  Document->RegisterOf<CSDCadaster>(lid)->Close();
   Step(100, {});
 }

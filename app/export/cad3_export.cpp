@@ -27,7 +27,7 @@ void CCAD3Export::ExportTables(int lid) {
     pass.SayNotCarried("CAD3");
   }
   // The holder is gone: the database closes with every table of it.
-  static_cast<CSDCadaster&>(*Document->SDObjects[static_cast<std::size_t>(lid)]).Close();
+  Document->RegisterOf<CSDCadaster>(lid)->Close();
   Step(100, {});
 }
 

@@ -121,9 +121,7 @@ void CCAD4Export::ForEachTableLayer(const std::function<void(int, const LayerExp
     CurrentLID = item.LID;
     const LayerExportFlags* flags = GetLayerFlags(CurrentLID);
     if (!flags || !flags->Export) continue;
-    auto* cadastre = static_cast<std::size_t>(CurrentLID) < Document->SDObjects.size()
-                         ? dynamic_cast<CSDCadaster*>(Document->SDObjects[CurrentLID].get())
-                         : nullptr;
+    auto* cadastre = Document->RegisterOf<CSDCadaster>(CurrentLID);
     if (!cadastre) continue;
     take(ordinal++, *flags, *cadastre);
   }
@@ -174,9 +172,8 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
   Step(1, "Извеждане на слой Схеми");
   StartLAYER("SHEMI");
   auto* cadastre =
-      std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) != std::end(kFloorSchemeLids) &&
-              static_cast<std::size_t>(lid) < Document->SDObjects.size()
-          ? dynamic_cast<CSDCadaster*>(Document->SDObjects[lid].get())
+      std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) != std::end(kFloorSchemeLids)
+          ? Document->RegisterOf<CSDCadaster>(lid)
           : nullptr;
   std::unique_ptr<db::Query> floors = cadastre ? cadastre->Floors().QueryAllFloors() : nullptr;
   FloorCounts counts;

@@ -126,9 +126,7 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
   }
   // The places and assignments name the properties of the actual cadastre.
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
-  auto* cadastre = Document->SDObjects.empty()
-                       ? nullptr
-                       : dynamic_cast<CSDCadaster*>(Document->SDObjects[CSDCadaster::kActualCadastre].get());
+  auto* cadastre = Document->RegisterOf<CSDCadaster>(CSDCadaster::kActualCadastre);
   if (!actual || !actual->Export || !cadastre) {
     regulation.Conturi().Close();
     return;

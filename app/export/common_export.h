@@ -285,10 +285,9 @@ private:
       CadastreSD = nullptr;
       RegulationSD = nullptr;
     }
-    CSDBase* sd = static_cast<std::size_t>(lid) < Document->SDObjects.size() ? Document->SDObjects[lid].get() : nullptr;
-    if (auto* cadastre = dynamic_cast<CSDCadaster*>(sd))
+    if (auto* cadastre = Document->template RegisterOf<CSDCadaster>(lid))
       CadastreSD = cadastre;
-    else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd); regulation && Traits::kRegulation)
+    else if (auto* regulation = Document->template RegisterOf<CSDRegulacia>(lid); regulation && Traits::kRegulation)
       RegulationSD = regulation;
   }
 

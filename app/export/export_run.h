@@ -1,5 +1,6 @@
-// One export run as the export dialog starts it on "Извеждане": the exporter of the file kind made,
-// run on the window (none: the whole map) and destroyed. The dialog catches and shows what it raises.
+// One export run as the export dialog starts it on "Извеждане": the writer of the file kind run on
+// the window (none: the whole map). The dialog catches and shows what it raises. The run is made
+// in export_formats.cpp, beside the table of the writers.
 #pragma once
 
 #include <string>
@@ -16,12 +17,13 @@ class TErrorMngrBase2;
 }
 
 inline constexpr const char* kExportFailurePrefix = "Неочаквана грешка при експорт: ";
+inline constexpr const char* kExportNotSupported = "Експортирането на този тип файлове все още не се поддържа.";
 
-// The file kinds of the export dialog by their codes.
-inline constexpr int kZemKind = 0, kCad1Kind = 1, kCad2Kind = 2, kCad3Kind = 3, kCad4Kind = 4, kRgoKind = 5;
+// The kinds of exchange file the export writes; export_formats.h gives each its row.
+enum class ExportKind { ZEM, CAD1, CAD2, CAD3, CAD4, RGO };
 
 struct ExportRequest {
-  int Kind = kCad4Kind;  // ZEM, CAD2, CAD3 or CAD4
+  ExportKind Kind = ExportKind::CAD4;
   std::string File;
   CADExportFlags Flags;
   int TargetLid = 0;
@@ -31,8 +33,10 @@ struct ExportRequest {
   const TUWindow* Window = nullptr;
 };
 
-// Writes and saves the whole file, or leaves none (one that was there stays as it was): a stop of
-// the user raises EExportStopped, a failure its exception, which the dialog shows after
-// kExportFailurePrefix.
-void RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
+// Writes and saves the whole file through the writer of the request's kind, or leaves none (one
+// that was there stays as it was): a stop of the user raises EExportStopped, a failure its
+// exception, which the dialog shows after kExportFailurePrefix, and a kind without a writer the
+// message that it is not supported. False when nothing was written and there is nothing to tell
+// (RGO: the user did not want the layer made).
+bool RunExport(const ExportRequest& request, CMapDocument& document, TProgressMngrBase* progress,
                formatbank::TErrorMngrBase2* errors, ExportClock clock = day_number::Now);

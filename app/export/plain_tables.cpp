@@ -25,13 +25,11 @@ namespace {
 constexpr const char* kNoDatabase = "Липсва SemanticDataObject за този слой";
 
 CSDCadaster& CheckedCadastre(CMapDocument& document, int lid) {
-  CSDBase* sd = lid >= 0 && static_cast<std::size_t>(lid) < document.SDObjects.size()
-                    ? document.SDObjects[static_cast<std::size_t>(lid)].get()
-                    : nullptr;
+  const CSDBase* sd = document.RegisterOf(lid);
   if (!sd) throw EMapDocument(kNoDatabase);
   if (sd->Kind != CSDBase::kCadastre)
     throw EMapDocument::Format("Невалиден LID = %u за кадастрален слой.", static_cast<unsigned>(lid));
-  auto* cadastre = dynamic_cast<CSDCadaster*>(sd);
+  auto* cadastre = document.RegisterOf<CSDCadaster>(lid);
   if (!cadastre) throw EMapDocument(kNoDatabase);
   return *cadastre;
 }
@@ -217,9 +215,7 @@ double HeaderCorner(double corner, std::int32_t origin) {
 
 void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<bool(std::int32_t grId)>& wanted,
                            const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write) {
-  auto* leso = static_cast<std::size_t>(lid) < document.SDObjects.size()
-                   ? dynamic_cast<CSDLeso*>(document.SDObjects[static_cast<std::size_t>(lid)].get())
-                   : nullptr;
+  auto* leso = document.RegisterOf<CSDLeso>(lid);
   if (!leso || !leso->Database) return;
   db::Query rows(leso->Database, "SELECT ID, GR_ID FROM PODOTDELI ORDER BY ID");
   rows.open();
@@ -233,9 +229,7 @@ void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<
 }
 
 CSDRegulacia* OpenRegulation(CMapDocument& document) {
-  auto* regulation = static_cast<std::size_t>(kRegulationLid) < document.SDObjects.size()
-                         ? dynamic_cast<CSDRegulacia*>(document.SDObjects[kRegulationLid].get())
-                         : nullptr;
+  auto* regulation = document.RegisterOf<CSDRegulacia>(kRegulationLid);
   if (!regulation) return nullptr;
   try {
     regulation->Conturi().Open();

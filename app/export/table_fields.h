@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "formatbank/date_time.h"
 #include "formatbank/fbank_typedefs.h"
 #include "platform/db/data_set.h"

@@ -41,7 +41,7 @@ public:
 
   ~CCadTableImport() override {
     // A run ended by an exception inside a floor block leaves no scheme bound to the document.
-    if (OpenScheme) this->Document->SDObjects[kFloorLid].reset();
+    if (OpenScheme) this->Document->SetRegister(kFloorLid, nullptr);
   }
 
   // The format's parser of a cadastral identifier without the EKATTE code: district, property,
@@ -256,8 +256,7 @@ protected:
                                                     nullptr, nullptr);
     OpenScheme = scheme.get();
     this->FloorsObject = OpenScheme;
-    if (this->Document->SDObjects.size() <= kFloorLid) this->Document->SDObjects.resize(kFloorLid + 1);
-    this->Document->SDObjects[kFloorLid] = std::move(scheme);
+    this->Document->SetRegister(kFloorLid, std::move(scheme));
     this->Document->SetCurrentLayer(kFloorLid, true);
   }
 
@@ -292,7 +291,7 @@ protected:
     layer.ClosePrimTables();
     layer.DirectWrite = 0;
     this->DropKindObjects();
-    if (OpenScheme) this->Document->SDObjects[kFloorLid].reset();
+    if (OpenScheme) this->Document->SetRegister(kFloorLid, nullptr);
     OpenScheme = nullptr;
     this->FloorsObject = nullptr;
   }

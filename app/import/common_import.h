@@ -419,8 +419,8 @@ protected:
         OpenTargetLayer(Document->GetLayer(lid, true));
         CSDBase* semantic = SemanticOf(lid);
         if (semantic) semantic->ImportMode = true;
-        if (block == LayerBlock::Regplan) Regulacia = dynamic_cast<CSDRegulacia*>(semantic);
-        if (block == LayerBlock::Leso) Leso = dynamic_cast<CSDLeso*>(semantic);
+        if (block == LayerBlock::Regplan) Regulacia = Document->template RegisterOf<CSDRegulacia>(lid);
+        if (block == LayerBlock::Leso) Leso = Document->template RegisterOf<CSDLeso>(lid);
         PolygonLabelLists[lid];
         PointLabelLists[lid];
         Run.Show(lid);
@@ -589,11 +589,8 @@ protected:
     if (Errors) Errors->AddSemError(this->CurrentLine(), this->CurrentColumn(), 0, text, severity);
   }
 
-  CSDBase* SemanticOf(int lid) const {
-    if (lid < 0 || lid >= static_cast<int>(Document->SDObjects.size())) return nullptr;
-    return Document->SDObjects[static_cast<std::size_t>(lid)].get();
-  }
-  CSDCadaster* CadastreOf(int lid) const { return dynamic_cast<CSDCadaster*>(SemanticOf(lid)); }
+  CSDBase* SemanticOf(int lid) const { return Document->RegisterOf(lid); }
+  CSDCadaster* CadastreOf(int lid) const { return Document->template RegisterOf<CSDCadaster>(lid); }
 
   CImportRun Run;
 

@@ -45,9 +45,7 @@ CPAD4Import::CPAD4Import(const std::string& file, TProgressMngrBase* progress, f
                          CMapDocument* document)
     : TPAD4Reader(file, progress, errors), Errors(errors), Document(document) {
   Document->GetLayer(kCadastreLid, true);
-  auto* cadastre = kCadastreLid < static_cast<int>(Document->SDObjects.size())
-                       ? dynamic_cast<CSDCadaster*>(Document->SDObjects[kCadastreLid].get())
-                       : nullptr;
+  auto* cadastre = Document->RegisterOf<CSDCadaster>(kCadastreLid);
   if (!cadastre) throw ESemanticData("Няма слой \"Кадастър действителен\"");
   Pad = cadastre->GetPad();
   if (!Pad) {

@@ -21,8 +21,7 @@ constexpr const char* kImportRedaction = "Импортиране на файл";
 // The register of the layer, made first when the map never had the layer.
 CSDCadaster* EnsuredCadastre(CMapDocument& document, int lid) {
   document.GetLayer(lid, true);
-  if (lid < 0 || lid >= static_cast<int>(document.SDObjects.size())) return nullptr;
-  return dynamic_cast<CSDCadaster*>(document.SDObjects[static_cast<std::size_t>(lid)].get());
+  return document.RegisterOf<CSDCadaster>(lid);
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ void UpdatePropertyArea(CSDImoti& imoti, std::int32_t id, double area) {
 
 void OnPolygonFormed(CMapDocument& document, TPrimitivePG* polygon) {
   const int lid = polygon->Layer->LID;
-  if (lid < 0 || lid >= static_cast<int>(document.SDObjects.size())) return;
-  CSDBase* semantic = document.SDObjects[static_cast<std::size_t>(lid)].get();
+  CSDBase* semantic = document.RegisterOf(lid);
   if (!semantic || polygon->Get_PGType() == kSettlementBoundary) return;
   const int info = polygon->Get_Info();
   const double area = polygon->Get_Area();

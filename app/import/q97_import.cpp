@@ -86,13 +86,8 @@ CQ97Import::CQ97Import(const std::string& file, TProgressMngrBase* progress, for
       intersect_(intersect),
       ekatte_(document->EKNM) {
   document_->GetLayer(targetLid_, true);
-  const auto semantic = [&](int lid) -> CSDBase* {
-    return lid >= 0 && lid < static_cast<int>(document_->SDObjects.size())
-               ? document_->SDObjects[static_cast<std::size_t>(lid)].get()
-               : nullptr;
-  };
-  targetSD_ = dynamic_cast<CSDCadaster*>(semantic(targetLid_));
-  regulationSD_ = dynamic_cast<CSDRegulacia*>(semantic(kRegulationLid));
+  targetSD_ = document_->RegisterOf<CSDCadaster>(targetLid_);
+  regulationSD_ = document_->RegisterOf<CSDRegulacia>(kRegulationLid);
 }
 
 CQ97Import::~CQ97Import() {

@@ -40,10 +40,7 @@ bool CRGOExport::Execute(const TUWindow* window) {
     if (ProgressManager) ProgressManager->SetCaption(kCaption);
     if (!layer_) throw Exception("Не е избран слой за извеждане на RGO файл");
     const int lid = layer_->LID;
-    CSDBase* semantic = lid >= 0 && lid < static_cast<int>(document_->SDObjects.size())
-                            ? document_->SDObjects[static_cast<std::size_t>(lid)].get()
-                            : nullptr;
-    auto* cadastre = dynamic_cast<CSDCadaster*>(semantic);
+    auto* cadastre = document_->RegisterOf<CSDCadaster>(lid);
     if (!cadastre) throw Exception("Слой " + std::to_string(lid) + " не е кадастрален: RGO файл не е изведен");
     PutHEADER(std::to_string(document_->EKNM));
     TUWindow area = window ? *window : document_->Map.Get_Extent();

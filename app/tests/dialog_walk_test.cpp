@@ -298,7 +298,7 @@ protected:
   // A record of each kind that the register windows' record pages show: an owner, a parcel with
   // the owner's right and a building of the cadastre, a regulation contour and a forest sub-compartment.
   void AddRecords(CMapDocument& map) {
-    auto& cadastre = static_cast<CSDCadaster&>(*map.SDObjects[kCadastreLid]);
+    auto& cadastre = *map.RegisterOf<CSDCadaster>(kCadastreLid);
     TSDPersonData owner;
     owner.person = "7001", owner.name = "Иван Петров", owner.subtype = 1;
     records_.owner = cadastre.Persons().AddPerson(owner);
@@ -313,7 +313,7 @@ protected:
     right.pravotype = 3, right.vids = 1, right.chpart = 1, right.znpart = 1.0;
     right.regdate = 40000;
     cadastre.Prava().AddPravo(right, 0xFF);
-    auto& regulation = static_cast<CSDRegulacia&>(*map.SDObjects[kRegulationLid]);
+    auto& regulation = *map.RegisterOf<CSDRegulacia>(kRegulationLid);
     TSDRegConturiData contour;
     contour.eknm = 68134, contour.regkv = 12, contour.regpar = 1;
     regulation.Conturi().Open();
@@ -321,7 +321,7 @@ protected:
     TSDPriMestoData place;
     place.eknm = 68134, place.pri_num = 1, place.reg_id = records_.contour, place.cad_id = records_.land;
     regulation.PriMesta().AddPriMesto(place);
-    auto& forestry = static_cast<CSDLeso&>(*map.SDObjects[kForestryLid]);
+    auto& forestry = *map.RegisterOf<CSDLeso>(kForestryLid);
     TSDPodotdelData podotdel;
     podotdel.DL = "12", podotdel.OTDEL = 5, podotdel.PODOTDEL = "а";
     records_.podotdel = forestry.Podotdeli().AddPodotdel(podotdel, 1004);
@@ -484,7 +484,7 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   Settle();
   {
-    auto& cadastre = static_cast<CSDCadaster&>(*manager_->Document->SDObjects[kCadastreLid]);
+    auto& cadastre = manager_->Document->RequiredRegister<CSDCadaster>(kCadastreLid);
     TSDFloorData floor;
     floor.ImotID = records_.building, floor.Etaj = 1, floor.Name = "Първи етаж";
     floor.BegDate.Set(40000.25);

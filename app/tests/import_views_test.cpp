@@ -150,7 +150,7 @@ TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItO
   FreshMap(false);
   const Seen alone = Import(0);
   const import_test::Tables expected = Content(*manager_->Document);
-  ASSERT_EQ(import_test::One(manager_->Document->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"),
+  ASSERT_EQ(import_test::One(manager_->Document->RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"),
             std::to_string(kParcels));
 
   FreshMap(true);

@@ -6,8 +6,8 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "app/shell/application/program_windows.h"
-#include "app/shell/application/trv_application.h"
+#include "app/application/program_windows.h"
+#include "app/application/trv_application.h"
 #include "app/shell/tests/main_wnd_fixture.h"
 
 namespace program_test {

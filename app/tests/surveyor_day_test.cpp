@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "app/application/app_presets.h"
+#include "app/application/main_wnd.h"
 #include "app/export/windows/export_dlg.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
@@ -29,8 +31,6 @@
 #include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/tests/pdf_reader.h"
 #include "app/reports/word/skica_dialog.h"
-#include "app/shell/application/app_presets.h"
-#include "app/shell/application/main_wnd.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
@@ -166,7 +166,7 @@ TEST_F(SurveyorDay, NoToTheDefaultConfigurationEndsTheProgramAndWritesNothing) {
 
 // The properties of the map's cadastre.
 int Properties(CMapDocument& map) {
-  return std::stoi(import_test::One(map.SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  return std::stoi(import_test::One(map.RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"));
 }
 
 // A new map through "Нова..." (Ctrl+N) and its attributes typed in.

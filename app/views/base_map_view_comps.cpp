@@ -28,22 +28,27 @@ struct TItem {
   int key;  // 0: none
   bool visible;
   Handler click;
+  QAction* TBaseMapViewComps::*member = nullptr;  // the item's typed member, if it has one
 };
 
 constexpr TItem kEndItems[] = {
-    {"miEndLocator", "Край", "край-End", Qt::Key_End, true, &TBaseMapViewComps::miEndLocatorClick},
+    {"miEndLocator", "Край", "край-End", Qt::Key_End, true, &TBaseMapViewComps::miEndLocatorClick,
+     &TBaseMapViewComps::miEndLocator},
 };
 
 // The coordinates submenu goes after miIPTLocateFirst.
 constexpr int kCoordinatesAfter = 4;
 
 constexpr TItem kInputItems[] = {
-    {"miIPTEnd", "Край", "край-End", Qt::Key_End, true, &TBaseMapViewComps::miIPTEndClick},
-    {"miIPTCancel", "Отказ", "отказ-Esc", Qt::Key_Escape, false, &TBaseMapViewComps::miIPTCancelClick},
+    {"miIPTEnd", "Край", "край-End", Qt::Key_End, true, &TBaseMapViewComps::miIPTEndClick,
+     &TBaseMapViewComps::miIPTEnd},
+    {"miIPTCancel", "Отказ", "отказ-Esc", Qt::Key_Escape, false, &TBaseMapViewComps::miIPTCancelClick,
+     &TBaseMapViewComps::miIPTCancel},
     {"miIPTLocateSeparator", "-", "", 0, true, nullptr},
-    {"miIPTLocateBack", "Назад", "назад-BckSp", Qt::Key_Backspace, false, &TBaseMapViewComps::miIPTLocateBackClick},
-    {"miIPTLocateFirst", "Първа точка", "1ва т. - Home", Qt::Key_Home, false,
-     &TBaseMapViewComps::miIPTLocateFirstClick},
+    {"miIPTLocateBack", "Назад", "назад-BckSp", Qt::Key_Backspace, false, &TBaseMapViewComps::miIPTLocateBackClick,
+     &TBaseMapViewComps::miIPTLocateBack},
+    {"miIPTLocateFirst", "Първа точка", "1ва т. - Home", Qt::Key_Home, false, &TBaseMapViewComps::miIPTLocateFirstClick,
+     &TBaseMapViewComps::miIPTLocateFirst},
     {"miIPTMapSeparator", "-", "", 0, true, nullptr},
     {"miIPTMapNearestChain", "Най-близка линия", "най-бл. лин.-C", Qt::Key_C, true,
      &TBaseMapViewComps::miIPTMapNearestChainClick},
@@ -55,7 +60,7 @@ constexpr TItem kInputItems[] = {
      &TBaseMapViewComps::miNearestGSClick},
     {"miGeosetPnt", "Геодезична точка по номер", "", Qt::Key_N, true, &TBaseMapViewComps::miGeosetPntClick},
     {"miIPTMapLocateLenghtenToChain", "Удължаване", "удълж.-L", Qt::Key_L, false,
-     &TBaseMapViewComps::miIPTMapLocateLenghtenToChainClick},
+     &TBaseMapViewComps::miIPTMapLocateLenghtenToChainClick, &TBaseMapViewComps::miIPTMapLocateLenghtenToChain},
 };
 
 constexpr TItem kCoordinateItems[] = {
@@ -87,6 +92,7 @@ void AddItems(QMenu* menu, const TItem (&items)[N], TBaseMapViewComps* comps) {
     action->setToolTip(QString::fromUtf8(item.hint));
     if (item.key) action->setShortcut(QKeySequence(item.key));
     action->setVisible(item.visible);
+    if (item.member) comps->*item.member = action;
     if (item.click)
       QObject::connect(action, &QAction::triggered, comps,
                        [comps, click = item.click] { TPaintPanel::Guarded([&] { (comps->*click)(); }); });
@@ -100,7 +106,7 @@ TBaseMapViewComps::TBaseMapViewComps(QObject* owner, MapViewSite& view) : QObjec
   pmEnd = new QMenu(parent);
   pmEnd->setObjectName(QStringLiteral("pmEnd"));
   AddItems(pmEnd, kEndItems, this);
-  Item(QStringLiteral("miEndLocator"))->setData(kEndLocatorTag);
+  miEndLocator->setData(kEndLocatorTag);
 
   pmInputPoints = new QMenu(parent);
   pmInputPoints->setObjectName(QStringLiteral("pmInputPoints"));

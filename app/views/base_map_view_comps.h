@@ -22,6 +22,13 @@ public:
 
   QMenu* pmEnd;
   QMenu* pmInputPoints;
+  // The items the tools show and hide as the input goes on.
+  QAction* miEndLocator = nullptr;
+  QAction* miIPTEnd = nullptr;
+  QAction* miIPTCancel = nullptr;
+  QAction* miIPTLocateBack = nullptr;
+  QAction* miIPTLocateFirst = nullptr;
+  QAction* miIPTMapLocateLenghtenToChain = nullptr;
 
   // The item of either menu (or of the coordinates submenu) with that object name; null when none.
   QAction* Item(const QString& name) const;

@@ -443,16 +443,8 @@ void TBaseMapViewWnd::DrawMapOnly(TPrimitives& drawer, const TUWindow* window) {
   try {
     if (!FreeChainsMode) {
       const TDrawMapFlags flags{static_cast<std::uint8_t>(ContrastMode), static_cast<std::uint8_t>(ThickMode)};
-      auto* filter =
-          Document->DisplayThemeFilter ? dynamic_cast<CThemeFilter*>(Document->DisplayThemeFilter.get()) : nullptr;
-      IThemeFilter* drawing = Document->DisplayThemeFilter ? &Document->DisplayThemeFilter->Drawing() : nullptr;
-      struct TPaintingView {
-        CThemeFilter* filter;
-        ~TPaintingView() {
-          if (filter) filter->PaintingView = nullptr;
-        }
-      } registered{filter};
-      if (filter) filter->PaintingView = this;
+      IThemeFilter* drawing =
+          Document->DisplayThemeFilter ? &Document->DisplayThemeFilter->Drawing(&Selection()) : nullptr;
       DrawMap(Document->Map, drawer, pulse, bundles, window, &flags, drawing, OwnLayer);
     } else if (TLayer* layer = CurrentLayer()) {
       DrawFreeChains(*layer->Get_CH(), drawer, pulse, bundles, kCheckColour, kCheckBundle);

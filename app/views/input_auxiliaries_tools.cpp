@@ -32,8 +32,8 @@ public:
 
 private:
   void Set(bool end) {
-    view_.Comps().Item("miIPTEnd")->setVisible(end);
-    view_.Comps().Item("miIPTCancel")->setVisible(!end);
+    view_.Comps().miIPTEnd->setVisible(end);
+    view_.Comps().miIPTCancel->setVisible(!end);
     view_.UpdateHelpBar();
   }
   MapViewSite& view_;

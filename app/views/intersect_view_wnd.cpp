@@ -200,7 +200,7 @@ void TIntersectViewWnd::bnIntersectClick() {
   gridIsectResults->SetDataSet(results);
   for (const char* field : {kFirstInfo, kSecondInfo})
     gridIsectResults->Model()->SetGetText(field, [this, results, field](const db::Field&) {
-      return TMapCommonDB::PGInfoGetText(Document->SDObjects, *results, field);
+      return TMapCommonDB::PGInfoGetText([this](int lid) { return Document->RegisterOf(lid); }, *results, field);
     });
   gridIsectResults->Model()->SetGetText(
       kArea, [](const db::Field& area) { return TMapCommonDB::AreaGetText(area.asFloat()); });
@@ -283,10 +283,10 @@ void TIntersectViewWnd::miPolygonDataClick() {
     return;
   }
   TLayer* layer = Document->Map.GetLayer(lid);
-  const auto slot = static_cast<std::size_t>(lid);
-  if (!layer || slot >= Document->SDObjects.size() || !Document->SDObjects[slot]) return;
+  CSDBase* sd = Document->RegisterOf(lid);
+  if (!layer || !sd) return;
   TPrimitive* polygons = layer->Get_PG();
-  if (polygons->FindRecord(info)) Document->SDObjects[slot]->ShowData(polygons);
+  if (polygons->FindRecord(info)) sd->ShowData(polygons);
 }
 
 // --- the export ----------------------------------------------------------------------------------

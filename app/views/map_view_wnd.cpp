@@ -391,9 +391,8 @@ void TMapViewWnd::Execute(const std::function<void()>& handler) const {
   try {
     handler();
   } catch (const EUserBreak&) {
-    // The user stopped it: it ends where it stood.
-  } catch (const EAbort&) {
-    // The silent abort: the box that asked the program to end was shown already.
+    // The user stopped it, or the silent abort after the box that asked the program to end: it
+    // ends where it stood.
   } catch (const std::exception& e) {
     Nxerrors::NxMessageBoxEx(e, 0);
   }

@@ -48,7 +48,7 @@ void CMeasuresTool::Start() {
   dialog_ = std::make_unique<TMeasuringDlg>(&view_->ViewWidget(), [this] { return view_->ActiveViewScale(); });
   dialog_->SetOnModeChange([this](int mode) { ModeChanged(mode); });
   TBaseMapViewComps& comps = view_->Comps();
-  comps.Item("miIPTCancel")->setVisible(true);
+  comps.miIPTCancel->setVisible(true);
   locator_->SetFPopupMenu(view_->InputPointsMenu());
   SetMode(TMeasuringDlg::kDistance);
   locator_->Start(devices_, points_);
@@ -60,7 +60,7 @@ void CMeasuresTool::Start() {
 void CMeasuresTool::SetMode(int mode) {
   const TModeInput& input = kModes[mode];
   locator_->SetFHint(QString::fromUtf8(input.prompt));
-  view_->Comps().Item("miIPTEnd")->setVisible(input.end);
+  view_->Comps().miIPTEnd->setVisible(input.end);
   locator_->Count = input.count;
 }
 
@@ -88,8 +88,8 @@ void CMeasuresTool::ModeChanged(int mode) {
 
 void CMeasuresTool::End() {
   TBaseMapViewComps& comps = view_->Comps();
-  comps.Item("miIPTEnd")->setVisible(true);
-  comps.Item("miIPTCancel")->setVisible(false);
+  comps.miIPTEnd->setVisible(true);
+  comps.miIPTCancel->setVisible(false);
   view_->UpdateHelpBar();
   dialog_.reset();
 }

@@ -48,11 +48,11 @@ void CNewPrimitiveTool::Start(short kind, TPrimitivePropsDlg::TNewPrimitiveEvent
 void CNewPrimitiveTool::PointsChanged() {
   const unsigned n = locator_->NCount();
   TBaseMapViewComps& comps = view_->Comps();
-  comps.Item("miIPTCancel")->setVisible(false);
-  comps.Item("miIPTEnd")->setVisible(true);
-  comps.Item("miIPTLocateBack")->setVisible(n > 0);
-  comps.Item("miIPTMapLocateLenghtenToChain")->setVisible(n > 1);
-  comps.Item("miIPTLocateFirst")->setVisible(n > 2);
+  comps.miIPTCancel->setVisible(false);
+  comps.miIPTEnd->setVisible(true);
+  comps.miIPTLocateBack->setVisible(n > 0);
+  comps.miIPTMapLocateLenghtenToChain->setVisible(n > 1);
+  comps.miIPTLocateFirst->setVisible(n > 2);
   if (n > 0) locator_->SetFEcho(enRubberBand);
   view_->UpdateHelpBar();
 }

@@ -482,8 +482,8 @@ void TThemeFilterDlg::FormCreate() {
 }
 
 bool TThemeFilterDlg::FillAddressAndPersonLists() {
-  if (!document_.CurrentLayer || document_.CurrentLID() != kCadastreLid || document_.SDObjects.empty()) return false;
-  auto* cadastre = dynamic_cast<CSDCadaster*>(document_.SDObjects[kCadastreLid].get());
+  if (!document_.CurrentLayer || document_.CurrentLID() != kCadastreLid) return false;
+  auto* cadastre = document_.RegisterOf<CSDCadaster>(kCadastreLid);
   if (!cadastre) return false;
   const WaitCursor wait;
   FillFromRechnik(cadastre->Mestnosti(), *cdsMestnosti_, true);

@@ -59,8 +59,8 @@ CVectTransformPtsTool::~CVectTransformPtsTool() {
     locator_->Stop();
   }
   TBaseMapViewComps& comps = view_->Comps();
-  comps.Item("miIPTEnd")->setVisible(true);
-  comps.Item("miIPTCancel")->setVisible(false);
+  comps.miIPTEnd->setVisible(true);
+  comps.miIPTCancel->setVisible(false);
   view_->UpdateHelpBar();
 }
 
@@ -74,8 +74,8 @@ void CVectTransformPtsTool::Start() {
                                     enCrossLines, nullptr, point) != lcCancel;
   };
   TBaseMapViewComps& comps = view_->Comps();
-  comps.Item("miIPTEnd")->setVisible(true);
-  comps.Item("miIPTCancel")->setVisible(true);
+  comps.miIPTEnd->setVisible(true);
+  comps.miIPTCancel->setVisible(true);
   view_->UpdateHelpBar();
   locator_->Start(devices_, points_);
 }

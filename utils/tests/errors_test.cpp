@@ -235,6 +235,8 @@ TEST(MessageHalt, ShowsTheReasonAndAbortsSilently) {
   ASSERT_EQ(recorder.boxes.size(), 1u);
   EXPECT_EQ(recorder.boxes[0].text, "Reason: Generic error: 0x3005 [Module: 48, Error: 5]");
   EXPECT_EQ(recorder.boxes[0].caption, "Abnormal termination");
+  // It ends the operation where a stop of the user does.
+  EXPECT_THROW(Errors::MessageHalt(0x3005), EUserBreak);
 }
 
 TEST(SystemErrors, TextOfTheSystemOrTheUnknownText) {

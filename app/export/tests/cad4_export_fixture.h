@@ -32,7 +32,7 @@ protected:
   // The properties of the map given a day of registration, for the tests of what else the error
   // list says: a property of no known day is said to come back born on the day of the export.
   void DateTheProperties() {
-    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
     cadastre.Imoti().Open();
     db::Query(cadastre.Database, "UPDATE IMOTI SET REGDATE = 45000 WHERE REGDATE IS NULL").exec();
     cadastre.Close();

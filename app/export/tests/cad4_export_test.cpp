@@ -96,7 +96,7 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
 }
 
 TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) {
-  auto& leso = static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+  auto& leso = *doc_->RegisterOf<CSDLeso>(kForestryLid);
   TSDPodotdelData forest;
   leso.Podotdeli().GetPodotdel(1, forest);
   forest.DL = "а";
@@ -164,7 +164,7 @@ TEST_F(Cad4ExportTest, TwoCadastreLayersNumberTheirChainsOnAndTheProjectLayerHas
   flags_.LayerFlags = kDefaultCadastreLayerFlags;
   (*flags_.LayerFlags)[2].Export = 1;  // the project layer too
   // The last document in name order is not the one of the largest id.
-  CSDDocs& docs = static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]).Docs();
+  CSDDocs& docs = doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Docs();
   TSDDocData document;
   document.eknm = kMapEkatte;
   for (const char* number : {"Б", "В", "А"}) {

@@ -28,8 +28,8 @@ void RunStatements(CSDCadaster& cadastre, const std::vector<std::string>& statem
 }  // namespace
 
 void AddRegisters(CMapDocument& document) {
-  auto& actual = dynamic_cast<CSDCadaster&>(*document.SDObjects[0]);
-  auto& project = dynamic_cast<CSDCadaster&>(*document.SDObjects[2]);
+  auto& actual = *document.RegisterOf<CSDCadaster>(0);
+  auto& project = *document.RegisterOf<CSDCadaster>(2);
   RunStatements(
       actual,
       {
@@ -127,16 +127,16 @@ std::string BuildingSquare(int number, double x, int line) {
 std::string BuildingBlock(const std::string& squares) { return export_test::Block("CADASTER", squares); }
 
 void NumberBuilding(CMapDocument& document) {
-  RunStatements(dynamic_cast<CSDCadaster&>(*document.SDObjects[0]),
+  RunStatements(*document.RegisterOf<CSDCadaster>(0),
                 {"UPDATE IMOTI SET IDENTI = 3, IDENTN = 3, ULIC = 3, ADDRNUM = '7', VIDS = 1 WHERE IDENTI = 5",
                  "INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, ULIC, ADDRNUM, ADDRET, VIDS,"
                  " DOCAREA, REGDATE) VALUES (20, 68134, 12, 3, 3, 1, 3, '7', 1, 1, 40, 45000)"});
-  dynamic_cast<CSDCadaster&>(*document.SDObjects[0]).Close();
+  document.RegisterOf<CSDCadaster>(0)->Close();
 }
 
 void AddRegulation(CMapDocument& document) {
   document.GetLayer(4, true);
-  auto& regulation = dynamic_cast<CSDRegulacia&>(*document.SDObjects[4]);
+  auto& regulation = *document.RegisterOf<CSDRegulacia>(4);
   regulation.Conturi().Open();
   for (const char* sql :
        {"INSERT INTO RegConturi (ID, eknm, regnum, regkv, regpar, regzap, regdate, otr, nzastr, hzastr, gr_id)"

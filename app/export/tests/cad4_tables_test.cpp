@@ -209,7 +209,7 @@ TEST_F(Cad4TablesTest, AnEasementsWidthIsWrittenToItsFieldsDecimals) {
     const char* written;
   };
   for (const Case& c : {Case{"3.4", "3.400"}, {"0.25", "0.250"}, {"12", "12.000"}, {"NULL", " "}}) {
-    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
     cadastre.Servituti().Open();
     db::Query(cadastre.Database, std::string("UPDATE SERVITUTI SET WIDTH = ") + c.stored).exec();
     cadastre.Close();
@@ -231,7 +231,7 @@ protected:
   }
   // The registers without what the import by its rules does not keep.
   void LeaveOutWhatTheImportDoesNotKeep() {
-    auto& cadastre = dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
     cadastre.Imoti().Open();
     for (const char* sql : {
              // A building comes in only with its polygon: 12.3.1 and 12.3.2 take those of 12.6 and 12.7.

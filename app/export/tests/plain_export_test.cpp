@@ -54,7 +54,7 @@ protected:
     return id;
   }
   ExportClock clock_ = [] { return kNow; };
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
   // A parcel nested in 12.3, 12.5.
   void ImportNestedParcel() {
     const auto v = [](int n, double x, double y) {

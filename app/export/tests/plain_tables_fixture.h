@@ -42,7 +42,7 @@ protected:
     db::Query(cadastre.Database, sql).exec();
     cadastre.Close();
   }
-  CSDCadaster& Cadastre() { return dynamic_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
 
   template <class Exporter>
   std::vector<std::string> Export(const TUWindow* window = nullptr, int lid = kCadastreLid) {
@@ -127,7 +127,7 @@ protected:
           " 12.5)"})
       Sql(sql);
     if (!withForestAndProject_) return;
-    auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+    auto& leso = *doc_->RegisterOf<CSDLeso>(kForestryLid);
     leso.Podotdeli().Open();
     db::Query(leso.Database, "UPDATE PODOTDELI SET DOCAREA = 1.25").exec();
     leso.Close();

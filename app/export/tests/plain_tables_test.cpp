@@ -302,7 +302,7 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
   Sql("INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, VIDS, PROJ)"
       " VALUES (7, 99, 1, 88, 45000, 1, 1, 0)");
   Sql("INSERT INTO SERVITUTI (ID, IMOT_ID, IMOT_ID1, SERVTYPE, REGDOC, WIDTH, AREA) VALUES (2, 10, 99, 2, 0, 1, 1)");
-  auto& regulation = dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+  auto& regulation = *doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
   regulation.Conturi().Open();
   db::Query(regulation.Database,
             "INSERT INTO RegPriMesta (ID, eknm, pri_num, reg_id, cad_id, status)"
@@ -331,7 +331,7 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
 }
 
 TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {
-  auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+  auto& leso = *doc_->RegisterOf<CSDLeso>(kForestryLid);
   db::Query(leso.Database, "UPDATE PODOTDELI SET WASR = 12.9, WISO = NULL, DIAM = 3.2, DOCAREA = 1.25").exec();
   const std::vector<std::string> rows = Rows(Export<CZEMExport>(), "PODOTDELI");
   ASSERT_EQ(1u, rows.size());

@@ -376,7 +376,7 @@ protected:
     }
     if (!withForestAndProject_) return;
     // The sub-compartment with every column the files know, its area in the tenths they hold.
-    auto& leso = dynamic_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]);
+    auto& leso = *doc_->RegisterOf<CSDLeso>(kForestryLid);
     leso.Podotdeli().Open();
     db::Query(leso.Database,
               "UPDATE PODOTDELI SET DL = 'а', PODOTDEL = 'б', VT = 1, VIDGORA = 2, VIDPOD = 3, PROIZHOD = 1,"
@@ -391,7 +391,7 @@ protected:
     Import<TZEMReader>("plan.zem",
                        kZemHeader + Block("REGPLAN", Square(31, 1600, 2000) + Contour(1, "120300", 1650, 2050, "31")));
     ASSERT_TRUE(doc_->GetLayer(kRegulationLid, true));
-    auto& plan = dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+    auto& plan = *doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
     plan.Conturi().Open();
     for (const char* sql : {
              "UPDATE RegConturi SET otr = 1, nzastr = 2, hzastr = 3, codmer = 4, regzap = 1, regdate = 45000,"
@@ -479,7 +479,7 @@ public:
              " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
          })
       self.Sql(sql);
-    auto& leso = dynamic_cast<CSDLeso&>(*self.doc_->SDObjects[kForestryLid]);
+    auto& leso = *self.doc_->RegisterOf<CSDLeso>(kForestryLid);
     leso.Podotdeli().Open();
     db::Query(
         leso.Database,
@@ -487,7 +487,7 @@ public:
         " DVID = 6, WASR = 7, WISO = 8, DIAM = 9, ZAPAS = 10")
         .exec();
     leso.Close();
-    auto& plan = dynamic_cast<CSDRegulacia&>(*self.doc_->SDObjects[kRegulationLid]);
+    auto& plan = *self.doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
     plan.Conturi().Open();
     db::Query(plan.Database, "UPDATE RegConturi SET enddate = 46000").exec();
     plan.Close();

@@ -16,7 +16,6 @@
 
 #include "app/export/common_export.h"
 #include "app/export/windows/layer_export_settings_dlg.h"
-#include "app/import/rgo_export.h"
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/long_run.h"
@@ -26,7 +25,6 @@
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/map.h"
 #include "shapecore/selected_prims.h"
-#include "utils/atomic_save.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
 #include "utils/pulse.h"
@@ -34,9 +32,6 @@
 
 namespace {
 
-constexpr const char* kCadFilter = "CAD файлове|*.cad";
-constexpr const char* kCadTitle = "Посочете CAD файл за запис";
-constexpr const char* kNotSupported = "Експортирането на този тип файлове все още не се поддържа.";
 constexpr const char* kDone = "Експортирането е завършено успешно.";
 constexpr const char* kWrittenFile = "\nЗаписан е файлът ";
 constexpr int kCadastreLids[] = {0, 1, 2, 18};
@@ -84,14 +79,7 @@ QRadioButton* Radio(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-const std::array<TExportDlg::FileKind, 6> TExportDlg::kKinds = {{
-    {kCad4Kind, "CAD файл, версия 4", "cad", kCadFilter, kCadTitle},
-    {kCad1Kind, "CAD файл, версия 1", "cad", kCadFilter, kCadTitle},
-    {kCad2Kind, "CAD файл, версия 2", "cad", kCadFilter, kCadTitle},
-    {kCad3Kind, "CAD файл, версия 3", "cad", kCadFilter, kCadTitle},
-    {kZemKind, "ЗЕМ файл", "zem", "ЗЕМ файлове|*.zem", "Посочете ЗЕМ файл за запис"},
-    {kRgoKind, "RGO файл", "rgo", "RGO файлове|*.rgo", "Посочете RGO файл за запис"},
-}};
+const std::span<const ExportFormat> TExportDlg::kKinds = ExportFormats();
 
 TExportDlg::TExportDlg(QWidget* owner, CDocManager& documents, const CSelectedPrims* selection)
     : QDialog(owner), documents_(documents), selection_(selection) {
@@ -206,7 +194,7 @@ TExportDlg::TExportDlg(QWidget* owner, CDocManager& documents, const CSelectedPr
 TExportDlg::~TExportDlg() = default;
 
 void TExportDlg::FormCreate() {
-  for (const FileKind& kind : kKinds) cbType->addItem(Text(kind.name), kind.code);
+  for (const ExportFormat& format : kKinds) cbType->addItem(Text(format.name), static_cast<int>(format.kind));
   cbType->setCurrentIndex(0);
   cbTypeChange();
   if (CMapDocument* document = documents_.Document.get())
@@ -220,20 +208,18 @@ void TExportDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-const TExportDlg::FileKind& TExportDlg::Kind() const {
+const ExportFormat& TExportDlg::Kind() const {
   return kKinds[static_cast<std::size_t>(std::max(cbType->currentIndex(), 0))];
 }
 
 void TExportDlg::cbTypeChange() {
-  const FileKind& kind = Kind();
+  const ExportFormat& kind = Kind();
   SaveExtension = kind.extension;
   SaveFilter = kind.filter;
   SaveTitle = kind.title;
-  const bool rgo = kind.code == kRgoKind;
-  cbRotate->setEnabled(!rgo);
-  cbHistoryFilter->setEnabled(!rgo);
-  // Only CAD4 writes a selection: the other kinds would write the whole map unasked.
-  const bool offered = kind.code == kCad4Kind && selection_ && selection_->Count() > 0;
+  cbRotate->setEnabled(kind.rotateArrows);
+  cbHistoryFilter->setEnabled(kind.historyFilter);
+  const bool offered = kind.markedObjects && selection_ && selection_->Count() > 0;
   if (!offered && rbExportSelected->isChecked()) rbExportWhole->setChecked(true);
   rbExportSelected->setVisible(offered);
   acExportUpdate();
@@ -293,20 +279,21 @@ bool TExportDlg::Execute() {
 
 ExportRequest TExportDlg::Request() const {
   ExportRequest r;
-  r.Kind = Kind().code;
+  r.Kind = Kind().kind;
   r.File = edFile->text().toStdString();
   r.Flags = {cbHistoryFilter->isChecked(), LayerSettings};
   r.TargetLid = cbCadLayer->currentIndex() >= 0 ? cbCadLayer->currentData().toInt() : -1;
   r.RotateArrows = cbRotate->isChecked();
   r.VisFilter = cbVisFilter->isChecked();
-  if (r.Kind == kCad4Kind && rbExportSelected->isChecked()) r.Selection = selection_;
+  if (Kind().markedObjects && rbExportSelected->isChecked()) r.Selection = selection_;
   if (rbExportWindow->isChecked() && windowPicked_) r.Window = &window_;
   return r;
 }
 
 bool TExportDlg::acExportExecute() {
-  if (Kind().code == kCad1Kind) {
-    Tell(kNotSupported);
+  const ExportFormat& format = Kind();
+  if (!format.write) {
+    Tell(kExportNotSupported);
     return false;
   }
   CMapDocument* document = documents_.Document.get();
@@ -328,12 +315,7 @@ bool TExportDlg::acExportExecute() {
     const CLongRun run(*document);
     progress.Show();
     try {
-      if (request.Kind == kRgoKind) {
-        written = RunRgo(*document, progress, errors);
-      } else {
-        RunExport(request, *document, &progress, &errors.ErrorMngr);
-        written = true;
-      }
+      written = RunExport(request, *document, &progress, &errors.ErrorMngr);
     } catch (const EUserBreak& stop) {
       failure = stop.what();
     } catch (const std::exception& e) {
@@ -347,21 +329,5 @@ bool TExportDlg::acExportExecute() {
   // Every kind says where its file went, after the list of what its exporter reported.
   Tell(std::string(kDone) + kWrittenFile + request.File);
   state_ = kExported;
-  return true;
-}
-
-bool TExportDlg::RunRgo(CMapDocument& document, TMProgressMngr& progress, TImportErrorsDlg& errors) {
-  TLayer* layer = document.GetLayer(cbCadLayer->currentData().toInt(), false);
-  if (!layer) return false;  // the user did not want the layer made
-  const ExportRequest request = Request();
-  // Written beside the target first: an old file is replaced by a whole new one only.
-  atomic_save::File part(request.File);
-  bool done = false;
-  {
-    CRGOExport exporter(part.TempPath().string(), &progress, &errors.ErrorMngr, &document, layer, request.VisFilter);
-    done = exporter.Execute(request.Window);
-  }
-  if (!done) throw EExportStopped();
-  part.Commit();
   return true;
 }

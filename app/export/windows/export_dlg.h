@@ -1,6 +1,7 @@
 // TExportDlg: the export of the open map to an exchange file. It takes the file name and kind, the
-// cadastre layer, the options and the extent (the whole map, a window picked on the map, or for
-// CAD4 the marked objects), runs the exporter of the kind with a progress window that can stop it
+// cadastre layer, the options and the extent (the whole map, a window picked on the map, or for a
+// format that writes them the marked objects), all as the kind's row of the export formats offers
+// them, runs the kind's writer with a progress window that can stop it
 // and shows what the exporter reported in the errors list. A failed or stopped run leaves no file
 // and the dialog open with its message. While the user picks a window the dialog is hidden;
 // Execute shows it again.
@@ -8,12 +9,13 @@
 
 #include <QDialog>
 
-#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "app/export/export_flags.h"
+#include "app/export/export_formats.h"
 #include "app/export/export_run.h"
 #include "utils/coordinates.h"
 
@@ -28,19 +30,11 @@ class QRadioButton;
 class TBetterGroupBox;
 class TImportErrorsDlg;
 class TLayerExportSettingsDlg;
-class TMProgressMngr;
 
 class TExportDlg : public QDialog {
 public:
-  struct FileKind {
-    int code;
-    const char* name;
-    const char* extension;
-    const char* filter;  // "name|*.ext"
-    const char* title;
-  };
-  // In the order of cbType.
-  static const std::array<FileKind, 6> kKinds;
+  // The formats in the order of cbType.
+  static const std::span<const ExportFormat> kKinds;
 
   static constexpr int kShown = 1, kPickWindow = 2, kExported = 0;
 
@@ -50,7 +44,7 @@ public:
   // Shows the dialog until it ends otherwise than by a pick of a window; true when a run ended well.
   bool Execute();
 
-  const FileKind& Kind() const;
+  const ExportFormat& Kind() const;
   int State() const { return state_; }
   bool WindowPicked() const { return windowPicked_; }
   const TUWindow& Window() const { return window_; }
@@ -102,9 +96,6 @@ private:
   void edFileChange();
   void acExportUpdate();
   void acSelectWindowUpdate();
-  // RGO: the visibility of the geodetic points of the layer; false when the user did not want the
-  // layer made. A stop raises EExportStopped, a failure its exception; neither leaves a file.
-  bool RunRgo(CMapDocument& document, TMProgressMngr& progress, TImportErrorsDlg& errors);
 
   CDocManager& documents_;
   const CSelectedPrims* selection_;

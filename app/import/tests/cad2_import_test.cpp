@@ -40,7 +40,7 @@ protected:
         "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1970, SYS\nEND_HEADER\n";
     CadNumberedTest::SetUp();
   }
-  CSDRegulacia& Plan() { return static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]); }
+  CSDRegulacia& Plan() { return *doc_->RegisterOf<CSDRegulacia>(kRegulationLid); }
   std::string Reg(const std::string& sql) { return One(Plan().Database, sql); }
 };
 

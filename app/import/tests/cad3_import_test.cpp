@@ -171,9 +171,9 @@ protected:
   std::vector<int> Severities(const std::string& text) const { return import_test::Severities(lists_, text); }
   std::vector<std::string> Reports() const { return import_test::SortedReports(lists_); }
 
-  std::string One(const std::string& sql) { return import_test::One(doc_->SDObjects[kCadastreLid]->Database, sql); }
+  std::string One(const std::string& sql) { return import_test::One(doc_->RegisterOf(kCadastreLid)->Database, sql); }
   std::vector<std::string> All(const std::string& sql) {
-    return import_test::Rows(doc_->SDObjects[kCadastreLid]->Database, sql);
+    return import_test::Rows(doc_->RegisterOf(kCadastreLid)->Database, sql);
   }
   bool SchemeBound() const { return import_test::SchemeBound(*doc_); }
 
@@ -315,7 +315,7 @@ TEST_F(Cad3ImportTest, AFloorBlockLeftOpenLeavesNoSchemeBound) {
 // for is still found for a floor block, by its number in the register.
 TEST_F(Cad3ImportTest, FloorBlocksOfLaterImportsFindTheBuildingOfTheMapByItsNumber) {
   // The number is sought with the map's own EKATTE, which these files share.
-  ASSERT_EQ(1, semantic::execSql(*doc_->SDObjects[kCadastreLid]->Database,
+  ASSERT_EQ(1, semantic::execSql(*doc_->RegisterOf(kCadastreLid)->Database,
                                  "INSERT INTO IMOTI (EKNM, IDENTM, IDENTI, IDENTN, IDENTA, GR_ID) VALUES (68134, 100, "
                                  "25, 1, 0, 0)"));
   const auto scheme = [](int floor) {

@@ -194,10 +194,10 @@ protected:
   }
 
   std::vector<std::string> Rows(int lid, const std::string& sql) {
-    return import_test::Rows(doc_->SDObjects[lid]->Database, sql);
+    return import_test::Rows(doc_->RegisterOf(lid)->Database, sql);
   }
-  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->SDObjects[lid]->Database, sql); }
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->RegisterOf(lid)->Database, sql); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
   // A floor scheme is the document's database of the scratch layer 20.
   bool SchemeBound() const { return import_test::SchemeBound(*doc_); }
 
@@ -706,7 +706,7 @@ TEST_F(Cad4ImportTest, TheSameFileGivesTheSameRowsInEveryNewMapOfARun) {
     ASSERT_TRUE(target.GetLayer(kCadastreLid, true));
     CCAD4Import(path, &progress_, &sink_, &target, kCadastreLid, &filters_, true, false, false, false).Execute();
     rows[map] = import_test::Snapshot(target, lids);
-    db::Query otdel(target.SDObjects[kForestryLid]->Database, "SELECT OTDEL FROM PODOTDELI ORDER BY OTDEL");
+    db::Query otdel(target.RegisterOf(kForestryLid)->Database, "SELECT OTDEL FROM PODOTDELI ORDER BY OTDEL");
     otdel.open();
     std::vector<int> numbers;
     for (bool row = otdel.first(); row; row = otdel.next()) numbers.push_back(static_cast<int>(otdel.field(0).asInt()));
@@ -736,7 +736,7 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
 // The code maps over the target and the history database: each database keeps its own identifier.
 TEST_F(Cad4ImportTest, TheCodeMapsKeepEachDatabasesOwnIdentifiers) {
   ASSERT_TRUE(doc_->GetLayer(kOldCadastreLid, true));
-  CSDCadaster& history = static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]);
+  CSDCadaster& history = *doc_->RegisterOf<CSDCadaster>(kOldCadastreLid);
   // The history database holds two streets of another settlement: its identifiers run ahead.
   ASSERT_EQ(2, semantic::execSql(*history.Database,
                                  "INSERT INTO Ulici (Name, Eknm, CodUlic) VALUES ('а', 1, 1), "
@@ -1241,7 +1241,7 @@ TEST_F(Cad4ImportTest, AParcelOfARunTakesOneSavepointAndNoReadOfItsOwnProperty) 
     std::vector<std::string> reports;
     {
       StatementCensus graphic(layer->Get_Database()->connection().handle());
-      StatementCensus semantic(map.SDObjects[kCadastreLid]->Database->connection().handle());
+      StatementCensus semantic(map.RegisterOf<CSDBase>(kCadastreLid)->Database->connection().handle());
       CCAD4Import import(path, &progress_, &sink_, &map, kCadastreLid, &filters_, true, false, true, false);
       import.SetFormContours(forming);
       import.Execute();
@@ -1254,7 +1254,7 @@ TEST_F(Cad4ImportTest, AParcelOfARunTakesOneSavepointAndNoReadOfItsOwnProperty) 
       EXPECT_LE(semantic.With({"FROM \"IMOTI\"", "\"ID\" = ?"}), (forming ? 4 : 2) * kContours);
       EXPECT_EQ(kContours, semantic.With({"INSERT INTO \"IMOTI\""}));
     }
-    const auto& database = map.SDObjects[kCadastreLid]->Database;
+    const auto& database = map.RegisterOf<CSDBase>(kCadastreLid)->Database;
     EXPECT_EQ(std::to_string(kContours), import_test::One(database, "SELECT COUNT(*) FROM IMOTI WHERE GR_ID > 0"));
     // Formed, each property has its polygon's area of 400 m2.
     EXPECT_EQ(forming ? std::to_string(kContours) : "0",

@@ -86,12 +86,12 @@ protected:
     return texts;
   }
 
-  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->SDObjects[lid]->Database, sql); }
+  std::string One(int lid, const std::string& sql) { return import_test::One(doc_->RegisterOf(lid)->Database, sql); }
   std::vector<std::string> All(int lid, const std::string& sql) {
-    return import_test::Rows(doc_->SDObjects[lid]->Database, sql);
+    return import_test::Rows(doc_->RegisterOf(lid)->Database, sql);
   }
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
-  CSDBase* Register(int lid) const { return doc_->SDObjects[static_cast<std::size_t>(lid)].get(); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
+  CSDBase* Register(int lid) const { return doc_->RegisterOf(lid); }
 
   CMapDocument* doc_ = nullptr;
   bool formContours_ = true;

@@ -220,7 +220,7 @@ TEST_F(CadEnginesTest, Cad3ContoursOfDigitsTakeTheTextPath) {
   ASSERT_NE(nullptr, import->PropertyOfIdent("100.25"));
   EXPECT_GT(import->PropertyOfIdent("100.25")->ID, 0);
   EXPECT_EQ("100|25|68134",
-            import_test::One(doc_->SDObjects[kCadastreLid]->Database, "SELECT IDENTM, IDENTI, EKNM FROM IMOTI"));
+            import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT IDENTM, IDENTI, EKNM FROM IMOTI"));
   EXPECT_EQ(zone_, doc_->Zona);
   EXPECT_EQ(0, import->CoordinateZone());
 }

@@ -81,7 +81,7 @@ protected:
     }
   }
 
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
   std::string Cad(const std::string& sql) { return import_test::One(Cadastre().Database, sql); }
   std::string Id(int number) { return std::to_string(ids_.at(number)); }
   std::vector<std::string> SemTexts() const {

@@ -240,7 +240,7 @@ TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) {
   ASSERT_EQ("", Import());
   std::int32_t id = 0;
   const auto cascade = [&]() -> std::string {
-    auto& cadastre = static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]);
+    auto& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
     id = static_cast<std::int32_t>(
         std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
     try {
@@ -273,7 +273,7 @@ TEST_F(FullDiskTest, AnImportIntoAMapOnARealFullFileSystemIsWholeOrNothing) {
   Restore();
   const db_faults::Digest before = Digest();
   const auto properties = [&] {
-    return import_test::One(doc_->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI");
+    return import_test::One(doc_->RegisterOf<CSDBase>(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI");
   };
   int failed = 0;
   for (const int left : {300, 150, 60, 20, 4}) {

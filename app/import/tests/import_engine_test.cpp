@@ -138,7 +138,7 @@ protected:
     return std::find(all.begin(), all.end(), text) != all.end();
   }
 
-  CSDCadaster& Cadastre(int lid) { return static_cast<CSDCadaster&>(*doc_->SDObjects[lid]); }
+  CSDCadaster& Cadastre(int lid) { return *doc_->RegisterOf<CSDCadaster>(lid); }
 
   // The formed polygons of the layer: Info -> area; unformed ones with a negative area.
   std::map<int, double> Polygons(TLayer& layer) {
@@ -454,7 +454,7 @@ TEST_F(ImportEngineTest, RegulationContoursTakeTheirPartsFromTheWholeNumber) {
   auto import = Run<TCAD2Reader>("plan.cad", text);
   const TImotLookupData* contour = import->PropertyOfNumber(1234567890123LL);
   ASSERT_NE(contour, nullptr) << testing::PrintToString(SemTexts());
-  auto& plan = static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+  auto& plan = *doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
   std::int32_t id = 0;
   TSDRegConturiData row;
   ASSERT_TRUE(plan.Conturi().GetConturByGrId(contour->Info, id, row));
@@ -479,7 +479,7 @@ TEST_F(ImportEngineTest, ForestPlaceholdersAreNumberedOnFromImportToImport) {
     const TImotLookupData* entry = import.SubCompartmentOfNumber(number);
     EXPECT_NE(entry, nullptr) << number;
     TSDPodotdelData row;
-    static_cast<CSDLeso&>(*doc_->SDObjects[kForestryLid]).Podotdeli().GetPodotdel(entry->ID, row);
+    doc_->RegisterOf<CSDLeso>(kForestryLid)->Podotdeli().GetPodotdel(entry->ID, row);
     EXPECT_EQ(" ", row.DL);
     EXPECT_EQ(" ", row.PODOTDEL);
     return row.OTDEL;

@@ -45,9 +45,7 @@ inline std::vector<std::string> SortedReports(const TImportErrorLists& lists) {
 }
 
 // True when the document still binds a floor scheme (the scratch layer 20).
-inline bool SchemeBound(const CMapDocument& document) {
-  return document.SDObjects.size() > 20 && document.SDObjects[20];
-}
+inline bool SchemeBound(const CMapDocument& document) { return document.RegisterOf(20) != nullptr; }
 
 // The text written in Windows-1251 as the file of that name in the folder; its path.
 inline std::string WriteFile(const std::filesystem::path& folder, const std::string& name, const std::string& utf8) {
@@ -93,7 +91,7 @@ inline Tables Snapshot(CMapDocument& doc, const std::vector<int>& lids) {
   };
   for (const int lid : lids) {
     if (TLayer* layer = doc.Map.GetLayer(lid)) dump("L" + std::to_string(lid) + "/", layer->Get_Database());
-    if (CSDBase* sd = doc.SDObjects[lid].get()) dump("S" + std::to_string(lid) + "/", sd->Database);
+    if (CSDBase* sd = doc.RegisterOf(lid)) dump("S" + std::to_string(lid) + "/", sd->Database);
   }
   return tables;
 }
@@ -106,7 +104,7 @@ inline void ExpectReleased(CMapDocument& document, int lid,
   ASSERT_TRUE(layer) << lid;
   EXPECT_FALSE(layer->Get_InRedaction()) << lid;
   EXPECT_EQ(0, layer->DirectWrite) << lid;
-  if (CSDBase* sd = document.SDObjects[lid].get()) {
+  if (CSDBase* sd = document.RegisterOf(lid)) {
     EXPECT_FALSE(sd->ImportMode) << lid;
     EXPECT_FALSE(sd->NoOwnerLabels) << lid;
   }

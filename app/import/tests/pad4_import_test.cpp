@@ -82,7 +82,7 @@ protected:
     import.Execute();
   }
 
-  CSDPad& Pad() { return *static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]).GetPad(); }
+  CSDPad& Pad() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid)->GetPad(); }
   std::string Sql(const std::string& sql) { return One(Pad().Database, sql); }
   std::vector<std::string> All(const std::string& sql) { return Rows(Pad().Database, sql); }
   std::vector<std::string> SemTexts() const {
@@ -213,7 +213,7 @@ TEST_F(Pad4ImportTest, AMapWithoutAPadDatabaseGetsOne) {
   NewMap("Друга", kMapEkatte);
   std::filesystem::remove_all(pad);
   doc_ = &OpenMap(folder);
-  ASSERT_EQ(nullptr, static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]).GetPad());
+  ASSERT_EQ(nullptr, doc_->RegisterOf<CSDCadaster>(kCadastreLid)->GetPad());
   Import("made.pad", Header() + Table(kIzdateli, {"1,\"Съд\""}));
   EXPECT_EQ("Съд", Sql("SELECT NAME FROM IZDATELI")) << "the PAD database made first";
 }
@@ -221,7 +221,7 @@ TEST_F(Pad4ImportTest, AMapWithoutAPadDatabaseGetsOne) {
 TEST_F(Pad4ImportTest, TheMapMustHaveAnActualCadastre) {
   // The layer is there, its semantic database is of another kind.
   ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
-  doc_->SDObjects[kCadastreLid] = std::make_unique<CSDPad>(nullptr);
+  doc_->SetRegister(kCadastreLid, std::make_unique<CSDPad>(nullptr));
   const std::string path = import_test::WriteFile(dir_, "none.pad", Header());
   try {
     CPAD4Import import(path, &progress_, &sink_, doc_);

@@ -69,7 +69,7 @@ protected:
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*doc_->SDObjects[kCadastreLid]); }
+  CSDCadaster& Cadastre() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
   TPrimitiveGS& Gs(TLayer& layer) { return *static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint)); }
 
   static std::string Number(double value) {

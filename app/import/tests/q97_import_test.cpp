@@ -237,7 +237,7 @@ TEST_F(Q97ImportTest, MarkersMakePropertiesAndRegulationContoursWithTheirFormedA
   TPrimitivePG* regulation = Layer(kRegulationLid)->Get_PG();
   ASSERT_TRUE(regulation->FindFirst(kArea, 1, nullptr));
   EXPECT_EQ(1, regulation->Get_PGType());
-  auto& plan = static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]);
+  auto& plan = *doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
   TSDRegConturiData contour;
   ASSERT_TRUE(plan.Conturi().GetConturByGrId(regulation->Get_Info(), id, contour));
   EXPECT_EQ(2147483647, contour.regnum);

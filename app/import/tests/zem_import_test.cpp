@@ -85,8 +85,8 @@ protected:
     import->Execute();
   }
 
-  std::string Sql(int lid, const std::string& sql) { return One(doc_->SDObjects[lid]->Database, sql); }
-  std::vector<std::string> All(int lid, const std::string& sql) { return Rows(doc_->SDObjects[lid]->Database, sql); }
+  std::string Sql(int lid, const std::string& sql) { return One(doc_->RegisterOf(lid)->Database, sql); }
+  std::vector<std::string> All(int lid, const std::string& sql) { return Rows(doc_->RegisterOf(lid)->Database, sql); }
   std::vector<std::string> SemTexts() const {
     std::vector<std::string> texts;
     for (const TSemError& e : lists_.SemErrors) texts.push_back(std::to_string(e.severity) + " " + e.text);
@@ -260,7 +260,7 @@ TEST_F(ZemImportTest, RowsThatNameNoPropertyOrNoDocument) {
 
 // A bare document the database refuses ends its row, reported, and the next rows go on.
 TEST_F(ZemImportTest, ARefusedBareDocumentEndsOnlyItsRow) {
-  db::Query refuse(doc_->SDObjects[kCadastreLid]->Database,
+  db::Query refuse(doc_->RegisterOf(kCadastreLid)->Database,
                    "CREATE TRIGGER refuse_66 BEFORE INSERT ON DOCS WHEN NEW.DOCCOD = 66 "
                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   refuse.exec();
@@ -308,7 +308,7 @@ TEST_F(ZemImportTest, ALesoBlockWithItsSubCompartments) {
   EXPECT_EQ(
       (std::vector<std::string>{"а|6|в|1|2|3|1|2|3|40.0|11.0|21.0|301.0|2.5",
                                 "г|8|д|NULL|NULL|NULL|NULL|NULL|NULL|NULL|10.0|20.0|300.0|0.0"}),
-      Rows(doc_->SDObjects[kForestryLid]->Database,
+      Rows(doc_->RegisterOf(kForestryLid)->Database,
            "SELECT DL, OTDEL, PODOTDEL, quote(VT), quote(VIDGORA), quote(VIDPOD), quote(PROIZHOD), quote(PREDNA), "
            "quote(DVID), quote(WASR), quote(WISO), quote(DIAM), quote(ZAPAS), quote(DOCAREA) "
            "FROM PODOTDELI ORDER BY DL"));
@@ -325,7 +325,7 @@ TEST_F(ZemImportTest, ThePrePassPlacesPolygonsLinesAndRowsByKind) {
   // Identifiers of the history database run ahead of the target's: each keeps its own.
   TSDPersonData early;
   early.person = "0000000001";
-  static_cast<CSDCadaster&>(*doc_->SDObjects[kOldCadastreLid]).Persons().AddPerson(early);
+  doc_->RegisterOf<CSDCadaster>(kOldCadastreLid)->Persons().AddPerson(early);
   Import("kinds.zem", Header(kMapEkatte) + kKinds, true);
   const struct {
     int lid;
@@ -378,7 +378,7 @@ TEST_F(ZemImportTest, ThePrePassLeavesTheLesoBlockAlone) {
   EXPECT_EQ(1, FormedPolygons(kForestryLid));
   EXPECT_EQ(1, Chains(kForestryLid));
   EXPECT_EQ(4, Chains(kOldCadastreLid)) << "the forest line 3 is not the history line 3";
-  EXPECT_EQ("a|5", One(doc_->SDObjects[kForestryLid]->Database, "SELECT DL, OTDEL FROM PODOTDELI"));
+  EXPECT_EQ("a|5", One(doc_->RegisterOf(kForestryLid)->Database, "SELECT DL, OTDEL FROM PODOTDELI"));
 }
 
 TEST_F(ZemImportTest, WithoutThePrePassEveryRowGoesToTheTarget) {

@@ -14,7 +14,6 @@
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/made_objects.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/operations/layer_semantic.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_search.h"
 #include "layerstore/prim_kind.h"
@@ -47,9 +46,8 @@ constexpr double kTitleRoomMm = 100, kCharacterMm = 10;
 }  // namespace
 
 CSDGeosets* GeosetsOf(CMapDocument& document, int lid) {
-  CSDBase* base = SemanticOf(document, lid);
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(base)) return &cadastre->Geosets();
-  if (auto* plan = dynamic_cast<CSDRegulacia*>(base)) return &plan->Geosets();
+  if (auto* cadastre = document.RegisterOf<CSDCadaster>(lid)) return &cadastre->Geosets();
+  if (auto* plan = document.RegisterOf<CSDRegulacia>(lid)) return &plan->Geosets();
   return nullptr;
 }
 

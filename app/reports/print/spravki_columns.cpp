@@ -13,7 +13,6 @@
 #include "app/semantic/windows/pad/pad_columns.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_fit.h"
@@ -304,7 +303,7 @@ std::string TSpravkiTexts::ImotNumberGetText(const db::Field& field) {
     return text + number;
   }
   if (Regulation()) {
-    CSDCadaster* cadastre = CadastreOf(document_, kCadastreLid);
+    CSDCadaster* cadastre = document_.RegisterOf<CSDCadaster>(kCadastreLid);
     if (!cadastre) return {};
     return ImotNumber::ImotNumberToStr(Imot(*cadastre, field, static_cast<std::int32_t>(field.asInt())));
   }

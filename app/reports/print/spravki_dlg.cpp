@@ -24,7 +24,6 @@
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/windows/shell_windows.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
@@ -266,7 +265,7 @@ void TSpravkiDlg::FormClose() {
       if (table->Table().isOpen()) table->Table().setIndexName("");
     cadastre->Close();
   } else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd)) {
-    if (CSDCadaster* cadastre = CadastreOf(texts_.Document(), kCadastreLid)) cadastre->Imoti().Close();
+    if (CSDCadaster* cadastre = texts_.Document().RegisterOf<CSDCadaster>(kCadastreLid)) cadastre->Imoti().Close();
     if (regulation->Conturi().Table().isOpen()) regulation->Conturi().Table().setIndexName("");
     regulation->Close();
   }

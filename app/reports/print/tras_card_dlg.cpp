@@ -23,7 +23,6 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/operations/layer_semantic.h"
 #include "edkit/edit_frame.h"
 #include "formkit/grid_fit.h"
 #include "formkit/word_report.h"

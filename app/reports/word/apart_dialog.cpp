@@ -10,7 +10,6 @@
 #include "app/semantic/floors/sd_floors_object.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "app/views/operations/layer_semantic.h"
 #include "utils/message_box.h"
 
 TRepWordApartDlg::TRepWordApartDlg(QWidget* owner, int templateIndex, CSDReportServicesImp& services)
@@ -27,7 +26,7 @@ TRepWordApartDlg::TRepWordApartDlg(QWidget* owner, int templateIndex, CSDReportS
 
 CSDFloorsObject& TRepWordApartDlg::Scheme() {
   CMapDocument& document = *ReportServices.GetDocument();
-  auto* scheme = dynamic_cast<CSDFloorsObject*>(SemanticOf(document, document.CurrentLID()));
+  auto* scheme = document.RegisterOf<CSDFloorsObject>(document.CurrentLID());
   if (!scheme) throw EMapDocument("Текущият слой не е етажна схема.");
   return *scheme;
 }

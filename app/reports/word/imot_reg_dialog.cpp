@@ -15,7 +15,6 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "app/views/operations/layer_semantic.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
 
@@ -41,7 +40,7 @@ CSDCadaster& TRepImotRegDlg::Cadastre() { return CurrentCadastre(*ReportServices
 
 CSDRegulacia& TRepImotRegDlg::Regulation() {
   CMapDocument& document = *ReportServices.GetDocument();
-  CSDRegulacia* regulation = RegulationOf(document, document.CurrentLID());
+  CSDRegulacia* regulation = document.RegisterOf<CSDRegulacia>(document.CurrentLID());
   if (!regulation) throw EMapDocument("Текущият слой няма регулационна база данни.");
   return *regulation;
 }

@@ -15,7 +15,6 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/helpers/roman_numerals.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
@@ -67,7 +66,7 @@ public:
           *report_.AllocBookmark(), "Susedi", source_.Info, [&](int info) { blocks_.PropertyNeighbour(info, b); },
           "SusedPersons");
     if (report_.Exists("ImotSgradi")) blocks_.Buildings(a, id);
-    CSDRegulacia* regulation = RegulationOf(source_.Document, kRegulationLid);
+    CSDRegulacia* regulation = source_.Document.RegisterOf<CSDRegulacia>(kRegulationLid);
     if (!regulation) {
       MessageBoxes::Show(kNoRegulation, "", MessageBoxes::MB_OK);
       // Without the layer there are no rows: the blocks are empty, as for a property without any.
@@ -121,13 +120,13 @@ private:
 };
 
 CSDCadaster& ActualCadastre(CMapDocument& document) {
-  CSDCadaster* cadastre = CadastreOf(document, kCadastreLid);
+  CSDCadaster* cadastre = document.RegisterOf<CSDCadaster>(kCadastreLid);
   if (!cadastre) throw EMapDocument("Картата няма кадастрален слой.");
   return *cadastre;
 }
 
 CSDRegulacia& Regulation(CMapDocument& document) {
-  CSDRegulacia* regulation = RegulationOf(document, kRegulationLid);
+  CSDRegulacia* regulation = document.RegisterOf<CSDRegulacia>(kRegulationLid);
   if (!regulation) throw EMapDocument(kNoRegulation);
   return *regulation;
 }

@@ -72,7 +72,7 @@ TUWindow OutlineWindow(TPrimitivePG& polygon) {
 }
 
 IThemeFilter* DisplayFilter(CMapDocument& document) {
-  return document.DisplayThemeFilter ? &document.DisplayThemeFilter->Drawing() : nullptr;
+  return document.DisplayThemeFilter ? &document.DisplayThemeFilter->Drawing(nullptr) : nullptr;
 }
 
 // The smallest listed scale at which the window fits the area less the margins; `scale` gets the
@@ -243,8 +243,8 @@ void CSDReportServicesImp::SetupPopupMenuMode(char mode) {
     PopupMenu = nullptr;
     return;
   }
-  QAction* end = view->Comps().Item("miIPTEnd");
-  QAction* cancel = view->Comps().Item("miIPTCancel");
+  QAction* end = view->Comps().miIPTEnd;
+  QAction* cancel = view->Comps().miIPTCancel;
   if (end && cancel && mode >= 0 && mode <= 2) {
     end->setVisible(mode != 0);
     cancel->setVisible(mode != 1);

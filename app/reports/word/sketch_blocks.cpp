@@ -13,7 +13,6 @@
 #include "app/semantic/cadastre/sd_prava.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/date_utils.h"
 #include "formkit/word_bookmark.h"
 #include "formkit/word_report.h"
@@ -76,7 +75,7 @@ std::string ClfOrEmpty(int type, int code) {
 }
 
 CSDCadaster& CurrentCadastre(CMapDocument& document) {
-  CSDCadaster* cadastre = CadastreOf(document, document.CurrentLID());
+  CSDCadaster* cadastre = document.RegisterOf<CSDCadaster>(document.CurrentLID());
   if (!cadastre) throw EMapDocument("Текущият слой няма кадастрална база данни.");
   return *cadastre;
 }

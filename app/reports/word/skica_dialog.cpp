@@ -21,7 +21,6 @@
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/map_document_error.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/progress_mngr_form.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"

@@ -176,8 +176,7 @@ bool CWordTemplatesMan::Offered(int index, CMapDocument& document) const {
   const int lid = document.CurrentLID();
   if (lid < 0) return false;
   // A layer without a database is no floor scheme: its -20 entries just do not match.
-  const CSDBase* sd =
-      static_cast<std::size_t>(lid) < document.SDObjects.size() ? document.SDObjects[lid].get() : nullptr;
+  const CSDBase* sd = document.RegisterOf(lid);
   const bool floorScheme = sd && sd->Kind == CSDBase::kFloorScheme;
   for (const int entry : settings.Layers) {
     if (entry == TWordTmlCfg::kLayersEnd) break;

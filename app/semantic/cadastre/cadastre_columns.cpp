@@ -128,24 +128,6 @@ const Columns<TSDPravoData>& pravoColumns() {
   return columns;
 }
 
-const Columns<TSDGeosetData>& geosetColumns() {
-  using D = TSDGeosetData;
-  // Accuracies and codes that stand for "none", whatever wrote them, read as empty.
-  static const Columns<D> columns = {column("NOMER", &D::nomer),
-                                     column("DESCR", &D::descr),
-                                     nullFor("POSTR", &D::postr, 0.0),
-                                     column("IZRAVNENA", &D::izravnena),
-                                     optionalUnless("MX", &D::mx, kNoAccuracy),
-                                     optionalUnless("MY", &D::my, kNoAccuracy),
-                                     optionalUnless("MH", &D::mh, kNoAccuracy),
-                                     optionalUnless("MST", &D::mst, kNoCode),
-                                     optionalUnless("MSG", &D::msg, kNoCode),
-                                     optionalUnless("SGN", &D::sgn, kNoCode),
-                                     column("CEN", &D::cen),
-                                     column("ONO", &D::ono)};
-  return columns;
-}
-
 const Columns<TSDCadZapovedData>& zapovedColumns() {
   using D = TSDCadZapovedData;
   static const Columns<D> columns = {column("EKNM", &D::eknm),       column("ZAPCODE", &D::zapcode),

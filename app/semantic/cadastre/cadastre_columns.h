@@ -22,7 +22,6 @@ const Columns<TSDOgrData>& ogrColumns();
 const Columns<TSDServData>& servitutColumns();
 const Columns<TSDPersonData>& personColumns();
 const Columns<TSDPravoData>& pravoColumns();
-const Columns<TSDGeosetData>& geosetColumns();
 const Columns<TSDCadZapovedData>& zapovedColumns();
 const Columns<TSDHistoryData>& historyColumns();
 

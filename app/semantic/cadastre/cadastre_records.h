@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/semantic/cadastre/imot_records.h"
+#include "app/semantic/common/geoset_records.h"
 #include "utils/missing_values.h"
 
 // One document without its ID; dates are day numbers, an unset one 0.
@@ -102,24 +103,6 @@ struct TSDPersonData {
   std::int32_t sperson = 0;
   std::string firmreg;
   friend bool operator==(const TSDPersonData&, const TSDPersonData&) = default;
-};
-
-// Stored accuracies and codes of a geodetic point that stand for "none", whatever wrote them.
-inline constexpr double kNoAccuracy = kMissingReal;
-inline constexpr std::int32_t kNoCode = kMissingInt;
-
-// The attributes of one geodetic point (table GEOSETS) without its ID and gr_id.
-struct TSDGeosetData {
-  std::string mapsheet;        // for messages only, not stored
-  std::int32_t userindex = 0;  // object class of the point, not stored
-  std::string nomer;
-  std::string descr;
-  double postr = 0;  // year of construction as 1 January of it; 0: none
-  bool izravnena = false;
-  OptionalDouble mx, my, mh;
-  OptionalInt mst, msg, sgn;
-  bool cen = false;
-  std::string ono;
 };
 
 // One order (table Zapovedi) without its ID.

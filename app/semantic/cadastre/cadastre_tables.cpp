@@ -2,6 +2,7 @@
 // layer compares them without regard to case.
 #include "app/semantic/cadastre/cadastre_tables.h"
 
+#include "app/semantic/common/cadastre_structure.h"
 #include "app/semantic/common/sd_geosets.h"
 
 namespace semantic {
@@ -180,5 +181,9 @@ const std::vector<TableDef>& cadastreTables() {
 }
 
 const TableDef& cadastreTable(std::string_view name) { return tableNamed(cadastreTables(), name); }
+
+void createCadastreTables(const std::string& folder) { createTables(folder, cadastreTables()); }
+
+void checkCadastreStructure(const std::string& folder) { checkStructure(folder, cadastreTables()); }
 
 }  // namespace semantic

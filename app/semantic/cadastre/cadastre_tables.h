@@ -3,6 +3,7 @@
 // their structure from here only.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,9 @@ namespace semantic {
 // IMOTKATEG, GEOSETS, Floors, Zapovedi.
 const std::vector<TableDef>& cadastreTables();
 const TableDef& cadastreTable(std::string_view name);  // by name, any case; std::out_of_range
+
+// createTables and checkStructure (cadastre_structure.h) on the cadastre tables.
+void createCadastreTables(const std::string& folder);
+void checkCadastreStructure(const std::string& folder);
 
 }  // namespace semantic

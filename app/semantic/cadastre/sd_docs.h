@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/semantic/cadastre/cadastre_records.h"
-#include "app/semantic/cadastre/sd_cad_base.h"
 #include "app/semantic/cadastre/shared_update.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/sd_transact_emulator.h"
 
 class CSDDocs : public CSDCadBase, public CSDTransactEmulator {

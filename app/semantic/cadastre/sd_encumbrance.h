@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 
 namespace db {

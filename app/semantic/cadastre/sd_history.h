@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/semantic/cadastre/cadastre_records.h"
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 
 class ESDHistoryKeyViolation : public ESemanticData {

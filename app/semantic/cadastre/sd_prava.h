@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/semantic/cadastre/cadastre_records.h"
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 
 namespace db {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/semantic/cadastre/cadastre_records.h"
-#include "app/semantic/cadastre/sd_cad_base.h"
 #include "app/semantic/cadastre/shared_update.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/sd_transact_emulator.h"
 #include "app/semantic/common/semantic_error.h"
 

@@ -4,9 +4,9 @@
 #include <strings.h>
 #include <filesystem>
 
-#include "app/semantic/cadastre/cadastre_tables.h"
 #include "app/semantic/common/semantic_error.h"
 #include "app/semantic/common/semantic_sql.h"
+#include "app/semantic/common/table_def.h"
 #include "app/shell/helpers/table_fields.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
@@ -107,9 +107,5 @@ void checkStructure(const std::string& folder, const std::vector<TableDef>& tabl
     }
   }
 }
-
-void createCadastreTables(const std::string& folder) { createTables(folder, cadastreTables()); }
-
-void checkCadastreStructure(const std::string& folder) { checkStructure(folder, cadastreTables()); }
 
 }  // namespace semantic

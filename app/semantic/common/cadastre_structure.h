@@ -1,6 +1,6 @@
 // Creating the tables of a new semantic database and bringing those of a database made by an
 // older version to the current structure, from the table definitions of each database (the
-// cadastre's in cadastre_tables.h).
+// cadastre's in cadastre_tables.h, which applies these to them).
 #pragma once
 
 #include <string>
@@ -31,9 +31,5 @@ void createTables(const std::string& folder, const std::vector<TableDef>& tables
 // upgrade there, except those made by the upgrade (TableDef::createdByUpgrade); their failure reads
 // "Грешка при създаване на таблица <caption or name>. БД '<folder>': ...".
 void checkStructure(const std::string& folder, const std::vector<TableDef>& tables);
-
-// The two above on the cadastre tables.
-void createCadastreTables(const std::string& folder);
-void checkCadastreStructure(const std::string& folder);
 
 }  // namespace semantic

@@ -1,10 +1,10 @@
 // Rows of the registers tied to polygons.
 #include "app/semantic/common/polygon_rows.h"
 
-#include "app/semantic/cadastre/sd_cad_base.h"
 #include "app/semantic/common/cadastre_map_link.h"
 #include "app/semantic/common/label_refresh.h"
 #include "app/semantic/common/sd_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/table.h"

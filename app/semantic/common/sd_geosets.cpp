@@ -1,7 +1,6 @@
 // The geodetic points table of a semantic database.
 #include "app/semantic/common/sd_geosets.h"
 
-#include "app/semantic/cadastre/cadastre_columns.h"
 #include "app/semantic/common/cadastre_map_link.h"
 #include "app/semantic/common/label_refresh.h"
 #include "app/semantic/common/sd_base.h"
@@ -29,6 +28,24 @@ const TableDef& geosetsTable() {
                   alpha("ONO", 30), alpha("DESCR", 80)},
                  {primary(), index("GR_GEOSET", "GR_ID", true)});
   return table;
+}
+
+const Columns<TSDGeosetData>& geosetColumns() {
+  using D = TSDGeosetData;
+  // Accuracies and codes that stand for "none", whatever wrote them, read as empty.
+  static const Columns<D> columns = {column("NOMER", &D::nomer),
+                                     column("DESCR", &D::descr),
+                                     nullFor("POSTR", &D::postr, 0.0),
+                                     column("IZRAVNENA", &D::izravnena),
+                                     optionalUnless("MX", &D::mx, kNoAccuracy),
+                                     optionalUnless("MY", &D::my, kNoAccuracy),
+                                     optionalUnless("MH", &D::mh, kNoAccuracy),
+                                     optionalUnless("MST", &D::mst, kNoCode),
+                                     optionalUnless("MSG", &D::msg, kNoCode),
+                                     optionalUnless("SGN", &D::sgn, kNoCode),
+                                     column("CEN", &D::cen),
+                                     column("ONO", &D::ono)};
+  return columns;
 }
 
 }  // namespace semantic

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "app/semantic/cadastre/cadastre_records.h"
-#include "app/semantic/cadastre/sd_cad_base.h"
 #include "app/semantic/common/cadastre_primitive.h"
+#include "app/semantic/common/geoset_records.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/sd_transact_emulator.h"
 #include "app/semantic/common/semantic_error.h"
 #include "app/semantic/common/table_def.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/semantic/cadastre/imot_records.h"
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 
 class CadastreMapLink;

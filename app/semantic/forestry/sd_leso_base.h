@@ -2,7 +2,7 @@
 // bound to its alias, opened on first use, as every table object of a semantic database is.
 #pragma once
 
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 
 class CSDLesoBase : public CSDCadBase {
 public:

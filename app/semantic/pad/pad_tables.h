@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/semantic/cadastre/cadastre_tables.h"
+#include "app/semantic/common/table_def.h"
 
 namespace semantic {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 #include "platform/db/value.h"
 

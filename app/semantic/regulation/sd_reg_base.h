@@ -2,6 +2,6 @@
 // unchanged (the owner database, one table and one query bound to its alias, opened on first use).
 #pragma once
 
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 
 using CSDRegBase = CSDCadBase;

@@ -11,9 +11,9 @@
 #include <functional>
 #include <set>
 
-#include "app/semantic/cadastre/sd_cad_base.h"
 #include "app/semantic/cadastre/sd_docs.h"
 #include "app/semantic/common/redaction_journal.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/sd_transact_emulator.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

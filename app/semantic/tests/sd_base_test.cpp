@@ -2,8 +2,8 @@
 // registers, and the table objects' open on first use.
 #include <gtest/gtest.h>
 
-#include "app/semantic/cadastre/sd_cad_base.h"
 #include "app/semantic/common/sd_base_cap.h"
+#include "app/semantic/common/sd_cad_base.h"
 #include "app/semantic/common/semantic_error.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"

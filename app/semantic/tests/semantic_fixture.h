@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/semantic/cadastre/cadastre_tables.h"
 #include "app/semantic/common/cadastre_structure.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

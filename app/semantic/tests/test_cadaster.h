@@ -2,6 +2,7 @@
 // upgrade through the base, no hooks.
 #pragma once
 
+#include "app/semantic/cadastre/cadastre_tables.h"
 #include "app/semantic/common/cadastre_structure.h"
 #include "app/semantic/common/sd_base.h"
 

@@ -78,11 +78,10 @@ void TMapCommonDB::StoreOverlay(int firstLid, int secondLid, const TLocalArray<P
   }
 }
 
-std::string TMapCommonDB::PGInfoGetText(const std::vector<std::unique_ptr<CSDBase>>& databases, db::DataSet& row,
+std::string TMapCommonDB::PGInfoGetText(const std::function<CSDBase*(int lid)>& registerOf, db::DataSet& row,
                                         const std::string& field) {
   const int lid = static_cast<int>(row.fieldByName(field == "FirstPGInfo" ? "FirstLayer" : "SecondLayer").asInt());
-  if (lid < 0 || static_cast<std::size_t>(lid) >= databases.size()) return {};
-  CSDBase* sd = databases[static_cast<std::size_t>(lid)].get();
+  CSDBase* sd = registerOf(lid);
   return sd ? sd->GetPrimitiveName(prim_kind::Polygon, static_cast<int>(row.fieldByName(field).asInt()))
             : std::string();
 }

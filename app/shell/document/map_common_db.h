@@ -3,6 +3,7 @@
 // opens it with every map; the intersection view fills and reads it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ public:
 
   // The texts of a result row's fields: a polygon by the name the database of its layer gives it
   // (the first layer for "FirstPGInfo", else the second), an area with three decimals.
-  static std::string PGInfoGetText(const std::vector<std::unique_ptr<CSDBase>>& databases, db::DataSet& row,
+  static std::string PGInfoGetText(const std::function<CSDBase*(int lid)>& registerOf, db::DataSet& row,
                                    const std::string& field);
   static std::string AreaGetText(double area);
 

@@ -10,6 +10,7 @@
 
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/sd_base.h"
+#include "app/semantic/common/semantic_error.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/document_prompts.h"
 #include "app/shell/document/map_cadastre_link.h"
@@ -46,12 +47,12 @@ void LoadBundleFile(TBundles& bundles, const std::string& file, const char* miss
 }  // namespace
 
 CMapDocument::CMapDocument(CConfig& config, DocumentListener* listener, DocumentPrompts& prompts)
-    : SDObjects(kLayerKindCount),
-      DisplayBundles(std::make_unique<TBundles>()),
+    : DisplayBundles(std::make_unique<TBundles>()),
       PrintBundles(std::make_unique<TBundles>()),
       Config(config),
       Listener(listener),
-      Prompts(prompts) {
+      Prompts(prompts),
+      registers_(kLayerKindCount) {
   BindMapCallbacks();
   if (const ThemeFilterMaker& make = GetThemeFilterMaker()) {
     DisplayThemeFilter = make(*this, false);
@@ -67,7 +68,7 @@ CMapDocument::~CMapDocument() {
     // A destructor must not raise; the layers closed with the map whatever failed.
   }
   // The databases hold the document's links: they go first.
-  SDObjects.clear();
+  registers_.clear();
 }
 
 CadastreMapLink* CMapDocument::CadastreLink(int lid) {
@@ -94,7 +95,16 @@ void CMapDocument::BindMapCallbacks() {
 }
 
 CSDBase* CMapDocument::SDOf(int lid) const {
-  return lid >= 0 && static_cast<std::size_t>(lid) < SDObjects.size() ? SDObjects[lid].get() : nullptr;
+  return lid >= 0 && static_cast<std::size_t>(lid) < registers_.size() ? registers_[lid].get() : nullptr;
+}
+
+void CMapDocument::RefuseRegisterClass() { throw ESemanticData("Невалиден обект за семантични данни."); }
+
+std::unique_ptr<CSDBase> CMapDocument::SetRegister(int lid, std::unique_ptr<CSDBase> sd) {
+  if (lid < 0) throw EMapDocument("Невалиден код на слой!");
+  if (registers_.size() <= static_cast<std::size_t>(lid)) registers_.resize(static_cast<std::size_t>(lid) + 1);
+  registers_[lid].swap(sd);
+  return sd;
 }
 
 const fs::path& CMapDocument::ProgramFolder() const { return Config.ProgramFolder(); }
@@ -246,7 +256,7 @@ void CMapDocument::RunUpgrade(TMapUpgrade& upgrade, int activeLayer) {
   // A map whose first phase failed stays as it was and is not opened: every change of that phase
   // is rolled back, and the question comes again at the next open.
   try {
-    upgrade.UpdateMap(Path, Config.ProgramFolder(), SDObjects);
+    upgrade.UpdateMap(Path, Config.ProgramFolder(), [this](int lid) { return SDOf(lid); });
   } catch (const std::exception& e) {
     const std::string reason = e.what();
     upgrade.Log(reason);
@@ -268,7 +278,7 @@ void CMapDocument::OpenMapAndDatabases(int activeLayer, TMapUpgrade* upgrade) {
         bool succeeded = true;
         try {
           for (std::size_t lid = 0; lid < kLayerKindCount; ++lid)
-            if (SDObjects[lid]) upgrade->RegenerateLabels(Map.GetLayer(static_cast<int>(lid)));
+            if (SDOf(static_cast<int>(lid))) upgrade->RegenerateLabels(Map.GetLayer(static_cast<int>(lid)));
         } catch (const std::exception& e) {
           Prompts.ShowError(e.what());
           upgrade->Log(e.what());
@@ -309,7 +319,7 @@ void CMapDocument::CheckLayersOpened(int activeLayer) {
 
 void CMapDocument::OpenSemanticDatabases() {
   for (std::size_t lid = 0; lid < kLayerKindCount; ++lid) {
-    CSDBase* sd = SDObjects[lid].get();
+    CSDBase* sd = SDOf(static_cast<int>(lid));
     if (!sd) continue;
     const int id = static_cast<int>(lid);
     const std::string folder = Path + LayerKindTable[lid].folder + kSemanticFolder;
@@ -321,7 +331,7 @@ void CMapDocument::OpenSemanticDatabases() {
         throw EMapDocument::Format("Семантичната БД на слоя '%s' (%s) не може да бъде отворена: %s",
                                    Map.GetLayerName(layer).c_str(), folder.c_str(), e.what());
       }
-      if (const auto* cadastre = dynamic_cast<const CSDCadaster*>(sd); cadastre && id == CSDCadaster::kActualCadastre) {
+      if (const auto* cadastre = RegisterOf<const CSDCadaster>(id); cadastre && id == CSDCadaster::kActualCadastre) {
         try {
           cadastre->CheckPadDatabase(folder, !olderKept_);
         } catch (const std::exception& e) {
@@ -384,7 +394,7 @@ void CMapDocument::Close() {
 }
 
 void CMapDocument::CloseLayersAndDatabases() {
-  for (auto& sd : SDObjects)
+  for (auto& sd : registers_)
     if (sd) sd->Close();
   if (CommonTables) CommonTables->Close();
   Map.Close();
@@ -405,8 +415,8 @@ void CMapDocument::SaveAttributes() {
 CSDBase* CMapDocument::GetCurrentSD() {
   if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
   const int lid = CurrentLayer->LID;
-  if (lid < 0 || static_cast<std::size_t>(lid) >= SDObjects.size())
+  if (lid < 0 || static_cast<std::size_t>(lid) >= registers_.size())
     throw EMapDocument("Невалиден код на текущия слой!");
-  if (!SDObjects[lid]) throw EMapDocument("Липсва семантичен обект за текущия слой!");
-  return SDObjects[lid].get();
+  if (!registers_[lid]) throw EMapDocument("Липсва семантичен обект за текущия слой!");
+  return registers_[lid].get();
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/shell/document/layer_create_prms.h"
@@ -49,7 +50,8 @@ public:
 
   // --- what the program's class supplies --------------------------------------------------------
   virtual void CreateServices() = 0;
-  // Fills SDObjects, indexed by layer id; a null entry is a layer kind this program does not support.
+  // Sets the registers of the layer kinds (SetRegister); a layer without one is a kind this program
+  // does not support.
   virtual void CreateSDObjects() = 0;
   virtual void CreateDefaultLayers(const TLayerCreatePrms* prms) = 0;
   // Ends the redaction of the current layer's primitive-linked tables.
@@ -70,6 +72,33 @@ public:
   void SaveAttributes();
   // Never null: EMapDocument when there is no current layer or it has no semantic database.
   CSDBase* GetCurrentSD();
+
+  // --- the registers: one semantic database per layer kind --------------------------------------
+  // The register of that layer when it is of class T (any register for CSDBase); null when the
+  // layer has none or one of another class.
+  template <class T = CSDBase>
+  T* RegisterOf(int lid) const {
+    if constexpr (std::is_same_v<std::remove_const_t<T>, CSDBase>)
+      return SDOf(lid);
+    else
+      return dynamic_cast<T*>(SDOf(lid));
+  }
+  // The register of that layer, which must be there and of class T: the semantic data's error
+  // ("Невалиден обект за семантични данни.") otherwise.
+  template <class T>
+  T& RequiredRegister(int lid) const {
+    if (T* typed = RegisterOf<T>(lid)) return *typed;
+    RefuseRegisterClass();
+  }
+  // The current layer's register as class T: EMapDocument as GetCurrentSD when there is none, the
+  // semantic data's error when it is of another class.
+  template <class T>
+  T& CurrentRegister() {
+    GetCurrentSD();
+    return RequiredRegister<T>(CurrentLID());
+  }
+  // Puts `sd` (null: none) in as the register of that layer and gives back the one it replaces.
+  std::unique_ptr<CSDBase> SetRegister(int lid, std::unique_ptr<CSDBase> sd);
 
   // --- layers -----------------------------------------------------------------------------------
   void CreateKindLayer(int lid, const TLayerCreatePrms* prms);
@@ -106,7 +135,6 @@ public:
 
   TMap Map;
   TLayer* CurrentLayer = nullptr;
-  std::vector<std::unique_ptr<CSDBase>> SDObjects;
   std::vector<int> TempLayers;
   std::unique_ptr<TMapCommonDB> CommonTables;
   std::unique_ptr<TBundles> DisplayBundles;
@@ -142,6 +170,7 @@ private:
 
   void BindMapCallbacks();
   CSDBase* SDOf(int lid) const;
+  [[noreturn]] static void RefuseRegisterClass();
   void OpenSemanticDatabases();
   // Every layer of the list that the map made (by the attribute file, or its folder's files) opened.
   void CheckLayersOpened(int activeLayer);
@@ -173,5 +202,7 @@ private:
 
   bool opened_ = false;
   bool olderKept_ = false;  // a map of an older version opened without its upgrade
+  // Indexed by layer id; a null entry is a layer kind without a register.
+  std::vector<std::unique_ptr<CSDBase>> registers_;
   std::map<int, std::unique_ptr<CMapCadastreLink>> cadastreLinks_;
 };

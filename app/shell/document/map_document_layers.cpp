@@ -220,8 +220,8 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
                                   std::unique_ptr<CSDBase> sd, const TLayerCreatePrms* prms, bool temporary,
                                   bool replace) {
   if (lid == -1) {
-    lid = static_cast<int>(SDObjects.size());
-    SDObjects.push_back(nullptr);
+    lid = static_cast<int>(registers_.size());
+    registers_.push_back(nullptr);
   }
   Map.AddLayer(lid, name, Path + folder);
   if (TLayerItem* item = Map.GetLayerItem(lid)) item->Selectable = 1;
@@ -236,10 +236,10 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
       [&] {
         CreateLayerDatabase(full, params);
         CopyUOTemplates(0, Path, full, uoTemplate == -1 ? std::string() : "0" + std::to_string(uoTemplate));
-        if (SDObjects.size() < static_cast<std::size_t>(lid) + 1) SDObjects.resize(static_cast<std::size_t>(lid) + 1);
+        if (registers_.size() < static_cast<std::size_t>(lid) + 1) registers_.resize(static_cast<std::size_t>(lid) + 1);
         if (sd) {
-          SDObjects[lid] = std::move(sd);
-          CreateSemanticDatabase(*SDObjects[lid], full, lid, name);
+          registers_[lid] = std::move(sd);
+          CreateSemanticDatabase(*registers_[lid], full, lid, name);
         }
         Map.UpdateLayer(lid, name, full);
         // A temporary layer keeps its mark while it lives: one a killed program left goes at the next open.

@@ -6,9 +6,6 @@
 
 TLayer* CMapRegulationLink::Layer(int lid) { return document_.Map.GetLayer(lid); }
 
-CSDBase* CMapRegulationLink::SemanticData(int lid) {
-  return lid >= 0 && static_cast<std::size_t>(lid) < document_.SDObjects.size() ? document_.SDObjects[lid].get()
-                                                                                : nullptr;
-}
+CSDBase* CMapRegulationLink::SemanticData(int lid) { return document_.RegisterOf(lid); }
 
 double CMapRegulationLink::MinIntersectionArea() { return config_.MinIntersectionArea; }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMapDocument;
+class CSelectedPrims;
 class CSISection;
 class IThemeFilter;
 
@@ -22,8 +23,9 @@ public:
   virtual void Save(CSISection& root) const = 0;
   // Builds its results again from the registers of the open map.
   virtual void Rebuild() = 0;
-  // What map drawing is given.
-  virtual IThemeFilter& Drawing() = 0;
+  // What map drawing is given: the filter highlighting the records of the selection that is drawn
+  // (none: nothing is highlighted), until the next drawing.
+  virtual IThemeFilter& Drawing(const CSelectedPrims* selection) = 0;
 };
 
 // Makes a filter of the document; `marking` false for the display filter.

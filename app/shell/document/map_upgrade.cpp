@@ -128,7 +128,7 @@ std::string TMapUpgrade::GetLayerNameByFolder(const std::string& folderName) {
 }
 
 void TMapUpgrade::UpdateMap(const std::string& map, const fs::path& programFolder,
-                            const std::vector<std::unique_ptr<CSDBase>>& databases) {
+                            const std::function<CSDBase*(int lid)>& registerOf) {
   Begin();
   Log("Обновяване на карта");
   ShowProgress(0, 2);
@@ -139,7 +139,7 @@ void TMapUpgrade::UpdateMap(const std::string& map, const fs::path& programFolde
   const std::vector<LayerListRow> old = ReadLayerList(mapDatabase);
   std::vector<LayerListRow> rows;
   for (int row = 0; row < kLayerKindCount; ++row)
-    if (databases[row])
+    if (registerOf(LayerKindTable[row].lid))
       rows.push_back(
           {LayerKindTable[row].lid, LayerKindTable[row].name, std::string(".") + "/" + LayerKindTable[row].folder});
   for (const LayerListRow& row : old)
@@ -176,9 +176,9 @@ void TMapUpgrade::UpdateMap(const std::string& map, const fs::path& programFolde
     held.push_back(std::make_unique<HeldTransaction>(map + folder + "/"));
     MergeUserObjects(*db::Database::open(source.string() + "/"), *held.back()->database);
     const int row = GetLayerKindByFolder(folder);
-    if (row >= 0 && databases[row]) {
+    if (CSDBase* sd = row >= 0 ? registerOf(LayerKindTable[row].lid) : nullptr) {
       Log("   Обновяване на текстовата база данни");
-      databases[row]->CheckStructure(map + folder + "/" + kSemanticFolder);
+      sd->CheckStructure(map + folder + "/" + kSemanticFolder);
     }
   }
   for (auto& h : held) h->transaction->Commit();

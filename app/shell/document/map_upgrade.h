@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,10 @@ public:
   virtual ~TMapUpgrade() = default;
 
   // The first phase on the map folder `map`, with the templates of the program's folder and the
-  // semantic databases of the map's layer kinds (a null entry is a kind this program lacks). A
-  // failure leaves the layer list and the classes as they were and passes on.
+  // registers of the map's layer kinds by layer id (none: a kind this program lacks). A failure
+  // leaves the layer list and the classes as they were and passes on.
   void UpdateMap(const std::string& map, const std::filesystem::path& programFolder,
-                 const std::vector<std::unique_ptr<CSDBase>>& databases);
+                 const std::function<CSDBase*(int lid)>& registerOf);
   // The second phase for one layer; nothing for a null one. A failure leaves the layer as it was.
   void RegenerateLabels(TLayer* layer);
 

@@ -73,7 +73,7 @@ protected:
     ASSERT_TRUE(map_->BeginRedaction(kArea));
     layer_ = map_->CurrentLayer;
   }
-  static CSDCadaster& Cadastre(CMapDocument& map, int lid) { return static_cast<CSDCadaster&>(*map.SDObjects[lid]); }
+  static CSDCadaster& Cadastre(CMapDocument& map, int lid) { return *map.RegisterOf<CSDCadaster>(lid); }
   static double RegisterArea(CSDCadaster& cadastre, std::int32_t id) {
     TSDImotBaseData number;
     cadastre.Imoti().GetImotBase(id, number);

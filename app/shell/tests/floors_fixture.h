@@ -116,8 +116,8 @@ protected:
     ASSERT_TRUE(map_->ApplyRedaction());
   }
 
-  CSDCadaster& Cadastre() { return static_cast<CSDCadaster&>(*map_->SDObjects[0]); }
-  CSDFloorsObject& SchemeOf(const TLayer& layer) { return static_cast<CSDFloorsObject&>(*map_->SDObjects[layer.LID]); }
+  CSDCadaster& Cadastre() { return *map_->RegisterOf<CSDCadaster>(0); }
+  CSDFloorsObject& SchemeOf(const TLayer& layer) { return *map_->RegisterOf<CSDFloorsObject>(layer.LID); }
   std::int32_t NewFloor(int etaj, bool contour) {
     TSDFloorData floor;
     floor.ImotID = building_;

@@ -153,7 +153,7 @@ TEST_F(FloorsLayerTest, TheLoadedApartmentShowsItsUnitsNumberInItsLabel) {
   auto object =
       std::make_unique<CSDFloorsObject>(fresh.LID, building_, floorId, map_->Map, Cadastre(), nullptr, nullptr);
   CSDFloorsObject& scheme = *object;
-  map_->SDObjects[fresh.LID] = std::move(object);
+  map_->SetRegister(fresh.LID, std::move(object));
   ASSERT_TRUE(scheme.LoadScheme());
   const std::vector<int> polygons = PolygonInfos(fresh);
   ASSERT_EQ(1u, polygons.size());

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/application/qt_translations.h"
+#include "app/application/qt_translations.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/qt_app_fixture.h"

@@ -48,7 +48,7 @@ protected:
     ASSERT_TRUE(map_->SetCurrentLayer(kForestryLid, true));
     ASSERT_TRUE(map_->BeginRedaction(kArea));
     layer_ = map_->CurrentLayer;
-    leso_ = &static_cast<CSDLeso&>(*map_->SDObjects[kForestryLid]);
+    leso_ = &*map_->RegisterOf<CSDLeso>(kForestryLid);
   }
   int FormedPolygon(TUPoint corner, double width, double height, int userIndex, int pgType) {
     const int info = PlacePolygon(*layer_, corner, width, height, userIndex, pgType);

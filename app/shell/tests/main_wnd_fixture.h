@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/windows/map_view_commands.h"
@@ -229,6 +230,23 @@ protected:
   ShellWindows windows_;
   std::unique_ptr<TMainWnd> window_;
   std::vector<FakeMapView*> views_;  // as made; a closed one is deleted by its window
+};
+
+// The main window with the program's own registrations of the windows of its libraries.
+class ProgramMainWindowTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    program_ = std::make_unique<ProgramWindows>(windows_, *manager_, config_.get());
+  }
+  void TearDown() override {
+    if (manager_->IsDocumentOpen()) manager_->CloseDocument(true);
+    window_.reset();
+    program_.reset();
+    MainWindowTest::TearDown();
+  }
+
+  std::unique_ptr<ProgramWindows> program_;
 };
 
 }  // namespace shell_test

@@ -25,7 +25,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/long_run.h"
 #include "app/shell/document/map_document.h"

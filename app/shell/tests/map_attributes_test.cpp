@@ -122,7 +122,7 @@ public:
   }
   void Save(CSISection& root) const override { root.AddChild(section); }
   void Rebuild() override {}
-  IThemeFilter& Drawing() override { throw std::logic_error("not drawn here"); }
+  IThemeFilter& Drawing(const CSelectedPrims*) override { throw std::logic_error("not drawn here"); }
   CSISection section;
   int loads = 0;
 };

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/application/app_doc_manager.h"
-#include "app/shell/application/app_map_document.h"
+#include "app/application/app_doc_manager.h"
+#include "app/application/app_map_document.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"

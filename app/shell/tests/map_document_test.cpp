@@ -490,7 +490,10 @@ TEST_F(MapDocumentTest, TemporaryLayersTakeTheNextIdsAndGoWithTheDocument) {
   TLayer* third = map.CreateLayer("Етаж 3", "000/1_3", 24, 20, nullptr, nullptr, true, true);
   ASSERT_NE(third, nullptr);
   EXPECT_FALSE(fs::exists(map.Path + "000/1_3/stale"));
-  EXPECT_EQ(map.SDObjects.size(), 25u);
+  EXPECT_EQ(third->LID, 24);
+  TLayer* fourth = map.CreateLayer("Етаж 4", "000/1_4", -1, 20, nullptr, nullptr, true, true);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(fourth->LID, 25) << "the next id is past the one given";
 
   // Leaving the map from a temporary layer first goes back to a standard layer.
   ASSERT_TRUE(map.SetCurrentLayer(21, true));
@@ -501,6 +504,7 @@ TEST_F(MapDocumentTest, TemporaryLayersTakeTheNextIdsAndGoWithTheDocument) {
   EXPECT_FALSE(fs::exists(folder + "000/1_1"));
   EXPECT_FALSE(fs::exists(folder + "000/1_2"));
   EXPECT_FALSE(fs::exists(folder + "000/1_3"));
+  EXPECT_FALSE(fs::exists(folder + "000/1_4"));
   EXPECT_TRUE(fs::exists(folder + "000/Layer.bin"));
 }
 

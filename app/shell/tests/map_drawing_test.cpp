@@ -84,7 +84,7 @@ protected:
               number.eknm = map.EKNM;
               number.identm = 1;
               number.identi = 120 + static_cast<int>(i);
-              static_cast<CSDCadaster&>(*map.GetCurrentSD()).Imoti().AddImot(number, info);
+              map.CurrentRegister<CSDCadaster>().Imoti().AddImot(number, info);
             },
             nullptr};
   }
@@ -269,7 +269,7 @@ TEST_F(MapDrawingTest, NewRegulationLayerLabelsItsContoursAndPointsLegibly) {
   CMapDocument& map = NewMap();
   map.CreateKindLayer(kRegulationLid, nullptr);
   ASSERT_TRUE(map.SetCurrentLayer(kRegulationLid, true));
-  auto& regulation = static_cast<CSDRegulacia&>(*map.GetCurrentSD());
+  auto& regulation = map.CurrentRegister<CSDRegulacia>();
   // Building plots, plots and blocks in turn, each a contour; every point numbered.
   const int kTypes[] = {CSDRegulacia::kBuildingPlot, CSDRegulacia::kPlot, CSDRegulacia::kBlock};
   FillLayer(map, {[&](std::size_t i) { return kTypes[i % std::size(kTypes)]; },
@@ -296,7 +296,7 @@ TEST_F(MapDrawingTest, NewForestryLayerLabelsItsSubCompartmentsAndPointsLegibly)
   CMapDocument& map = NewMap();
   map.CreateKindLayer(kForestryLid, nullptr);
   ASSERT_TRUE(map.SetCurrentLayer(kForestryLid, true));
-  auto& leso = static_cast<CSDLeso&>(*map.GetCurrentSD());
+  auto& leso = map.CurrentRegister<CSDLeso>();
   // The polygon classes of the template (none, sub-compartment, compartment, without data) with the
   // polygon type each stands for; each polygon a sub-compartment of its own, every point numbered.
   const int kTypes[] = {CSDLeso::kSubCompartment, CSDLeso::kSubCompartment, CSDLeso::kCompartment,

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program.h"
+#include "app/application/main_wnd.h"
+#include "app/application/program.h"
 
 namespace shell_test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/folders.h"

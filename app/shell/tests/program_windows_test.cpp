@@ -36,13 +36,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/application/main_actions.h"
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/reports/print/spravki_dlg.h"
-#include "app/shell/application/main_actions.h"
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program_windows.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
@@ -95,21 +95,7 @@ void ClickMapRow(TMapsManageDlg& maps, const QString& map) {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(name).center());
 }
 
-class ProgramWindowsTest : public shell_test::MainWindowTest {
-protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    program_ = std::make_unique<ProgramWindows>(windows_, *manager_, config_.get());
-  }
-  void TearDown() override {
-    if (manager_->IsDocumentOpen()) manager_->CloseDocument(true);
-    window_.reset();
-    program_.reset();
-    MainWindowTest::TearDown();
-  }
-
-  std::unique_ptr<ProgramWindows> program_;
-};
+class ProgramWindowsTest : public shell_test::ProgramMainWindowTest {};
 
 TEST_F(ProgramWindowsTest, EverySlotOfTheRegistryHasTheProgramsOpener) {
   const std::set<std::string> declared = DeclaredSlots();

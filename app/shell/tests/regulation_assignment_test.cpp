@@ -66,8 +66,8 @@ protected:
     MapDocumentTest::SetUp();
     map_ = &NewMap();
     map_->CreateKindLayer(kRegulationLid, nullptr);
-    cadastre_ = &static_cast<CSDCadaster&>(*map_->SDObjects[kCadastreLid]);
-    regulation_ = &static_cast<CSDRegulacia&>(*map_->SDObjects[kRegulationLid]);
+    cadastre_ = &*map_->RegisterOf<CSDCadaster>(kCadastreLid);
+    regulation_ = &*map_->RegisterOf<CSDRegulacia>(kRegulationLid);
   }
 
   // Formed polygons of the layer, one per rectangle, drawn in one redaction: their Infos.

@@ -50,7 +50,7 @@ protected:
     ASSERT_TRUE(map_->SetCurrentLayer(kRegulationLid, true));
     ASSERT_TRUE(map_->BeginRedaction(kArea));
     layer_ = map_->CurrentLayer;
-    regulation_ = &static_cast<CSDRegulacia&>(*map_->SDObjects[kRegulationLid]);
+    regulation_ = &*map_->RegisterOf<CSDRegulacia>(kRegulationLid);
   }
   std::vector<std::int64_t> Ints(const std::string& sql) { return semantic::selectInts(*regulation_->Database, sql); }
   void RawSql(const std::string& sql) { shell_test::RawSql(regulation_->Folder + "tables.sqlite", sql); }

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/shell/application/app_startup.h"
+#include "app/application/app_startup.h"
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/program_paths.h"
 #include "scratch_folder.h"

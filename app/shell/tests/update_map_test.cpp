@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "app/shell/application/update_map_dlg.h"
+#include "app/application/update_map_dlg.h"
 #include "app/shell/helpers/map_document_error.h"
 #include "app/shell/structured_text/si_section.h"
 #include "app/shell/structured_text/si_text_parser.h"

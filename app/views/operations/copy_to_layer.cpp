@@ -46,8 +46,8 @@ TLocalArray<TPrimInfo, 0> CopyList(TLayer& layer, const CSelectedPrims& selectio
 std::optional<TSemanticDataCopy> RegisterCopy(CMapDocument& document, UserPrompts& prompts, int sourceLid,
                                               int targetLid, bool asked) {
   if (!asked) return std::nullopt;
-  CSDCadaster* source = CadastreOf(document, sourceLid);
-  CSDCadaster* target = CadastreOf(document, targetLid);
+  CSDCadaster* source = document.RegisterOf<CSDCadaster>(sourceLid);
+  CSDCadaster* target = document.RegisterOf<CSDCadaster>(targetLid);
   if (!source || !target) {
     prompts.ShowWarning(kNoCadastre);
     return std::nullopt;

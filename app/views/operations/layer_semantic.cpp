@@ -1,25 +1,8 @@
-// Reaching a layer's semantic database from the map document.
+// The hand-over of a layer's redaction logs to its database.
 #include "app/views/operations/layer_semantic.h"
 
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "shapecore/selected_prims.h"
-
-CSDBase* SemanticOf(CMapDocument& document, int lid) {
-  if (lid < 0 || static_cast<std::size_t>(lid) >= document.SDObjects.size()) return nullptr;
-  return document.SDObjects[static_cast<std::size_t>(lid)].get();
-}
-
-CSDCadaster* CadastreOf(CMapDocument& document, int lid) {
-  CSDBase* sd = SemanticOf(document, lid);
-  return sd && sd->Kind == CSDBase::kCadastre ? dynamic_cast<CSDCadaster*>(sd) : nullptr;
-}
-
-CSDRegulacia* RegulationOf(CMapDocument& document, int lid) {
-  CSDBase* sd = SemanticOf(document, lid);
-  return sd && sd->Kind == CSDBase::kRegulation ? dynamic_cast<CSDRegulacia*>(sd) : nullptr;
-}
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
-#include "app/views/operations/layer_semantic.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_pg.h"
 #include "utils/exception.h"
@@ -17,9 +16,9 @@ constexpr const char* kInvalidObject = "Невалиден обект за се�
 // The current layer's database when it is of the kind; raises when the kind's class is another.
 template <class Database>
 Database* CurrentOfKind(CMapDocument& document, int kind) {
-  CSDBase* sd = SemanticOf(document, document.CurrentLID());
+  CSDBase* sd = document.RegisterOf(document.CurrentLID());
   if (!sd || sd->Kind != kind) return nullptr;
-  auto* typed = dynamic_cast<Database*>(sd);
+  auto* typed = document.RegisterOf<Database>(document.CurrentLID());
   if (!typed) throw Exception(kInvalidObject);
   return typed;
 }
@@ -65,25 +64,25 @@ void UpdatePolygonArea(CMapDocument& document, UserPrompts& prompts, TPrimitiveP
 }
 
 void OnBeforeDelete(CMapDocument& document, UserPrompts& prompts, TPrimitive* primitive) {
-  CSDBase* sd = SemanticOf(document, document.CurrentLID());
-  if (!sd) return;
+  const int lid = document.CurrentLID();
+  if (!document.RegisterOf(lid)) return;
   const int kind = primitive->Get_PrimitiveType();
   const int info = primitive->Get_Info();
   ShowingSemanticErrors(prompts, [&] {
     std::int32_t id = 0;
-    if (auto* cadastre = sd->Kind == CSDBase::kCadastre ? dynamic_cast<CSDCadaster*>(sd) : nullptr) {
+    if (auto* cadastre = document.RegisterOf<CSDCadaster>(lid)) {
       if (kind == prim_kind::Polygon && cadastre->Imoti().FindImotByGrId(info, id))
         cadastre->Imoti().RequestDeleteImot(id);
       if (kind == prim_kind::GeoPoint) cadastre->Geosets().RequestDeleteGeoset(info);
       return;
     }
-    auto* regulation = sd->Kind == CSDBase::kRegulation ? dynamic_cast<CSDRegulacia*>(sd) : nullptr;
+    auto* regulation = document.RegisterOf<CSDRegulacia>(lid);
     if (regulation && kind == prim_kind::Polygon && regulation->Conturi().FindConturByGrId(info, id))
       regulation->Conturi().RequestDeleteContur(id);
   });
 }
 
 std::string OnPrimitiveName(CMapDocument& document, TPrimitive* primitive) {
-  CSDBase* sd = SemanticOf(document, primitive->Layer->LID);
+  CSDBase* sd = document.RegisterOf(primitive->Layer->LID);
   return sd ? sd->GetPrimitiveName(primitive->Get_PrimitiveType(), primitive->Get_Info()) : std::string();
 }

@@ -105,8 +105,8 @@ void TProjectReflection::AddSuccession(const TSDHistoryData& record) {
 
 bool TProjectReflection::ReflectProject() {
   TLayer* projectLayer = document_.CurrentLayer;
-  CSDCadaster* project = projectLayer ? CadastreOf(document_, projectLayer->LID) : nullptr;
-  CSDCadaster* cadastre = CadastreOf(document_, target_.LID);
+  CSDCadaster* project = projectLayer ? document_.RegisterOf<CSDCadaster>(projectLayer->LID) : nullptr;
+  CSDCadaster* cadastre = document_.RegisterOf<CSDCadaster>(target_.LID);
   // Checked before anything is removed: the copy that follows would refuse these targets.
   if (!project || !cadastre) {
     prompts_.ShowWarning(kNeedsCadastre);
@@ -163,7 +163,7 @@ void TProjectReflection::ReflectPolygon(int info) {
 bool TProjectReflection::IsCoveredByLandPolygons(TPrimitivePG& polygon, TLayer& layer,
                                                  const TLocalArray<PlgIntersPrms_st, 0>& overlay) {
   const double area = polygon.Get_Area();
-  CSDCadaster* sd = CadastreOf(document_, layer.LID);
+  CSDCadaster* sd = document_.RegisterOf<CSDCadaster>(layer.LID);
   if (!sd) return false;
   const std::unique_ptr<TPrimitivePG> inside(TPrimitivePG::New(&layer, false));
   double sum = 0;

@@ -96,7 +96,10 @@ public:
   void Load(const CSISection& root) override;
   void Save(CSISection& root) const override;
   void Rebuild() override;
-  IThemeFilter& Drawing() override { return *this; }
+  IThemeFilter& Drawing(const CSelectedPrims* selection) override {
+    drawnSelection_ = selection;
+    return *this;
+  }
 
   // "Out of range." outside 0..19.
   TLayerColor GetLayerColor(int lid) const;
@@ -119,14 +122,14 @@ public:
   std::uint8_t Flags = 0;
   std::vector<TThemeHatch> Hatches;
   std::vector<TLineColor> LineColors;
-  IMapViewSelection* PaintingView = nullptr;
   bool FiltersEnabled = false;
   const bool IsMarking;
 
 private:
+  const CSelectedPrims* drawnSelection_ = nullptr;
   using HatchTable = std::unordered_map<std::int32_t, std::int32_t>;
 
-  // The highlight colour of the record in the painting view's selection, or null.
+  // The highlight colour of the record in the drawn selection, or null.
   const std::int32_t* Highlight(int layerId, int kind, int info) const;
   // The enabled colour of the layer when layer colours apply, or null.
   const COLORREF* LayerColour(int layerId) const;

@@ -57,7 +57,7 @@ bool IsRowTest(std::int32_t criterion) {
 template <class Database>
 Database* DatabaseOf(CMapDocument& document, int lid, int kind) {
   if (lid < 0 || lid >= CThemeFilter::kLayerCount) return nullptr;
-  CSDBase* sd = document.SDObjects[lid].get();
+  CSDBase* sd = document.RegisterOf(lid);
   return sd && sd->Kind == kind && sd->Database ? static_cast<Database*>(sd) : nullptr;
 }
 

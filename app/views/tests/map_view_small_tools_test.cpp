@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/application/app_map_document.h"
 #include "app/semantic/cadastre/cadastre_windows.h"
-#include "app/shell/application/app_map_document.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/gs_vis_pnts_tool.h"
 #include "app/views/input_auxiliaries_tools.h"

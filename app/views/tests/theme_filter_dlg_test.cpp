@@ -250,7 +250,7 @@ TEST_F(ThemeFilterDlgTest, RightClicksStepTheSwatchAndAClickTogglesALayer) {
 // Layer 0's cadastre has two localities, a street and an owner; the filter's address and owner
 // hatches name them, and one of each refers to an entry the dictionary no longer has.
 TEST_F(ThemeFilterDlgTest, AddressAndOwnerHatchesNameTheirEntriesAndKeepTheIdsOfLostOnes) {
-  auto& cadastre = dynamic_cast<CSDCadaster&>(*Map().SDObjects[kCadastreLid]);
+  auto& cadastre = *Map().RegisterOf<CSDCadaster>(kCadastreLid);
   const std::int32_t lozyata = cadastre.Mestnosti().AddRechnik({68134, 501, "м.", "Лозята"});
   const std::int32_t centre = cadastre.Mestnosti().AddRechnik({68134, 502, "кв.", "Център"});
   const std::int32_t levski = cadastre.Ulici().AddRechnik({68134, 7001, "ул.", "Васил Левски"});

@@ -3,7 +3,8 @@
 // marked objects offered to CAD4 only, a window picked and the dialog back, the per-layer settings
 // kept, cancelled and applied, a run of each kind into a scratch folder with what the exporter
 // reported in the errors list, the overwrite question, a stopped and a failing run that leave no
-// file and the dialog open, and the main window's export command that opens the dialog.
+// file and the dialog open, the main window's export command that opens the dialog, and the table of
+// the export formats against the dialog the program's own registrations give that command.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,11 +17,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/export/export_formats.h"
 #include "app/export/tests/plain_tables_fixture.h"
 #include "app/export/windows/export_dlg.h"
 #include "app/export/windows/export_windows.h"
@@ -28,6 +33,7 @@
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/tests/main_wnd_fixture.h"
+#include "app/shell/tests/when_shown.h"
 #include "formkit/better_group_box.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
@@ -46,6 +52,17 @@ std::string Bytes(const std::filesystem::path& path) {
 
 // What a written export says at its end.
 std::string Done(const std::string& file) { return "Експортирането е завършено успешно.\nЗаписан е файлът " + file; }
+
+// The lines of a file, without their ends.
+std::vector<std::string> LinesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 class ExportDlgTest : public PlainTablesTest {
 protected:
@@ -528,6 +545,62 @@ TEST_F(ExportCommandTest, TheMainWindowsExportOpensTheDialogThatPicksAWindowOnTh
   Act("acExport")->trigger();
   EXPECT_TRUE(ran);
   EXPECT_NE(std::string::npos, Bytes(file).find("VERSION 3.00"));
+}
+
+// The table of the export formats and the dialog that the main window's "Експорт..." opens with the
+// program's own registrations agree: the dialog lists every row in the table's order, and a run of
+// each row reaches that row's writer (its file holds the line only that format writes, and the
+// row's message is told) or, for a row without one, is refused without a file.
+class ExportFormatsTest : public shell_test::ProgramMainWindowTest {};
+
+TEST_F(ExportFormatsTest, TheMainWindowsDialogOffersEveryRowAndEachReachesItsWriter) {
+  struct Written {
+    ExportKind kind;
+    const char* line;  // a line of the file that no other format writes
+  };
+  const Written written[] = {{ExportKind::CAD4, "VERSION 4.00"},
+                             {ExportKind::CAD2, "VERSION 2.00"},
+                             {ExportKind::CAD3, "VERSION 3.00"},
+                             {ExportKind::ZEM, "EKNM 68134"},
+                             {ExportKind::RGO, "68134"}};
+  NewMap("Карта", 68134);
+  ASSERT_TRUE(manager_->Document->GetLayer(0, true));
+  const std::span<const ExportFormat> formats = ExportFormats();
+  for (std::size_t row = 0; row < formats.size(); ++row) {
+    const ExportFormat& format = formats[row];
+    SCOPED_TRACE(format.name);
+    const std::filesystem::path file = dir_ / ("row" + std::to_string(row) + "." + format.extension);
+    messages_.clear();
+    // A run whose writer reported something shows the errors list.
+    const shell_test::WhenShown<TImportErrorsDlg> errors([](TImportErrorsDlg& dialog) { dialog.reject(); });
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = FindTopLevel<TExportDlg>();
+      ASSERT_TRUE(dialog);
+      ASSERT_EQ(static_cast<int>(formats.size()), dialog->cbType->count());
+      EXPECT_EQ(format.name, dialog->cbType->itemText(static_cast<int>(row)).toStdString());
+      dialog->cbType->setCurrentIndex(static_cast<int>(row));
+      EXPECT_EQ(format.extension, dialog->SaveExtension);
+      dialog->edFile->setText(QString::fromStdString(file.string()));
+      QTest::mouseClick(dialog->ExportBtn, Qt::LeftButton);
+      ran = true;
+      // A refused run keeps the dialog open.
+      if (dialog->isVisible()) dialog->reject();
+    });
+    Act("acExport")->trigger();
+    ASSERT_TRUE(ran);
+    if (!format.write) {
+      EXPECT_EQ(std::vector<std::string>{kExportNotSupported}, messages_);
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    const auto* own =
+        std::find_if(std::begin(written), std::end(written), [&](const Written& w) { return w.kind == format.kind; });
+    ASSERT_NE(std::end(written), own) << "a row that no case here names";
+    const std::vector<std::string> lines = LinesOf(file);
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), own->line)) << Bytes(file);
+    EXPECT_EQ(std::vector<std::string>{Done(file.string())}, messages_);
+  }
 }
 
 }  // namespace export_dlg_test

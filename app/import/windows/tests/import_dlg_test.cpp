@@ -231,7 +231,7 @@ TEST_F(ImportDlgTest, AFileIntoTheOpenMapIsImportedAndTheMapReopened) {
   EXPECT_TRUE(manager_->Document->Opened());
   EXPECT_EQ(folder, manager_->Document->Path);
   EXPECT_NE(before, import_test::Snapshot(*manager_->Document, {0}));
-  EXPECT_EQ("6", import_test::One(manager_->Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  EXPECT_EQ("6", import_test::One(manager_->Document->RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
   for (const char* heard : {"map close", "frame filter"})
     EXPECT_NE(journal_.end(), std::find(journal_.begin(), journal_.end(), heard)) << heard;
 }
@@ -256,7 +256,7 @@ TEST_F(ImportDlgTest, HistoryAndProjectOfAZemFileGoToTheirLayersOnlyWithThePrePa
     EXPECT_TRUE(Press(*dialog, file)) << (messages_.empty() ? std::string() : messages_[0]);
     ASSERT_TRUE(manager_->Document);
     for (const int lid : {0, 1, 2})
-      EXPECT_EQ(c.properties[lid], import_test::Rows(manager_->Document->SDObjects[lid]->Database,
+      EXPECT_EQ(c.properties[lid], import_test::Rows(manager_->Document->RegisterOf(lid)->Database,
                                                      "SELECT IDENTI FROM IMOTI ORDER BY IDENTI"))
           << lid;
   }
@@ -277,7 +277,8 @@ TEST_F(ImportDlgTest, TheRunTakesTheEditedFilterOnlyWhileFiltersIsChecked) {
     dialog->cbFilters->setChecked(c.checked);
     EXPECT_TRUE(Press(*dialog, file)) << (messages_.empty() ? std::string() : messages_[0]);
     ASSERT_TRUE(manager_->Document);
-    EXPECT_EQ(c.properties, import_test::One(manager_->Document->SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+    EXPECT_EQ(c.properties,
+              import_test::One(manager_->Document->RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
   }
 }
 
@@ -376,7 +377,7 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   EXPECT_EQ(7, made.Zona);
   EXPECT_EQ("Фирма", made.UserAttributes[6]);
   EXPECT_EQ(2u, MapFolders().size());
-  EXPECT_EQ("3", import_test::One(made.SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+  EXPECT_EQ("3", import_test::One(made.RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
 }
 
 TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
@@ -444,7 +445,7 @@ TEST_F(ImportDlgTest, AFileOfEachFormatLandsInTheLayersAndRegistersItFills) {
     return out;
   };
   const auto cadastre = [](const std::string& sql) {
-    return [sql](CMapDocument& d) { return import_test::One(d.SDObjects[0]->Database, sql); };
+    return [sql](CMapDocument& d) { return import_test::One(d.RegisterOf(0)->Database, sql); };
   };
   const Case cases[] = {
       {"map1.cad",
@@ -466,7 +467,7 @@ TEST_F(ImportDlgTest, AFileOfEachFormatLandsInTheLayersAndRegistersItFills) {
        WinToMik("HEADER\nVERSION 4.00\nEKATTE 68134\nNAME Karta\nPROGRAM Test\nDATE 01.02.2003\nEND_HEADER\n"
                 "TABLE IZDATELI\nF ID L 10 0 1\nF IME C 15 0\nD 9,\"Съд\"\nEND_TABLE\n"),
        [](CMapDocument& d) {
-         return import_test::One(static_cast<CSDCadaster&>(*d.SDObjects[0]).GetPad()->Database,
+         return import_test::One(d.RegisterOf<CSDCadaster>(0)->GetPad()->Database,
                                  "SELECT NAME FROM IZDATELI");
        },
        "Съд"},

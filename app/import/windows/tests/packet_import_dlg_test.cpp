@@ -113,7 +113,7 @@ TEST_F(PacketImportTest, EveryFileGetsAClosedMapWithItsLogAndTheSkippedAreNotCou
   for (const auto& folder : MapFolders()) {
     if (!std::filesystem::exists(folder / "Import.log")) continue;
     CMapDocument& map = OpenMap(folder.string() + "/");
-    properties += std::stoi(import_test::One(map.SDObjects[0]->Database, "SELECT COUNT(*) FROM IMOTI"));
+    properties += std::stoi(import_test::One(map.RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
     manager_->CloseDocument(true);
   }
   EXPECT_EQ(5, properties);

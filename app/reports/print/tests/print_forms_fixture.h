@@ -17,7 +17,7 @@
 #include "app/semantic/cadastre/sd_persons.h"
 #include "app/semantic/cadastre/sd_prava.h"
 #include "app/semantic/common/sd_geosets.h"
-#include "app/views/operations/layer_semantic.h"
+#include "app/shell/document/map_document.h"
 #include "formkit/tests/message_box_answer.h"
 #include "platform/report/tests/pdf_readback.h"
 #include "platform/report/windows/report_printing.h"
@@ -34,7 +34,7 @@ protected:
     doc_->UserAttributes[2] = "Областна";
     doc_->UserAttributes[4] = "БГС2005";
     doc_->UserAttributes[6] = "Геофирма";
-    ASSERT_NE(CadastreOf(*doc_, kCadastreLid), nullptr);
+    ASSERT_NE(doc_->RegisterOf<CSDCadaster>(kCadastreLid), nullptr);
     previousSetup_ = qrep::SetPrinterSetup([this](QWidget*, QPrinter& printer, bool ask) {
       asked_.push_back(ask);
       if (!printerAnswer_) return false;
@@ -50,7 +50,7 @@ protected:
     ReportsTest::TearDown();
   }
 
-  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+  CSDCadaster& Cad() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
   // The file of the print to come.
   std::filesystem::path Pdf() const { return dir_ / ("print" + std::to_string(printed_) + ".pdf"); }
   // The file of the print made last.

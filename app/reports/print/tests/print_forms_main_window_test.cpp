@@ -14,9 +14,9 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/sd_geosets.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
 #include "platform/report/tests/pdf_readback.h"
@@ -113,7 +113,7 @@ TEST_F(PrintFormsMainWindowTest, TheBuildingSketchAndTheCardActionsAskForTheirOw
   layer.ApplyRedaction();
   TSDGeosetData row;
   row.nomer = "Т-5";
-  CadastreOf(map, kCadastreLid)->Geosets().AddGeoset(row, point);
+  map.RegisterOf<CSDCadaster>(kCadastreLid)->Geosets().AddGeoset(row, point);
   whenModal<TRepKarnetDlg>([](TRepKarnetDlg* dialog) {
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Изготвяне на реперен карнет");
     dialog->SelectGSBtn->click();

@@ -15,8 +15,8 @@
 #include "app/reports/word/map_reports.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"
-#include "app/views/operations/layer_semantic.h"
 #include "app/views/tests/base_view_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
@@ -78,7 +78,7 @@ protected:
 
   static TPrimitiveTX* Texts(TLayer& layer) { return static_cast<TPrimitiveTX*>(layer.Get_Prim(prim_kind::Text)); }
   static TPrimitiveGS* Points(TLayer& layer) { return static_cast<TPrimitiveGS*>(layer.Get_Prim(prim_kind::GeoPoint)); }
-  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+  CSDCadaster& Cad() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
 
   int Geoset(TUPoint at, const std::string& number, double height) {
     const int info = shell_test::PlacePoint(*layer_, at, kGeosetClass, height);

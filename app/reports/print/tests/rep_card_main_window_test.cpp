@@ -8,9 +8,9 @@
 #include "app/reports/word/word_reports.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_tx.h"
@@ -48,7 +48,7 @@ TEST_F(CardMainWindowTest, TheCardOfTheDocumentsMenuDrawsIntoTheDrawingsLayerAnd
   cadastre.ApplyRedaction();
   TSDGeosetData row;
   row.nomer = "77";
-  CadastreOf(map, kCadastreLid)->Geosets().AddGeoset(row, point);
+  map.RegisterOf<CSDCadaster>(kCadastreLid)->Geosets().AddGeoset(row, point);
   TLayer& drawings = *map.GetLayer(kDrawingsLid, true);
   drawings.BeginRedaction(TLayer::WindToQuad({-1e5, -1e5, 1e5, 1e5}), "");
   int own = 0;

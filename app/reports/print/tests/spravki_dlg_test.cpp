@@ -231,7 +231,7 @@ TEST_F(SpravkiTest, ARegulationLayerOffersItsFourTablesAndRangesItsContours) {
   Register();
   ASSERT_TRUE(doc_->GetLayer(kRegulationLid, true));
   ASSERT_TRUE(doc_->SetCurrentLayer(kRegulationLid, true));
-  auto& regulation = dynamic_cast<CSDRegulacia&>(*doc_->GetCurrentSD());
+  auto& regulation = doc_->CurrentRegister<CSDRegulacia>();
   TSDZapovedData order;
   order.eknm = doc_->EKNM;
   order.docnum = "РД-7";
@@ -393,7 +393,7 @@ TEST_F(SpravkiMainWindowTest, QueriesOfTheDocumentsMenuOpenTheDialogOverTheCurre
   number.eknm = 1234;
   number.identm = 502;
   number.identi = 17;
-  CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, 0);
+  map.RegisterOf<CSDCadaster>(kCadastreLid)->Imoti().AddImot(number, 0);
   bool shown = false;
   std::vector<std::string> numbers, tabs;
   whenModal<TSpravkiDlg>([&](TSpravkiDlg* dialog) {
@@ -409,7 +409,8 @@ TEST_F(SpravkiMainWindowTest, QueriesOfTheDocumentsMenuOpenTheDialogOverTheCurre
   ASSERT_TRUE(shown);
   EXPECT_EQ(numbers, (std::vector<std::string>{" 01234.502.17"}));
   EXPECT_EQ(tabs, (std::vector<std::string>{"Кадастрален регистър", "По таблица", "По данни от PAD"}));
-  EXPECT_FALSE(CadastreOf(map, kCadastreLid)->Imoti().Table().isOpen()) << "closing closes the cadastre's tables";
+  EXPECT_FALSE(map.RegisterOf<CSDCadaster>(kCadastreLid)->Imoti().Table().isOpen())
+      << "closing closes the cadastre's tables";
   // The next use opens the closed databases again.
   whenModal<TSpravkiDlg>([&](TSpravkiDlg* dialog) {
     numbers = spravki_test::Column(*dialog->dgKadReg, "Identm");
@@ -428,7 +429,7 @@ TEST_F(SpravkiTest, ALayerOfAnotherKindLeavesEveryPageEmpty) {
   Register();
   ASSERT_TRUE(doc_->GetLayer(kForestryLid, true));
   ASSERT_TRUE(doc_->SetCurrentLayer(kForestryLid, true));
-  ASSERT_EQ(dynamic_cast<CSDCadaster*>(doc_->GetCurrentSD()), nullptr);
+  ASSERT_EQ(doc_->RegisterOf<CSDCadaster>(doc_->CurrentLID()), nullptr);
   TSpravkiDlg& dialog = Dialog();
   EXPECT_EQ(dialog.dgKadReg->DataSet(), nullptr);
   EXPECT_EQ(dialog.cbTables->count(), 0);

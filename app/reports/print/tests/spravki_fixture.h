@@ -18,7 +18,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/common/semantic_sql.h"
-#include "app/views/operations/layer_semantic.h"
+#include "app/shell/document/map_document.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"
 #include "formkit/date_utils.h"
@@ -76,7 +76,7 @@ protected:
     ReportsTest::TearDown();
   }
 
-  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+  CSDCadaster& Cad() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
 
   // The dialog over the current layer, the classifier reads counted.
   TSpravkiDlg& Dialog() {

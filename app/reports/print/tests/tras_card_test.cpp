@@ -20,9 +20,9 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/config/config.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_text_parser.h"
-#include "app/views/operations/layer_semantic.h"
 #include "app/views/tests/map_view_fixture.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/user_objects.h"
@@ -112,7 +112,7 @@ protected:
     ASSERT_EQ(PG_Forming(layer.Get_PG(), parcel), 0);
     layer.ApplyRedaction();
     Map().Map.UpdateExtent(true);
-    CSDGeosets& geosets = CadastreOf(Map(), kCadastreLid)->Geosets();
+    CSDGeosets& geosets = Map().RegisterOf<CSDCadaster>(kCadastreLid)->Geosets();
     const std::pair<int, const char*> numbers[] = {{station_, "101"}, {b, "102"}, {c, "103"}};
     for (const auto& [info, number] : numbers) {
       TSDGeosetData data;
@@ -382,7 +382,7 @@ TEST_F(TrasCardTest, AStationOfTheRegulationPlanIsNumberedFromThePlansRegister) 
   const int point = shell_test::PlacePoint(*plan, {150, 150}, 1, 0);
   plan->ApplyRedaction();
   Map().Map.UpdateExtent(true);
-  auto* regulation = dynamic_cast<CSDRegulacia*>(SemanticOf(Map(), kRegulationLid));
+  auto* regulation = dynamic_cast<CSDRegulacia*>(Map().RegisterOf(kRegulationLid));
   ASSERT_NE(regulation, nullptr);
   TSDGeosetData data;
   data.nomer = "Р7";

@@ -112,7 +112,7 @@ TEST_F(RegSkicaTest, APropertyWithoutRegulationRowsAndAMapWithoutRegulation) {
   std::filesystem::remove_all(reports_);
   {
     SCOPED_TRACE("the map without its regulation layer: the message and the rest of the document");
-    doc_->SDObjects[kRegulationLid].reset();
+    doc_->SetRegister(kRegulationLid, nullptr);
     auto dialog = Dialog(kPropertyTemplate);
     const Lines lines = Printed(*dialog, "502.123");
     EXPECT_EQ(messages_, Lines{"Не съществува слой регулация"});

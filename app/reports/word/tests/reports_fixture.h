@@ -30,9 +30,9 @@
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/tests/map_document_fixture.h"
-#include "app/views/operations/layer_semantic.h"
 #include "layerstore/user_objects.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "shapecore/chain_generate.h"
@@ -110,7 +110,7 @@ inline int LandProperty(CMapDocument& map) {
   number.eknm = map.EKNM;
   number.identm = 502;
   number.identi = 123;
-  CadastreOf(map, map.CurrentLID())->Imoti().AddImot(number, info);
+  map.RegisterOf<CSDCadaster>(map.CurrentLID())->Imoti().AddImot(number, info);
   return info;
 }
 
@@ -209,7 +209,7 @@ protected:
     if (const char* tmp = std::getenv("TMPDIR")) previousTmp_ = tmp;
     setenv("TMPDIR", dir_.c_str(), 1);
     std::filesystem::create_directories(ScratchFolder());
-    ASSERT_NE(CadastreOf(*doc_, kCadastreLid), nullptr);
+    ASSERT_NE(doc_->RegisterOf<CSDCadaster>(kCadastreLid), nullptr);
   }
   void TearDown() override {
     if (previousTmp_)
@@ -228,7 +228,7 @@ protected:
     CMapReports::Of(*doc_).LoadTemplates(templates_.string() + "/");
     ASSERT_EQ(CMapReports::Of(*doc_).Templates().TemplateCount(), static_cast<int>(names.size()));
   }
-  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+  CSDCadaster& Cad() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
 
   // A polygon east of the rectangle at the corner: its own three sides and the rectangle's east
   // side, which the new line splits off; both polygons formed again.
@@ -381,7 +381,7 @@ protected:
     Floors().SetApartment(apartment_, unit_);
     ASSERT_TRUE(doc_->ApplyRedaction());
   }
-  CSDFloorsObject& Floors() { return dynamic_cast<CSDFloorsObject&>(*doc_->SDObjects[scheme_->LID]); }
+  CSDFloorsObject& Floors() { return *doc_->RegisterOf<CSDFloorsObject>(scheme_->LID); }
   // The document of the typed number, printed from the page of one property.
   // The typed number searched: found with no message, or refused with `message` alone.
   template <class Dialog>
@@ -422,7 +422,7 @@ constexpr int kContourType = 1;
 // assignments and places to be added.
 class RegulationSketchTest : public SketchTest {
 protected:
-  CSDRegulacia& Reg() { return dynamic_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]); }
+  CSDRegulacia& Reg() { return *doc_->RegisterOf<CSDRegulacia>(kRegulationLid); }
   std::int32_t Contour(int info, int regkv, int regpar, int regzap, double regdate, double grarea) {
     TSDRegConturiData data;
     data.eknm = doc_->EKNM;
@@ -450,7 +450,7 @@ protected:
     Right(third_, Person("Иван Трети", "6001015555"), 1, calendar::DayOfDate({2024, 1, 1}), std::nullopt, "31");
     regLayer_ = doc_->GetLayer(kRegulationLid, true);
     ASSERT_TRUE(regLayer_);
-    ASSERT_NE(RegulationOf(*doc_, kRegulationLid), nullptr);
+    ASSERT_NE(doc_->RegisterOf<CSDRegulacia>(kRegulationLid), nullptr);
     contourA_ = Polygon(*regLayer_, kContourType, {1000, 2000}, 60, 30);
     contourB_ = PolygonBeside(*regLayer_, kContourType, contourA_, {1000, 2000}, 60, 30);
     contourC_ = Polygon(*regLayer_, kContourType, {8000, 8000}, 20, 20);

@@ -17,9 +17,9 @@
 #include "app/semantic/floors/sd_floors_object.h"
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/document/map_reports.h"
 #include "app/shell/tests/main_wnd_fixture.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/map.h"
 #include "platform/docx/tests/independent_reader.h"
@@ -76,8 +76,8 @@ protected:
     number.eknm = 1234;
     number.identm = 502;
     number.identi = 123;
-    const std::int32_t property = CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, parcel);
-    CSDRegulacia& regulation = *RegulationOf(map, kRegulationLid);
+    const std::int32_t property = map.RegisterOf<CSDCadaster>(kCadastreLid)->Imoti().AddImot(number, parcel);
+    CSDRegulacia& regulation = *map.RegisterOf<CSDRegulacia>(kRegulationLid);
     TSDRegConturiData data;
     data.eknm = 1234;
     data.regnum = 1;
@@ -203,7 +203,7 @@ TEST_F(SkicaMainWindowTest, TheSelfContainedObjectSketchTakesTheApartmentPickedO
   ASSERT_TRUE(map.GetLayer(kCadastreLid, true));
   ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
   const int outline = FormedPolygon(map, *map.CurrentLayer, {3000, 3000}, 10, 12, 2);
-  CSDCadaster& cadastre = *CadastreOf(map, kCadastreLid);
+  CSDCadaster& cadastre = *map.RegisterOf<CSDCadaster>(kCadastreLid);
   TSDImotCommonData number;
   number.eknm = 1234;
   number.identm = 502;
@@ -223,7 +223,7 @@ TEST_F(SkicaMainWindowTest, TheSelfContainedObjectSketchTakesTheApartmentPickedO
   const TUPoint inside{3005, 3006};
   ASSERT_EQ(0, PG_Generate(scheme->Get_PG(), &apartment, 1, &inside, CSDFloorsObject::kApartmentType));
   ASSERT_EQ(0, PG_Forming(scheme->Get_PG(), apartment));
-  dynamic_cast<CSDFloorsObject&>(*map.SDObjects[scheme->LID]).SetApartment(apartment, unit);
+  map.RegisterOf<CSDFloorsObject>(scheme->LID)->SetApartment(apartment, unit);
   ASSERT_TRUE(map.ApplyRedaction());
 
   const auto lines =

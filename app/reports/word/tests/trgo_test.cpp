@@ -15,7 +15,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_clf.h"
 #include "app/shell/config/config.h"
-#include "app/views/operations/layer_semantic.h"
+#include "app/shell/document/map_document.h"
 #include "formkit/word_report.h"
 #include "layerstore/primitive_ch.h"
 #include "platform/docx/tests/independent_reader.h"
@@ -40,7 +40,7 @@ protected:
     ASSERT_EQ(CMapReports::Of(*doc_).Templates().TemplateCount(), 1);
     layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
   }
-  CSDCadaster& Cad() { return *CadastreOf(*doc_, kCadastreLid); }
+  CSDCadaster& Cad() { return *doc_->RegisterOf<CSDCadaster>(kCadastreLid); }
 
   // A chain as given, its point infos only when numbers are given.
   void Chain(const std::vector<TUPoint>& points, int type, const std::vector<int>& numbers = {}) {

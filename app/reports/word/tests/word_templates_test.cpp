@@ -160,9 +160,9 @@ TEST_F(WordTemplatesTest, TheMenuOffersTheTemplatesOfTheCurrentLayerAndFloorSche
   ASSERT_TRUE(doc_->GetLayer(kDrawingsLid, true));
   ASSERT_TRUE(doc_->SetCurrentLayer(kDrawingsLid, true));
   EXPECT_EQ(shown(), (std::vector<std::string>{"Всичко"}));
-  std::unique_ptr<CSDBase> kept = std::move(doc_->SDObjects[kDrawingsLid]);
+  std::unique_ptr<CSDBase> kept = doc_->SetRegister(kDrawingsLid, nullptr);
   EXPECT_EQ(shown(), (std::vector<std::string>{"Всичко"}));
-  doc_->SDObjects[kDrawingsLid] = std::make_unique<SchemeStandIn>();
+  doc_->SetRegister(kDrawingsLid, std::make_unique<SchemeStandIn>());
   EXPECT_EQ(shown(), (std::vector<std::string>{"Етажни планове", "Всичко"}));
 
   // The list of the registry carries the floor-scheme entries as the current layer.
@@ -174,7 +174,7 @@ TEST_F(WordTemplatesTest, TheMenuOffersTheTemplatesOfTheCurrentLayerAndFloorSche
   EXPECT_EQ(listed[0].layers, (std::vector<int>{0, 18}));
   EXPECT_EQ(listed[1].layers, std::vector<int>{kDrawingsLid});
   EXPECT_EQ(listed[1].hint, "Посочете имот");
-  doc_->SDObjects[kDrawingsLid] = std::move(kept);
+  doc_->SetRegister(kDrawingsLid, std::move(kept));
 }
 
 TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTheConfiguration) {
@@ -183,8 +183,8 @@ TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTh
   CMapDocument& other = NewMap("Втора", 68134);
   EXPECT_EQ(Titles(CMapReports::Of(other).Templates()), std::vector<std::string>{"Скица"});
   // The databases got the document's services.
-  ASSERT_TRUE(other.SDObjects[kCadastreLid]);
-  EXPECT_EQ(other.SDObjects[kCadastreLid]->ReportServices, other.Reports->Services());
+  ASSERT_TRUE(other.RegisterOf(kCadastreLid));
+  EXPECT_EQ(other.RegisterOf(kCadastreLid)->ReportServices, other.Reports->Services());
 }
 
 // An office's template of its old system: a .doc that LibreOffice wrote from a shipped template is

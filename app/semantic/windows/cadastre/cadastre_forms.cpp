@@ -90,7 +90,7 @@ void TCadastreForms::DatabaseClosing(CSDCadaster& database) {
 FloorsPrompts::ApartmentEntry TCadastreForms::EnterApartment(int polygonInfo) {
   FloorsPrompts::ApartmentEntry entry;
   auto* scheme = documents_ && documents_->Document
-                     ? dynamic_cast<CSDFloorsObject*>(documents_->Document->GetCurrentSD())
+                     ? documents_->Document->RegisterOf<CSDFloorsObject>(documents_->Document->CurrentLID())
                      : nullptr;
   if (!scheme) return entry;
   CadastrePrimitive polygon;

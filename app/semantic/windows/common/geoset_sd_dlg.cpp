@@ -40,25 +40,15 @@ namespace {
 
 constexpr double kWayRatio = 0.2;
 
-template <class Database>
-CSDGeosets& GeosetsOf(CSDBase* database, int kind) {
-  auto* own = database && database->Kind == kind ? dynamic_cast<Database*>(database) : nullptr;
-  if (!own) throw ESemanticData("Невалиден обект за семантични данни.");
-  return own->Geosets();
-}
-
 // The points table of the layer's database; null for a layer without one.
 CSDGeosets* GeosetsOfLayer(CMapDocument& document, int layerId) {
-  CSDBase* database = layerId >= 0 && static_cast<std::size_t>(layerId) < document.SDObjects.size()
-                          ? document.SDObjects[static_cast<std::size_t>(layerId)].get()
-                          : nullptr;
   switch (layerId) {
     case kCadastreLid:
     case kOldCadastreLid:
     case kProjectCadastreLid:
-    case kAuxiliaryCadastreLid: return &GeosetsOf<CSDCadaster>(database, CSDBase::kCadastre);
-    case kRegulationLid: return &GeosetsOf<CSDRegulacia>(database, CSDBase::kRegulation);
-    case kForestryLid: return &GeosetsOf<CSDLeso>(database, CSDBase::kForestry);
+    case kAuxiliaryCadastreLid: return &document.RequiredRegister<CSDCadaster>(layerId).Geosets();
+    case kRegulationLid: return &document.RequiredRegister<CSDRegulacia>(layerId).Geosets();
+    case kForestryLid: return &document.RequiredRegister<CSDLeso>(layerId).Geosets();
     default: return nullptr;
   }
 }

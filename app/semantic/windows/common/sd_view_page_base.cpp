@@ -5,17 +5,13 @@
 
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/sd_base.h"
-#include "app/semantic/common/semantic_error.h"
 #include "app/semantic/floors/sd_floors_object.h"
 #include "app/shell/document/map_document.h"
 
 ServedCadastre CadastreOfDocument(CMapDocument& document) {
-  CSDBase* current = document.GetCurrentSD();
-  if (current->Kind == CSDBase::kCadastre)
-    if (auto* cadaster = dynamic_cast<CSDCadaster*>(current)) return {cadaster, true};
-  if (current->Kind == CSDBase::kFloorScheme)
-    if (auto* scheme = dynamic_cast<CSDFloorsObject*>(current)) return {&scheme->Cadaster(), false};
-  throw ESemanticData("Невалиден обект за семантични данни.");
+  // A floor scheme serves the cadastre that owns it.
+  if (auto* scheme = document.RegisterOf<CSDFloorsObject>(document.CurrentLID())) return {&scheme->Cadaster(), false};
+  return {&document.CurrentRegister<CSDCadaster>(), true};
 }
 
 CSDViewPageBase::CSDViewPageBase(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)

@@ -50,10 +50,6 @@ protected:
 // The cadastre window while it lives; null otherwise.
 SheetHost* CadastreSheetHost();
 
-// The regulation database of the document's current layer; ESemanticData "Невалиден обект за
-// семантични данни." for any other.
-CSDRegulacia& RegulationOfDocument(CMapDocument& document);
-
 class RegulationSheetHost {
 public:
   virtual CDocManager& Documents() const = 0;

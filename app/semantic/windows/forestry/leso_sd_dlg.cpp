@@ -10,6 +10,7 @@
 #include "app/semantic/windows/common/number_dialog_layout.h"
 #include "app/semantic/windows/common/record_boxes.h"
 #include "app/semantic/windows/forestry/leso_sdv.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/helpers/error_box.h"
 #include "platform/db/query.h"
 #include "utils/message_box.h"
@@ -35,7 +36,7 @@ std::optional<TSDPodotdelData> LastPodotdel(CSDLeso& leso) {
 
 TLesoSDDlg::TLesoSDDlg(QWidget* owner, const CadastrePrimitive* polygon, CMapDocument& document)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      leso_(LesoOfDocument(document)) {
+      leso_(document.CurrentRegister<CSDLeso>()) {
   if (polygon) polygon_ = *polygon;
   setObjectName("LesoSDDlg");
   setWindowTitle("Номер на подотдел");

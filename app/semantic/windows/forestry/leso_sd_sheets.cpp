@@ -20,6 +20,7 @@
 #include "app/semantic/windows/common/record_boxes.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/common/sheet_host.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
@@ -83,7 +84,7 @@ const std::pair<PodotdelField, const char*> kUnits[] = {{PodotdelField::kWasr, "
 TPodotdelSDSheetDlg::TPodotdelSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<ForestSheetHost*>(hostView)),
-      leso_(LesoOfDocument(*document)) {
+      leso_(document->CurrentRegister<CSDLeso>()) {
   PodotdelSheet = MakePage("PodotdelSDSheetDlg", "PodotdelSheet", "Подотдел", {kDesignWidth, kDesignHeight});
   auto* fields = new QFormLayout;
   EknmEdit = sheets::Edit(PodotdelSheet, "EknmEdit");
@@ -182,7 +183,7 @@ void TPodotdelSDSheetDlg::edShowPodClick() {
 TPodotdeliSrchSheetDlg::TPodotdeliSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<ForestSheetHost*>(hostView)),
-      leso_(LesoOfDocument(*document)) {
+      leso_(document->CurrentRegister<CSDLeso>()) {
   PodotdelSheet = MakePage("PodotdeliSrchSheetDlg", "PodotdelSheet", "Подотдели", {kDesignWidth, kDesignHeight});
   HomePages()->setObjectName("Page");
   QHBoxLayout* number = NumberBoxes(PodotdelSheet, number_, edDl, edOtdel, edPodotdel);

@@ -19,13 +19,6 @@
 
 TLesoDataViewWnd* LesoDataViewWnd = nullptr;
 
-CSDLeso& LesoOfDocument(CMapDocument& document) {
-  CSDBase* current = document.GetCurrentSD();
-  if (current->Kind == CSDBase::kForestry)
-    if (auto* leso = dynamic_cast<CSDLeso*>(current)) return *leso;
-  throw ESemanticData("Невалиден обект за семантични данни.");
-}
-
 TLesoDataViewWnd::TLesoDataViewWnd(QWidget* owner, CMapDocument& document, CDocManager& documents)
     : QMainWindow(owner),
       CDocViewBase(&document, kForestryView),
@@ -43,7 +36,7 @@ TLesoDataViewWnd::TLesoDataViewWnd(QWidget* owner, CMapDocument& document, CDocM
   setCentralWidget(Pages);
   LesoPochSDVMenu.setObjectName("LesoPochSDVMenu");
 
-  leso_ = &LesoOfDocument(document);
+  leso_ = &document.CurrentRegister<CSDLeso>();
   modules_ = std::make_unique<DMC_Leso>(LesoClf(), ShowErrorText);
   LesoDataViewWnd = this;
   sheets_[kRecordSheet] = new TPodotdelSDSheetDlg(this, this, Document);

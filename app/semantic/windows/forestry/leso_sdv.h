@@ -24,10 +24,6 @@ class CSDLeso;
 class DMC_Leso;
 class QTabWidget;
 
-// The forestry database of the document's current layer; ESemanticData "Невалиден обект за
-// семантични данни." for any other.
-CSDLeso& LesoOfDocument(CMapDocument& document);
-
 class TLesoDataViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus, public ForestSheetHost {
 public:
   enum Sheet { kSearchSheet, kRecordSheet, kSheetCount };

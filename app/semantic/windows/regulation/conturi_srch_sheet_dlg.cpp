@@ -46,7 +46,7 @@ QString ConturNumberText(const TSDRegConturiData& c) {
 TConturiSrchSheetDlg::TConturiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<RegulationSheetHost*>(hostView)),
-      regulacia_(RegulationOfDocument(*document)) {
+      regulacia_(document->CurrentRegister<CSDRegulacia>()) {
   ConturiSheet =
       MakePage("ConturiSrchSheetDlg", "ConturiSheet", " Регулационни контури", {kDesignWidth, kDesignHeight});
   HomePages()->setObjectName("Page");

@@ -17,6 +17,7 @@
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/common/sheet_host.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
@@ -56,7 +57,7 @@ std::string EndMessage(const TRegAssignRun& run) {
 TOtrWinDlg::TOtrWinDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<RegulationSheetHost*>(hostView)),
-      regulacia_(RegulationOfDocument(*document)) {
+      regulacia_(document->CurrentRegister<CSDRegulacia>()) {
   OtrWinSheet = MakePage("OtrWinDlg", "OtrWinSheet", "Автоматични отреждания", {kDesignWidth, kDesignHeight});
   auto* corners = new QGridLayout;
   QLineEdit** const boxes[] = {&X1Edit, &Y1Edit, &X2Edit, &Y2Edit};

@@ -21,6 +21,7 @@
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/common/sheet_host.h"
 #include "app/semantic/windows/regulation/reg_imot_list_sheet.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
@@ -47,7 +48,7 @@ QHBoxLayout* ReadOnlyRow(QWidget* parent, std::initializer_list<std::pair<QLineE
 TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<RegulationSheetHost*>(hostView)),
-      regulacia_(RegulationOfDocument(*document)) {
+      regulacia_(document->CurrentRegister<CSDRegulacia>()) {
   PMEditSheet = MakePage("PMEditSheetDlg", "PMEditSheet", "Придаваемо място", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsUredSmetki : nullptr, cdsUredSmetki_);
   PMNumberEdit = sheets::Edit(PMEditSheet, "PMNumberEdit");

@@ -70,7 +70,7 @@ TConturProposal ProposeConturNumber(CSDRegulacia& regulacia, std::int32_t ekatte
 TRegConturSDDlg::TRegConturSDDlg(QWidget* owner, const CadastrePrimitive& polygon, CMapDocument& document)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       polygon_(polygon),
-      regulacia_(RegulationOfDocument(document)) {
+      regulacia_(document.CurrentRegister<CSDRegulacia>()) {
   if (CadastreMapLink* map = regulacia_.Map()) ekatte_ = map->MapEkatte();
   setObjectName("RegConturSDDlg");
   setWindowTitle("Номер на регулационен контур");

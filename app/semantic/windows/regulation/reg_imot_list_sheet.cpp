@@ -24,6 +24,7 @@
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/common/sheet_host.h"
 #include "app/shell/document/layer_kind_table.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/data_set_model.h"
@@ -57,7 +58,7 @@ TRegImotListSheet::TRegImotListSheet(QWidget* owner, CDocViewBase* hostView, CMa
                                      const RegImotListDesign& design, std::vector<QAction*> extraActions)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<RegulationSheetHost*>(hostView)),
-      regulacia_(RegulationOfDocument(*document)),
+      regulacia_(document->CurrentRegister<CSDRegulacia>()),
       design_(design),
       extraActions_(std::move(extraActions)) {
   page_ = MakePage(design.form, design.page, design.caption, {kDesignWidth, kDesignHeight});

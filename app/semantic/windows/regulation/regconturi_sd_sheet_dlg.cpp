@@ -18,6 +18,7 @@
 #include "app/semantic/windows/common/record_boxes.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/common/sheet_host.h"
+#include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_view_base.h"
 #include "app/shell/helpers/error_box.h"
 #include "formkit/clf_selector.h"
@@ -36,7 +37,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocument* document)
     : CSDViewPageBase(owner, hostView, document),
       window_(dynamic_cast<RegulationSheetHost*>(hostView)),
-      regulacia_(RegulationOfDocument(*document)) {
+      regulacia_(document->CurrentRegister<CSDRegulacia>()) {
   RegconturSheet =
       MakePage("RegconturiSDSheetDlg", "RegconturSheet", "Регулационен контур", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsPrednTerit : nullptr, cdsPrednTerit_);

@@ -36,13 +36,6 @@ constexpr bool HiddenAtStart(RegWnd::Sheet sheet) {
 
 }  // namespace
 
-CSDRegulacia& RegulationOfDocument(CMapDocument& document) {
-  CSDBase* current = document.GetCurrentSD();
-  if (current->Kind == CSDBase::kRegulation)
-    if (auto* regulacia = dynamic_cast<CSDRegulacia*>(current)) return *regulacia;
-  throw ESemanticData("Невалиден обект за семантични данни.");
-}
-
 TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager& documents)
     : QMainWindow(owner),
       CDocViewBase(&document, kRegulationView),
@@ -60,9 +53,9 @@ TRegulaciaSDV::TRegulaciaSDV(QWidget* owner, CMapDocument& document, CDocManager
   cdsIzdateli.SetOptions(coUseID | coUseNumber);
 
   CSDBase* current = document.GetCurrentSD();
-  auto* regulation = dynamic_cast<CSDRegulacia*>(current);
+  auto* regulation = document.RegisterOf<CSDRegulacia>(document.CurrentLID());
   modules_ = std::make_unique<DMC_Regulacia>(current, regulation ? regulation->Map() : nullptr, ShowErrorText);
-  regulacia_ = &RegulationOfDocument(document);
+  regulacia_ = &document.CurrentRegister<CSDRegulacia>();
   sheets_[kConturiSearch] = new TConturiSrchSheetDlg(this, this, Document);
   sheets_[kConturSheet] = new TRegconturiSDSheetDlg(this, this, Document);
   sheets_[kOtrSheet] = new TOtrSDSheetDlg(this, this, Document);

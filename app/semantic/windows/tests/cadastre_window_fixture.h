@@ -103,7 +103,7 @@ protected:
       }
     }
   }
-  CSDCadaster& Cadaster() { return *static_cast<CSDCadaster*>(manager_->Document->SDObjects[kCadastreLid].get()); }
+  CSDCadaster& Cadaster() { return *manager_->Document->RegisterOf<CSDCadaster>(kCadastreLid); }
   void Settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

@@ -81,7 +81,7 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
   // A floor scheme: the window serves the cadastre that owns it, without the optional sheets.
   std::unique_ptr<CSDBase> scheme =
       std::make_unique<CSDFloorsObject>(kRegulationLid, 1, 1, map.Map, Cadaster(), nullptr, nullptr);
-  std::swap(map.SDObjects[kRegulationLid], scheme);
+  scheme = map.SetRegister(kRegulationLid, std::move(scheme));
   {
     Wnd floors(nullptr, map, *manager_);
     EXPECT_FALSE(floors.ServesCadastreDirectly());
@@ -100,7 +100,7 @@ TEST_F(CadastreWindowTest, TheSheetsFollowTheKindOfTheCurrentDatabase) {
     floors.ShowImot(1);
     EXPECT_EQ(messages_.size(), 1u) << "the property sheet is there: a property that is not is an error";
   }
-  std::swap(map.SDObjects[kRegulationLid], scheme);
+  scheme = map.SetRegister(kRegulationLid, std::move(scheme));
   EXPECT_EQ(SDCadStatic, nullptr) << "the modules go with the window";
 }
 

@@ -14,11 +14,11 @@
 #include <array>
 #include <string>
 
+#include "app/application/app_map_document.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/windows/cadastre/cadastre_forms.h"
 #include "app/semantic/windows/cadastre/encumbrance_controls.h"
 #include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
-#include "app/shell/application/app_map_document.h"
 #include "app/views/tests/map_view_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/tests/typing.h"
@@ -57,7 +57,7 @@ protected:
   _CAppMapDocument* program() { return dynamic_cast<_CAppMapDocument*>(&Map()); }
   static TUPoint Corner(int i) { return {120.0 + 100 * i, 120}; }
   static TUPoint Centre(int i) { return {150.0 + 100 * i, 150}; }
-  CSDCadaster& Cadaster() { return *static_cast<CSDCadaster*>(Map().SDObjects[kCadastreLid].get()); }
+  CSDCadaster& Cadaster() { return *Map().RegisterOf<CSDCadaster>(kCadastreLid); }
 
   std::int32_t AddImot(int polygon, int district, int property, int building = 0) {
     TSDImotCommonData data;

@@ -20,7 +20,7 @@ TEST_F(FloorsWindowTest, AnApartmentMarkerIsNumberedThroughTheCadastralNumberDia
   const std::int32_t floorId = AddFloor(building, 1, "Партер", 40000, true);
   TLayer* scheme = map->GetFloorsLayer(floorId);
   ASSERT_NE(scheme, nullptr);
-  auto& object = dynamic_cast<CSDFloorsObject&>(*map->GetCurrentSD());
+  auto& object = map->CurrentRegister<CSDFloorsObject>();
   struct Case {
     const char* what;
     const char* unit;  // the number typed into the object's box; null cancels

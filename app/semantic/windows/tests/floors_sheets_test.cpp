@@ -171,7 +171,7 @@ TEST_F(FloorsListTest, ASchemeOpensInANewMapViewFittedToItsLayer) {
   EXPECT_GE(manager_->Views.size(), before);
   ASSERT_NE(view->OwnLayer, nullptr);
   EXPECT_EQ(view->OwnLayer, map->CurrentLayer) << "the scheme's layer is current";
-  const auto& scheme = dynamic_cast<CSDFloorsObject&>(*map->GetCurrentSD());
+  const auto& scheme = map->CurrentRegister<CSDFloorsObject>();
   EXPECT_EQ(scheme.FloorId(), floor);
   // The scheme's outline of the building (0..20 by 0..10) is in view, and not lost in a wide one.
   const std::optional<TUWindow> shown = dynamic_cast<MapViewCommands&>(*view).ShownWindow();
@@ -310,7 +310,7 @@ TEST_F(FloorsSearchTest, OpeningASchemeShowsItAtOneTo250AndEndsTheDialog) {
   sheet->acOpen->trigger();
   Settle();
   EXPECT_EQ(sheet->result(), TFloorsSearchSheetDlg::kResultClose);
-  const auto* scheme = dynamic_cast<CSDFloorsObject*>(map->GetCurrentSD());
+  const auto* scheme = map->RegisterOf<CSDFloorsObject>(map->CurrentLID());
   ASSERT_NE(scheme, nullptr);
   EXPECT_EQ(scheme->FloorId(), schemes[2]);
   auto* view = dynamic_cast<TBaseMapViewWnd*>(manager_->GetActiveMapView());

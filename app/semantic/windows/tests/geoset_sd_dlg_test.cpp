@@ -208,10 +208,10 @@ TEST_F(GeosetDlgTest, APointWithoutARecordShowsLockedFieldsAndALayerWithoutAData
   ASSERT_NE(Map().GetLayer(kRegulationLid, true), nullptr);
   EXPECT_TRUE(TGeosetSDDlg(nullptr, false, kRegulationLid, Map()).HasDatabase());
   // A cadastre layer whose database is missing or not a cadastre's cannot have the dialog.
-  std::unique_ptr<CSDBase> kept = std::move(Map().SDObjects[kProjectCadastreLid]);
+  std::unique_ptr<CSDBase> kept = Map().SetRegister(kProjectCadastreLid, nullptr);
   EXPECT_EQ(shell_test::ThrownText([&] { TGeosetSDDlg(nullptr, false, kProjectCadastreLid, Map()); }),
             "Невалиден обект за семантични данни.");
-  Map().SDObjects[kProjectCadastreLid] = std::move(kept);
+  Map().SetRegister(kProjectCadastreLid, std::move(kept));
 }
 
 }  // namespace geoset_sd_dlg_test

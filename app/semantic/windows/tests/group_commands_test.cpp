@@ -153,7 +153,7 @@ TEST_F(GroupCommandsTest, RenumberingIsRefusedWhileAFloorSchemeIsTheCurrentDatab
   ASSERT_TRUE(map.SetCurrentLayer(kRegulationLid, true));
   std::unique_ptr<CSDBase> scheme =
       std::make_unique<CSDFloorsObject>(kRegulationLid, 1, 1, map.Map, Cadaster(), nullptr, nullptr);
-  std::swap(map.SDObjects[kRegulationLid], scheme);
+  scheme = map.SetRegister(kRegulationLid, std::move(scheme));
   {
     TSemanticDataViewWnd floors(nullptr, map, *manager_);
     bool opened = false;
@@ -166,7 +166,7 @@ TEST_F(GroupCommandsTest, RenumberingIsRefusedWhileAFloorSchemeIsTheCurrentDatab
     EXPECT_FALSE(opened);
     EXPECT_TRUE(Said("Невалиден обект за семантични данни.")) << testing::PrintToString(messages_);
   }
-  std::swap(map.SDObjects[kRegulationLid], scheme);
+  scheme = map.SetRegister(kRegulationLid, std::move(scheme));
   EXPECT_EQ(Select("SELECT IDENTM FROM IMOTI ORDER BY ID"), (Rows{"12", "12"})) << "nothing renumbered";
 }
 

@@ -54,7 +54,7 @@ protected:
     map = &NewMap();
     ASSERT_TRUE(map->SetCurrentLayer(kForestryLid, true));
   }
-  CSDLeso& Leso() { return *static_cast<CSDLeso*>(manager_->Document->SDObjects[kForestryLid].get()); }
+  CSDLeso& Leso() { return *manager_->Document->RegisterOf<CSDLeso>(kForestryLid); }
   Wnd* OpenLeso() {
     Act("acNewSDView")->trigger();
     EXPECT_NE(LesoDataViewWnd, nullptr);

@@ -192,7 +192,7 @@ TEST_F(NewSgradaTest, CreateWritesTheCountsAndTheSchemesTogetherOrNothing) {
   EXPECT_EQ(made, (std::vector<std::pair<std::int64_t, std::string>>{{-1, "Етаж -1"}, {1, "Етаж 1"}, {2, "2"}}));
   EXPECT_EQ(std::count(outlined.begin(), outlined.end(), true), 2) << "the cellar without its outline";
   // Floor 1 is opened: its scheme is the current layer.
-  const auto* scheme = dynamic_cast<CSDFloorsObject*>(map->GetCurrentSD());
+  const auto* scheme = map->RegisterOf<CSDFloorsObject>(map->CurrentLID());
   ASSERT_NE(scheme, nullptr);
   TSDFloorData opened;
   Cadaster().Floors().GetFloor(scheme->FloorId(), opened);

@@ -39,7 +39,7 @@ protected:
     EXPECT_NE(RegulaciaSDV, nullptr);
     return RegulaciaSDV;
   }
-  CSDRegulacia& Regulacia() { return *static_cast<CSDRegulacia*>(manager_->Document->SDObjects[kRegulationLid].get()); }
+  CSDRegulacia& Regulacia() { return *manager_->Document->RegisterOf<CSDRegulacia>(kRegulationLid); }
   db::Database& Database() { return *Regulacia().Database; }
   long long Count(const std::string& sql) { return semantic::selectInts(Database(), sql).at(0); }
   static TSDRegConturiData Contur(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, std::int32_t regnn,

@@ -68,7 +68,7 @@ inline void BuildParcels(CMapDocument& doc, TLayer& layer,
     const int info = pg->Get_Info();
     pg->PostRecord(true, true);
     ASSERT_EQ(0, PG_Forming(layer.Get_PG(), info)) << at.x << " " << at.y;
-    if (number) static_cast<CSDCadaster&>(*doc.SDObjects[layer.LID]).Imoti().AddImot(*number, info);
+    if (number) doc.RegisterOf<CSDCadaster>(layer.LID)->Imoti().AddImot(*number, info);
   }
   layer.ApplyRedaction();
   const int current = doc.CurrentLID();
@@ -94,7 +94,7 @@ protected:
     ASSERT_TRUE(doc_->SetCurrentLayer(kProjectCadastreLid, true));
   }
 
-  CSDCadaster& Cadastre(int lid) { return static_cast<CSDCadaster&>(*doc_->SDObjects[lid]); }
+  CSDCadaster& Cadastre(int lid) { return *doc_->RegisterOf<CSDCadaster>(lid); }
 
   void Build(TLayer& layer, const std::vector<std::pair<PlanePnt_st, PlanePnt_st>>& lines,
              const std::vector<std::pair<TUPoint, std::optional<TSDImotCommonData>>>& parcels) {

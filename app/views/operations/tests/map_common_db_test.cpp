@@ -34,13 +34,14 @@ protected:
   // "first layer:number - second layer:number area" of every stored row.
   std::multiset<std::string> Rows() {
     std::multiset<std::string> rows;
+    const auto registerOf = [this](int lid) { return doc_->RegisterOf(lid); };
     db::Query q(db::Database::open(TMapCommonDB::kAlias), "SELECT * FROM Intersections");
     q.open();
     for (bool row = q.first(); row; row = q.next())
       rows.insert(q.fieldByName("FirstLayer").asString() + ":" +
-                  TMapCommonDB::PGInfoGetText(doc_->SDObjects, q, "FirstPGInfo") + " - " +
+                  TMapCommonDB::PGInfoGetText(registerOf, q, "FirstPGInfo") + " - " +
                   q.fieldByName("SecondLayer").asString() + ":" +
-                  TMapCommonDB::PGInfoGetText(doc_->SDObjects, q, "SecondPGInfo") + " " +
+                  TMapCommonDB::PGInfoGetText(registerOf, q, "SecondPGInfo") + " " +
                   TMapCommonDB::AreaGetText(q.fieldByName("InterArea").asFloat()));
     return rows;
   }

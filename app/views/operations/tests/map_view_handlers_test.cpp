@@ -27,7 +27,7 @@ public:
 
 class HandlersTest : public EditTest {
 protected:
-  CSDRegulacia& Regulation() { return static_cast<CSDRegulacia&>(*doc_->SDObjects[kRegulationLid]); }
+  CSDRegulacia& Regulation() { return *doc_->RegisterOf<CSDRegulacia>(kRegulationLid); }
   TLayer& RegulationLayer() {
     TLayer* layer = doc_->GetLayer(kRegulationLid, true);
     EXPECT_TRUE(layer);
@@ -84,12 +84,12 @@ TEST_F(HandlersTest, APolygonsAreaReachesItsRegulationContour) {
 
   // A database of the regulation kind that is not the regulation plan's is refused.
   std::unique_ptr<CSDBase> impostor = std::make_unique<Impostor>(CSDBase::kRegulation);
-  doc_->SDObjects[kRegulationLid].swap(impostor);
+  impostor = doc_->SetRegister(kRegulationLid, std::move(impostor));
   WithPolygon(layer, polygon, [&](TPrimitivePG& pg) {
     EXPECT_EQ(shell_test::ThrownText([&] { UpdatePolygonArea(*doc_, prompts_, &pg); }),
               "Невалиден обект за семантични данни.");
   });
-  doc_->SDObjects[kRegulationLid].swap(impostor);
+  doc_->SetRegister(kRegulationLid, std::move(impostor));
 }
 
 TEST_F(HandlersTest, ARegisterFailureIsShownAndTheEditGoesOn) {
@@ -126,7 +126,7 @@ TEST_F(HandlersTest, ADeletedPrimitiveTakesItsRecordAlong) {
     TearDown();
     SetUp();
     TLayer& layer = c.lid == kRegulationLid ? RegulationLayer() : *project_;
-    CSDBase& sd = *doc_->SDObjects[c.lid];
+    CSDBase& sd = *doc_->RegisterOf(c.lid);
     Build(layer, Frame(0, 0, 40, 50), {{{20, 25}, std::nullopt}});
     int info = PolygonAt(layer, {20, 25});
     if (c.kind == prim_kind::GeoPoint) {

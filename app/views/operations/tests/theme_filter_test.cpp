@@ -89,7 +89,7 @@ protected:
     document_ = manager_->NewDocument();
     filter_ = &Display(*document_);
     view_ = std::make_unique<SelectingView>(*manager_);
-    filter_->PaintingView = view_.get();
+    filter_->Drawing(&view_->Selection());
     for (const auto& [kind, info] : {std::pair{prim_kind::Chain, 7},
                                      {prim_kind::Polygon, 8},
                                      {prim_kind::Text, 9},
@@ -179,8 +179,8 @@ TEST_F(ThemeColorsTest, HighlightThenLineColoursThenLayerColours) {
   // The highlight is looked up by kind: a text of the Info of the selected chain is not selected.
   filter_->FiltersEnabled = false;
   EXPECT_EQ(Probe(prim_kind::Text, 0, 7), "808080");
-  // Without a painting view nothing is highlighted.
-  filter_->PaintingView = nullptr;
+  // A drawing without a selection highlights nothing.
+  filter_->Drawing(nullptr);
   EXPECT_EQ(Probe(prim_kind::Chain, 0, 7), grey3 + " w0.200000");
 }
 
@@ -379,7 +379,7 @@ protected:
     ThemeFilterTest::SetUp();
     map_ = &NewMap();
   }
-  CSDCadaster& Cadastre(int lid = kCadastreLid) { return static_cast<CSDCadaster&>(*map_->SDObjects[lid]); }
+  CSDCadaster& Cadastre(int lid = kCadastreLid) { return *map_->RegisterOf<CSDCadaster>(lid); }
   // A property row of the number district.property.building.object bound to polygon grId.
   std::int32_t Row(int lid, std::int32_t district, std::int32_t property, std::int32_t building, std::int32_t object,
                    std::int32_t grId, const Columns& columns = {}) {
@@ -585,8 +585,8 @@ protected:
     drawer_.Set_ViewScale(1000);
     QPainter painter(&image);
     drawer_.Activate(&painter);
-    DrawMap(map_->Map, drawer_, pulse, *map_->DisplayBundles, nullptr, nullptr, &map_->DisplayThemeFilter->Drawing(),
-            nullptr);
+    DrawMap(map_->Map, drawer_, pulse, *map_->DisplayBundles, nullptr, nullptr,
+            &map_->DisplayThemeFilter->Drawing(nullptr), nullptr);
     drawer_.Deactivate();
     return image;
   }

@@ -1,5 +1,5 @@
 // The program's run.
-#include "app/shell/application/program.h"
+#include "app/application/program.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/shell/application/app_presets.h"
-#include "app/shell/application/main_wnd.h"
-#include "app/shell/application/program_windows.h"
-#include "app/shell/application/qt_translations.h"
+#include "app/application/app_presets.h"
+#include "app/application/main_wnd.h"
+#include "app/application/program_windows.h"
+#include "app/application/qt_translations.h"
 #include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/file_names.h"
 

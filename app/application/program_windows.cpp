@@ -1,5 +1,5 @@
 // The program's registrations of the windows of its libraries.
-#include "app/shell/application/program_windows.h"
+#include "app/application/program_windows.h"
 
 #include "app/export/windows/export_windows.h"
 #include "app/import/windows/import_windows.h"

@@ -3,7 +3,7 @@
 // program's configuration and About.
 #include <QApplication>
 
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/helpers/error_box.h"

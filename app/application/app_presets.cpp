@@ -1,7 +1,7 @@
 // The process-wide objects, made in their order and released in the other.
-#include "app/shell/application/app_presets.h"
+#include "app/application/app_presets.h"
 
-#include "app/shell/application/app_doc_manager.h"
+#include "app/application/app_doc_manager.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/windows/shell_windows.h"

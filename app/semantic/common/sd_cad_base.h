@@ -1,4 +1,4 @@
-// The base of every table object of a cadastre database: the owning database, one table and one
+// The base of every table object of a semantic database: the owning database, one table and one
 // query bound to its alias, and the rule that a table object opens itself on first use, at the
 // start of every operation, and binds again after the database was reopened on another folder.
 #pragma once

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"

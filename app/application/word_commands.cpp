@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_manager.h"

@@ -1,6 +1,6 @@
 // Loading Qt's Bulgarian translation from the folder Qt was built to read translations from, and the
 // locale Qt's dialogs format their dates with.
-#include "app/shell/application/qt_translations.h"
+#include "app/application/qt_translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

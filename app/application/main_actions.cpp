@@ -1,5 +1,5 @@
 // The action table of the main window and its enabling rules.
-#include "app/shell/application/main_actions.h"
+#include "app/application/main_actions.h"
 
 #include <algorithm>
 #include <array>

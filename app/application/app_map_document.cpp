@@ -1,14 +1,14 @@
 // The program's semantic databases per layer kind and its default layers.
-#include "app/shell/application/app_map_document.h"
+#include "app/application/app_map_document.h"
 
+#include "app/application/app_document_prompts.h"
+#include "app/application/app_floors_prompts.h"
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/sd_base_cap.h"
 #include "app/semantic/floors/sd_floors_object.h"
 #include "app/semantic/forestry/sd_leso.h"
 #include "app/semantic/regulation/sd_regulacia.h"
-#include "app/shell/application/app_document_prompts.h"
-#include "app/shell/application/app_floors_prompts.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_reports.h"
 #include "layerstore/layer.h"
@@ -49,26 +49,26 @@ void _CAppMapDocument::CreateSDObjects() {
   for (const int lid : kCadastreLids) {
     auto cadastre = std::make_unique<CSDCadaster>(ReportServices(), CadastreLink(lid));
     cadastre->Floors().SetPrompts(&ProgramFloorsPrompts());
-    SDObjects[lid] = std::move(cadastre);
+    SetRegister(lid, std::move(cadastre));
   }
-  SDObjects[kRegulationLid] =
-      std::make_unique<CSDRegulacia>(ReportServices(), CadastreLink(kRegulationLid), &regulationLink_);
-  SDObjects[kForestryLid] = std::make_unique<CSDLeso>(ReportServices(), CadastreLink(kForestryLid));
-  for (const int lid : kPlainLids) SDObjects[lid] = std::make_unique<CSDBase_Cap>();
-  SDObjects[kDrawingsLid]->InternalOnly = true;
+  SetRegister(kRegulationLid,
+              std::make_unique<CSDRegulacia>(ReportServices(), CadastreLink(kRegulationLid), &regulationLink_));
+  SetRegister(kForestryLid, std::make_unique<CSDLeso>(ReportServices(), CadastreLink(kForestryLid)));
+  for (const int lid : kPlainLids) SetRegister(lid, std::make_unique<CSDBase_Cap>());
+  RegisterOf(kDrawingsLid)->InternalOnly = true;
 }
 
 void _CAppMapDocument::SetCadastreWindows(CadastreWindows* windows) {
   for (const int lid : kCadastreLids)
-    if (auto* cadastre = static_cast<CSDCadaster*>(SDObjects[lid].get())) cadastre->SetWindows(windows);
+    if (auto* cadastre = RegisterOf<CSDCadaster>(lid)) cadastre->SetWindows(windows);
 }
 
 void _CAppMapDocument::SetRegulationWindows(RegulationWindows* windows) {
-  if (auto* regulation = static_cast<CSDRegulacia*>(SDObjects[kRegulationLid].get())) regulation->SetWindows(windows);
+  if (auto* regulation = RegisterOf<CSDRegulacia>(kRegulationLid)) regulation->SetWindows(windows);
 }
 
 void _CAppMapDocument::SetLesoWindows(LesoWindows* windows) {
-  if (auto* leso = static_cast<CSDLeso*>(SDObjects[kForestryLid].get())) leso->SetWindows(windows);
+  if (auto* leso = RegisterOf<CSDLeso>(kForestryLid)) leso->SetWindows(windows);
 }
 
 void _CAppMapDocument::SetFloorsDialogs(FloorsDialogs* dialogs) { ProgramFloorsPrompts().SetDialogs(dialogs); }
@@ -76,35 +76,34 @@ void _CAppMapDocument::SetFloorsDialogs(FloorsDialogs* dialogs) { ProgramFloorsP
 void _CAppMapDocument::CreateDefaultLayers(const TLayerCreatePrms* prms) {
   CreateKindLayer(kCadastreLid, prms);
   for (const TLayerKind& kind : LayerKindTable)
-    if (SDObjects[kind.lid]) Map.AddLayer(kind.lid, kind.name, Path + kind.folder);
+    if (RegisterOf(kind.lid)) Map.AddLayer(kind.lid, kind.name, Path + kind.folder);
 }
 
 void _CAppMapDocument::SyncCurrentSD() {
   // Raises for a current layer without a database, as the callers expect.
-  CSDBase* sd = GetCurrentSD();
+  const CSDBase* sd = GetCurrentSD();
+  const int lid = CurrentLID();
   // Contours first: a point keeps its row whatever became of the polygons.
-  if (sd->Kind == CSDBase::kRegulation)
-    return static_cast<CSDRegulacia*>(sd)->EndTransaction(LayerPrimitiveLookup(sd->Number));
+  if (auto* regulation = RegisterOf<CSDRegulacia>(lid))
+    return regulation->EndTransaction(LayerPrimitiveLookup(sd->Number));
   // Sub-compartments, then the forestry layer's points.
-  if (sd->Kind == CSDBase::kForestry)
-    return static_cast<CSDLeso*>(sd)->EndTransaction(LayerPrimitiveLookup(sd->Number));
-  if (sd->Kind == CSDBase::kFloorScheme) {
-    static_cast<CSDFloorsObject*>(sd)->SaveScheme();
+  if (auto* leso = RegisterOf<CSDLeso>(lid)) return leso->EndTransaction(LayerPrimitiveLookup(sd->Number));
+  if (auto* scheme = RegisterOf<CSDFloorsObject>(lid)) {
+    scheme->SaveScheme();
     return;
   }
-  if (sd->Kind != CSDBase::kCadastre) return;
-  static_cast<CSDCadaster*>(sd)->EndTransaction(LayerPrimitiveLookup(CurrentLID()));
+  if (auto* cadastre = RegisterOf<CSDCadaster>(lid)) cadastre->EndTransaction(LayerPrimitiveLookup(lid));
 }
 
 TLayer* _CAppMapDocument::GetFloorsLayer(int floorId) {
-  // Asked from the cadastre or from one of its open schemes.
-  CSDBase* current = GetCurrentSD();
-  auto* scheme = dynamic_cast<CSDFloorsObject*>(current);
-  auto* owner = scheme ? &scheme->Cadaster() : dynamic_cast<CSDCadaster*>(current);
+  // Asked from the cadastre or from one of its open schemes; raises without a current register.
+  GetCurrentSD();
+  auto* scheme = RegisterOf<CSDFloorsObject>(CurrentLID());
+  auto* owner = scheme ? &scheme->Cadaster() : RegisterOf<CSDCadaster>(CurrentLID());
   if (!owner) return nullptr;
   CSDCadaster& cadastre = *owner;
   for (const int lid : TempLayers) {
-    const auto* open = dynamic_cast<const CSDFloorsObject*>(SDObjects[lid].get());
+    const auto* open = RegisterOf<const CSDFloorsObject>(lid);
     if (open && open->FloorId() == floorId) return SetCurrentLayer(lid, true) ? Map.GetLayer(lid) : nullptr;
   }
   TSDFloorData floor;
@@ -118,7 +117,7 @@ TLayer* _CAppMapDocument::GetFloorsLayer(int floorId) {
   auto made = std::make_unique<CSDFloorsObject>(layer->LID, floor.ImotID, floorId, Map, cadastre,
                                                 &ProgramFloorsPrompts(), ReportServices());
   CSDFloorsObject& loaded = *made;
-  SDObjects[layer->LID] = std::move(made);
+  SetRegister(layer->LID, std::move(made));
   loaded.LoadScheme();
   return SetCurrentLayer(layer->LID, true) ? layer : nullptr;
 }

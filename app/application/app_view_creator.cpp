@@ -1,5 +1,5 @@
 // The program's views from the registry.
-#include "app/shell/application/app_view_creator.h"
+#include "app/application/app_view_creator.h"
 
 #include <QWidget>
 

@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/application/app_view_creator.h"
-#include "app/shell/application/main_actions.h"
-#include "app/shell/application/main_progress.h"
+#include "app/application/app_view_creator.h"
+#include "app/application/main_actions.h"
+#include "app/application/main_progress.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/windows/report_dialogs.h"
 #include "app/shell/windows/toolbar_dock.h"

@@ -1,7 +1,7 @@
 // The map document's own dialogs: the upgrade and the three-way question about an open redaction.
-#include "app/shell/application/app_document_prompts.h"
+#include "app/application/app_document_prompts.h"
 
-#include "app/shell/application/update_map_dlg.h"
+#include "app/application/update_map_dlg.h"
 #include "utils/message_box.h"
 
 using namespace MessageBoxes;

@@ -1,6 +1,6 @@
 // The main window: its actions, menus, toolbars and status bar, the frame hooks, the combos of the
 // current layer and the display filter, progress and closing. The commands are in main_commands.cpp.
-#include "app/shell/application/main_wnd.h"
+#include "app/application/main_wnd.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -25,9 +25,9 @@
 #include <cstdio>
 #include <map>
 
+#include "app/application/app_map_document.h"
+#include "app/application/app_startup.h"
 #include "app/semantic/common/sd_base.h"
-#include "app/shell/application/app_map_document.h"
-#include "app/shell/application/app_startup.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"

@@ -1,5 +1,5 @@
 // Open on first use for the cadastre table objects.
-#include "app/semantic/cadastre/sd_cad_base.h"
+#include "app/semantic/common/sd_cad_base.h"
 
 #include "app/semantic/common/sd_base.h"
 #include "app/semantic/common/semantic_error.h"

@@ -1,5 +1,5 @@
 // The map upgrade's dialog.
-#include "app/shell/application/update_map_dlg.h"
+#include "app/application/update_map_dlg.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>

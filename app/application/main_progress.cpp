@@ -1,5 +1,5 @@
 // The status-bar gauge as the progress of long operations.
-#include "app/shell/application/main_progress.h"
+#include "app/application/main_progress.h"
 
 #include <QCoreApplication>
 #include <utility>

@@ -1,5 +1,5 @@
 // The program's application object.
-#include "app/shell/application/trv_application.h"
+#include "app/application/trv_application.h"
 
 #include <exception>
 

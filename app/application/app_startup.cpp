@@ -1,5 +1,5 @@
 // The start-up checks of the program.
-#include "app/shell/application/app_startup.h"
+#include "app/application/app_startup.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The floor schemes' dialogs, from the windows that were given.
-#include "app/shell/application/app_floors_prompts.h"
+#include "app/application/app_floors_prompts.h"
 
 FloorsPrompts::ApartmentEntry AppFloorsPrompts::EnterApartment(int polygonInfo) {
   return dialogs_ ? dialogs_->EnterApartment(polygonInfo) : ApartmentEntry{};
