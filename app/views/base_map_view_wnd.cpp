@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <chrono>
@@ -443,8 +444,12 @@ void TBaseMapViewWnd::DrawMapOnly(TPrimitives& drawer, const TUWindow* window) {
   try {
     if (!FreeChainsMode) {
       const TDrawMapFlags flags{static_cast<std::uint8_t>(ContrastMode), static_cast<std::uint8_t>(ThickMode)};
-      IThemeFilter* drawing =
-          Document->DisplayThemeFilter ? &Document->DisplayThemeFilter->Drawing(&Selection()) : nullptr;
+      IMapThemeFilter* filter = Document->DisplayThemeFilter.get();
+      IThemeFilter* drawing = filter ? &filter->Drawing(&Selection()) : nullptr;
+      // The filter keeps this view's selection only while the view draws: the view may close after.
+      const auto forget = qScopeGuard([filter] {
+        if (filter) filter->Drawing(nullptr);
+      });
       DrawMap(Document->Map, drawer, pulse, bundles, window, &flags, drawing, OwnLayer);
     } else if (TLayer* layer = CurrentLayer()) {
       DrawFreeChains(*layer->Get_CH(), drawer, pulse, bundles, kCheckColour, kCheckBundle);

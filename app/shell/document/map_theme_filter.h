@@ -24,7 +24,7 @@ public:
   // Builds its results again from the registers of the open map.
   virtual void Rebuild() = 0;
   // What map drawing is given: the filter highlighting the records of the selection that is drawn
-  // (none: nothing is highlighted), until the next drawing.
+  // (none: nothing is highlighted); a view gives none back once its drawing ends.
   virtual IThemeFilter& Drawing(const CSelectedPrims* selection) = 0;
 };
 
