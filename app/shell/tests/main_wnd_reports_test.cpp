@@ -1,18 +1,31 @@
-// The commands that lend the map to dialogs, over real maps with fake views and scripted dialogs:
-// the report-form sketches and card run again after a pick, the export and print call-backs, the
-// import, the Word reports by DialogType with their pick loops and the benchmark card's states, and
-// the redaction commands with and without undo.
+// The commands that lend the map to dialogs: the program's report-form sketches and card, run again
+// after a pick on a map view whose picks the test gives, and the program's import dialog over the
+// program's map views; with scripted dialogs, the export and print call-backs, the Word reports by
+// DialogType with their pick loops and the benchmark card's states; and the redaction commands with
+// and without undo.
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/rep_karnet_dlg.h"
+#include "app/reports/word/report_form.h"
+#include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/views/map_view_wnd.h"
 #include "formkit/tests/events_quiet.h"
+#include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
@@ -68,13 +81,6 @@ protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     RegisterMapViews();
-    windows_.Register(Windows::kSketchReport,
-                      std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
-                          [this](QWidget*, int mode, CMapDocument&) {
-                            return Make(mode == Windows::kSketchOfBuilding ? "building" : "property");
-                          }));
-    windows_.Register(Windows::kCardReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, CMapDocument&)>(
-                                                [this](QWidget*, CMapDocument&) { return Make("card"); }));
     windows_.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(
                                                    [this](CMapDocument&) { return templates_; }));
     windows_.Register(Windows::kWordReport,
@@ -119,66 +125,154 @@ protected:
   int made_ = 0;
 };
 
-TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverForAReleasedDialog) {
+// The main window over the windows the program registers, its map views included.
+class ProgramReportsTest : public shell_test::MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    program_ = std::make_unique<ProgramWindows>(windows_, *manager_, config_.get());
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  void TearDown() override {
+    if (manager_->IsDocumentOpen()) manager_->CloseDocument(true);
+    dropPendingAnswers();
+    window_.reset();
+    program_.reset();
+    MainWindowTest::TearDown();
+  }
+  // The map views open, in the order they were made.
+  std::vector<TMapViewWnd*> MapViews() const {
+    std::vector<TMapViewWnd*> views;
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* map = dynamic_cast<TMapViewWnd*>(view)) views.push_back(map);
+    return views;
+  }
+
+  std::unique_ptr<ProgramWindows> program_;
+};
+
+// True when the outer window holds the whole of the inner one.
+bool Holds(const TUWindow& outer, const TUWindow& inner) {
+  return outer.XMin <= inner.XMin && outer.YMin <= inner.YMin && outer.XMax >= inner.XMax && outer.YMax >= inner.YMax;
+}
+// True when the view shows the whole of the window.
+bool Shows(const TMapViewWnd& view, const TUWindow& window) {
+  const std::optional<TUWindow> shown = view.ShownWindow();
+  return shown && Holds(*shown, window);
+}
+
+// The program's report-form dialogs over fake map views whose picks the test gives: each run of a
+// dialog is answered with the next choice, its "Избор..." or its close button, and recorded.
+class ReportFormsTest : public ProgramReportsTest {
+protected:
+  enum Choice { kClose, kChoose };
+
+  void SetUp() override {
+    ProgramReportsTest::SetUp();
+    RegisterMapViews();
+    QObject::connect(&user_, &QTimer::timeout, [this] { Answer(); });
+    user_.start(5);
+  }
+  void Answer() {
+    auto* dialog = ActiveModal<TSDReportForm>();
+    if (!dialog) return;
+    // A dialog is told by its pointer while it lives: a new one may take a released one's address.
+    auto known = std::find(made_.begin(), made_.end(), dialog);
+    if (known == made_.end()) known = made_.emplace(made_.end(), dialog);
+    runs_.push_back(static_cast<std::size_t>(known - made_.begin()));
+    const Choice choice = choices_.empty() ? kClose : choices_.front();
+    if (!choices_.empty()) choices_.pop_front();
+    const bool card = dynamic_cast<TRepKarnetDlg*>(dialog) != nullptr;
+    const char* button = choice == kChoose ? (card ? "SelectGSBtn" : "BPolyChoose") : (card ? "CloseBtn" : "BClose");
+    auto* pressed = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(pressed, nullptr) << button;
+    QTest::mouseClick(pressed, Qt::LeftButton);
+  }
+  // The runs of the dialog made as that one so far.
+  int Runs(std::size_t dialog) const { return static_cast<int>(std::count(runs_.begin(), runs_.end(), dialog)); }
+  // The dialogs that still exist.
+  int Alive() const {
+    return static_cast<int>(std::count_if(made_.begin(), made_.end(), [](const QPointer<QDialog>& d) { return d; }));
+  }
+  // The dialog that ran last, by the order it was made in.
+  std::size_t Last() const { return runs_.empty() ? SIZE_MAX : runs_.back(); }
+  FakeMapView& View() {
+    if (views_.empty()) window_->OpenNewMapView();
+    return *views_.front();
+  }
+
+  QTimer user_;
+  std::deque<Choice> choices_;
+  std::vector<std::size_t> runs_;  // the dialog of each run
+  std::vector<QPointer<QDialog>> made_;
+};
+
+TEST_F(ReportFormsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverForAReleasedDialog) {
   NewMap();
   FakeMapView& view = View();
 
   // Two picks, then the dialog closes: it is kept between them and released at the end.
-  scripts_["property"] = {1, 1, 0};
+  choices_ = {kChoose, kChoose, kClose};
   Act("acRepSkicaImot")->trigger();
-  const auto dialog = last_;
-  ASSERT_EQ(dialog->runs, 1);
+  const std::size_t dialog = Last();
+  ASSERT_EQ(Runs(dialog), 1);
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, 2));
   EXPECT_EQ(view.prompts.back(), "[Скица на поземлен имот]Посочете имот");
   ASSERT_TRUE(view.picked);
   view.picked();
-  EXPECT_EQ(dialog->runs, 1) << "not inside the tool's input";
+  EXPECT_EQ(Runs(dialog), 1) << "not inside the tool's input";
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(dialog->runs, 2);
+  EXPECT_EQ(Runs(dialog), 2);
   view.picked();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(*alive_, 0) << "the third run closed it";
-  EXPECT_EQ(made_, 1) << "one dialog for every run";
+  EXPECT_EQ(Runs(dialog), 3);
+  EXPECT_EQ(Alive(), 0) << "the third run closed it";
+  EXPECT_EQ(made_.size(), 1u) << "one dialog for every run";
 
   // The user runs the action again while a pick is pending and the dialog closes: the late pick
   // of the released dialog does nothing, also when a new one has been made meanwhile.
-  scripts_["property"] = {1, 7};
+  choices_ = {kChoose, kClose};
   Act("acRepSkicaImot")->trigger();
   const std::function<void()> stale = view.picked;
   Act("acRepSkicaImot")->trigger();
-  EXPECT_EQ(*alive_, 0);
+  EXPECT_EQ(Alive(), 0);
+  const std::size_t runs = runs_.size();
   stale();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(made_, 2);
-  EXPECT_EQ(*alive_, 0) << "the stale pick made and ran nothing";
-  scripts_["property"] = {1, 9};
+  EXPECT_EQ(made_.size(), 2u);
+  EXPECT_EQ(runs_.size(), runs) << "the stale pick made and ran nothing";
+  choices_ = {kChoose, kClose};
   Act("acRepSkicaImot")->trigger();
-  const auto waiting = last_;
+  const std::size_t waiting = Last();
   stale();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(waiting->runs, 1) << "the new dialog waits for its own pick";
+  EXPECT_EQ(Runs(waiting), 1) << "the new dialog waits for its own pick";
   view.picked();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(waiting->runs, 2);
-  EXPECT_EQ(*alive_, 0);
+  EXPECT_EQ(Runs(waiting), 2);
+  EXPECT_EQ(Alive(), 0);
 
-  // The building sketch asks for the map with 2 only; 1 closes it.
+  // The building sketch's close asks for nothing; its "Избор..." asks for a building.
   const auto asked = view.asked.size();
-  scripts_["building"] = {1};
+  choices_ = {kClose};
   Act("acRepSkicaSgrada")->trigger();
   EXPECT_EQ(view.asked.size(), asked);
-  EXPECT_EQ(*alive_, 0);
-  scripts_["building"] = {2};
+  EXPECT_EQ(Alive(), 0);
+  choices_ = {kChoose};
   Act("acRepSkicaSgrada")->trigger();
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, 1));
   EXPECT_EQ(view.prompts.back(), "[Скица на сграда]Посочете сграда");
-  scripts_["card"] = {3};
+  choices_ = {kChoose};
   Act("acRepRepKarnet")->trigger();
+  EXPECT_NE(dynamic_cast<TRepKarnetDlg*>(made_.at(Last()).data()), nullptr);
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::GeoPoint, 0));
   EXPECT_EQ(view.prompts.back(), "[Реперен карнет]Посочете геодезична точка");
-  EXPECT_EQ(*alive_, 2) << "both wait for their picks";
+  EXPECT_EQ(Alive(), 2) << "both wait for their picks";
   Act("acCloseMap")->trigger();
-  EXPECT_EQ(*alive_, 0) << "they go with the map they were made for";
+  EXPECT_EQ(Alive(), 0) << "they go with the map they were made for";
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
 TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
@@ -234,26 +328,61 @@ TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
   EXPECT_FALSE(originGiven) << "a window not placed";
 }
 
-TEST_F(MainWindowReportsTest, AnImportShowsTheWholeMapInANewViewWhenNoneIsOpen) {
-  NewMap();
-  bool confirmed = false;
-  std::vector<int> modes;
-  windows_.Register(Windows::kImport, std::function<bool(QWidget*, int)>([&](QWidget*, int mode) {
-                      modes.push_back(mode);
-                      return confirmed;
-                    }));
-  Act("acImport")->trigger();
-  EXPECT_TRUE(views_.empty()) << "a cancelled import changes nothing";
-  confirmed = true;
-  Act("acImport")->trigger();
-  ASSERT_EQ(views_.size(), 1u);
-  EXPECT_EQ(views_[0]->wholeMapShown, 1);
-  Act("acImport")->trigger();
-  EXPECT_EQ(views_.size(), 1u);
-  EXPECT_EQ(views_[0]->wholeMapShown, 2);
-  Act("acImportNewMap")->trigger();
-  EXPECT_EQ(modes, std::vector<int>({Windows::kImportIntoMap, Windows::kImportIntoMap, Windows::kImportIntoMap,
-                                     Windows::kImportNewMap}));
+// "Импорт..." and "Нова карта от файл..." with the program's import dialog: a cancelled import
+// changes nothing; a run into the map shows the whole map, in a new view when none is open and in
+// the open one after the user has zoomed into a corner.
+TEST_F(ProgramReportsTest, AnImportShowsTheWholeMapInANewViewWhenNoneIsOpen) {
+  const std::string path = NewMap().Path;
+  const std::string file = (dir_ / "import.cad").string();
+  cad4_contour_map::Write(file, 3);
+  std::vector<bool> newMapModes;
+  // The user answers the import dialog: "Въвеждане" with the file, or "Отказ".
+  const auto import = [&](const char* action, bool confirm) {
+    int errorLists = 0;
+    if (confirm) {
+      whenModal<TImportErrorsDlg>([&errorLists](TImportErrorsDlg* errors) {
+        ++errorLists;
+        QTest::mouseClick(errors->bnClose, Qt::LeftButton);
+      });
+    }
+    whenModal<TImportDlg>([&, confirm](TImportDlg* dialog) {
+      newMapModes.push_back(dialog->NewMap);
+      if (!confirm) return QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+      dialog->edFile->setText(QString::fromStdString(file));
+      QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
+    });
+    window_->UpdateActions();
+    Act(action)->trigger();
+    widget_test::RunUntilQuiet();
+    dropPendingAnswers();
+    return errorLists;
+  };
+  const TUWindow empty = manager_->Document->Map.Get_Extent();
+  import("acImport", false);
+  EXPECT_TRUE(manager_->Views.empty()) << "a cancelled import changes nothing";
+  EXPECT_TRUE(Holds(manager_->Document->Map.Get_Extent(), empty) && Holds(empty, manager_->Document->Map.Get_Extent()))
+      << "nothing was read";
+
+  EXPECT_EQ(import("acImport", true), 1) << testing::PrintToString(messages_);
+  ASSERT_EQ(MapViews().size(), 1u);
+  const TUWindow imported{cad4_contour_map::Left(0), cad4_contour_map::Bottom(0),
+                          cad4_contour_map::Left(2) + cad4_contour_map::kSide,
+                          cad4_contour_map::Bottom(0) + cad4_contour_map::kSide};
+  EXPECT_TRUE(Holds(manager_->Document->Map.Get_Extent(), imported)) << "the squares were read";
+  EXPECT_TRUE(Shows(*MapViews()[0], imported)) << "the new view shows what was imported";
+
+  // Zoomed into the first square's corner, the user imports again: the map's one view shows it all.
+  MapViews()[0]->ShowWhole({imported.XMin, imported.YMin, imported.XMin + 2, imported.YMin + 2});
+  widget_test::RunUntilQuiet();
+  ASSERT_FALSE(Shows(*MapViews()[0], imported));
+  EXPECT_EQ(import("acImport", true), 1);
+  ASSERT_EQ(MapViews().size(), 1u) << "no second view";
+  EXPECT_TRUE(Shows(*MapViews()[0], imported));
+
+  import("acImportNewMap", false);
+  EXPECT_EQ(newMapModes, std::vector<bool>({false, false, false, true}));
+  ASSERT_TRUE(manager_->IsDocumentOpen()) << "a cancelled new map leaves the map open";
+  EXPECT_EQ(manager_->Document->Path, path);
 }
 
 TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayersTemplates) {
