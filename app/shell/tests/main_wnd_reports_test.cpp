@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -15,15 +16,20 @@
 #include <climits>
 #include <map>
 
+#include "app/export/export_run.h"
+#include "app/export/windows/export_dlg.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/rep_karnet_dlg.h"
+#include "app/reports/print/tests/showings.h"
 #include "app/reports/word/report_form.h"
 #include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/views/map_view_wnd.h"
+#include "formkit/better_group_box.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
@@ -275,57 +281,94 @@ TEST_F(ReportFormsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverForARele
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
-TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
+TEST_F(ReportFormsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
   NewMap();
-  CSelectedPrims* exported = nullptr;
-  bool given = false;
-  TUWindow exportWindow{};
-  windows_.Register(Windows::kExport, std::function<void(QWidget*, CSelectedPrims&, const Windows::PickWindow&)>(
-                                          [&](QWidget*, CSelectedPrims& selection, const Windows::PickWindow& pick) {
-                                            exported = &selection;
-                                            given = pick(exportWindow);
-                                          }));
-  // No view open: one is made for the export; an empty selection gets no chains.
+  // The export dialog of the program: what it offers for a CAD4 file, and the window picked with
+  // "Прозорец" and its button, after which it shows again; then "Отказ".
+  struct Seen {
+    bool selectedOffered = false, picked = false;
+    TUWindow window{};
+  };
+  const auto exportWindow = [this] {
+    auto seen = std::make_shared<Seen>();
+    print_test::Showings<TExportDlg> showings({[seen](TExportDlg& d) {
+                                                 EXPECT_EQ(d.Kind().code, kCad4Kind);
+                                                 seen->selectedOffered = !d.rbExportSelected->isHidden();
+                                                 QTest::mouseClick(d.rbExportWindow, Qt::LeftButton);
+                                                 QTest::mouseClick(d.bnSelectWindow, Qt::LeftButton);
+                                               },
+                                               [seen](TExportDlg& d) {
+                                                 seen->picked = d.WindowPicked();
+                                                 seen->window = d.Window();
+                                                 QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+                                               }});
+    Act("acExport")->trigger();
+    EXPECT_TRUE(showings.Done());
+    return seen;
+  };
+  // No view open: one is made for the export; an empty selection gets no chains nor the choice
+  // of the marked objects.
   ASSERT_TRUE(views_.empty());
-  Act("acExport")->trigger();
+  const auto first = exportWindow();
   ASSERT_EQ(views_.size(), 1u);
   FakeMapView& view = *views_[0];
-  EXPECT_EQ(exported, &view.selection);
+  EXPECT_FALSE(first->selectedOffered) << "the view's selection is empty";
   EXPECT_EQ(view.chainsAdded, 0);
-  EXPECT_FALSE(given) << "the user gave no window";
+  EXPECT_FALSE(first->picked) << "the user gave no window";
   EXPECT_EQ(view.prompts.back(), "[Експорт]Посочете прозорец за експорт");
   view.selection.Add(THilightPrimInfo(kCadastreLid, prim_kind::Polygon, 5), selection_color::kHighlight, true);
   view.windows = {TUWindow{1, 2, 3, 4}};
-  Act("acExport")->trigger();
+  const auto second = exportWindow();
+  EXPECT_TRUE(second->selectedOffered) << "the dialog has the view's selection";
   EXPECT_EQ(view.chainsAdded, 1) << "the selection's polygons carry their chains";
-  EXPECT_TRUE(given);
-  EXPECT_EQ(exportWindow.XMax, 3);
+  EXPECT_TRUE(second->picked);
+  EXPECT_EQ(second->window.XMax, 3);
   EXPECT_EQ(views_.size(), 1u) << "the open view serves";
 
-  TUWindow printWindow{}, origin{0, 0, 200, 100};
-  bool windowGiven = false, originGiven = false;
-  windows_.Register(
-      Windows::kMapPrint,
-      std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
-          [&](QWidget*, CMapDocument&, const Windows::PickWindow& pickWindow, const Windows::PickWindow& pickOrigin) {
-            windowGiven = pickWindow(printWindow);
-            originGiven = pickOrigin(origin);
-          }));
+  // The print dialog of the program at 1:1000: the window picked, then in size mode a sheet of
+  // 200 by 100 mm placed from the origin the user points at, and a placing given up. The dialog
+  // shows X across and Y up: its Y fields hold the map's X.
   view.windows = {TUWindow{10, 20, 30, 40}};
   view.origin = TUPoint{1000, 2000};
-  Act("acPrintMap")->trigger();
-  EXPECT_TRUE(windowGiven);
-  EXPECT_EQ(printWindow.YMin, 20);
-  ASSERT_TRUE(originGiven);
-  EXPECT_EQ(view.fixedSize, std::pair(200.0, 100.0)) << "the size the dialog asked for";
-  EXPECT_EQ(std::vector<double>({origin.XMin, origin.YMin, origin.XMax, origin.YMax}),
-            std::vector<double>({1000, 2000, 1200, 2100}));
-  const std::vector<std::string> prompts(view.prompts.end() - 2, view.prompts.end());
+  const auto corners = [](TMapPrintDlg& d) {
+    return (d.edYMin->text() + " " + d.edXMin->text() + " " + d.edYMax->text() + " " + d.edXMax->text()).toStdString();
+  };
+  std::vector<std::string> shown;
+  {
+    print_test::Showings<TMapPrintDlg> showings({[](TMapPrintDlg& d) {
+                                                   d.edScale->setText("1000");
+                                                   QTest::mouseClick(d.bnSelectRegion, Qt::LeftButton);
+                                                 },
+                                                 [&](TMapPrintDlg& d) {
+                                                   shown.push_back(corners(d));
+                                                   d.gbSize->setFocus();
+                                                   QTest::keyClick(d.gbSize, Qt::Key_Space);
+                                                   ASSERT_TRUE(d.gbSize->Checked());
+                                                   d.edWidth->setText("200");
+                                                   d.edHeight->setText("100");
+                                                   QTest::mouseClick(d.btnSelRegSize, Qt::LeftButton);
+                                                 },
+                                                 [&](TMapPrintDlg& d) {
+                                                   shown.push_back(corners(d));
+                                                   view.origin.reset();
+                                                   QTest::mouseClick(d.btnSelRegSize, Qt::LeftButton);
+                                                 },
+                                                 [&](TMapPrintDlg& d) {
+                                                   shown.push_back(corners(d));
+                                                   QTest::mouseClick(d.bnCancel, Qt::LeftButton);
+                                                 }});
+    Act("acPrintMap")->trigger();
+    EXPECT_TRUE(showings.Done());
+  }
+  EXPECT_EQ(view.fixedSize, std::pair(200.0, 100.0)) << "the ground size of the sheet";
+  EXPECT_EQ(shown, std::vector<std::string>({"10.000 20.000 30.000 40.000", "1000.000 2000.000 1200.000 2100.000",
+                                             "1000.000 2000.000 1200.000 2100.000"}))
+      << "the window picked, the sheet placed, and kept when a placing is given up";
+  const std::vector<std::string> prompts(view.prompts.end() - 3, view.prompts.end());
   EXPECT_EQ(prompts, std::vector<std::string>({"[Печат на карта]Посочете прозорец за печат",
+                                               "[Печат на карта]Посочете начална точка на прозорец",
                                                "[Печат на карта]Посочете начална точка на прозорец"}));
-  view.origin.reset();
-  Act("acPrintMap")->trigger();
-  EXPECT_FALSE(originGiven) << "a window not placed";
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
 // "Импорт..." and "Нова карта от файл..." with the program's import dialog: a cancelled import
