@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/export/export_run.h"
@@ -24,11 +26,18 @@
 #include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/rep_karnet_dlg.h"
 #include "app/reports/print/tests/showings.h"
+#include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/report_form.h"
+#include "app/reports/word/skica_dialog.h"
+#include "app/reports/word/trgo_dialog.h"
+#include "app/reports/word/word_templates.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/helpers/program_paths.h"
 #include "app/views/map_view_wnd.h"
+#include "app/views/operations/layer_semantic.h"
 #include "formkit/better_group_box.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
@@ -40,9 +49,12 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "shapecore/polygon_forming.h"
 #include "shapecore/texts.h"
 
 namespace main_wnd_reports_test {
+
+namespace fs = std::filesystem;
 
 using shell_test::FakeMapView;
 using shell_test::MainWindowTest;
@@ -89,12 +101,10 @@ protected:
     RegisterMapViews();
     windows_.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(
                                                    [this](CMapDocument&) { return templates_; }));
-    windows_.Register(Windows::kWordReport,
-                      std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
-                          [this](QWidget*, WordDialog dialog, int index, CMapDocument&) {
-                            wordDialogs_.push_back(dialog);
-                            return Make(templates_.at(index).name);
-                          }));
+    windows_.Register(
+        Windows::kWordReport,
+        std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
+            [this](QWidget*, WordDialog, int index, CMapDocument&) { return Make(templates_.at(index).name); }));
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -125,7 +135,6 @@ protected:
   std::map<std::string, std::deque<int>> scripts_;
   std::map<std::string, std::function<void()>> onRun_;
   std::vector<WordTemplate> templates_;
-  std::vector<WordDialog> wordDialogs_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::shared_ptr<shell_test::DialogJournal> last_;  // of the dialog made last
   int made_ = 0;
@@ -188,8 +197,11 @@ protected:
     auto known = std::find(made_.begin(), made_.end(), dialog);
     if (known == made_.end()) known = made_.emplace(made_.end(), dialog);
     runs_.push_back(static_cast<std::size_t>(known - made_.begin()));
+    if (onRun_) onRun_(*dialog);
     const Choice choice = choices_.empty() ? kClose : choices_.front();
     if (!choices_.empty()) choices_.pop_front();
+    if (auto* word = dynamic_cast<TWordReportForm*>(dialog))
+      return QTest::mouseClick(choice == kChoose ? &word->PickButton() : &word->CloseButton(), Qt::LeftButton);
     const bool card = dynamic_cast<TRepKarnetDlg*>(dialog) != nullptr;
     const char* button = choice == kChoose ? (card ? "SelectGSBtn" : "BPolyChoose") : (card ? "CloseBtn" : "BClose");
     auto* pressed = dialog->findChild<QPushButton*>(button);
@@ -211,7 +223,8 @@ protected:
 
   QTimer user_;
   std::deque<Choice> choices_;
-  std::vector<std::size_t> runs_;  // the dialog of each run
+  std::function<void(TSDReportForm&)> onRun_;  // sees each run before it is answered
+  std::vector<std::size_t> runs_;              // the dialog of each run
   std::vector<QPointer<QDialog>> made_;
 };
 
@@ -428,15 +441,36 @@ TEST_F(ProgramReportsTest, AnImportShowsTheWholeMapInANewViewWhenNoneIsOpen) {
   EXPECT_EQ(manager_->Document->Path, path);
 }
 
-TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayersTemplates) {
-  CMapDocument& map = NewMap();
-  const int pgType = 2;
-  templates_ = {{"Скица", "[Скица]Посочете имот", 0, pgType, {kCadastreLid}},
-                {"ТРГО", "[ТРГО]Посочете прозорец", 2, 0, {kCadastreLid}},
-                {"Друг слой", "", 3, 0, {kRegulationLid}},
-                {"Седми вид", "", 7, 0, {kCadastreLid}},
-                {"Трасиране", "", 4, 0, {kCadastreLid}},
-                {"Шаблонът стар.doc не е преобразуван в DOCX: причина", "", -1, 0, {kCadastreLid}, true}};
+// The Word templates built beside the program, one of another layer among them, and an old-format
+// template that cannot be converted without the office program.
+class WordReportsTest : public ReportFormsTest {
+protected:
+  void SetUp() override {
+    ReportFormsTest::SetUp();
+    const fs::path folder = config_->WordTemplatesPath;
+    fs::create_directories(folder);
+    for (const char* name : {"skica", "trgo", "tras", "reg_kontur"})
+      for (const char* ext : {".cfg", ".docx"})
+        fs::copy_file(ExecutableFolder() / "Templates" / (std::string(name) + ext), folder / (std::string(name) + ext));
+    fs::copy_file(ExecutableFolder() / "Templates" / "skica.cfg", folder / "стар.cfg");
+    std::ofstream(folder / "стар.doc") << "an old template";
+    office_ = CWordTemplatesMan::SetOfficeProgram("no-office-here");
+  }
+  void TearDown() override {
+    CWordTemplatesMan::SetOfficeProgram(office_);
+    ReportFormsTest::TearDown();
+  }
+  // Chooses the Word template of that name from the submenu, as the user does after opening "Документи".
+  void ChooseTemplate(const std::string& name) {
+    QAction* item = WordItem(name);
+    ASSERT_NE(item, nullptr) << name << " is not listed";
+    item->trigger();
+  }
+  std::string office_;
+};
+
+TEST_F(WordReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayersTemplates) {
+  CMapDocument& map = NewMap("Село", 1234);
   emit Child<QMenu>("mnuReports")->aboutToShow();
   std::vector<std::string> listed;
   std::vector<bool> enabled;
@@ -444,55 +478,68 @@ TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyThei
     listed.push_back(item->text().toStdString());
     enabled.push_back(item->isEnabled());
   }
-  EXPECT_EQ(listed, std::vector<std::string>({"Скица", "ТРГО", "Седми вид", "Трасиране",
-                                              "Шаблонът стар.doc не е преобразуван в DOCX: причина"}));
+  const std::string problem =
+      "Шаблонът стар.doc не е преобразуван в DOCX: програмата LibreOffice (no-office-here) не е намерена";
+  EXPECT_EQ(listed, std::vector<std::string>({"Скица на имот", "Трасировъчен карнет",
+                                              "Скица на точки от работна геодезична основа", problem}))
+      << "the regulation's contour sketch is not offered on the cadastre";
   // A template the catalogue could not take is named, and cannot be chosen.
-  EXPECT_EQ(enabled, std::vector<bool>({true, true, true, true, false}));
-  const int made = made_;
+  EXPECT_EQ(enabled, std::vector<bool>({true, true, true, false}));
+  const std::size_t made = made_.size();
   Child<QMenu>("miRepsWord")->actions().back()->trigger();
-  EXPECT_EQ(made_, made);
+  EXPECT_EQ(made_.size(), made);
   emit Child<QMenu>("mnuReports")->aboutToShow();
-  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 5) << "refilled, not appended";
+  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 4) << "refilled, not appended";
 
-  // A formed polygon and one without chains.
+  // A formed property and a polygon without chains.
+  const int pgType = 2;
   ASSERT_TRUE(map.BeginRedaction({-100, -100, 1000, 1000}));
   const int unformed = shell_test::PlacePolygon(*map.CurrentLayer, {0, 0}, 10, 10, 1, pgType);
   const int formed = shell_test::PlacePolygon(*map.CurrentLayer, {50, 50}, 10, 10, 1, pgType);
-  TPrimitivePG* pg = map.CurrentLayer->Get_PG();
-  ASSERT_TRUE(pg->FindRecord(formed));
-  pg->ModifyRecord();
-  pg->Set_ChainsCount(1);
-  pg->Set_Chains(0, 1);
-  pg->PostRecord(true, true);
+  ASSERT_EQ(0, PG_Forming(map.CurrentLayer->Get_PG(), formed));
   ASSERT_TRUE(map.ApplyRedaction());
+  TSDImotCommonData number;
+  number.eknm = 1234;
+  number.identm = 502;
+  number.identi = 123;
+  CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, formed);
 
+  // An empty spot, the unformed polygon, the property: the dialog shows again after each pick.
   FakeMapView& view = View();
-  scripts_["Скица"] = {4, 4, 4, 0};
+  choices_ = {kChoose, kChoose, kChoose, kClose};
   view.primitives = {std::nullopt, unformed, formed};
+  std::vector<std::string> shown;
+  onRun_ = [&shown](TSDReportForm& dialog) {
+    shown.push_back(dynamic_cast<TRepWordSkicaDlg&>(dialog).edImotNomer->text().toStdString());
+  };
   messages_.clear();
-  ChooseTemplate("Скица");
-  ASSERT_EQ(last_->runs, 4);
-  EXPECT_EQ(last_->primitives, std::vector<int>({formed}));
+  ChooseTemplate("Скица на имот");
+  EXPECT_EQ(shown, std::vector<std::string>({"", "", "", "502.123"})) << "only the formed property is taken";
   EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Избраният имот е неформиран контур."), 1);
   EXPECT_EQ(messages_.size(), 1u) << "an empty spot shows the dialog again without a message";
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, pgType));
-  EXPECT_EQ(view.prompts.back(), "[Скица]Посочете имот");
-  EXPECT_EQ(*alive_, 0) << "released after its loop";
+  EXPECT_EQ(view.prompts.back(), "Посочете имот");
+  EXPECT_EQ(Alive(), 0) << "released after its loop";
 
-  scripts_["ТРГО"] = {4, 4, 0};
+  // A window given lets the sheet print; none given forgets the last one.
+  choices_ = {kChoose, kChoose, kClose};
   view.windows = {TUWindow{1, 2, 3, 4}, std::nullopt};
-  ChooseTemplate("ТРГО");
-  ASSERT_EQ(last_->windows.size(), 2u);
-  EXPECT_EQ(last_->windows[0]->XMax, 3);
-  EXPECT_FALSE(last_->windows[1]) << "no window given: the last one is forgotten";
+  std::vector<bool> printable;
+  onRun_ = [&printable](TSDReportForm& dialog) {
+    EXPECT_NE(dynamic_cast<TRepWordTRGODlg*>(&dialog), nullptr);
+    printable.push_back(static_cast<TWordReportForm&>(dialog).PrintButton().isEnabled());
+  };
+  ChooseTemplate("Скица на точки от работна геодезична основа");
+  EXPECT_EQ(printable, std::vector<bool>({false, true, false}));
+  EXPECT_EQ(view.prompts.back(), "Посочете прозорец");
 
   const int redrawn = view.redrawn;
-  ChooseTemplate("Трасиране");
-  EXPECT_EQ(last_->runs, 1);
+  bool card = false;
+  onRun_ = [&card](TSDReportForm& dialog) { card = dynamic_cast<TRepWordTrasKDlg*>(&dialog) != nullptr; };
+  ChooseTemplate("Трасировъчен карнет");
+  EXPECT_TRUE(card) << "the staking card's own dialog";
   EXPECT_EQ(view.redrawn, redrawn + (view.IsActive() ? 1 : 0));
-  ChooseTemplate("Седми вид");
-  EXPECT_EQ(wordDialogs_,
-            std::vector<WordDialog>({WordDialog::kSkica, WordDialog::kTrgo, WordDialog::kTrasK, WordDialog::kSkica}));
+  onRun_ = nullptr;
 }
 
 TEST_F(MainWindowReportsTest, TheApartmentSketchShowsOnlyTheCurrentLayerAlsoWhenItFails) {
