@@ -1,8 +1,8 @@
-// The commands that lend the map to dialogs: the program's report-form sketches and card, run again
-// after a pick on a map view whose picks the test gives, and the program's import dialog over the
-// program's map views; with scripted dialogs, the export and print call-backs, the Word reports by
-// DialogType with their pick loops and the benchmark card's states; and the redaction commands with
-// and without undo.
+// The commands that lend the map to dialogs, through the program's own dialogs: the report-form
+// sketches and card run again after a pick, the export's and the print's windows picked, and the
+// Word templates listed with their pick loops, over a map view whose picks the test gives; the
+// import over the program's map views. The apartment sketch's failure and the benchmark card's
+// states keep scripted Word dialogs; the redaction commands with and without undo.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -94,6 +94,8 @@ std::string StoredFilter(const CMapDocument& map) {
   return table.field(1).value().rawText();
 }
 
+// Scripted Word dialogs: the apartment sketch's run that throws, and the benchmark card's results
+// and the objects it made.
 class MainWindowReportsTest : public MainWindowTest {
 protected:
   void SetUp() override {
