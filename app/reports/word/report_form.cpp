@@ -153,7 +153,11 @@ void TWordReportForm::TakePick() {
   switch (pick_) {
     case PickKind::kPolygon: found = ReportServices.GetLastPolygon(PickedInfo); break;
     case PickKind::kGeoset: found = ReportServices.GetLastGeoset(PickedInfo); break;
-    case PickKind::kWindow: found = ReportServices.GetLastWindow(PickedWindow); break;
+    case PickKind::kWindow:
+      found = ReportServices.GetLastWindow(PickedWindow);
+      // A pick that gave no window forgets the last one: "Печат" waits for a new window.
+      if (!found) hasObject_ = false;
+      break;
   }
   if (!found) return;
   hasObject_ = true;

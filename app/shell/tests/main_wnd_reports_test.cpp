@@ -1,18 +1,46 @@
-// The commands that lend the map to dialogs, over real maps with fake views and scripted dialogs:
-// the report-form sketches and card run again after a pick, the export and print call-backs, the
-// import, the Word reports by DialogType with their pick loops and the benchmark card's states, and
-// the redaction commands with and without undo.
+// The commands that lend the map to dialogs, through the program's own dialogs: the report-form
+// sketches and card run again after a pick, the export's and the print's windows picked, and the
+// Word templates listed with their pick loops, over a map view whose picks the test gives; the
+// import over the program's map views. The apartment sketch's failure and the benchmark card's
+// states keep scripted Word dialogs; the redaction commands with and without undo.
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "app/export/export_run.h"
+#include "app/export/windows/export_dlg.h"
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/windows/import_dlg.h"
+#include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/map_print_dlg.h"
+#include "app/reports/print/rep_karnet_dlg.h"
+#include "app/reports/print/tests/showings.h"
+#include "app/reports/print/tras_card_dlg.h"
+#include "app/reports/word/report_form.h"
+#include "app/reports/word/skica_dialog.h"
+#include "app/reports/word/trgo_dialog.h"
+#include "app/reports/word/word_templates.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/shell/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/helpers/program_paths.h"
+#include "app/views/map_view_wnd.h"
+#include "app/views/operations/layer_semantic.h"
+#include "formkit/better_group_box.h"
 #include "formkit/tests/events_quiet.h"
+#include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
@@ -21,9 +49,12 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "shapecore/polygon_forming.h"
 #include "shapecore/texts.h"
 
 namespace main_wnd_reports_test {
+
+namespace fs = std::filesystem;
 
 using shell_test::FakeMapView;
 using shell_test::MainWindowTest;
@@ -63,26 +94,19 @@ std::string StoredFilter(const CMapDocument& map) {
   return table.field(1).value().rawText();
 }
 
+// Scripted Word dialogs: the apartment sketch's run that throws, and the benchmark card's results
+// and the objects it made.
 class MainWindowReportsTest : public MainWindowTest {
 protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     RegisterMapViews();
-    windows_.Register(Windows::kSketchReport,
-                      std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
-                          [this](QWidget*, int mode, CMapDocument&) {
-                            return Make(mode == Windows::kSketchOfBuilding ? "building" : "property");
-                          }));
-    windows_.Register(Windows::kCardReport, std::function<std::unique_ptr<ReportDialog>(QWidget*, CMapDocument&)>(
-                                                [this](QWidget*, CMapDocument&) { return Make("card"); }));
     windows_.Register(Windows::kWordTemplates, std::function<std::vector<WordTemplate>(CMapDocument&)>(
                                                    [this](CMapDocument&) { return templates_; }));
-    windows_.Register(Windows::kWordReport,
-                      std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
-                          [this](QWidget*, WordDialog dialog, int index, CMapDocument&) {
-                            wordDialogs_.push_back(dialog);
-                            return Make(templates_.at(index).name);
-                          }));
+    windows_.Register(
+        Windows::kWordReport,
+        std::function<std::unique_ptr<ReportDialog>(QWidget*, WordDialog, int, CMapDocument&)>(
+            [this](QWidget*, WordDialog, int index, CMapDocument&) { return Make(templates_.at(index).name); }));
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -113,158 +137,342 @@ protected:
   std::map<std::string, std::deque<int>> scripts_;
   std::map<std::string, std::function<void()>> onRun_;
   std::vector<WordTemplate> templates_;
-  std::vector<WordDialog> wordDialogs_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::shared_ptr<shell_test::DialogJournal> last_;  // of the dialog made last
   int made_ = 0;
 };
 
-TEST_F(MainWindowReportsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverForAReleasedDialog) {
+// The main window over the windows the program registers, its map views included.
+class ProgramReportsTest : public shell_test::MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    program_ = std::make_unique<ProgramWindows>(windows_, *manager_, config_.get());
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  void TearDown() override {
+    if (manager_->IsDocumentOpen()) manager_->CloseDocument(true);
+    dropPendingAnswers();
+    window_.reset();
+    program_.reset();
+    MainWindowTest::TearDown();
+  }
+  // The map views open, in the order they were made.
+  std::vector<TMapViewWnd*> MapViews() const {
+    std::vector<TMapViewWnd*> views;
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* map = dynamic_cast<TMapViewWnd*>(view)) views.push_back(map);
+    return views;
+  }
+
+  std::unique_ptr<ProgramWindows> program_;
+};
+
+// True when the outer window holds the whole of the inner one.
+bool Holds(const TUWindow& outer, const TUWindow& inner) {
+  return outer.XMin <= inner.XMin && outer.YMin <= inner.YMin && outer.XMax >= inner.XMax && outer.YMax >= inner.YMax;
+}
+// True when the view shows the whole of the window.
+bool Shows(const TMapViewWnd& view, const TUWindow& window) {
+  const std::optional<TUWindow> shown = view.ShownWindow();
+  return shown && Holds(*shown, window);
+}
+
+// The program's report-form dialogs over fake map views whose picks the test gives: each run of a
+// dialog is answered with the next choice, its "Избор..." or its close button, and recorded.
+class ReportFormsTest : public ProgramReportsTest {
+protected:
+  enum Choice { kClose, kChoose };
+
+  void SetUp() override {
+    ProgramReportsTest::SetUp();
+    RegisterMapViews();
+    QObject::connect(&user_, &QTimer::timeout, [this] { Answer(); });
+    user_.start(5);
+  }
+  void Answer() {
+    auto* dialog = ActiveModal<TSDReportForm>();
+    if (!dialog) return;
+    // A dialog is told by its pointer while it lives: a new one may take a released one's address.
+    auto known = std::find(made_.begin(), made_.end(), dialog);
+    if (known == made_.end()) known = made_.emplace(made_.end(), dialog);
+    runs_.push_back(static_cast<std::size_t>(known - made_.begin()));
+    if (onRun_) onRun_(*dialog);
+    const Choice choice = choices_.empty() ? kClose : choices_.front();
+    if (!choices_.empty()) choices_.pop_front();
+    if (auto* word = dynamic_cast<TWordReportForm*>(dialog))
+      return QTest::mouseClick(choice == kChoose ? &word->PickButton() : &word->CloseButton(), Qt::LeftButton);
+    const bool card = dynamic_cast<TRepKarnetDlg*>(dialog) != nullptr;
+    const char* button = choice == kChoose ? (card ? "SelectGSBtn" : "BPolyChoose") : (card ? "CloseBtn" : "BClose");
+    auto* pressed = dialog->findChild<QPushButton*>(button);
+    ASSERT_NE(pressed, nullptr) << button;
+    QTest::mouseClick(pressed, Qt::LeftButton);
+  }
+  // The runs of the dialog made as that one so far.
+  int Runs(std::size_t dialog) const { return static_cast<int>(std::count(runs_.begin(), runs_.end(), dialog)); }
+  // The dialogs that still exist.
+  int Alive() const {
+    return static_cast<int>(std::count_if(made_.begin(), made_.end(), [](const QPointer<QDialog>& d) { return d; }));
+  }
+  // The dialog that ran last, by the order it was made in.
+  std::size_t Last() const { return runs_.empty() ? SIZE_MAX : runs_.back(); }
+  FakeMapView& View() {
+    if (views_.empty()) window_->OpenNewMapView();
+    return *views_.front();
+  }
+
+  QTimer user_;
+  std::deque<Choice> choices_;
+  std::function<void(TSDReportForm&)> onRun_;  // sees each run before it is answered
+  std::vector<std::size_t> runs_;              // the dialog of each run
+  std::vector<QPointer<QDialog>> made_;
+};
+
+TEST_F(ReportFormsTest, ASketchRunsAgainOnlyAfterThePickHasEndedAndNeverForAReleasedDialog) {
   NewMap();
   FakeMapView& view = View();
 
   // Two picks, then the dialog closes: it is kept between them and released at the end.
-  scripts_["property"] = {1, 1, 0};
+  choices_ = {kChoose, kChoose, kClose};
   Act("acRepSkicaImot")->trigger();
-  const auto dialog = last_;
-  ASSERT_EQ(dialog->runs, 1);
+  const std::size_t dialog = Last();
+  ASSERT_EQ(Runs(dialog), 1);
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, 2));
   EXPECT_EQ(view.prompts.back(), "[Скица на поземлен имот]Посочете имот");
   ASSERT_TRUE(view.picked);
   view.picked();
-  EXPECT_EQ(dialog->runs, 1) << "not inside the tool's input";
+  EXPECT_EQ(Runs(dialog), 1) << "not inside the tool's input";
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(dialog->runs, 2);
+  EXPECT_EQ(Runs(dialog), 2);
   view.picked();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(*alive_, 0) << "the third run closed it";
-  EXPECT_EQ(made_, 1) << "one dialog for every run";
+  EXPECT_EQ(Runs(dialog), 3);
+  EXPECT_EQ(Alive(), 0) << "the third run closed it";
+  EXPECT_EQ(made_.size(), 1u) << "one dialog for every run";
 
   // The user runs the action again while a pick is pending and the dialog closes: the late pick
   // of the released dialog does nothing, also when a new one has been made meanwhile.
-  scripts_["property"] = {1, 7};
+  choices_ = {kChoose, kClose};
   Act("acRepSkicaImot")->trigger();
   const std::function<void()> stale = view.picked;
   Act("acRepSkicaImot")->trigger();
-  EXPECT_EQ(*alive_, 0);
+  EXPECT_EQ(Alive(), 0);
+  const std::size_t runs = runs_.size();
   stale();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(made_, 2);
-  EXPECT_EQ(*alive_, 0) << "the stale pick made and ran nothing";
-  scripts_["property"] = {1, 9};
+  EXPECT_EQ(made_.size(), 2u);
+  EXPECT_EQ(runs_.size(), runs) << "the stale pick made and ran nothing";
+  choices_ = {kChoose, kClose};
   Act("acRepSkicaImot")->trigger();
-  const auto waiting = last_;
+  const std::size_t waiting = Last();
   stale();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(waiting->runs, 1) << "the new dialog waits for its own pick";
+  EXPECT_EQ(Runs(waiting), 1) << "the new dialog waits for its own pick";
   view.picked();
   widget_test::RunUntilQuiet();
-  EXPECT_EQ(waiting->runs, 2);
-  EXPECT_EQ(*alive_, 0);
+  EXPECT_EQ(Runs(waiting), 2);
+  EXPECT_EQ(Alive(), 0);
 
-  // The building sketch asks for the map with 2 only; 1 closes it.
+  // The building sketch's close asks for nothing; its "Избор..." asks for a building.
   const auto asked = view.asked.size();
-  scripts_["building"] = {1};
+  choices_ = {kClose};
   Act("acRepSkicaSgrada")->trigger();
   EXPECT_EQ(view.asked.size(), asked);
-  EXPECT_EQ(*alive_, 0);
-  scripts_["building"] = {2};
+  EXPECT_EQ(Alive(), 0);
+  choices_ = {kChoose};
   Act("acRepSkicaSgrada")->trigger();
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, 1));
   EXPECT_EQ(view.prompts.back(), "[Скица на сграда]Посочете сграда");
-  scripts_["card"] = {3};
+  choices_ = {kChoose};
   Act("acRepRepKarnet")->trigger();
+  EXPECT_NE(dynamic_cast<TRepKarnetDlg*>(made_.at(Last()).data()), nullptr);
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::GeoPoint, 0));
   EXPECT_EQ(view.prompts.back(), "[Реперен карнет]Посочете геодезична точка");
-  EXPECT_EQ(*alive_, 2) << "both wait for their picks";
+  EXPECT_EQ(Alive(), 2) << "both wait for their picks";
   Act("acCloseMap")->trigger();
-  EXPECT_EQ(*alive_, 0) << "they go with the map they were made for";
+  EXPECT_EQ(Alive(), 0) << "they go with the map they were made for";
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
-TEST_F(MainWindowReportsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
+TEST_F(ReportFormsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
   NewMap();
-  CSelectedPrims* exported = nullptr;
-  bool given = false;
-  TUWindow exportWindow{};
-  windows_.Register(Windows::kExport, std::function<void(QWidget*, CSelectedPrims&, const Windows::PickWindow&)>(
-                                          [&](QWidget*, CSelectedPrims& selection, const Windows::PickWindow& pick) {
-                                            exported = &selection;
-                                            given = pick(exportWindow);
-                                          }));
-  // No view open: one is made for the export; an empty selection gets no chains.
+  // The export dialog of the program: what it offers for a CAD4 file, and the window picked with
+  // "Прозорец" and its button, after which it shows again; then "Отказ".
+  struct Seen {
+    bool selectedOffered = false, picked = false;
+    TUWindow window{};
+  };
+  const auto exportWindow = [this] {
+    auto seen = std::make_shared<Seen>();
+    print_test::Showings<TExportDlg> showings({[seen](TExportDlg& d) {
+                                                 EXPECT_EQ(d.Kind().code, kCad4Kind);
+                                                 seen->selectedOffered = !d.rbExportSelected->isHidden();
+                                                 QTest::mouseClick(d.rbExportWindow, Qt::LeftButton);
+                                                 QTest::mouseClick(d.bnSelectWindow, Qt::LeftButton);
+                                               },
+                                               [seen](TExportDlg& d) {
+                                                 seen->picked = d.WindowPicked();
+                                                 seen->window = d.Window();
+                                                 QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+                                               }});
+    Act("acExport")->trigger();
+    EXPECT_TRUE(showings.Done());
+    return seen;
+  };
+  // No view open: one is made for the export; an empty selection gets no chains nor the choice
+  // of the marked objects.
   ASSERT_TRUE(views_.empty());
-  Act("acExport")->trigger();
+  const auto first = exportWindow();
   ASSERT_EQ(views_.size(), 1u);
   FakeMapView& view = *views_[0];
-  EXPECT_EQ(exported, &view.selection);
+  EXPECT_FALSE(first->selectedOffered) << "the view's selection is empty";
   EXPECT_EQ(view.chainsAdded, 0);
-  EXPECT_FALSE(given) << "the user gave no window";
+  EXPECT_FALSE(first->picked) << "the user gave no window";
   EXPECT_EQ(view.prompts.back(), "[Експорт]Посочете прозорец за експорт");
   view.selection.Add(THilightPrimInfo(kCadastreLid, prim_kind::Polygon, 5), selection_color::kHighlight, true);
   view.windows = {TUWindow{1, 2, 3, 4}};
-  Act("acExport")->trigger();
+  const auto second = exportWindow();
+  EXPECT_TRUE(second->selectedOffered) << "the dialog has the view's selection";
   EXPECT_EQ(view.chainsAdded, 1) << "the selection's polygons carry their chains";
-  EXPECT_TRUE(given);
-  EXPECT_EQ(exportWindow.XMax, 3);
+  EXPECT_TRUE(second->picked);
+  EXPECT_EQ(second->window.XMax, 3);
   EXPECT_EQ(views_.size(), 1u) << "the open view serves";
 
-  TUWindow printWindow{}, origin{0, 0, 200, 100};
-  bool windowGiven = false, originGiven = false;
-  windows_.Register(
-      Windows::kMapPrint,
-      std::function<void(QWidget*, CMapDocument&, const Windows::PickWindow&, const Windows::PickWindow&)>(
-          [&](QWidget*, CMapDocument&, const Windows::PickWindow& pickWindow, const Windows::PickWindow& pickOrigin) {
-            windowGiven = pickWindow(printWindow);
-            originGiven = pickOrigin(origin);
-          }));
+  // The print dialog of the program at 1:1000: the window picked, then in size mode a sheet of
+  // 200 by 100 mm placed from the origin the user points at, and a placing given up. The dialog
+  // shows X across and Y up: its Y fields hold the map's X.
   view.windows = {TUWindow{10, 20, 30, 40}};
   view.origin = TUPoint{1000, 2000};
-  Act("acPrintMap")->trigger();
-  EXPECT_TRUE(windowGiven);
-  EXPECT_EQ(printWindow.YMin, 20);
-  ASSERT_TRUE(originGiven);
-  EXPECT_EQ(view.fixedSize, std::pair(200.0, 100.0)) << "the size the dialog asked for";
-  EXPECT_EQ(std::vector<double>({origin.XMin, origin.YMin, origin.XMax, origin.YMax}),
-            std::vector<double>({1000, 2000, 1200, 2100}));
-  const std::vector<std::string> prompts(view.prompts.end() - 2, view.prompts.end());
+  const auto corners = [](TMapPrintDlg& d) {
+    return (d.edYMin->text() + " " + d.edXMin->text() + " " + d.edYMax->text() + " " + d.edXMax->text()).toStdString();
+  };
+  std::vector<std::string> shown;
+  {
+    print_test::Showings<TMapPrintDlg> showings({[](TMapPrintDlg& d) {
+                                                   d.edScale->setText("1000");
+                                                   QTest::mouseClick(d.bnSelectRegion, Qt::LeftButton);
+                                                 },
+                                                 [&](TMapPrintDlg& d) {
+                                                   shown.push_back(corners(d));
+                                                   d.gbSize->setFocus();
+                                                   QTest::keyClick(d.gbSize, Qt::Key_Space);
+                                                   ASSERT_TRUE(d.gbSize->Checked());
+                                                   d.edWidth->setText("200");
+                                                   d.edHeight->setText("100");
+                                                   QTest::mouseClick(d.btnSelRegSize, Qt::LeftButton);
+                                                 },
+                                                 [&](TMapPrintDlg& d) {
+                                                   shown.push_back(corners(d));
+                                                   view.origin.reset();
+                                                   QTest::mouseClick(d.btnSelRegSize, Qt::LeftButton);
+                                                 },
+                                                 [&](TMapPrintDlg& d) {
+                                                   shown.push_back(corners(d));
+                                                   QTest::mouseClick(d.bnCancel, Qt::LeftButton);
+                                                 }});
+    Act("acPrintMap")->trigger();
+    EXPECT_TRUE(showings.Done());
+  }
+  EXPECT_EQ(view.fixedSize, std::pair(200.0, 100.0)) << "the ground size of the sheet";
+  EXPECT_EQ(shown, std::vector<std::string>({"10.000 20.000 30.000 40.000", "1000.000 2000.000 1200.000 2100.000",
+                                             "1000.000 2000.000 1200.000 2100.000"}))
+      << "the window picked, the sheet placed, and kept when a placing is given up";
+  const std::vector<std::string> prompts(view.prompts.end() - 3, view.prompts.end());
   EXPECT_EQ(prompts, std::vector<std::string>({"[Печат на карта]Посочете прозорец за печат",
+                                               "[Печат на карта]Посочете начална точка на прозорец",
                                                "[Печат на карта]Посочете начална точка на прозорец"}));
-  view.origin.reset();
-  Act("acPrintMap")->trigger();
-  EXPECT_FALSE(originGiven) << "a window not placed";
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
 }
 
-TEST_F(MainWindowReportsTest, AnImportShowsTheWholeMapInANewViewWhenNoneIsOpen) {
-  NewMap();
-  bool confirmed = false;
-  std::vector<int> modes;
-  windows_.Register(Windows::kImport, std::function<bool(QWidget*, int)>([&](QWidget*, int mode) {
-                      modes.push_back(mode);
-                      return confirmed;
-                    }));
-  Act("acImport")->trigger();
-  EXPECT_TRUE(views_.empty()) << "a cancelled import changes nothing";
-  confirmed = true;
-  Act("acImport")->trigger();
-  ASSERT_EQ(views_.size(), 1u);
-  EXPECT_EQ(views_[0]->wholeMapShown, 1);
-  Act("acImport")->trigger();
-  EXPECT_EQ(views_.size(), 1u);
-  EXPECT_EQ(views_[0]->wholeMapShown, 2);
-  Act("acImportNewMap")->trigger();
-  EXPECT_EQ(modes, std::vector<int>({Windows::kImportIntoMap, Windows::kImportIntoMap, Windows::kImportIntoMap,
-                                     Windows::kImportNewMap}));
+// "Импорт..." and "Нова карта от файл..." with the program's import dialog: a cancelled import
+// changes nothing; a run into the map shows the whole map, in a new view when none is open and in
+// the open one after the user has zoomed into a corner.
+TEST_F(ProgramReportsTest, AnImportShowsTheWholeMapInANewViewWhenNoneIsOpen) {
+  const std::string path = NewMap().Path;
+  const std::string file = (dir_ / "import.cad").string();
+  cad4_contour_map::Write(file, 3);
+  std::vector<bool> newMapModes;
+  // The user answers the import dialog: "Въвеждане" with the file, or "Отказ".
+  const auto import = [&](const char* action, bool confirm) {
+    int errorLists = 0;
+    if (confirm) {
+      whenModal<TImportErrorsDlg>([&errorLists](TImportErrorsDlg* errors) {
+        ++errorLists;
+        QTest::mouseClick(errors->bnClose, Qt::LeftButton);
+      });
+    }
+    whenModal<TImportDlg>([&, confirm](TImportDlg* dialog) {
+      newMapModes.push_back(dialog->NewMap);
+      if (!confirm) return QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+      dialog->edFile->setText(QString::fromStdString(file));
+      QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
+    });
+    window_->UpdateActions();
+    Act(action)->trigger();
+    widget_test::RunUntilQuiet();
+    dropPendingAnswers();
+    return errorLists;
+  };
+  const TUWindow empty = manager_->Document->Map.Get_Extent();
+  import("acImport", false);
+  EXPECT_TRUE(manager_->Views.empty()) << "a cancelled import changes nothing";
+  EXPECT_TRUE(Holds(manager_->Document->Map.Get_Extent(), empty) && Holds(empty, manager_->Document->Map.Get_Extent()))
+      << "nothing was read";
+
+  EXPECT_EQ(import("acImport", true), 1) << testing::PrintToString(messages_);
+  ASSERT_EQ(MapViews().size(), 1u);
+  const TUWindow imported{cad4_contour_map::Left(0), cad4_contour_map::Bottom(0),
+                          cad4_contour_map::Left(2) + cad4_contour_map::kSide,
+                          cad4_contour_map::Bottom(0) + cad4_contour_map::kSide};
+  EXPECT_TRUE(Holds(manager_->Document->Map.Get_Extent(), imported)) << "the squares were read";
+  EXPECT_TRUE(Shows(*MapViews()[0], imported)) << "the new view shows what was imported";
+
+  // Zoomed into the first square's corner, the user imports again: the map's one view shows it all.
+  MapViews()[0]->ShowWhole({imported.XMin, imported.YMin, imported.XMin + 2, imported.YMin + 2});
+  widget_test::RunUntilQuiet();
+  ASSERT_FALSE(Shows(*MapViews()[0], imported));
+  EXPECT_EQ(import("acImport", true), 1);
+  ASSERT_EQ(MapViews().size(), 1u) << "no second view";
+  EXPECT_TRUE(Shows(*MapViews()[0], imported));
+
+  import("acImportNewMap", false);
+  EXPECT_EQ(newMapModes, std::vector<bool>({false, false, false, true}));
+  ASSERT_TRUE(manager_->IsDocumentOpen()) << "a cancelled new map leaves the map open";
+  EXPECT_EQ(manager_->Document->Path, path);
 }
 
-TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayersTemplates) {
-  CMapDocument& map = NewMap();
-  const int pgType = 2;
-  templates_ = {{"Скица", "[Скица]Посочете имот", 0, pgType, {kCadastreLid}},
-                {"ТРГО", "[ТРГО]Посочете прозорец", 2, 0, {kCadastreLid}},
-                {"Друг слой", "", 3, 0, {kRegulationLid}},
-                {"Седми вид", "", 7, 0, {kCadastreLid}},
-                {"Трасиране", "", 4, 0, {kCadastreLid}},
-                {"Шаблонът стар.doc не е преобразуван в DOCX: причина", "", -1, 0, {kCadastreLid}, true}};
+// The Word templates built beside the program, one of another layer among them, and an old-format
+// template that cannot be converted without the office program.
+class WordReportsTest : public ReportFormsTest {
+protected:
+  void SetUp() override {
+    ReportFormsTest::SetUp();
+    const fs::path folder = config_->WordTemplatesPath;
+    fs::create_directories(folder);
+    for (const char* name : {"skica", "trgo", "tras", "reg_kontur"})
+      for (const char* ext : {".cfg", ".docx"})
+        fs::copy_file(ExecutableFolder() / "Templates" / (std::string(name) + ext), folder / (std::string(name) + ext));
+    fs::copy_file(ExecutableFolder() / "Templates" / "skica.cfg", folder / "стар.cfg");
+    std::ofstream(folder / "стар.doc") << "an old template";
+    office_ = CWordTemplatesMan::SetOfficeProgram("no-office-here");
+  }
+  void TearDown() override {
+    CWordTemplatesMan::SetOfficeProgram(office_);
+    ReportFormsTest::TearDown();
+  }
+  // Chooses the Word template of that name from the submenu, as the user does after opening "Документи".
+  void ChooseTemplate(const std::string& name) {
+    QAction* item = WordItem(name);
+    ASSERT_NE(item, nullptr) << name << " is not listed";
+    item->trigger();
+  }
+  std::string office_;
+};
+
+TEST_F(WordReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayersTemplates) {
+  CMapDocument& map = NewMap("Село", 1234);
   emit Child<QMenu>("mnuReports")->aboutToShow();
   std::vector<std::string> listed;
   std::vector<bool> enabled;
@@ -272,55 +480,68 @@ TEST_F(MainWindowReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyThei
     listed.push_back(item->text().toStdString());
     enabled.push_back(item->isEnabled());
   }
-  EXPECT_EQ(listed, std::vector<std::string>({"Скица", "ТРГО", "Седми вид", "Трасиране",
-                                              "Шаблонът стар.doc не е преобразуван в DOCX: причина"}));
+  const std::string problem =
+      "Шаблонът стар.doc не е преобразуван в DOCX: програмата LibreOffice (no-office-here) не е намерена";
+  EXPECT_EQ(listed, std::vector<std::string>({"Скица на имот", "Трасировъчен карнет",
+                                              "Скица на точки от работна геодезична основа", problem}))
+      << "the regulation's contour sketch is not offered on the cadastre";
   // A template the catalogue could not take is named, and cannot be chosen.
-  EXPECT_EQ(enabled, std::vector<bool>({true, true, true, true, false}));
-  const int made = made_;
+  EXPECT_EQ(enabled, std::vector<bool>({true, true, true, false}));
+  const std::size_t made = made_.size();
   Child<QMenu>("miRepsWord")->actions().back()->trigger();
-  EXPECT_EQ(made_, made);
+  EXPECT_EQ(made_.size(), made);
   emit Child<QMenu>("mnuReports")->aboutToShow();
-  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 5) << "refilled, not appended";
+  EXPECT_EQ(Child<QMenu>("miRepsWord")->actions().size(), 4) << "refilled, not appended";
 
-  // A formed polygon and one without chains.
+  // A formed property and a polygon without chains.
+  const int pgType = 2;
   ASSERT_TRUE(map.BeginRedaction({-100, -100, 1000, 1000}));
   const int unformed = shell_test::PlacePolygon(*map.CurrentLayer, {0, 0}, 10, 10, 1, pgType);
   const int formed = shell_test::PlacePolygon(*map.CurrentLayer, {50, 50}, 10, 10, 1, pgType);
-  TPrimitivePG* pg = map.CurrentLayer->Get_PG();
-  ASSERT_TRUE(pg->FindRecord(formed));
-  pg->ModifyRecord();
-  pg->Set_ChainsCount(1);
-  pg->Set_Chains(0, 1);
-  pg->PostRecord(true, true);
+  ASSERT_EQ(0, PG_Forming(map.CurrentLayer->Get_PG(), formed));
   ASSERT_TRUE(map.ApplyRedaction());
+  TSDImotCommonData number;
+  number.eknm = 1234;
+  number.identm = 502;
+  number.identi = 123;
+  CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, formed);
 
+  // An empty spot, the unformed polygon, the property: the dialog shows again after each pick.
   FakeMapView& view = View();
-  scripts_["Скица"] = {4, 4, 4, 0};
+  choices_ = {kChoose, kChoose, kChoose, kClose};
   view.primitives = {std::nullopt, unformed, formed};
+  std::vector<std::string> shown;
+  onRun_ = [&shown](TSDReportForm& dialog) {
+    shown.push_back(dynamic_cast<TRepWordSkicaDlg&>(dialog).edImotNomer->text().toStdString());
+  };
   messages_.clear();
-  ChooseTemplate("Скица");
-  ASSERT_EQ(last_->runs, 4);
-  EXPECT_EQ(last_->primitives, std::vector<int>({formed}));
+  ChooseTemplate("Скица на имот");
+  EXPECT_EQ(shown, std::vector<std::string>({"", "", "", "502.123"})) << "only the formed property is taken";
   EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Избраният имот е неформиран контур."), 1);
   EXPECT_EQ(messages_.size(), 1u) << "an empty spot shows the dialog again without a message";
   EXPECT_EQ(view.asked.back(), std::pair(prim_kind::Polygon, pgType));
-  EXPECT_EQ(view.prompts.back(), "[Скица]Посочете имот");
-  EXPECT_EQ(*alive_, 0) << "released after its loop";
+  EXPECT_EQ(view.prompts.back(), "Посочете имот");
+  EXPECT_EQ(Alive(), 0) << "released after its loop";
 
-  scripts_["ТРГО"] = {4, 4, 0};
+  // A window given lets the sheet print; none given forgets the last one.
+  choices_ = {kChoose, kChoose, kClose};
   view.windows = {TUWindow{1, 2, 3, 4}, std::nullopt};
-  ChooseTemplate("ТРГО");
-  ASSERT_EQ(last_->windows.size(), 2u);
-  EXPECT_EQ(last_->windows[0]->XMax, 3);
-  EXPECT_FALSE(last_->windows[1]) << "no window given: the last one is forgotten";
+  std::vector<bool> printable;
+  onRun_ = [&printable](TSDReportForm& dialog) {
+    EXPECT_NE(dynamic_cast<TRepWordTRGODlg*>(&dialog), nullptr);
+    printable.push_back(static_cast<TWordReportForm&>(dialog).PrintButton().isEnabled());
+  };
+  ChooseTemplate("Скица на точки от работна геодезична основа");
+  EXPECT_EQ(printable, std::vector<bool>({false, true, false}));
+  EXPECT_EQ(view.prompts.back(), "Посочете прозорец");
 
   const int redrawn = view.redrawn;
-  ChooseTemplate("Трасиране");
-  EXPECT_EQ(last_->runs, 1);
+  bool card = false;
+  onRun_ = [&card](TSDReportForm& dialog) { card = dynamic_cast<TRepWordTrasKDlg*>(&dialog) != nullptr; };
+  ChooseTemplate("Трасировъчен карнет");
+  EXPECT_TRUE(card) << "the staking card's own dialog";
   EXPECT_EQ(view.redrawn, redrawn + (view.IsActive() ? 1 : 0));
-  ChooseTemplate("Седми вид");
-  EXPECT_EQ(wordDialogs_,
-            std::vector<WordDialog>({WordDialog::kSkica, WordDialog::kTrgo, WordDialog::kTrasK, WordDialog::kSkica}));
+  onRun_ = nullptr;
 }
 
 TEST_F(MainWindowReportsTest, TheApartmentSketchShowsOnlyTheCurrentLayerAlsoWhenItFails) {

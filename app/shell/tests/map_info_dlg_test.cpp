@@ -1,6 +1,8 @@
-// The map information dialog: the path it shows and the layer folders it hands to the repair of
+// The map information dialog: the path it shows and the layers it hands to the program's repair of
 // the layer databases, or why it hands none.
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,20 +16,14 @@
 #include "app/shell/windows/map_info_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
 #include "formkit/tests/message_box_answer.h"
+#include "layerstore/layer.h"
 #include "maps_dialog_fixture.h"
+#include "platform/db/database.h"
 
 using namespace shell_test;
 
 class MapInfoDlgTest : public MapsDialogTest {
 protected:
-  // A repair that records the list it was given.
-  void RegisterRepair() {
-    windows_.Register(Windows::kLayerRepair, std::function<void(QWidget*, const std::vector<RepairLayer>&)>(
-                                                 [this](QWidget*, const std::vector<RepairLayer>& layers) {
-                                                   ++repairs_;
-                                                   offered_ = layers;
-                                                 }));
-  }
   // Presses "Поправка на БД..." in the dialog of the map folder.
   void Repair(const std::string& path) {
     TMapInfoDlg dialog(nullptr, path, *manager_, windows_);
@@ -53,7 +49,6 @@ protected:
   }
 
   int repairs_ = 0;
-  std::vector<RepairLayer> offered_;
 };
 
 TEST_F(MapInfoDlgTest, ShowsThePathExactlyAndEscapeCloses) {
@@ -70,23 +65,54 @@ TEST_F(MapInfoDlgTest, ShowsThePathExactlyAndEscapeCloses) {
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// The program's repair dialog lists the map's layers in the order of the layer kinds, folders that
+// are no layer's left out, and works on each layer's own folder and semantic data: a workstation
+// that edits the regulation is listed under the regulation only, and the regulation's semantic
+// tables held by another program fail its index regeneration and not the cadastre's.
 TEST_F(MapInfoDlgTest, OffersTheLayerFoldersInTheOrderOfTheLayerKinds) {
-  const std::filesystem::path map = dir_ / "maps/Лозен";
-  for (const char* folder : {"004", "000", "abc", "020", "0000", "000/SemanticData"})
-    std::filesystem::create_directories(map / folder);
-  std::ofstream(map / "005") << "a file named like a layer kind";
-  RegisterRepair();
-  const std::string path = Folder("maps/Лозен");
+  CMapDocument& map = NewMap("Лозен", 44238);
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  const std::string path = map.Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  for (const char* folder : {"abc", "020", "0000"}) std::filesystem::create_directories(path + folder);
+  std::ofstream(path + "005") << "a file named like a layer kind";
+  const std::string regulation = path + LayerKindTable[kRegulationLid].folder;
+  ASSERT_TRUE(std::filesystem::is_directory(regulation + "SemanticData"));
+  auto editor = std::make_unique<TLayer>(regulation.c_str(), 0);
+  editor->BeginRedaction(TLayer::WindToQuad({0, 0, 100, 100}), "");
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open((regulation + "SemanticData/tables.sqlite").c_str(), &holder), SQLITE_OK);
+
+  RegisterLayerRepairWindow(windows_);
+  QStringList layers;
+  std::vector<int> clients;
+  std::vector<bool> regenerated;  // the cadastre's, the regulation's
+  whenModal<TFixLayerDlg>([&](TFixLayerDlg* fix) {
+    for (int i = 0; i < fix->cbLayers->count(); ++i) {
+      layers << fix->cbLayers->itemText(i);
+      fix->cbLayers->setCurrentIndex(i);
+      clients.push_back(fix->LayerClients->count());
+    }
+    editor->CancelRedaction();
+    editor.reset();
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::Database::setBusyTimeout(50);
+    for (int i = 0; i < fix->cbLayers->count(); ++i) {
+      fix->cbLayers->setCurrentIndex(i);
+      messages_.clear();
+      QTest::mouseClick(fix->RegenIndexBtn, Qt::LeftButton);
+      regenerated.push_back(Said("Регенерация на индекси завършена."));
+    }
+    db::Database::setBusyTimeout(10000);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    QTest::mouseClick(fix->CloseBtn, Qt::LeftButton);
+  });
   Repair(path);
-  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
-  ASSERT_EQ(repairs_, 1);
-  ASSERT_EQ(offered_.size(), 2u);
-  EXPECT_EQ(offered_[0].name, LayerKindTable[0].name);
-  EXPECT_EQ(offered_[0].folder, path + "000/");
-  EXPECT_EQ(offered_[0].semanticFolder, path + "000/SemanticData/");
-  EXPECT_EQ(offered_[1].name, LayerKindTable[4].name);
-  EXPECT_EQ(offered_[1].folder, path + "004/");
-  EXPECT_EQ(offered_[1].semanticFolder, path + "004/SemanticData/") << "named even when it is not there";
+  sqlite3_close(holder);
+  EXPECT_EQ(layers, (QStringList{QString::fromStdString(LayerKindTable[0].name),
+                                 QString::fromStdString(LayerKindTable[kRegulationLid].name)}));
+  EXPECT_EQ(clients, (std::vector<int>{0, 1})) << "the regulation's editor, in the regulation's folder";
+  EXPECT_EQ(regenerated, (std::vector<bool>{true, false})) << "the regulation's semantic tables are its own";
 }
 
 TEST_F(MapInfoDlgTest, RepairIsRefusedWithAReason) {

@@ -10,17 +10,21 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/reports/print/print_forms.h"
+#include "app/reports/print/rep_skica_dlg.h"
 #include "app/reports/word/map_reports.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/map_reports.h"
-#include "app/shell/windows/report_dialogs.h"
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_comps.h"
 #include "app/views/filtered_select_dlg.h"
@@ -29,6 +33,7 @@
 #include "app/views/measures_tool.h"
 #include "app/views/measuring_dlg.h"
 #include "app/views/new_primitive_tool.h"
+#include "app/views/operations/layer_semantic.h"
 #include "app/views/parallel_line_input.h"
 #include "app/views/primitive_info_dlg.h"
 #include "app/views/primitive_info_tool.h"
@@ -599,32 +604,42 @@ TEST_F(MapViewToolsTest, AFailureInAToolsHandlerIsShownAndTheToolGoesOn) {
 
 // --- the report pick ---------------------------------------------------------------------------------
 
+// The program's property sketch: its "Избор..." asks for the pick, and each run after it shows
+// the property picked, or none.
 class MapViewReportPickTest : public MapViewToolsTest {
 protected:
   void SetUp() override {
     MapViewToolsTest::SetUp();
     if (HasFatalFailure()) return;
-    windows_.Register(Windows::kSketchReport,
-                      std::function<std::unique_ptr<ReportDialog>(QWidget*, int, CMapDocument&)>(
-                          [this](QWidget*, int, CMapDocument&) {
-                            auto dialog =
-                                std::make_unique<shell_test::ScriptedDialog>(std::deque<int>{1}, alive_, journal_);
-                            dialog->onRun = [this] { OnRun(); };
-                            return dialog;
-                          }));
+    RegisterPrintForms(windows_);
+    TSDImotCommonData number;
+    number.eknm = Map().EKNM;
+    number.identm = 502;
+    number.identi = 123;
+    CSDCadaster* cadastre = CadastreOf(Map(), Map().CurrentLID());
+    ASSERT_NE(cadastre, nullptr);
+    cadastre->Imoti().AddImot(number, property_);
   }
-  // Each run of the report after the first reads the pick, as the sketch does.
-  void OnRun() {
-    if (journal_->runs < 2) return;
-    if (view_) runsWhileLocating += Panel().Locator ? 1 : 0;
-    int info = 0;
-    picked.push_back(Map().Reports->Services()->GetLastPolygon(info) ? info : 0);
+  // The user at the sketch dialog's next run: "Избор..." on the first, after which the map is
+  // picked on; the property shown read and the dialog closed on the second.
+  void AnswerSketch() {
+    OnDialog<TRepSkicaDlg>([this](TRepSkicaDlg& dialog) {
+      ++runs;
+      QTest::mouseClick(dialog.BPolyChoose, Qt::LeftButton);
+    });
+  }
+  void ReadSketch() {
+    OnDialog<TRepSkicaDlg>([this](TRepSkicaDlg& dialog) {
+      ++runs;
+      if (view_) runsWhileLocating += Panel().Locator ? 1 : 0;
+      shown.push_back(dialog.edImotNomer->text().toStdString());
+      QTest::mouseClick(dialog.BClose, Qt::LeftButton);
+    });
   }
   CRepMapTool& Tool() { return view_->RepMapTool(); }
 
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-  std::shared_ptr<shell_test::DialogJournal> journal_ = std::make_shared<shell_test::DialogJournal>();
-  std::vector<int> picked;
+  int runs = 0;
+  std::vector<std::string> shown;  // the property number each run after the first showed
   int runsWhileLocating = 0;
 };
 
@@ -633,43 +648,48 @@ TEST_F(MapViewReportPickTest, TheReportRunsAgainOnceAfterThePickOrTheGiveUpWithW
     const char* name;
     std::vector<TUPoint> clicks;
     bool escape;
-    bool pickedProperty;
+    const char* shown;
   } cases[] = {
-      {"the property after empty map and a building", {{150, 150}, {550, 350}, {350, 350}}, false, true},
-      {"given up after a building", {{550, 350}}, true, false},
+      {"the property after empty map and a building", {{150, 150}, {550, 350}, {350, 350}}, false, "502.123"},
+      {"given up after a building", {{550, 350}}, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    journal_->runs = 0;
-    picked.clear();
+    runs = 0;
+    shown.clear();
+    AnswerSketch();
     for (const TUPoint& p : c.clicks) ClickAt(p);
     if (c.escape) Key(Qt::Key_Escape);
+    ReadSketch();
     Run([&] {
       window_->Action("acRepSkicaImot")->trigger();
       EXPECT_EQ(Panel().Locator, &Tool().Locator());
       EXPECT_EQ(Tool().Locator().Hint(), "[Скица на поземлен имот]Посочете имот");
-      EXPECT_TRUE(Until([&] { return !Tool().Locator().Started && journal_->runs >= 2; }));
+      EXPECT_TRUE(Until([&] { return !Tool().Locator().Started && runs >= 2; }));
     });
     Settle();
     EXPECT_FALSE(Tool().Locator().Started);
-    EXPECT_EQ(journal_->runs, 2) << "once for the pick";
+    EXPECT_EQ(runs, 2) << "once for the pick";
     EXPECT_EQ(runsWhileLocating, 0);
-    EXPECT_EQ(picked, std::vector<int>{c.pickedProperty ? property_ : 0});
+    EXPECT_EQ(shown, std::vector<std::string>{c.shown});
     EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
   }
 }
 
 TEST_F(MapViewReportPickTest, AViewDestroyedWhileThePickRunsTellsTheReportOnce) {
+  AnswerSketch();
+  ReadSketch();
   window_->Action("acRepSkicaImot")->trigger();
   ASSERT_EQ(Panel().Locator, &Tool().Locator());
-  ASSERT_EQ(journal_->runs, 1);
+  ASSERT_EQ(runs, 1);
   delete view_->parentWidget();
   view_ = nullptr;
-  EXPECT_EQ(journal_->runs, 1) << "told after the destruction, not inside it";
-  EXPECT_TRUE(Until([&] { return journal_->runs >= 2; }));
+  EXPECT_EQ(runs, 1) << "told after the destruction, not inside it";
+  EXPECT_TRUE(Until([&] { return runs >= 2; }));
   Settle();
-  EXPECT_EQ(journal_->runs, 2);
-  EXPECT_EQ(picked, std::vector<int>{0});
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(shown, std::vector<std::string>{""}) << "nothing was picked";
+  EXPECT_TRUE(StepsDone());
 }
 
 // --- designing by area ------------------------------------------------------------------------------
