@@ -89,6 +89,8 @@ struct Program : BenchProgram {
   int Import(const std::string& file) {
     driver.file = file;
     window->Action("acImport")->trigger();
+    // What the import posted (the new view's drawings) runs before the user sees the map.
+    QApplication::processEvents();
     db::Query count(manager.Document->RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI");
     count.open();
     return count.first() ? static_cast<int>(count.field(0).asInt()) : -1;

@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/shell/config/config.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/document/map_theme_filter.h"
@@ -62,6 +65,15 @@
 #include "viewkit/panel_wst.h"
 
 namespace {
+
+// Two settings of the drawer that put every point on the same pixel: a fit of a window fitted
+// already moves it by rounding only.
+bool SamePicture(const TUWindow& a, const TDRect& ra, const TUWindow& b, const TDRect& rb) {
+  if (ra.Left != rb.Left || ra.Top != rb.Top || ra.Right != rb.Right || ra.Bottom != rb.Bottom) return false;
+  const double pixel = (a.XMax - a.XMin) / std::max(1, ra.Right - ra.Left), half = pixel / 2;
+  return std::abs(a.XMin - b.XMin) < half && std::abs(a.YMin - b.YMin) < half && std::abs(a.XMax - b.XMax) < half &&
+         std::abs(a.YMax - b.YMax) < half;
+}
 
 // The operations ask and tell the user through the program's message boxes.
 UserPrompts& BoxPrompts() {
@@ -583,7 +595,17 @@ void TMapViewWnd::InitView() {
     if (closing_) return;
     const QRect r = Panel->Get_ClientRect();
     const TUWindow shown = view_windows::FittedAround(History().Entries()[History().Position()], r.width(), r.height());
-    Panel->Primitives().SetTransformation(&shown, TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    TPrimitives& drawer = Panel->Primitives();
+    const bool wasSet = drawer.Get_IsSetTransformation();
+    const TUWindow before = wasSet ? drawer.Get_WorldWind() : TUWindow{};
+    const TDRect beforeRect = wasSet ? drawer.Get_DeviceRect() : TDRect{};
+    drawer.SetTransformation(&shown, TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    // A caller that showed a window at once (the import shows the whole map) has drawn it, or is
+    // drawing it, at this very size: a second drawing of the same picture is not needed.
+    const bool pictured = Panel->Drawing() || !Panel->BmpCache().Invalid();
+    const TUWindow after = drawer.Get_WorldWind();
+    const TDRect afterRect = drawer.Get_DeviceRect();
+    if (pictured && wasSet && SamePicture(before, beforeRect, after, afterRect)) return;
     RedrawPanel();
   });
 }

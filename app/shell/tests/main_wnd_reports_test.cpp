@@ -32,7 +32,7 @@
 #include "app/reports/word/trgo_dialog.h"
 #include "app/reports/word/word_templates.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/shell/application/program_windows.h"
+#include "app/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"

@@ -155,6 +155,25 @@ TEST_F(MapViewTest, ANewViewFitsTheWindowGivenBeforeItsFirstFitOrElseTheWholeMap
   }
 }
 
+// A view shown whole at once after it opens (as the import does) draws the map once: its own fit
+// to the size it got finds the picture made already.
+TEST_F(MapViewTest, ANewViewShownWholeAtOnceDrawsTheMapOnce) {
+  auto* view = dynamic_cast<TMapViewWnd*>(window_->OpenNewMapView());
+  ASSERT_NE(view, nullptr);
+  int draws = 0;
+  const TPanelWst::TWstDrawEvent draw = view->Panel->OnDraw;
+  view->Panel->OnDraw = [&](TPrimitives& drawer, const TUWindow* window) {
+    ++draws;
+    draw(drawer, window);
+  };
+  view->ShowWholeMap();
+  Settle();
+  EXPECT_EQ(draws, 1);
+  const TUWindow extent = Map().Map.Get_Extent(), shown = view->ViewWindow();
+  EXPECT_LE(shown.XMin, extent.XMin + 0.01 * kMapSize);
+  EXPECT_GE(shown.XMax, extent.XMax - 0.01 * kMapSize);
+}
+
 TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {
   QComboBox& combo = *view_->cbViewscale;
   EXPECT_EQ(combo.currentIndex(), 1);
