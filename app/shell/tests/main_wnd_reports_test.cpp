@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 
+#include "app/application/program_windows.h"
 #include "app/export/export_run.h"
 #include "app/export/windows/export_dlg.h"
 #include "app/import/tests/cad4_contour_map.h"
@@ -32,12 +33,10 @@
 #include "app/reports/word/trgo_dialog.h"
 #include "app/reports/word/word_templates.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/application/program_windows.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/views/map_view_wnd.h"
-#include "app/views/operations/layer_semantic.h"
 #include "formkit/better_group_box.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
@@ -307,7 +306,7 @@ TEST_F(ReportFormsTest, ExportAndPrintPickTheirWindowsOnTheMapView) {
   const auto exportWindow = [this] {
     auto seen = std::make_shared<Seen>();
     print_test::Showings<TExportDlg> showings({[seen](TExportDlg& d) {
-                                                 EXPECT_EQ(d.Kind().code, kCad4Kind);
+                                                 EXPECT_EQ(d.Kind().kind, ExportKind::CAD4);
                                                  seen->selectedOffered = !d.rbExportSelected->isHidden();
                                                  QTest::mouseClick(d.rbExportWindow, Qt::LeftButton);
                                                  QTest::mouseClick(d.bnSelectWindow, Qt::LeftButton);
@@ -504,7 +503,7 @@ TEST_F(WordReportsTest, WordReportsPickUntilTheDialogIsDoneAndListOnlyTheirLayer
   number.eknm = 1234;
   number.identm = 502;
   number.identi = 123;
-  CadastreOf(map, kCadastreLid)->Imoti().AddImot(number, formed);
+  map.RegisterOf<CSDCadaster>(kCadastreLid)->Imoti().AddImot(number, formed);
 
   // An empty spot, the unformed polygon, the property: the dialog shows again after each pick.
   FakeMapView& view = View();

@@ -33,7 +33,6 @@
 #include "app/views/measures_tool.h"
 #include "app/views/measuring_dlg.h"
 #include "app/views/new_primitive_tool.h"
-#include "app/views/operations/layer_semantic.h"
 #include "app/views/parallel_line_input.h"
 #include "app/views/primitive_info_dlg.h"
 #include "app/views/primitive_info_tool.h"
@@ -616,7 +615,7 @@ protected:
     number.eknm = Map().EKNM;
     number.identm = 502;
     number.identi = 123;
-    CSDCadaster* cadastre = CadastreOf(Map(), Map().CurrentLID());
+    CSDCadaster* cadastre = Map().RegisterOf<CSDCadaster>(Map().CurrentLID());
     ASSERT_NE(cadastre, nullptr);
     cadastre->Imoti().AddImot(number, property_);
   }
