@@ -10,6 +10,7 @@
 #include "app/semantic/common/semantic_error.h"
 #include "app/semantic/windows/cadastre/doc_save.h"
 #include "app/semantic/windows/cadastre/ogr_group_save.h"
+#include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/common/sheet_host.h"
 #include "app/shell/framework/doc_manager.h"
 #include "app/shell/framework/doc_view_base.h"
@@ -22,8 +23,7 @@
 namespace {
 
 const TEncumbranceRecordSheet::Design kOgrDesign = {
-    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот",
-    "clfOgrtype",    9};
+    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот", 9};
 
 }  // namespace
 
@@ -31,12 +31,12 @@ TOgrSDSheetDlg::TOgrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocum
     : TEncumbranceRecordSheet(owner, hostView, document, kOgrDesign) {
   auto* group = new QGroupBox("Ограничение", Sheet);
   group->setObjectName("grpOgr");
-  TypeSelector->setParent(group);
+  TypeSelector = sheets::Selector(group, "clfOgrtype", &types_, 0.2);
   cbStatus = new QComboBox(group);
   cbStatus->setObjectName("cbStatus");
   cbStatus->addItems({"В сила", "Проектно", "Отменено"});
-  dtpRegdate->setParent(group);
-  dtpEnddate->setParent(group);
+  dtpRegdate = encumbrance::DatePicker(group, "dtpRegdate");
+  dtpEnddate = encumbrance::DatePicker(group, "dtpEnddate");
   auto* layout = new QFormLayout(group);
   layout->addRow("Тип на ограничението:", TypeSelector);
   layout->addRow("Състояние на ограничението:", cbStatus);
@@ -115,9 +115,11 @@ encumbrance::OgrGroupValues TOgrSDSheetDlg::GroupValues() const {
   v.status = cbStatus->currentIndex();
   v.ogrtype = encumbrance::SelectedNumber(TypeSelector);
   v.regdate = encumbrance::Day(dtpRegdate);
-  v.reg = RegDoc.Fields();
+  v.reg = RegDoc.Read();
+  v.regSet = RegDoc.SetFields();
   v.withEnd = grpbEnddoc->Checked();
-  v.end = EndDoc.Fields();
+  v.end = EndDoc.Read();
+  v.endSet = EndDoc.SetFields();
   v.enddate = encumbrance::Day(dtpEnddate);
   return v;
 }

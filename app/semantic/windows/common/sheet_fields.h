@@ -358,6 +358,15 @@ struct FieldBinding {
 template <class Record, class Id>
 using FieldTable = std::vector<FieldBinding<Record, Id>>;
 
+// Another table's bindings under the IDs of a sheet of its own, its controls in `group`.
+template <class Record, class Id, class From, class IdOf>
+FieldTable<Record, Id> Retagged(const FieldTable<Record, From>& from, const char* group, const IdOf& idOf) {
+  FieldTable<Record, Id> table;
+  for (const FieldBinding<Record, From>& b : from)
+    table.push_back({idOf(b.id), group, b.objectName, b.caption, b.value, b.column, b.ratio, b.boxName});
+  return table;
+}
+
 // The laying out of a group's fields as the rows of a form, caption and control.
 void AddFormRow(QFormLayout* form, const FieldControls& c);
 
