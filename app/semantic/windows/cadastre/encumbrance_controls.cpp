@@ -42,16 +42,6 @@ double Today() { return DayOfDate(QDate::currentDate()); }
 
 void AllowZeroDate(QDateEdit* picker) { picker->setMinimumDate(kDayZero); }
 
-QDateEdit* DatePicker(QWidget* parent, const char* name) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(name);
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat("dd.MM.yyyy");
-  AllowZeroDate(picker);
-  picker->setDate(QDate::currentDate());
-  return picker;
-}
-
 void SetDay(QDateEdit* picker, double day) { picker->setDate(DateOfDay(day)); }
 double Day(const QDateEdit* picker) { return DayOfDate(picker->date()); }
 
@@ -87,7 +77,7 @@ void ClearImotHeader(const ImotHeader& header) {
 
 TSDDocData DocControls::Read(const TSDDocData& stored) const {
   TSDDocData doc = stored;
-  for (const auto& b : fields.Bindings()) fields.ReadField(b.id, doc);
+  fields.ReadAll(doc);
   return doc;
 }
 

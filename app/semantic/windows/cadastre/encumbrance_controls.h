@@ -29,7 +29,6 @@ double Today();
 
 // A picker that goes down to the zero date, which the group modes use for "not set".
 void AllowZeroDate(QDateEdit* picker);
-QDateEdit* DatePicker(QWidget* parent, const char* name);
 void SetDay(QDateEdit* picker, double day);
 double Day(const QDateEdit* picker);
 

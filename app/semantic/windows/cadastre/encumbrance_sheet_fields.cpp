@@ -9,6 +9,8 @@
 namespace {
 
 constexpr double kEncumbranceClfRatio = 0.2;
+// A restriction's states, by their numbers.
+constexpr const char* kOgrStates[] = {"В сила", "Проектно", "Отменено", nullptr};
 
 // A decimal with "." as the separator, empty for none; anything else is refused.
 template <class Record, class Owner>
@@ -37,6 +39,22 @@ const sheets::FieldTable<TSDServData, ServField>& ServFields() {
       {F::kArea, "serv", "edArea", "Площ: ", Decimal<Serv>(&Serv::area), column("AREA")},
       {F::kRegdate, "serv", "dtpRegdate", "Дата на регистрация: ", V::SetDay(&Serv::regdate), column("REGDATE")},
       {F::kEnddate, "serv", "dtpEnddate", "Дата на отмяна:", V::SetDay(&Serv::enddate), column("ENDDATE")},
+  };
+  return table;
+}
+
+const sheets::FieldTable<TSDOgrData, OgrField>& OgrFields() {
+  using F = OgrField;
+  using Ogr = TSDOgrData;
+  using V = sheets::Values<Ogr>;
+  const auto column = [](std::string_view name) { return sheets::ColumnOf(semantic::ogrColumns(), name); };
+  static const sheets::FieldTable<Ogr, OgrField> table = {
+      {F::kOgrtype, "ogr", "clfOgrtype", "Тип на ограничението:", V::MaybeByNumber(&Ogr::ogrtype, true),
+       column("OGRTYPE"), kEncumbranceClfRatio},
+      {F::kStatus, "ogr", "cbStatus", "Състояние на ограничението:", V::Position(&Ogr::status), column("STATUS"), 0,
+       nullptr, kOgrStates},
+      {F::kRegdate, "ogr", "dtpRegdate", "Дата на регистрация: ", V::SetDay(&Ogr::regdate), column("REGDATE")},
+      {F::kEnddate, "ogr", "dtpEnddate", "Дата на отмяна:", V::SetDay(&Ogr::enddate), column("ENDDATE")},
   };
   return table;
 }

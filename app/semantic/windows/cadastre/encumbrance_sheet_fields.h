@@ -11,3 +11,9 @@ enum class ServField { kServtype, kWidth, kArea, kRegdate, kEnddate };
 // The group "Сервитут": the type by its number in the classifier (none chosen is 0), the width and
 // the area as decimals with "." (empty: none), the dates of registration and cancellation.
 const sheets::FieldTable<TSDServData, ServField>& ServFields();
+
+enum class OgrField { kOgrtype, kStatus, kRegdate, kEnddate };
+
+// The group "Ограничение": the type by its number in the classifier (none chosen is 0), the state
+// by its place in the list (none chosen: none), the dates of registration and cancellation.
+const sheets::FieldTable<TSDOgrData, OgrField>& OgrFields();

@@ -2,6 +2,7 @@
 #include "app/semantic/windows/common/sheet_fields.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
@@ -89,8 +90,19 @@ void SetDayWithBox(const FieldControls& c, std::optional<double> day) {
   c.control->setEnabled(day.has_value());
 }
 
-QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio) {
+int Position(const QWidget* list) { return static_cast<const QComboBox*>(list)->currentIndex(); }
+
+void SetPosition(QWidget* list, int position) { static_cast<QComboBox*>(list)->setCurrentIndex(position); }
+
+QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio,
+              const char* const* items) {
   switch (kind) {
+    case FieldKind::kList: {
+      auto* list = new QComboBox(parent);
+      list->setObjectName(name);
+      for (const char* const* item = items; item && *item; ++item) list->addItem(*item);
+      return list;
+    }
     case FieldKind::kSelector: return Selector(parent, name, set, ratio);
     case FieldKind::kDate: {
       auto* picker = new QDateEdit(parent);
@@ -138,6 +150,7 @@ void Clear(FieldKind kind, const FieldControls& c) {
     case FieldKind::kNote: static_cast<QPlainTextEdit*>(c.control)->clear(); return;
     case FieldKind::kSelector: Unchoose(c.control); return;
     case FieldKind::kCheck: SetChecked(c.control, false); return;
+    case FieldKind::kList: SetPosition(c.control, -1); return;
     case FieldKind::kDate:
       if (c.caption && qobject_cast<QCheckBox*>(c.caption))
         SetDayWithBox(c, std::nullopt);
@@ -155,6 +168,7 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
     case FieldKind::kShown: return !Text(c.control).isEmpty();
     case FieldKind::kSelector: return static_cast<const TClfSelector*>(c.control)->GetSelectedClfData() != nullptr;
     case FieldKind::kCheck: return static_cast<const QCheckBox*>(c.control)->checkState() != Qt::PartiallyChecked;
+    case FieldKind::kList: return Position(c.control) >= 0;
     case FieldKind::kDate:
       if (const auto* box = qobject_cast<const QCheckBox*>(c.caption)) return box->checkState() != Qt::PartiallyChecked;
       return touched;

@@ -27,8 +27,9 @@ class TClfDataSet;
 
 namespace sheets {
 
-// A note is a text of several lines; a shown field is an edit the user cannot change, never read.
-enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown };
+// A note is a text of several lines; a shown field is an edit the user cannot change, never read; a
+// list offers fixed items, chosen by their place in it.
+enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown, kList };
 
 // A decimal integer with an optional sign, blanks around it allowed.
 std::optional<std::int32_t> SheetInteger(const QString& text);
@@ -60,7 +61,11 @@ double Day(const QWidget* picker);
 void SetDay(QWidget* picker, double day);
 // The picker of a date with its box: the box checked and the picker enabled while a date is set.
 void SetDayWithBox(const FieldControls& c, std::optional<double> day);
-QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio);
+// The place of the item chosen in a list, -1 for none.
+int Position(const QWidget* list);
+void SetPosition(QWidget* list, int position);
+QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio,
+              const char* const* items);
 QWidget* MakeCaption(QWidget* parent, const char* caption, const char* boxName);
 void Clear(FieldKind kind, const FieldControls& c);
 // Whether the control holds a value a group edit writes: a text, a choice, a box checked or clear;
@@ -282,6 +287,24 @@ struct Values {
             Same(m), Copy(m)};
   }
 
+  // An optional place in a list: none chosen is empty.
+  template <class Owner>
+  static FieldValue<Record> Position(PartVals::StateVal<std::int32_t> Owner::*m) {
+    return {FieldKind::kList,
+            [m](const FieldControls& c, const Record& r) {
+              field_controls::SetPosition(c.control, (r.*m).IsEmpty() ? -1 : (r.*m).Value());
+            },
+            [m](const FieldControls& c, Record& r) {
+              const int position = field_controls::Position(c.control);
+              if (position < 0)
+                (r.*m).Clear();
+              else
+                (r.*m).Set(position);
+              return true;
+            },
+            Same(m), Copy(m)};
+  }
+
   // A text of several lines.
   template <class Owner>
   static FieldValue<Record> Note(std::string Owner::*m) {
@@ -350,9 +373,10 @@ struct FieldBinding {
   const char* objectName;  // the control's
   const char* caption;     // null: none of its own (a check box says it itself)
   FieldValue<Record> value;
-  const void* column;             // the entry of a register's column table that stores the field
-  double ratio = 0;               // a selector's share of its number part
-  const char* boxName = nullptr;  // a date whose caption is a check box, checked while it is set
+  const void* column;                  // the entry of a register's column table that stores the field
+  double ratio = 0;                    // a selector's share of its number part
+  const char* boxName = nullptr;       // a date whose caption is a check box, checked while it is set
+  const char* const* items = nullptr;  // a list's, up to a null
 };
 
 template <class Record, class Id>
@@ -363,7 +387,7 @@ template <class Record, class Id, class From, class IdOf>
 FieldTable<Record, Id> Retagged(const FieldTable<Record, From>& from, const char* group, const IdOf& idOf) {
   FieldTable<Record, Id> table;
   for (const FieldBinding<Record, From>& b : from)
-    table.push_back({idOf(b.id), group, b.objectName, b.caption, b.value, b.column, b.ratio, b.boxName});
+    table.push_back({idOf(b.id), group, b.objectName, b.caption, b.value, b.column, b.ratio, b.boxName, b.items});
   return table;
 }
 
@@ -395,8 +419,9 @@ public:
       FieldControls c;
       c.caption =
           field_controls::MakeCaption(parent, b.value.kind == FieldKind::kCheck ? nullptr : b.caption, b.boxName);
-      c.control = field_controls::Make(b.value.kind, parent, b.objectName, b.caption,
-                                       sets && b.value.kind == FieldKind::kSelector ? sets(b.id) : nullptr, b.ratio);
+      c.control =
+          field_controls::Make(b.value.kind, parent, b.objectName, b.caption,
+                               sets && b.value.kind == FieldKind::kSelector ? sets(b.id) : nullptr, b.ratio, b.items);
       made_.push_back({&b, c});
     }
   }
@@ -442,6 +467,11 @@ public:
       set.push_back(b.id);
     }
     return std::nullopt;
+  }
+  // Every field, enabled or not; none is refused.
+  void ReadAll(Record& record) const {
+    for (const Made& m : made_)
+      if (m.binding->value.read) m.binding->value.read(m.controls, record);
   }
   // The one field alone, enabled or not.
   bool ReadField(Id id, Record& record) const {

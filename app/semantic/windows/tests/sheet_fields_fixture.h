@@ -120,6 +120,12 @@ struct ServFieldsPage : FieldsPage<ServField> {
   ServFieldsPage() : FieldsPage([](ServField) { return false; }) { MakeAll(fields); }
 };
 
+// The restriction's own group on one page.
+struct OgrFieldsPage : FieldsPage<OgrField> {
+  sheets::SheetFields<TSDOgrData, OgrField> fields{OgrFields()};
+  OgrFieldsPage() : FieldsPage([](OgrField) { return false; }) { MakeAll(fields); }
+};
+
 // The regulation contour's table on one page.
 struct ConturFieldsPage : FieldsPage<ConturField> {
   sheets::SheetFields<TSDRegConturiData, ConturField> fields{ConturFields()};

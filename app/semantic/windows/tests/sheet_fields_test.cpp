@@ -1,13 +1,14 @@
-// The binding tables of the record sheets (the property, the right, the owner, the regulation
-// contour and its order, the forestry sub-compartment and the new-building wizard), every binding
-// of every table: a record shown reads back as the same record and a field shown only shows its
-// text, cleared controls read the empty record (or refuse an empty text where the field must hold a
-// value), each refused field points at its own control, a group edit writes the fields the user set
-// and no other, and every column of a register the sheet edits is bound once or named here as not
-// on the sheet.
+// The binding tables of the record sheets (the property, the right, the easement, the restriction
+// and their documents, the owner, the regulation contour and its order, the forestry
+// sub-compartment and the new-building wizard), every binding of every table: a record shown reads
+// back as the same record and a field shown only shows its text, cleared controls read the empty
+// record (or refuse an empty text where the field must hold a value), each refused field points at
+// its own control, a group edit writes the fields the user set and no other, and every column of a
+// register the sheet edits is bound once or named here as not on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -65,6 +66,7 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
     case sheets::FieldKind::kDate: return qobject_cast<const QDateEdit*>(control) != nullptr;
     case sheets::FieldKind::kSelector: return dynamic_cast<const TClfSelector*>(control) != nullptr;
     case sheets::FieldKind::kCheck: return qobject_cast<const QCheckBox*>(control) != nullptr;
+    case sheets::FieldKind::kList: return qobject_cast<const QComboBox*>(control) != nullptr;
   }
   return false;
 }
@@ -283,6 +285,29 @@ void ForEachServTable(const ServFieldsPage& page, const Check& check) {
                                   {F::kWidth, F::kArea}});
 }
 
+// The restriction's own group.
+template <class Check>
+void ForEachOgrTable(const OgrFieldsPage& page, const Check& check) {
+  TSDOgrData ogr;
+  ogr.ogrtype.Set(3);
+  ogr.status.Set(2);
+  ogr.regdate.Set(45000);
+  ogr.enddate.Set(45600);
+  check(TableCase<TSDOgrData, OgrField>{"restriction",
+                                        page.fields,
+                                        ogr,
+                                        [](TSDOgrData c, double today) {
+                                          // No type chosen is type 0, no state chosen none.
+                                          c.ogrtype.Set(0);
+                                          c.status.Clear();
+                                          c.regdate.Set(today);
+                                          c.enddate.Set(today);
+                                          return c;
+                                        },
+                                        {},
+                                        {}});
+}
+
 // The owner sheet.
 template <class Check>
 void ForEachPersonTable(const PersonFieldsPage& page, const Check& check) {
@@ -434,6 +459,7 @@ protected:
     ForEachPravoTable(pravo, check);
     ForEachEncumbranceDocTable(docs, check);
     ForEachServTable(serv, check);
+    ForEachOgrTable(ogr, check);
     ForEachPersonTable(person, check);
     ForEachConturTable(contur, check);
     ForEachPodotdelTable(podotdel, check);
@@ -444,6 +470,7 @@ protected:
   PravoFieldsPage pravo;
   DocFieldsPage docs;
   ServFieldsPage serv;
+  OgrFieldsPage ogr;
   PersonFieldsPage person;
   ConturFieldsPage contur;
   PodotdelFieldsPage podotdel;
@@ -629,6 +656,11 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                  {"easement.IMOT_ID", "easement.IMOT_ID1", "easement.REGDOC", "easement.ENDDOC"},
                  {},
                  {}};
+  Sheet restriction{"restriction",
+                    {Register("restriction", semantic::ogrColumns())},
+                    {"restriction.IMOT_ID", "restriction.REGDOC", "restriction.ENDDOC"},
+                    {},
+                    {}};
   // The document's map, code and comment, and its registration, which the sheets do not show.
   const std::set<std::string> unshownOfDocument = {"document.EKNM", "document.DOCCOD", "document.REGDATE",
                                                    "document.COMMENT"};
@@ -659,12 +691,13 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachNewSgradaTable(newSgrada, collect(wizard));
   ForEachPersonTable(person, collect(owner));
   ForEachServTable(serv, collect(easement));
+  ForEachOgrTable(ogr, collect(restriction));
   ForEachEncumbranceDocTable(
       docs, [&](const auto& c) { collect(std::string_view(c.name) == "registration document" ? regDoc : endDoc)(c); });
   ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
   ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
-  for (const Sheet& sheet :
-       {property, right, owner, easement, regDoc, endDoc, regulation, forestry, wizard, contourOrder, placeOrder}) {
+  for (const Sheet& sheet : {property, right, owner, easement, restriction, regDoc, endDoc, regulation, forestry,
+                             wizard, contourOrder, placeOrder}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
