@@ -122,7 +122,8 @@ QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* cap
       note->setObjectName(name);
       return note;
     }
-    case FieldKind::kShown: {
+    case FieldKind::kShown:
+    case FieldKind::kLocked: {
       QLineEdit* edit = Edit(parent, name);
       edit->setReadOnly(true);
       return edit;
@@ -146,7 +147,8 @@ void Clear(FieldKind kind, const FieldControls& c) {
   switch (kind) {
     case FieldKind::kNumber:
     case FieldKind::kText:
-    case FieldKind::kShown: static_cast<QLineEdit*>(c.control)->clear(); return;
+    case FieldKind::kShown:
+    case FieldKind::kLocked: static_cast<QLineEdit*>(c.control)->clear(); return;
     case FieldKind::kNote: static_cast<QPlainTextEdit*>(c.control)->clear(); return;
     case FieldKind::kSelector: Unchoose(c.control); return;
     case FieldKind::kCheck: SetChecked(c.control, false); return;
@@ -165,7 +167,8 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
     case FieldKind::kNumber:
     case FieldKind::kText:
     case FieldKind::kNote:
-    case FieldKind::kShown: return !Text(c.control).isEmpty();
+    case FieldKind::kShown:
+    case FieldKind::kLocked: return !Text(c.control).isEmpty();
     case FieldKind::kSelector: return static_cast<const TClfSelector*>(c.control)->GetSelectedClfData() != nullptr;
     case FieldKind::kCheck: return static_cast<const QCheckBox*>(c.control)->checkState() != Qt::PartiallyChecked;
     case FieldKind::kList: return Position(c.control) >= 0;
@@ -176,9 +179,9 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
   return false;
 }
 
-bool Enabled(const QWidget* control) {
+bool Enabled(FieldKind kind, const QWidget* control) {
   const auto* edit = qobject_cast<const QLineEdit*>(control);
-  return control->isEnabledTo(control->parentWidget()) && !(edit && edit->isReadOnly());
+  return control->isEnabledTo(control->parentWidget()) && (kind == FieldKind::kLocked || !(edit && edit->isReadOnly()));
 }
 
 }  // namespace field_controls

@@ -28,8 +28,9 @@ class TClfDataSet;
 namespace sheets {
 
 // A note is a text of several lines; a shown field is an edit the user cannot change, never read; a
-// list offers fixed items, chosen by their place in it.
-enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown, kList };
+// list offers fixed items, chosen by their place in it; a locked field is an edit the user cannot
+// change whose text the save still reads, and refuses as a number would be.
+enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown, kList, kLocked };
 
 // A decimal integer with an optional sign, blanks around it allowed.
 std::optional<std::int32_t> SheetInteger(const QString& text);
@@ -71,9 +72,9 @@ void Clear(FieldKind kind, const FieldControls& c);
 // Whether the control holds a value a group edit writes: a text, a choice, a box checked or clear;
 // a picker only when `touched`.
 bool Holds(FieldKind kind, const FieldControls& c, bool touched);
-// Whether the user can change the control: neither it nor an edit's text is locked; a group
-// hidden or disabled around it does not count.
-bool Enabled(const QWidget* control);
+// Whether the field is in use for reading: the control is enabled and, unless the field is locked
+// by its kind, an edit's text is not locked; a group hidden or disabled around it does not count.
+bool Enabled(FieldKind kind, const QWidget* control);
 }  // namespace field_controls
 
 // How a field passes between its record's member and its control. `read` gives false for a
@@ -141,6 +142,11 @@ struct Values {
   static FieldValue<Record> ReadOnly(FieldValue<Record> value) {
     value.kind = FieldKind::kShown;
     value.read = nullptr;
+    return value;
+  }
+  // The value in an edit the user cannot change, read back as the value reads it.
+  static FieldValue<Record> Locked(FieldValue<Record> value) {
+    value.kind = FieldKind::kLocked;
     return value;
   }
   // The value shown in an edit the user may type over, which the sheet does not read.
@@ -448,7 +454,7 @@ public:
     for (const Made& m : made_) {
       // A date with its box is read by the box, whose clearing disables the picker.
       const QWidget* own = m.binding->boxName ? m.controls.caption : m.controls.control;
-      if (!m.binding->value.read || !field_controls::Enabled(own)) continue;
+      if (!m.binding->value.read || !field_controls::Enabled(m.binding->value.kind, own)) continue;
       if (!m.binding->value.read(m.controls, record)) return m.binding->id;
     }
     return std::nullopt;
@@ -460,7 +466,7 @@ public:
     for (const Made& m : made_) {
       const Binding& b = *m.binding;
       const QWidget* own = b.boxName ? m.controls.caption : m.controls.control;
-      if (!b.value.read || !field_controls::Enabled(own) ||
+      if (!b.value.read || !field_controls::Enabled(m.binding->value.kind, own) ||
           !field_controls::Holds(b.value.kind, m.controls, touched && touched(b.id)))
         continue;
       if (!b.value.read(m.controls, values)) return b.id;

@@ -24,6 +24,7 @@
 #include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "app/semantic/windows/regulation/order_group.h"
+#include "app/semantic/windows/regulation/place_sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
 namespace sheet_fields_test {
@@ -124,6 +125,12 @@ struct ServFieldsPage : FieldsPage<ServField> {
 struct OgrFieldsPage : FieldsPage<OgrField> {
   sheets::SheetFields<TSDOgrData, OgrField> fields{OgrFields()};
   OgrFieldsPage() : FieldsPage([](OgrField) { return false; }) { MakeAll(fields); }
+};
+
+// The place editor's table on one page.
+struct PlaceFieldsPage : FieldsPage<PlaceField> {
+  sheets::SheetFields<TSDPriMestoData, PlaceField> fields{PlaceFields()};
+  PlaceFieldsPage() : FieldsPage([](PlaceField) { return false; }) { MakeAll(fields); }
 };
 
 // The regulation contour's table on one page.

@@ -1,5 +1,5 @@
 // The binding tables of the record sheets (the property, the right, the easement, the restriction
-// and their documents, the owner, the regulation contour and its order, the forestry
+// and their documents, the owner, the regulation contour and its order, the place editor, the forestry
 // sub-compartment and the new-building wizard), every binding of every table: a record shown reads
 // back as the same record and a field shown only shows its text, cleared controls read the empty
 // record (or refuse an empty text where the field must hold a value), each refused field points at
@@ -58,7 +58,8 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
       const auto* edit = qobject_cast<const QLineEdit*>(control);
       return edit && !edit->isReadOnly();
     }
-    case sheets::FieldKind::kShown: {
+    case sheets::FieldKind::kShown:
+    case sheets::FieldKind::kLocked: {
       const auto* edit = qobject_cast<const QLineEdit*>(control);
       return edit && edit->isReadOnly();
     }
@@ -71,7 +72,10 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
   return false;
 }
 
-bool IsEdit(sheets::FieldKind kind) { return kind == sheets::FieldKind::kNumber || kind == sheets::FieldKind::kText; }
+// An edit whose text the sheet reads, locked or not.
+bool IsEdit(sheets::FieldKind kind) {
+  return kind == sheets::FieldKind::kNumber || kind == sheets::FieldKind::kText || kind == sheets::FieldKind::kLocked;
+}
 
 double Today() { return sheets::DayOf(QDate::currentDate()); }
 
@@ -397,6 +401,24 @@ void ForEachOrderTable(const OrderFieldsPage& page, OrderSheet sheet, const Chec
                                      {}});
 }
 
+// The place editor: its number is locked, and still refused when it is no integer.
+template <class Check>
+void ForEachPlaceTable(const PlaceFieldsPage& page, const Check& check) {
+  using F = PlaceField;
+  TSDPriMestoData place;
+  place.pri_num = 2;
+  place.status = 3;
+  check(TableCase<TSDPriMestoData, F>{"place",
+                                      page.fields,
+                                      place,
+                                      [](TSDPriMestoData c, double) {
+                                        c.status = 0;
+                                        return c;
+                                      },
+                                      {F::kNumber},
+                                      {F::kNumber}});
+}
+
 // The forestry sub-compartment.
 template <class Check>
 void ForEachPodotdelTable(const PodotdelFieldsPage& page, const Check& check) {
@@ -462,6 +484,7 @@ protected:
     ForEachOgrTable(ogr, check);
     ForEachPersonTable(person, check);
     ForEachConturTable(contur, check);
+    ForEachPlaceTable(place, check);
     ForEachPodotdelTable(podotdel, check);
     ForEachNewSgradaTable(newSgrada, check);
     for (const OrderSheet sheet : {OrderSheet::kContour, OrderSheet::kPlace}) ForEachOrderTable(order, sheet, check);
@@ -473,6 +496,7 @@ protected:
   OgrFieldsPage ogr;
   PersonFieldsPage person;
   ConturFieldsPage contur;
+  PlaceFieldsPage place;
   PodotdelFieldsPage podotdel;
   NewSgradaFieldsPage newSgrada;
   OrderFieldsPage order;
@@ -666,6 +690,13 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                                                    "document.COMMENT"};
   Sheet regDoc{"registration document", {Register("document", semantic::docColumns())}, unshownOfDocument, {}, {}};
   Sheet endDoc{"cancellation document", {Register("document", semantic::docColumns())}, unshownOfDocument, {}, {}};
+  // The EKATTE box the contour and the property show, the contour, the property and the order the
+  // place belongs to (the order has its group), and its area, which the overlay measures.
+  Sheet placeSheet{"place",
+                   {Register("place", semantic::priMestoColumns())},
+                   {"place.eknm", "place.reg_id", "place.cad_id", "place.doc_id", "place.area"},
+                   {},
+                   {}};
   // The map comes from the contour or the place.
   Sheet contourOrder{"contour's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
   Sheet placeOrder{"place's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
@@ -687,6 +718,7 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachImotTable(imot, collect(property));
   ForEachPravoTable(pravo, collect(right));
   ForEachConturTable(contur, collect(regulation));
+  ForEachPlaceTable(place, collect(placeSheet));
   ForEachPodotdelTable(podotdel, collect(forestry));
   ForEachNewSgradaTable(newSgrada, collect(wizard));
   ForEachPersonTable(person, collect(owner));
@@ -696,8 +728,8 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
       docs, [&](const auto& c) { collect(std::string_view(c.name) == "registration document" ? regDoc : endDoc)(c); });
   ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
   ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
-  for (const Sheet& sheet : {property, right, owner, easement, restriction, regDoc, endDoc, regulation, forestry,
-                             wizard, contourOrder, placeOrder}) {
+  for (const Sheet& sheet : {property, right, owner, easement, restriction, regDoc, endDoc, regulation, placeSheet,
+                             forestry, wizard, contourOrder, placeOrder}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
