@@ -24,9 +24,6 @@ namespace {
 
 // The zero of the day numbers.
 const QDate kDayZero(1899, 12, 30);
-constexpr double kSelectorRatio = 0.2;
-
-std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name) {
   QLineEdit* edit = sheets::Edit(parent, name);
@@ -43,15 +40,7 @@ QDate DateOfDay(double day) { return kDayZero.addDays(static_cast<qint64>(day));
 double DayOfDate(const QDate& date) { return static_cast<double>(kDayZero.daysTo(date)); }
 double Today() { return DayOfDate(QDate::currentDate()); }
 
-QDateEdit* DatePicker(QWidget* parent, const char* name) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(name);
-  picker->setCalendarPopup(true);
-  picker->setDisplayFormat("dd.MM.yyyy");
-  picker->setMinimumDate(kDayZero);
-  picker->setDate(QDate::currentDate());
-  return picker;
-}
+void AllowZeroDate(QDateEdit* picker) { picker->setMinimumDate(kDayZero); }
 
 void SetDay(QDateEdit* picker, double day) { picker->setDate(DateOfDay(day)); }
 double Day(const QDateEdit* picker) { return DayOfDate(picker->date()); }
@@ -86,66 +75,55 @@ void ClearImotHeader(const ImotHeader& header) {
   header.edImotAddr->clear();
 }
 
-DocFields DocControls::Fields() const {
-  DocFields f;
-  f.izdatel = sheets::SelectedId(izdatel);
-  f.doctype = SelectedNumber(doctype);
-  f.docnum = Utf8(docnum);
-  f.doctom = Utf8(doctom);
-  f.docdelo = Utf8(docdelo);
-  f.docreg = Utf8(docreg);
-  f.docbook = Utf8(docbook);
-  f.docdate = Day(docdate);
-  return f;
+TSDDocData DocControls::Read(const TSDDocData& stored) const {
+  TSDDocData doc = stored;
+  fields.ReadAll(doc);
+  return doc;
 }
 
-void DocControls::Show(const TSDDocData& doc) const {
-  sheets::Select(izdatel, doc.izdatel);
-  SelectNumber(doctype, doc.doctype);
-  docnum->setText(QtText(doc.docnum));
-  doctom->setText(QtText(doc.doctom));
-  docdelo->setText(QtText(doc.docdelo));
-  docreg->setText(QtText(doc.docreg));
-  docbook->setText(QtText(doc.docbook));
-  SetDay(docdate, doc.docdate);
+std::vector<DocField> DocControls::SetFields() const {
+  TSDDocData values;
+  std::vector<DocField> set;
+  // A group edit starts the picker at the zero date, which sets nothing.
+  fields.ReadSet(values, set, [this](DocField) { return Day(docdate) != kZeroDate; });
+  return set;
 }
+
+void DocControls::Show(const TSDDocData& doc) const { fields.Show(doc); }
 
 void DocControls::Clear(double day) const {
-  izdatel->UnselectClf();
-  doctype->UnselectClf();
-  for (QLineEdit* edit : {docnum, doctom, docdelo, docreg, docbook}) edit->clear();
+  fields.Clear();
   SetDay(docdate, day);
 }
 
-DocControls MakeDocControls(QGroupBox* group, const DocControlNames& names, TClfDataSet* issuers,
-                            TClfDataSet* doctypes) {
-  DocControls c;
-  c.izdatel = sheets::Selector(group, names.izdatel, issuers, kSelectorRatio);
-  c.doctype = sheets::Selector(group, names.doctype, doctypes, kSelectorRatio);
-  c.docnum = sheets::Edit(group, names.docnum);
-  c.docdate = DatePicker(group, names.docdate);
-  c.doctom = sheets::Edit(group, names.doctom);
-  c.docdelo = sheets::Edit(group, names.docdelo);
-  c.docreg = sheets::Edit(group, names.docreg);
-  c.docbook = sheets::Edit(group, names.docbook);
+void MakeDocControls(DocControls& c, QGroupBox* group, TClfDataSet* issuers, TClfDataSet* doctypes) {
+  c.fields.Make("doc", group, [&](DocField f) { return f == DocField::kIzdatel ? issuers : doctypes; });
+  sheets::Bind(c.izdatel, c.fields, DocField::kIzdatel);
+  sheets::Bind(c.doctype, c.fields, DocField::kDocType);
+  sheets::Bind(c.docnum, c.fields, DocField::kDocnum);
+  sheets::Bind(c.docdate, c.fields, DocField::kDocDate);
+  sheets::Bind(c.doctom, c.fields, DocField::kDocTom);
+  sheets::Bind(c.docdelo, c.fields, DocField::kDocDelo);
+  sheets::Bind(c.docreg, c.fields, DocField::kDocReg);
+  sheets::Bind(c.docbook, c.fields, DocField::kDocBook);
+  AllowZeroDate(c.docdate);
   // The issuer and the kind take whole rows; the shorter fields go two to a row, so that the
   // record sheets fit the height of a small screen.
   auto* layout = new QGridLayout(group);
-  const auto field = [&](int row, int column, const char* caption, QWidget* widget, int span = 1) {
-    layout->addWidget(new QLabel(caption, group), row, column);
-    layout->addWidget(widget, row, column + 1, 1, span);
+  const auto field = [&](int row, int column, DocField f, int span = 1) {
+    layout->addWidget(c.fields.Caption(f), row, column);
+    layout->addWidget(c.fields.Control(f), row, column + 1, 1, span);
   };
-  field(0, 0, "Издател : ", c.izdatel, 3);
-  field(1, 0, "Тип на документа:", c.doctype, 3);
-  field(2, 0, "Номер:", c.docnum);
-  field(2, 2, "Дата:", c.docdate);
-  field(3, 0, "Том:", c.doctom);
-  field(3, 2, "Дело:", c.docdelo);
-  field(4, 0, "Регистър:", c.docreg);
-  field(4, 2, "Книга:", c.docbook);
+  field(0, 0, DocField::kIzdatel, 3);
+  field(1, 0, DocField::kDocType, 3);
+  field(2, 0, DocField::kDocnum);
+  field(2, 2, DocField::kDocDate);
+  field(3, 0, DocField::kDocTom);
+  field(3, 2, DocField::kDocDelo);
+  field(4, 0, DocField::kDocReg);
+  field(4, 2, DocField::kDocBook);
   layout->setColumnStretch(1, 1);
   layout->setColumnStretch(3, 1);
-  return c;
 }
 
 std::int32_t SelectedNumber(const TClfSelector* selector) {

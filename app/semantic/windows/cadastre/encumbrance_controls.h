@@ -1,12 +1,14 @@
 // The controls the restriction and easement sheets make alike: the property header with its go-to
-// button, a date picker that also holds the zero date, and a group of document controls read into
-// and filled from a document.
+// button, a date picker that also holds the zero date, and a group of document controls made from
+// the document's table.
 #pragma once
 
 #include <QDate>
 
 #include <cstdint>
+#include <vector>
 
+#include "app/semantic/windows/cadastre/doc_sheet_fields.h"
 #include "app/semantic/windows/cadastre/encumbrance_fields.h"
 
 class CSDCadaster;
@@ -25,8 +27,8 @@ QDate DateOfDay(double day);
 double DayOfDate(const QDate& date);
 double Today();
 
-// A picker of whole dates in a drop-down, down to the zero date.
-QDateEdit* DatePicker(QWidget* parent, const char* name);
+// A picker that goes down to the zero date, which the group modes use for "not set".
+void AllowZeroDate(QDateEdit* picker);
 void SetDay(QDateEdit* picker, double day);
 double Day(const QDateEdit* picker);
 
@@ -42,30 +44,28 @@ ImotHeader MakeImotHeader(QWidget* parent, const QString& caption);
 void ShowImotHeader(const ImotHeader& header, CSDCadaster& cadaster, std::int32_t imotId);
 void ClearImotHeader(const ImotHeader& header);
 
-// The object names of one group of document controls.
-struct DocControlNames {
-  const char *izdatel, *doctype, *docnum, *docdate, *doctom, *docdelo, *docreg, *docbook;
-};
-inline constexpr DocControlNames kRegDocNames = {"clfIzdatel", "clfDocType",  "edDocnum",   "DocDateDTP",
-                                                 "DocTomEdit", "DocDeloEdit", "DocRegEdit", "DocBookEdit"};
-inline constexpr DocControlNames kEndDocNames = {"clfEndIzdatel", "clfEnddoctype",  "edEndDocnum",   "EndDocDateDTP",
-                                                 "EndDocTomEdit", "EndDocDeloEdit", "EndDocRegEdit", "EndDocBookEdit"};
-
+// A group of document controls made from the document's table; the members name its controls.
 struct DocControls {
+  explicit DocControls(const sheets::FieldTable<TSDDocData, DocField>& table) : fields(table) {}
+
+  sheets::SheetFields<TSDDocData, DocField> fields;
   TClfSelector* izdatel = nullptr;
   TClfSelector* doctype = nullptr;
   QLineEdit* docnum = nullptr;
   QDateEdit* docdate = nullptr;
   QLineEdit *doctom = nullptr, *docdelo = nullptr, *docreg = nullptr, *docbook = nullptr;
 
-  DocFields Fields() const;
+  // The document the controls give, switched off or not; what the sheet does not show (EKATTE,
+  // code, registration date, comment) is kept from `stored` (a new document: all empty).
+  TSDDocData Read(const TSDDocData& stored = {}) const;
+  // The fields a group edit writes: a choice, a text typed, a date other than the zero date.
+  std::vector<DocField> SetFields() const;
   void Show(const TSDDocData& doc) const;
   // Nothing selected, every edit empty, the date given.
   void Clear(double day) const;
 };
 // The controls laid out in `group`; issuers by ID, document types by number.
-DocControls MakeDocControls(QGroupBox* group, const DocControlNames& names, TClfDataSet* issuers,
-                            TClfDataSet* doctypes);
+void MakeDocControls(DocControls& controls, QGroupBox* group, TClfDataSet* issuers, TClfDataSet* doctypes);
 
 // The number of the selector's entry; 0 for none.
 std::int32_t SelectedNumber(const TClfSelector* selector);

@@ -19,35 +19,7 @@ std::int32_t PartOf(const std::string& text) {
   return error == std::errc() && stop == end ? value : 0;
 }
 
-void ReplaceIfTyped(const std::string& typed, std::string& stored) {
-  if (!typed.empty()) stored = typed;
-}
-
 }  // namespace
-
-TSDDocData DocFromFields(const DocFields& f, const TSDDocData& stored) {
-  TSDDocData doc = stored;
-  doc.doctype = f.doctype;
-  doc.izdatel = f.izdatel;
-  doc.docnum = f.docnum;
-  doc.doctom = f.doctom;
-  doc.docdelo = f.docdelo;
-  doc.docreg = f.docreg;
-  doc.docbook = f.docbook;
-  doc.docdate = f.docdate;
-  return doc;
-}
-
-void ApplyGroupDoc(const DocFields& f, TSDDocData& doc) {
-  if (f.doctype != 0) doc.doctype = f.doctype;
-  if (f.izdatel != 0) doc.izdatel = f.izdatel;
-  ReplaceIfTyped(f.docnum, doc.docnum);
-  ReplaceIfTyped(f.doctom, doc.doctom);
-  ReplaceIfTyped(f.docdelo, doc.docdelo);
-  ReplaceIfTyped(f.docreg, doc.docreg);
-  ReplaceIfTyped(f.docbook, doc.docbook);
-  if (f.docdate != kZeroDate) doc.docdate = f.docdate;
-}
 
 void ApplyGroupOgr(const OgrGroupValues& v, bool hadEndDoc, TSDOgrData& ogr) {
   if (v.status != kNoStatus) ogr.status.Set(v.status);

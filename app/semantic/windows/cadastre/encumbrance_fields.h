@@ -1,14 +1,15 @@
-// What the restriction and easement sheets make of their fields, apart from the widgets: a
-// document from its group of controls, the rules of the restrictions' group edit and group
-// creation, the subordinate property's number from its four edits, and the decimal numbers the
+// What the restriction and easement sheets make of their fields, apart from the widgets: the rules of the restrictions'
+// group edit and group creation, the subordinate property's number from its four edits, and the decimal numbers the
 // sheets take. The sheets fill these from their controls and write what comes out.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/semantic/cadastre/cadastre_records.h"
+#include "app/semantic/windows/cadastre/doc_sheet_fields.h"
 
 namespace encumbrance {
 
@@ -17,28 +18,17 @@ inline constexpr double kZeroDate = 0;
 // A state combo box with no item chosen.
 inline constexpr int kNoStatus = -1;
 
-// One group of document controls as the user left it; 0 for a selector with nothing chosen.
-struct DocFields {
-  std::int32_t doctype = 0;
-  std::int32_t izdatel = 0;
-  std::string docnum{}, doctom{}, docdelo{}, docreg{}, docbook{};
-  double docdate = kZeroDate;
-};
-
-// The document the controls give; what the sheet does not show (EKATTE, code, registration date,
-// comment) is kept from `stored` (a new document: all empty).
-TSDDocData DocFromFields(const DocFields& fields, const TSDDocData& stored = {});
-// The group edit of a stored document: only what was chosen or typed replaces its value.
-void ApplyGroupDoc(const DocFields& fields, TSDDocData& doc);
-
 // The values of a group run, read from the sheet once before anything is written.
 struct OgrGroupValues {
   int status = kNoStatus;
   std::int32_t ogrtype = 0;  // 0: none chosen
   double regdate = kZeroDate;
-  DocFields reg{};
+  // The documents as their controls give them, with the fields the user set for a group edit.
+  TSDDocData reg{};
+  std::vector<DocField> regSet{};
   bool withEnd = false;  // "Документ за регистрация на отмяна" switched on
-  DocFields end{};
+  TSDDocData end{};
+  std::vector<DocField> endSet{};
   double enddate = kZeroDate;
 };
 

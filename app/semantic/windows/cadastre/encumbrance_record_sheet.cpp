@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kDocTypeClassifier = 8;
-constexpr double kSelectorRatio = 0.2;
 
 }  // namespace
 
@@ -39,20 +38,17 @@ TEncumbranceRecordSheet::TEncumbranceRecordSheet(QWidget* owner, CDocViewBase* h
 
   sheets::FillFromClassifier(SDCadStatic ? SDCadStatic->DataSetOfType(design.typeClassifier) : nullptr, types_);
   sheets::FillFromClassifier(SDCadStatic ? SDCadStatic->DataSetOfType(kDocTypeClassifier) : nullptr, docTypes_);
-  TypeSelector = sheets::Selector(Sheet, design.typeSelectorName, &types_, kSelectorRatio);
-  dtpRegdate = encumbrance::DatePicker(Sheet, "dtpRegdate");
-  dtpEnddate = encumbrance::DatePicker(Sheet, "dtpEnddate");
 
   TClfDataSet* issuers = window ? &window->DictionarySet(SheetHost::Dictionary::kIzdateli) : nullptr;
   grpRegDoc = new QGroupBox("Документ за регистрация", Sheet);
   grpRegDoc->setObjectName("grpRegDoc");
-  RegDoc = encumbrance::MakeDocControls(grpRegDoc, encumbrance::kRegDocNames, issuers, &docTypes_);
+  encumbrance::MakeDocControls(RegDoc, grpRegDoc, issuers, &docTypes_);
   grpbEnddoc = new TBetterGroupBox(Sheet);
   grpbEnddoc->setObjectName("grpbEnddoc");
   grpbEnddoc->setTitle("Документ за регистрация на отмяна");
   grpbEnddoc->SetShowEnableBtn(true);
   grpbEnddoc->SetShowMinimizeBtn(false);
-  EndDoc = encumbrance::MakeDocControls(grpbEnddoc, encumbrance::kEndDocNames, issuers, &docTypes_);
+  encumbrance::MakeDocControls(EndDoc, grpbEnddoc, issuers, &docTypes_);
   grpbEnddoc->SetEnable(false);
 
   acSave = new QAction("Запис", this);
@@ -136,7 +132,7 @@ std::vector<docsave::TDocWrite> TEncumbranceRecordSheet::PlanDocuments() {
   const auto plan = [this](std::int32_t id, const encumbrance::DocControls& controls) {
     TSDDocData stored;
     if (id != 0) cadaster_->Docs().GetDoc(id, stored);
-    return docsave::PlanDocWrite(cadaster_->Docs(), id, encumbrance::DocFromFields(controls.Fields(), stored));
+    return docsave::PlanDocWrite(cadaster_->Docs(), id, controls.Read(stored));
   };
   std::vector<docsave::TDocWrite> docs{plan(regDocId_, RegDoc)};
   if (grpbEnddoc->Checked()) docs.push_back(plan(endDocId_, EndDoc));

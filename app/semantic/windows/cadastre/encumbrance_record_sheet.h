@@ -30,7 +30,6 @@ public:
     const char* pageCaption;
     QSize size;
     const char* headerCaption;
-    const char* typeSelectorName;
     int typeClassifier;
   };
 
@@ -42,12 +41,13 @@ public:
 
   QWidget* Sheet = nullptr;
   encumbrance::ImotHeader Header;
+  // The sheet's own fields bind these.
   TClfSelector* TypeSelector = nullptr;
   QDateEdit *dtpRegdate = nullptr, *dtpEnddate = nullptr;
   QGroupBox* grpRegDoc = nullptr;
-  encumbrance::DocControls RegDoc;
+  encumbrance::DocControls RegDoc{RegDocFields()};
   TBetterGroupBox* grpbEnddoc = nullptr;
-  encumbrance::DocControls EndDoc;
+  encumbrance::DocControls EndDoc{EndDocFields()};
   QPushButton *SaveBtn = nullptr, *CancelBtn = nullptr;
   QAction* acSave = nullptr;
 

@@ -213,7 +213,7 @@ ImotField ReadImotFields(const ImotSheetFields& f, std::uint8_t kind, ImotRecord
     default: break;
   }
   if (const std::optional<F> refused = f.land.Read(records.land)) return *refused;
-  if (!sheets::field_controls::Enabled(f.land.Control(F::kKat))) records.land.kat = 0;
+  if (!sheets::field_controls::Enabled(sheets::FieldKind::kNumber, f.land.Control(F::kKat))) records.land.kat = 0;
   f.order.Read(order);
   order.eknm = ekatte;
   return F::kNone;

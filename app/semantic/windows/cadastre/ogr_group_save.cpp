@@ -38,7 +38,7 @@ std::vector<PlannedOgr> PlanEdit(CSDCadaster& cadaster, const std::vector<std::i
       cadaster.Ogr().GetOgr(p.id, p.ogr);
       cadaster.Docs().GetDoc(p.ogr.regdoc, p.reg);
       const TSDDocData stored = p.reg;
-      ApplyGroupDoc(values.reg, p.reg);
+      ApplyGroupDoc(values.reg, values.regSet, p.reg);
       p.regChanged = !(p.reg == stored);
       const bool hadEnd = p.ogr.enddoc != 0;
       if (values.withEnd) {
@@ -46,10 +46,10 @@ std::vector<PlannedOgr> PlanEdit(CSDCadaster& cadaster, const std::vector<std::i
         if (hadEnd) {
           cadaster.Docs().GetDoc(p.ogr.enddoc, p.end);
           const TSDDocData storedEnd = p.end;
-          ApplyGroupDoc(values.end, p.end);
+          ApplyGroupDoc(values.end, values.endSet, p.end);
           p.writeEnd = !(p.end == storedEnd);
         } else {
-          p.end = DocFromFields(values.end);
+          p.end = values.end;
         }
       }
       ApplyGroupOgr(values, hadEnd, p.ogr);
@@ -93,14 +93,12 @@ std::vector<std::int32_t> SelectedImoti(CSDCadaster& cadaster, const CSelectedPr
 
 int GroupCreateOgr(CSDCadaster& cadaster, const std::vector<std::int32_t>& imoti, const OgrGroupValues& values) {
   cadaster.Docs().Open();
-  const TSDDocData reg = DocFromFields(values.reg);
-  const TSDDocData end = DocFromFields(values.end);
   return semantic::atomically(*cadaster.Database, [&] {
     int written = 0;
     for (std::int32_t imot : imoti) {
       TSDOgrData ogr = NewGroupOgr(values, imot);
-      ogr.regdoc = cadaster.Docs().AddDoc(reg);
-      if (values.withEnd) ogr.enddoc = cadaster.Docs().AddDoc(end);
+      ogr.regdoc = cadaster.Docs().AddDoc(values.reg);
+      if (values.withEnd) ogr.enddoc = cadaster.Docs().AddDoc(values.end);
       cadaster.Ogr().AddOgr(ogr);
       ++written;
     }

@@ -22,8 +22,7 @@
 namespace {
 
 const TEncumbranceRecordSheet::Design kOgrDesign = {
-    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот",
-    "clfOgrtype",    9};
+    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот", 9};
 
 }  // namespace
 
@@ -31,17 +30,13 @@ TOgrSDSheetDlg::TOgrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocum
     : TEncumbranceRecordSheet(owner, hostView, document, kOgrDesign) {
   auto* group = new QGroupBox("Ограничение", Sheet);
   group->setObjectName("grpOgr");
-  TypeSelector->setParent(group);
-  cbStatus = new QComboBox(group);
-  cbStatus->setObjectName("cbStatus");
-  cbStatus->addItems({"В сила", "Проектно", "Отменено"});
-  dtpRegdate->setParent(group);
-  dtpEnddate->setParent(group);
-  auto* layout = new QFormLayout(group);
-  layout->addRow("Тип на ограничението:", TypeSelector);
-  layout->addRow("Състояние на ограничението:", cbStatus);
-  layout->addRow("Дата на регистрация: ", dtpRegdate);
-  layout->addRow("Дата на отмяна:", dtpEnddate);
+  fields_.Make("ogr", group, [this](OgrField) { return &types_; });
+  sheets::Bind(TypeSelector, fields_, OgrField::kOgrtype);
+  sheets::Bind(cbStatus, fields_, OgrField::kStatus);
+  sheets::Bind(dtpRegdate, fields_, OgrField::kRegdate);
+  sheets::Bind(dtpEnddate, fields_, OgrField::kEnddate);
+  for (QDateEdit* picker : {dtpRegdate, dtpEnddate}) encumbrance::AllowZeroDate(picker);
+  fields_.AddRows(new QFormLayout(group), "ogr");
   Assemble({group});
 }
 
@@ -64,25 +59,21 @@ void TOgrSDSheetDlg::LoadNewOgr(std::int32_t imotId, int ogrType) {
   regDocId_ = endDocId_ = 0;
   ogr_ = {};
   ogr_.ogrtype.Set(ogrType);
+  ogr_.status.Set(0);  // in force
   StartToday();
   ShowOgrData();
 }
 
 void TOgrSDSheetDlg::ShowOgrData() {
   encumbrance::ShowImotHeader(Header, *cadaster_, imotId_);
-  if (ogrId_ != 0) {
+  // A row written elsewhere may lack its type, state or dates: nothing is chosen then, and the
+  // pickers show today.
+  fields_.Clear();
+  fields_.Show(ogr_);
+  if (ogrId_ != 0)
     ShowDocuments(regDocId_, endDocId_);
-    // A row written elsewhere may lack its type or state: nothing is chosen then.
-    encumbrance::SelectNumber(TypeSelector, ogr_.ogrtype.IsEmpty() ? 0 : ogr_.ogrtype.Value());
-    const double today = encumbrance::Today();
-    encumbrance::SetDay(dtpRegdate, ogr_.regdate.IsEmpty() ? today : ogr_.regdate.Value());
-    encumbrance::SetDay(dtpEnddate, ogr_.enddate.IsEmpty() ? today : ogr_.enddate.Value());
-    cbStatus->setCurrentIndex(ogr_.status.IsEmpty() ? encumbrance::kNoStatus : ogr_.status.Value());
-  } else {
+  else
     ClearDocuments();
-    encumbrance::SelectNumber(TypeSelector, ogr_.ogrtype.IsEmpty() ? 0 : ogr_.ogrtype.Value());
-    cbStatus->setCurrentIndex(0);
-  }
   acSaveUpdate();
 }
 
@@ -100,25 +91,29 @@ void TOgrSDSheetDlg::StartGroupCreate() {
 
 void TOgrSDSheetDlg::ClearForGroup() {
   encumbrance::ClearImotHeader(Header);
-  TypeSelector->UnselectClf();
+  fields_.Clear();
   RegDoc.Clear(encumbrance::kZeroDate);
   EndDoc.Clear(encumbrance::kZeroDate);
   encumbrance::SetDay(dtpRegdate, encumbrance::kZeroDate);
   encumbrance::SetDay(dtpEnddate, encumbrance::kZeroDate);
   grpbEnddoc->SetEnable(false);
-  cbStatus->setCurrentIndex(encumbrance::kNoStatus);
   acSaveUpdate();
 }
 
 encumbrance::OgrGroupValues TOgrSDSheetDlg::GroupValues() const {
+  // In a group mode nothing chosen, no state and the zero date set nothing.
+  TSDOgrData ogr;
+  fields_.ReadAll(ogr);
   encumbrance::OgrGroupValues v;
-  v.status = cbStatus->currentIndex();
-  v.ogrtype = encumbrance::SelectedNumber(TypeSelector);
-  v.regdate = encumbrance::Day(dtpRegdate);
-  v.reg = RegDoc.Fields();
+  v.status = ogr.status.IsEmpty() ? encumbrance::kNoStatus : ogr.status.Value();
+  v.ogrtype = ogr.ogrtype.Value();
+  v.regdate = ogr.regdate.Value();
+  v.reg = RegDoc.Read();
+  v.regSet = RegDoc.SetFields();
   v.withEnd = grpbEnddoc->Checked();
-  v.end = EndDoc.Fields();
-  v.enddate = encumbrance::Day(dtpEnddate);
+  v.end = EndDoc.Read();
+  v.endSet = EndDoc.SetFields();
+  v.enddate = ogr.enddate.Value();
   return v;
 }
 
@@ -132,10 +127,9 @@ void TOgrSDSheetDlg::Save() {
 void TOgrSDSheetDlg::SaveOne() {
   try {
     TSDOgrData ogr = ogr_;
-    ogr.status = encumbrance::StatusOf(cbStatus->currentIndex());
-    ogr.ogrtype.Set(encumbrance::SelectedNumber(TypeSelector));
-    ogr.regdate.Set(encumbrance::Day(dtpRegdate));
-    if (grpbEnddoc->Checked()) ogr.enddate.Set(encumbrance::Day(dtpEnddate));
+    fields_.ReadAll(ogr);
+    // The end date belongs to the cancellation document.
+    if (!grpbEnddoc->Checked()) ogr.enddate = ogr_.enddate;
     ogr.imot_id = imotId_;
     const std::int32_t id = SaveWithDocuments(ogrId_, ogr.regdoc, ogr.enddoc, [&] {
       if (ogrId_ == 0) return cadaster_->Ogr().AddOgr(ogr);

@@ -9,6 +9,7 @@
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/windows/cadastre/encumbrance_fields.h"
 #include "app/semantic/windows/cadastre/encumbrance_record_sheet.h"
+#include "app/semantic/windows/cadastre/encumbrance_sheet_fields.h"
 
 class QComboBox;
 
@@ -30,6 +31,7 @@ public:
   // What a group run takes from the sheet.
   encumbrance::OgrGroupValues GroupValues() const;
 
+  const sheets::SheetFields<TSDOgrData, OgrField>& Fields() const { return fields_; }
   std::int32_t OgrId() const { return ogrId_; }
   bool GroupEdit() const { return groupEdit_; }
   bool GroupCreate() const { return groupCreate_; }
@@ -48,6 +50,7 @@ private:
   void SaveOne();
   void SaveGroup();
 
+  sheets::SheetFields<TSDOgrData, OgrField> fields_{OgrFields()};
   std::int32_t ogrId_ = 0;
   TSDOgrData ogr_;
   std::int32_t imotId_ = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/windows/cadastre/doc_sheet_fields.h"
 #include "app/semantic/windows/cadastre/pravo_record.h"
 
 namespace {
@@ -69,19 +70,20 @@ const sheets::FieldTable<Pravo, PravoField>& PravoFields() {
 }
 
 const sheets::FieldTable<Doc, PravoField>& PravoDocFields() {
-  using V = sheets::Values<Doc>;
-  const auto column = [](std::string_view name) { return ColumnOf(semantic::docColumns(), name); };
-  static const sheets::FieldTable<Doc, PravoField> table = {
-      {F::kIzdatel, "doc", "clfIzdatel", "Издател : ", V::ById(&Doc::izdatel, 0), column("IZDATEL"), kClfRatio},
-      {F::kDocType, "doc", "clfDocType", "Тип на документа:", V::ByNumber(&Doc::doctype, NoChoice::kZero),
-       column("DOCTYPE"), kClfRatio},
-      {F::kDocnum, "doc", "edDocnum", "Номер:", V::Text(&Doc::docnum), column("DOCNUM")},
-      {F::kDocDate, "doc", "DocDateDTP", "Дата:", V::Day(&Doc::docdate), column("DOCDATE")},
-      {F::kDocTom, "doc", "DocTomEdit", "Том:", V::Text(&Doc::doctom), column("DOCTOM")},
-      {F::kDocDelo, "doc", "DocDeloEdit", "Дело:", V::Text(&Doc::docdelo), column("DOCDELO")},
-      {F::kDocReg, "doc", "DocRegEdit", "Регистър:", V::Text(&Doc::docreg), column("DOCREG")},
-      {F::kDocBook, "doc", "DocBookEdit", "Книга:", V::Text(&Doc::docbook), column("DOCBOOK")},
-  };
+  static const sheets::FieldTable<Doc, PravoField> table =
+      sheets::Retagged<Doc, PravoField>(RegDocFields(), "doc", [](DocField f) {
+        switch (f) {
+          case DocField::kIzdatel: return F::kIzdatel;
+          case DocField::kDocType: return F::kDocType;
+          case DocField::kDocnum: return F::kDocnum;
+          case DocField::kDocDate: return F::kDocDate;
+          case DocField::kDocTom: return F::kDocTom;
+          case DocField::kDocDelo: return F::kDocDelo;
+          case DocField::kDocReg: return F::kDocReg;
+          case DocField::kDocBook: break;
+        }
+        return F::kDocBook;
+      });
   return table;
 }
 

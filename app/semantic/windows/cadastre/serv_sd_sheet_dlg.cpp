@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/common/cadastre_map_link.h"
 #include "app/semantic/common/semantic_error.h"
@@ -26,9 +28,8 @@
 
 namespace {
 
-const TEncumbranceRecordSheet::Design kServDesign = {"ServSDSheetDlg",      "ServSheet", "Сервитут на имот",
-                                                     "Сервитут връху имот", {463, 490},  "Главен имот",
-                                                     "clfServtype",         16};
+const TEncumbranceRecordSheet::Design kServDesign = {
+    "ServSDSheetDlg", "ServSheet", "Сервитут на имот", "Сервитут връху имот", {463, 490}, "Главен имот", 16};
 
 QLineEdit* PartEdit(QWidget* parent, const char* name, int length) {
   QLineEdit* edit = sheets::Edit(parent, name);
@@ -47,23 +48,25 @@ TServSDSheetDlg::TServSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   if (CadastreMapLink* map = cadaster_->MapLink()) ekatte_ = map->MapEkatte();
   auto* group = new QGroupBox("Сервитут", Sheet);
   group->setObjectName("grpServ");
-  TypeSelector->setParent(group);
-  edWidth = sheets::Edit(group, "edWidth");
-  edArea = sheets::Edit(group, "edArea");
-  dtpRegdate->setParent(group);
-  dtpEnddate->setParent(group);
+  fields_.Make("serv", group, [this](ServField) { return &types_; });
+  sheets::Bind(TypeSelector, fields_, ServField::kServtype);
+  sheets::Bind(edWidth, fields_, ServField::kWidth);
+  sheets::Bind(edArea, fields_, ServField::kArea);
+  sheets::Bind(dtpRegdate, fields_, ServField::kRegdate);
+  sheets::Bind(dtpEnddate, fields_, ServField::kEnddate);
+  for (QDateEdit* picker : {dtpRegdate, dtpEnddate}) encumbrance::AllowZeroDate(picker);
   auto* layout = new QFormLayout(group);
-  layout->addRow("Тип на сервитута:", TypeSelector);
+  sheets::AddFormRow(layout, {TypeSelector, fields_.Caption(ServField::kServtype)});
   // Two to a row, as the documents' fields below, so that the sheet fits a small screen.
-  const auto twoFields = [group](QWidget* first, const char* caption, QWidget* second) {
+  const auto twoFields = [&](ServField first, ServField second) {
     auto* row = new QHBoxLayout;
-    row->addWidget(first, 1);
-    row->addWidget(new QLabel(caption, group));
-    row->addWidget(second, 1);
-    return row;
+    row->addWidget(fields_.Control(first), 1);
+    row->addWidget(fields_.Caption(second));
+    row->addWidget(fields_.Control(second), 1);
+    layout->addRow(fields_.Caption(first), row);
   };
-  layout->addRow("Ширина:", twoFields(edWidth, "Площ: ", edArea));
-  layout->addRow("Дата на регистрация: ", twoFields(dtpRegdate, "Дата на отмяна:", dtpEnddate));
+  twoFields(ServField::kWidth, ServField::kArea);
+  twoFields(ServField::kRegdate, ServField::kEnddate);
 
   auto* subordinate = new QGroupBox("Подчинен имот", Sheet);
   subordinate->setObjectName("grpImot1");
@@ -123,6 +126,9 @@ void TServSDSheetDlg::ShowSubordinate(const TSDImotBaseData& number, bool zeroAs
 
 void TServSDSheetDlg::ShowServData() {
   encumbrance::ShowImotHeader(Header, *cadaster_, imotId_);
+  // The pickers start today: a row written elsewhere may lack its dates.
+  fields_.Clear();
+  fields_.Show(serv_);
   if (servId_ != 0) {
     if (subordinateId_ != 0) {
       TSDImotBaseData number;
@@ -130,16 +136,9 @@ void TServSDSheetDlg::ShowServData() {
       ShowSubordinate(number, false);
     }
     ShowDocuments(regDocId_, endDocId_);
-    if (!serv_.servtype.IsEmpty()) encumbrance::SelectNumber(TypeSelector, serv_.servtype.Value());
-    edWidth->setText(QString::fromStdString(encumbrance::DecimalText(serv_.width)));
-    edArea->setText(QString::fromStdString(encumbrance::DecimalText(serv_.area)));
-    // A row written elsewhere may lack its registration date: today then, as a restriction has.
-    encumbrance::SetDay(dtpRegdate, serv_.regdate.IsEmpty() ? encumbrance::Today() : serv_.regdate.Value());
-    if (!serv_.enddate.IsEmpty()) encumbrance::SetDay(dtpEnddate, serv_.enddate.Value());
   } else {
-    for (QLineEdit* edit : {edRaion, edImot, edSgrada, edAp, edWidth, edArea}) edit->clear();
+    for (QLineEdit* edit : {edRaion, edImot, edSgrada, edAp}) edit->clear();
     ClearDocuments();
-    encumbrance::SelectNumber(TypeSelector, serv_.servtype.IsEmpty() ? 0 : serv_.servtype.Value());
   }
   acSaveUpdate();
 }
@@ -172,14 +171,12 @@ void TServSDSheetDlg::Save() {
   try {
     if (!FindSubordinate()) return;
     TSDServData serv = serv_;
-    if (grpbEnddoc->Checked()) serv.enddate.Set(encumbrance::Day(dtpEnddate));
-    for (auto [edit, value] : {std::pair{edWidth, &serv.width}, std::pair{edArea, &serv.area}})
-      if (!encumbrance::ParseDecimal(edit->text().toStdString(), *value)) {
-        Reject(edit);
-        return;
-      }
-    serv.servtype.Set(encumbrance::SelectedNumber(TypeSelector));
-    serv.regdate.Set(encumbrance::Day(dtpRegdate));
+    if (const std::optional<ServField> refused = fields_.Read(serv)) {
+      Reject(fields_.ControlAs<QLineEdit>(*refused));
+      return;
+    }
+    // The end date belongs to the cancellation document.
+    if (!grpbEnddoc->Checked()) serv.enddate = serv_.enddate;
     serv.imot_id1 = subordinateId_;
     serv.imot_id = imotId_;
     // The documents are asked about last, once the fields are known to be good.

@@ -8,6 +8,7 @@
 
 #include "app/semantic/cadastre/cadastre_records.h"
 #include "app/semantic/windows/cadastre/encumbrance_record_sheet.h"
+#include "app/semantic/windows/cadastre/encumbrance_sheet_fields.h"
 
 class TServSDSheetDlg : public TEncumbranceRecordSheet {
 public:
@@ -26,6 +27,7 @@ public:
   void ToImotPageBtn1Click();
   void PointButtonClick();
 
+  const sheets::SheetFields<TSDServData, ServField>& Fields() const { return fields_; }
   std::int32_t ServId() const { return servId_; }
   std::int32_t SubordinateId() const { return subordinateId_; }
 
@@ -43,6 +45,7 @@ private:
   void ShowServData();
   void ShowSubordinate(const TSDImotBaseData& number, bool zeroAsText);
 
+  sheets::SheetFields<TSDServData, ServField> fields_{ServFields()};
   std::int32_t servId_ = 0;
   TSDServData serv_;
   std::int32_t imotId_ = 0, subordinateId_ = 0;

@@ -2,6 +2,7 @@
 #include "app/semantic/windows/common/sheet_fields.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
@@ -89,8 +90,19 @@ void SetDayWithBox(const FieldControls& c, std::optional<double> day) {
   c.control->setEnabled(day.has_value());
 }
 
-QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio) {
+int Position(const QWidget* list) { return static_cast<const QComboBox*>(list)->currentIndex(); }
+
+void SetPosition(QWidget* list, int position) { static_cast<QComboBox*>(list)->setCurrentIndex(position); }
+
+QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio,
+              const char* const* items) {
   switch (kind) {
+    case FieldKind::kList: {
+      auto* list = new QComboBox(parent);
+      list->setObjectName(name);
+      for (const char* const* item = items; item && *item; ++item) list->addItem(*item);
+      return list;
+    }
     case FieldKind::kSelector: return Selector(parent, name, set, ratio);
     case FieldKind::kDate: {
       auto* picker = new QDateEdit(parent);
@@ -110,7 +122,8 @@ QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* cap
       note->setObjectName(name);
       return note;
     }
-    case FieldKind::kShown: {
+    case FieldKind::kShown:
+    case FieldKind::kLocked: {
       QLineEdit* edit = Edit(parent, name);
       edit->setReadOnly(true);
       return edit;
@@ -134,10 +147,12 @@ void Clear(FieldKind kind, const FieldControls& c) {
   switch (kind) {
     case FieldKind::kNumber:
     case FieldKind::kText:
-    case FieldKind::kShown: static_cast<QLineEdit*>(c.control)->clear(); return;
+    case FieldKind::kShown:
+    case FieldKind::kLocked: static_cast<QLineEdit*>(c.control)->clear(); return;
     case FieldKind::kNote: static_cast<QPlainTextEdit*>(c.control)->clear(); return;
     case FieldKind::kSelector: Unchoose(c.control); return;
     case FieldKind::kCheck: SetChecked(c.control, false); return;
+    case FieldKind::kList: SetPosition(c.control, -1); return;
     case FieldKind::kDate:
       if (c.caption && qobject_cast<QCheckBox*>(c.caption))
         SetDayWithBox(c, std::nullopt);
@@ -152,9 +167,11 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
     case FieldKind::kNumber:
     case FieldKind::kText:
     case FieldKind::kNote:
-    case FieldKind::kShown: return !Text(c.control).isEmpty();
+    case FieldKind::kShown:
+    case FieldKind::kLocked: return !Text(c.control).isEmpty();
     case FieldKind::kSelector: return static_cast<const TClfSelector*>(c.control)->GetSelectedClfData() != nullptr;
     case FieldKind::kCheck: return static_cast<const QCheckBox*>(c.control)->checkState() != Qt::PartiallyChecked;
+    case FieldKind::kList: return Position(c.control) >= 0;
     case FieldKind::kDate:
       if (const auto* box = qobject_cast<const QCheckBox*>(c.caption)) return box->checkState() != Qt::PartiallyChecked;
       return touched;
@@ -162,9 +179,9 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
   return false;
 }
 
-bool Enabled(const QWidget* control) {
+bool Enabled(FieldKind kind, const QWidget* control) {
   const auto* edit = qobject_cast<const QLineEdit*>(control);
-  return control->isEnabledTo(control->parentWidget()) && !(edit && edit->isReadOnly());
+  return control->isEnabledTo(control->parentWidget()) && (kind == FieldKind::kLocked || !(edit && edit->isReadOnly()));
 }
 
 }  // namespace field_controls

@@ -27,8 +27,10 @@ class TClfDataSet;
 
 namespace sheets {
 
-// A note is a text of several lines; a shown field is an edit the user cannot change, never read.
-enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown };
+// A note is a text of several lines; a shown field is an edit the user cannot change, never read; a
+// list offers fixed items, chosen by their place in it; a locked field is an edit the user cannot
+// change whose text the save still reads, and refuses as a number would be.
+enum class FieldKind { kNumber, kText, kNote, kDate, kSelector, kCheck, kShown, kList, kLocked };
 
 // A decimal integer with an optional sign, blanks around it allowed.
 std::optional<std::int32_t> SheetInteger(const QString& text);
@@ -60,15 +62,19 @@ double Day(const QWidget* picker);
 void SetDay(QWidget* picker, double day);
 // The picker of a date with its box: the box checked and the picker enabled while a date is set.
 void SetDayWithBox(const FieldControls& c, std::optional<double> day);
-QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio);
+// The place of the item chosen in a list, -1 for none.
+int Position(const QWidget* list);
+void SetPosition(QWidget* list, int position);
+QWidget* Make(FieldKind kind, QWidget* parent, const char* name, const char* caption, TClfDataSet* set, double ratio,
+              const char* const* items);
 QWidget* MakeCaption(QWidget* parent, const char* caption, const char* boxName);
 void Clear(FieldKind kind, const FieldControls& c);
 // Whether the control holds a value a group edit writes: a text, a choice, a box checked or clear;
 // a picker only when `touched`.
 bool Holds(FieldKind kind, const FieldControls& c, bool touched);
-// Whether the user can change the control: neither it nor an edit's text is locked; a group
-// hidden or disabled around it does not count.
-bool Enabled(const QWidget* control);
+// Whether the field is in use for reading: the control is enabled and, unless the field is locked
+// by its kind, an edit's text is not locked; a group hidden or disabled around it does not count.
+bool Enabled(FieldKind kind, const QWidget* control);
 }  // namespace field_controls
 
 // How a field passes between its record's member and its control. `read` gives false for a
@@ -136,6 +142,11 @@ struct Values {
   static FieldValue<Record> ReadOnly(FieldValue<Record> value) {
     value.kind = FieldKind::kShown;
     value.read = nullptr;
+    return value;
+  }
+  // The value in an edit the user cannot change, read back as the value reads it.
+  static FieldValue<Record> Locked(FieldValue<Record> value) {
+    value.kind = FieldKind::kLocked;
     return value;
   }
   // The value shown in an edit the user may type over, which the sheet does not read.
@@ -282,6 +293,24 @@ struct Values {
             Same(m), Copy(m)};
   }
 
+  // An optional place in a list: none chosen is empty.
+  template <class Owner>
+  static FieldValue<Record> Position(PartVals::StateVal<std::int32_t> Owner::*m) {
+    return {FieldKind::kList,
+            [m](const FieldControls& c, const Record& r) {
+              field_controls::SetPosition(c.control, (r.*m).IsEmpty() ? -1 : (r.*m).Value());
+            },
+            [m](const FieldControls& c, Record& r) {
+              const int position = field_controls::Position(c.control);
+              if (position < 0)
+                (r.*m).Clear();
+              else
+                (r.*m).Set(position);
+              return true;
+            },
+            Same(m), Copy(m)};
+  }
+
   // A text of several lines.
   template <class Owner>
   static FieldValue<Record> Note(std::string Owner::*m) {
@@ -350,13 +379,23 @@ struct FieldBinding {
   const char* objectName;  // the control's
   const char* caption;     // null: none of its own (a check box says it itself)
   FieldValue<Record> value;
-  const void* column;             // the entry of a register's column table that stores the field
-  double ratio = 0;               // a selector's share of its number part
-  const char* boxName = nullptr;  // a date whose caption is a check box, checked while it is set
+  const void* column;                  // the entry of a register's column table that stores the field
+  double ratio = 0;                    // a selector's share of its number part
+  const char* boxName = nullptr;       // a date whose caption is a check box, checked while it is set
+  const char* const* items = nullptr;  // a list's, up to a null
 };
 
 template <class Record, class Id>
 using FieldTable = std::vector<FieldBinding<Record, Id>>;
+
+// Another table's bindings under the IDs of a sheet of its own, its controls in `group`.
+template <class Record, class Id, class From, class IdOf>
+FieldTable<Record, Id> Retagged(const FieldTable<Record, From>& from, const char* group, const IdOf& idOf) {
+  FieldTable<Record, Id> table;
+  for (const FieldBinding<Record, From>& b : from)
+    table.push_back({idOf(b.id), group, b.objectName, b.caption, b.value, b.column, b.ratio, b.boxName, b.items});
+  return table;
+}
 
 // The laying out of a group's fields as the rows of a form, caption and control.
 void AddFormRow(QFormLayout* form, const FieldControls& c);
@@ -386,8 +425,9 @@ public:
       FieldControls c;
       c.caption =
           field_controls::MakeCaption(parent, b.value.kind == FieldKind::kCheck ? nullptr : b.caption, b.boxName);
-      c.control = field_controls::Make(b.value.kind, parent, b.objectName, b.caption,
-                                       sets && b.value.kind == FieldKind::kSelector ? sets(b.id) : nullptr, b.ratio);
+      c.control =
+          field_controls::Make(b.value.kind, parent, b.objectName, b.caption,
+                               sets && b.value.kind == FieldKind::kSelector ? sets(b.id) : nullptr, b.ratio, b.items);
       made_.push_back({&b, c});
     }
   }
@@ -414,7 +454,7 @@ public:
     for (const Made& m : made_) {
       // A date with its box is read by the box, whose clearing disables the picker.
       const QWidget* own = m.binding->boxName ? m.controls.caption : m.controls.control;
-      if (!m.binding->value.read || !field_controls::Enabled(own)) continue;
+      if (!m.binding->value.read || !field_controls::Enabled(m.binding->value.kind, own)) continue;
       if (!m.binding->value.read(m.controls, record)) return m.binding->id;
     }
     return std::nullopt;
@@ -426,13 +466,18 @@ public:
     for (const Made& m : made_) {
       const Binding& b = *m.binding;
       const QWidget* own = b.boxName ? m.controls.caption : m.controls.control;
-      if (!b.value.read || !field_controls::Enabled(own) ||
+      if (!b.value.read || !field_controls::Enabled(m.binding->value.kind, own) ||
           !field_controls::Holds(b.value.kind, m.controls, touched && touched(b.id)))
         continue;
       if (!b.value.read(m.controls, values)) return b.id;
       set.push_back(b.id);
     }
     return std::nullopt;
+  }
+  // Every field, enabled or not; none is refused.
+  void ReadAll(Record& record) const {
+    for (const Made& m : made_)
+      if (m.binding->value.read) m.binding->value.read(m.controls, record);
   }
   // The one field alone, enabled or not.
   bool ReadField(Id id, Record& record) const {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "app/semantic/cadastre/imot_records.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
@@ -27,8 +29,6 @@
 #include "formkit/clf_selector.h"
 
 namespace {
-
-constexpr double kStatusRatio = 0.2;
 
 QHBoxLayout* ReadOnlyRow(QWidget* parent, std::initializer_list<std::pair<QLineEdit**, const char*>> boxes) {
   auto* row = new QHBoxLayout;
@@ -51,9 +51,9 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
       regulacia_(document->CurrentRegister<CSDRegulacia>()) {
   PMEditSheet = MakePage("PMEditSheetDlg", "PMEditSheet", "Придаваемо място", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsUredSmetki : nullptr, cdsUredSmetki_);
-  PMNumberEdit = sheets::Edit(PMEditSheet, "PMNumberEdit");
-  PMNumberEdit->setReadOnly(true);
-  clfStatus = sheets::Selector(PMEditSheet, "clfStatus", &cdsUredSmetki_, kStatusRatio);
+  fields_.Make("place", PMEditSheet, [this](PlaceField) { return &cdsUredSmetki_; });
+  sheets::Bind(PMNumberEdit, fields_, PlaceField::kNumber);
+  sheets::Bind(clfStatus, fields_, PlaceField::kStatus);
 
   RegConturGroupBox = new QGroupBox(" Регулационен контур ", PMEditSheet);
   RegConturGroupBox->setObjectName("RegConturGroupBox");
@@ -93,8 +93,7 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   });
 
   auto* fields = new QFormLayout;
-  fields->addRow("Номер на придаваемото място", PMNumberEdit);
-  fields->addRow("Уредени сметки", clfStatus);
+  fields_.AddRows(fields, "place");
   auto* layout = new QVBoxLayout(PMEditSheet);
   layout->addLayout(fields);
   layout->addWidget(RegConturGroupBox);
@@ -125,22 +124,24 @@ void TPMEditSheetDlg::LoadPriMesto(std::int32_t conturId, std::int32_t imotId, s
       // The property's boxes stay as they were.
     }
   }
-  PMNumberEdit->setText(QString::number(number));
-  sheets::SelectNumber(clfStatus, status);
+  TSDPriMestoData place;
+  place.pri_num = number;
+  place.status = status;
+  fields_.Show(place);
   orderId_ = orderId > 0 ? orderId : 0;
   GroupBox1.Show(regulacia_, orderId_);
 }
 
 void TPMEditSheetDlg::SaveButtonClick() {
   if (placeId_ == 0) return;
-  const std::optional<std::int32_t> number = boxes::Strict(PMNumberEdit);
-  if (!number) return;
   TSDPriMestoData place;
+  if (const std::optional<PlaceField> refused = fields_.Read(place)) {
+    boxes::Refuse(fields_.ControlAs<QLineEdit>(*refused));
+    return;
+  }
   place.eknm = boxes::Lenient(edEKNM);
-  place.pri_num = *number;
   place.reg_id = conturId_;
   place.cad_id = imotId_;
-  place.status = sheets::SelectedNumber(clfStatus);
   const TSDZapovedData order = GroupBox1.Record(place.eknm);
   try {
     // The order and the place together: a failure leaves both as they were.

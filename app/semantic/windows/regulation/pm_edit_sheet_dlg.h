@@ -7,6 +7,7 @@
 
 #include "app/semantic/windows/common/sd_view_page_base.h"
 #include "app/semantic/windows/regulation/order_group.h"
+#include "app/semantic/windows/regulation/place_sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
 class CSDRegulacia;
@@ -37,7 +38,7 @@ public:
   std::int32_t OrderId() const { return orderId_; }
 
   QWidget* PMEditSheet = nullptr;
-  QLineEdit* PMNumberEdit = nullptr;
+  QLineEdit* PMNumberEdit = nullptr;  // bound by the table
   TClfSelector* clfStatus = nullptr;
   QGroupBox* RegConturGroupBox = nullptr;
   QLineEdit *RCEKNMEdit = nullptr, *RCNumEdit = nullptr, *RCKvartalEdit = nullptr, *RCParcelEdit = nullptr,
@@ -52,5 +53,6 @@ private:
   RegulationSheetHost* window_;
   CSDRegulacia& regulacia_;
   TClfDataSet cdsUredSmetki_;
+  sheets::SheetFields<TSDPriMestoData, PlaceField> fields_{PlaceFields()};
   std::int32_t conturId_ = -1, imotId_ = 0, placeId_ = 0, orderId_ = 0;
 };

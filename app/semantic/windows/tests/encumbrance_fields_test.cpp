@@ -27,44 +27,28 @@ TSDDocData StoredDoc() {
   return d;
 }
 
-TEST(EncumbranceFields, ADocumentTakesTheSheetsFieldsAndKeepsWhatTheSheetDoesNotShow) {
-  DocFields f;
-  f.doctype = 2;
-  f.docnum = "99";
-  f.docdate = 41000;
-  const TSDDocData saved = DocFromFields(f, StoredDoc());
-  EXPECT_EQ(saved.eknm, 68134);
-  EXPECT_EQ(saved.doccod, 7);
-  EXPECT_EQ(saved.regdate, 39000);
-  EXPECT_EQ(saved.comment, "бележка");
-  EXPECT_EQ(saved.doctype, 2);
-  EXPECT_EQ(saved.izdatel, 0) << "no issuer chosen is none";
-  EXPECT_EQ(saved.docnum, "99");
-  EXPECT_EQ(saved.doctom, "") << "an emptied edit empties the field";
-  EXPECT_EQ(saved.docdate, 41000);
-
-  const TSDDocData fresh = DocFromFields(f);
-  EXPECT_EQ(fresh.eknm, 0);
-  EXPECT_EQ(fresh.regdate, 0);
-  EXPECT_EQ(fresh.comment, "");
-}
-
 TEST(EncumbranceFields, TheGroupEditChangesOnlyWhatWasChosenOrTyped) {
+  TSDDocData values;
+  values.doctype = 5;
+  values.izdatel = 9;
+  values.docbook = "K";
+  values.docdate = 45000;
+  values.docnum = "";  // an edit left empty, not set
   struct Case {
     const char* name;
-    DocFields fields;
+    std::vector<DocField> set;
     TSDDocData expected;
   } cases[] = {
       {"nothing set", {}, StoredDoc()},
       {"the type",
-       {.doctype = 5},
+       {DocField::kDocType},
        [] {
          auto d = StoredDoc();
          d.doctype = 5;
          return d;
        }()},
       {"the issuer and the book",
-       {.izdatel = 9, .docbook = "K"},
+       {DocField::kIzdatel, DocField::kDocBook},
        [] {
          auto d = StoredDoc();
          d.izdatel = 9;
@@ -72,7 +56,7 @@ TEST(EncumbranceFields, TheGroupEditChangesOnlyWhatWasChosenOrTyped) {
          return d;
        }()},
       {"the date",
-       {.docdate = 45000},
+       {DocField::kDocDate},
        [] {
          auto d = StoredDoc();
          d.docdate = 45000;
@@ -81,7 +65,7 @@ TEST(EncumbranceFields, TheGroupEditChangesOnlyWhatWasChosenOrTyped) {
   };
   for (const Case& c : cases) {
     TSDDocData doc = StoredDoc();
-    ApplyGroupDoc(c.fields, doc);
+    ApplyGroupDoc(values, c.set, doc);
     EXPECT_EQ(doc, c.expected) << c.name;
   }
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "app/semantic/windows/cadastre/doc_sheet_fields.h"
+#include "app/semantic/windows/cadastre/encumbrance_sheet_fields.h"
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/cadastre/person_record.h"
 #include "app/semantic/windows/cadastre/pravo_sheet_fields.h"
@@ -22,6 +24,7 @@
 #include "app/semantic/windows/forestry/podotdel_sheet_fields.h"
 #include "app/semantic/windows/regulation/contur_sheet_fields.h"
 #include "app/semantic/windows/regulation/order_group.h"
+#include "app/semantic/windows/regulation/place_sheet_fields.h"
 #include "formkit/clf_data_set.h"
 
 namespace sheet_fields_test {
@@ -103,6 +106,31 @@ struct PravoFieldsPage : FieldsPage<PravoField> {
   PravoFieldsPage() : FieldsPage([](PravoField f) { return f == PravoField::kIzdatel; }) {
     MakeAll(fields.right, fields.doc);
   }
+};
+
+// The documents of a restriction or an easement on one page; the issuers are a dictionary of the
+// window.
+struct DocFieldsPage : FieldsPage<DocField> {
+  sheets::SheetFields<TSDDocData, DocField> reg{RegDocFields()}, end{EndDocFields()};
+  DocFieldsPage() : FieldsPage([](DocField f) { return f == DocField::kIzdatel; }) { MakeAll(reg, end); }
+};
+
+// The easement's own group on one page.
+struct ServFieldsPage : FieldsPage<ServField> {
+  sheets::SheetFields<TSDServData, ServField> fields{ServFields()};
+  ServFieldsPage() : FieldsPage([](ServField) { return false; }) { MakeAll(fields); }
+};
+
+// The restriction's own group on one page.
+struct OgrFieldsPage : FieldsPage<OgrField> {
+  sheets::SheetFields<TSDOgrData, OgrField> fields{OgrFields()};
+  OgrFieldsPage() : FieldsPage([](OgrField) { return false; }) { MakeAll(fields); }
+};
+
+// The place editor's table on one page.
+struct PlaceFieldsPage : FieldsPage<PlaceField> {
+  sheets::SheetFields<TSDPriMestoData, PlaceField> fields{PlaceFields()};
+  PlaceFieldsPage() : FieldsPage([](PlaceField) { return false; }) { MakeAll(fields); }
 };
 
 // The regulation contour's table on one page.

@@ -1,15 +1,17 @@
-// The binding tables of the record sheets (the property, the right, the owner, the regulation
-// contour and its order, the forestry sub-compartment and the new-building wizard), every binding
-// of every table: a record shown reads back as the same record and a field shown only shows its
-// text, cleared controls read the empty record (or refuse an empty text where the field must hold a
-// value), each refused field points at its own control, a group edit writes the fields the user set
-// and no other, and every column of a register the sheet edits is bound once or named here as not
-// on the sheet.
+// The binding tables of the record sheets (the property, the right, the easement, the restriction
+// and their documents, the owner, the regulation contour and its order, the place editor, the forestry
+// sub-compartment and the new-building wizard), every binding of every table: a record shown reads
+// back as the same record and a field shown only shows its text, cleared controls read the empty
+// record (or refuse an empty text where the field must hold a value), each refused field points at
+// its own control, a group edit writes the fields the user set and no other, and every column of a
+// register the sheet edits is bound once or named here as not on the sheet.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -18,12 +20,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/semantic/cadastre/cadastre_columns.h"
 #include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/regulation/regulation_columns.h"
+#include "app/semantic/windows/cadastre/encumbrance_controls.h"
 #include "app/semantic/windows/cadastre/imot_sheet_fields.h"
 #include "app/semantic/windows/common/sheet_controls.h"
 #include "app/semantic/windows/tests/sheet_fields_fixture.h"
@@ -54,7 +58,8 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
       const auto* edit = qobject_cast<const QLineEdit*>(control);
       return edit && !edit->isReadOnly();
     }
-    case sheets::FieldKind::kShown: {
+    case sheets::FieldKind::kShown:
+    case sheets::FieldKind::kLocked: {
       const auto* edit = qobject_cast<const QLineEdit*>(control);
       return edit && edit->isReadOnly();
     }
@@ -62,11 +67,15 @@ bool IsOfKind(const QWidget* control, sheets::FieldKind kind) {
     case sheets::FieldKind::kDate: return qobject_cast<const QDateEdit*>(control) != nullptr;
     case sheets::FieldKind::kSelector: return dynamic_cast<const TClfSelector*>(control) != nullptr;
     case sheets::FieldKind::kCheck: return qobject_cast<const QCheckBox*>(control) != nullptr;
+    case sheets::FieldKind::kList: return qobject_cast<const QComboBox*>(control) != nullptr;
   }
   return false;
 }
 
-bool IsEdit(sheets::FieldKind kind) { return kind == sheets::FieldKind::kNumber || kind == sheets::FieldKind::kText; }
+// An edit whose text the sheet reads, locked or not.
+bool IsEdit(sheets::FieldKind kind) {
+  return kind == sheets::FieldKind::kNumber || kind == sheets::FieldKind::kText || kind == sheets::FieldKind::kLocked;
+}
 
 double Today() { return sheets::DayOf(QDate::currentDate()); }
 
@@ -186,6 +195,31 @@ void ForEachImotTable(const ImotFieldsPage& page, const Check& check) {
                             {}});
 }
 
+// A document's table, as the right's and the encumbrances' documents have it.
+template <class Id>
+TableCase<TSDDocData, Id> DocCase(const char* name, const sheets::SheetFields<TSDDocData, Id>& fields) {
+  TSDDocData doc;
+  doc.izdatel = 8;
+  doc.doctype = 4;
+  doc.docnum = "12";
+  doc.docdate = 45010;
+  doc.doctom = "I";
+  doc.docdelo = "7";
+  doc.docreg = "рег";
+  doc.docbook = "кн";
+  return {name,
+          fields,
+          doc,
+          [](TSDDocData c, double today) {
+            c.izdatel = c.doctype = 0;
+            c.docnum = c.doctom = c.docdelo = c.docreg = c.docbook = "";
+            c.docdate = today;
+            return c;
+          },
+          {},
+          {}};
+}
+
 // The right sheet: the right with its notes, and its document.
 template <class Check>
 void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
@@ -219,26 +253,63 @@ void ForEachPravoTable(const PravoFieldsPage& page, const Check& check) {
                                    },
                                    {},
                                    {F::kChPart, F::kZnPart, F::kDocarea}});
-  TSDDocData doc;
-  doc.izdatel = 8;
-  doc.doctype = 4;
-  doc.docnum = "12";
-  doc.docdate = 45010;
-  doc.doctom = "I";
-  doc.docdelo = "7";
-  doc.docreg = "рег";
-  doc.docbook = "кн";
-  check(TableCase<TSDDocData, F>{"document",
-                                 page.fields.doc,
-                                 doc,
-                                 [](TSDDocData c, double today) {
-                                   c.izdatel = c.doctype = 0;
-                                   c.docnum = c.doctom = c.docdelo = c.docreg = c.docbook = "";
-                                   c.docdate = today;
-                                   return c;
-                                 },
-                                 {},
-                                 {}});
+  check(DocCase("document", page.fields.doc));
+}
+
+// The documents of the restriction and easement sheets.
+template <class Check>
+void ForEachEncumbranceDocTable(const DocFieldsPage& page, const Check& check) {
+  check(DocCase("registration document", page.reg));
+  check(DocCase("cancellation document", page.end));
+}
+
+// The easement's own group.
+template <class Check>
+void ForEachServTable(const ServFieldsPage& page, const Check& check) {
+  using F = ServField;
+  TSDServData serv;
+  serv.servtype.Set(3);
+  serv.width.Set(2.5);
+  serv.area.Set(120.75);
+  serv.regdate.Set(45000);
+  serv.enddate.Set(45600);
+  check(TableCase<TSDServData, F>{"easement",
+                                  page.fields,
+                                  serv,
+                                  [](TSDServData c, double today) {
+                                    // No type chosen is type 0; the pickers always hold a day.
+                                    c.servtype.Set(0);
+                                    c.width.Clear();
+                                    c.area.Clear();
+                                    c.regdate.Set(today);
+                                    c.enddate.Set(today);
+                                    return c;
+                                  },
+                                  {},
+                                  {F::kWidth, F::kArea}});
+}
+
+// The restriction's own group.
+template <class Check>
+void ForEachOgrTable(const OgrFieldsPage& page, const Check& check) {
+  TSDOgrData ogr;
+  ogr.ogrtype.Set(3);
+  ogr.status.Set(2);
+  ogr.regdate.Set(45000);
+  ogr.enddate.Set(45600);
+  check(TableCase<TSDOgrData, OgrField>{"restriction",
+                                        page.fields,
+                                        ogr,
+                                        [](TSDOgrData c, double today) {
+                                          // No type chosen is type 0, no state chosen none.
+                                          c.ogrtype.Set(0);
+                                          c.status.Clear();
+                                          c.regdate.Set(today);
+                                          c.enddate.Set(today);
+                                          return c;
+                                        },
+                                        {},
+                                        {}});
 }
 
 // The owner sheet.
@@ -330,6 +401,24 @@ void ForEachOrderTable(const OrderFieldsPage& page, OrderSheet sheet, const Chec
                                      {}});
 }
 
+// The place editor: its number is locked, and still refused when it is no integer.
+template <class Check>
+void ForEachPlaceTable(const PlaceFieldsPage& page, const Check& check) {
+  using F = PlaceField;
+  TSDPriMestoData place;
+  place.pri_num = 2;
+  place.status = 3;
+  check(TableCase<TSDPriMestoData, F>{"place",
+                                      page.fields,
+                                      place,
+                                      [](TSDPriMestoData c, double) {
+                                        c.status = 0;
+                                        return c;
+                                      },
+                                      {F::kNumber},
+                                      {F::kNumber}});
+}
+
 // The forestry sub-compartment.
 template <class Check>
 void ForEachPodotdelTable(const PodotdelFieldsPage& page, const Check& check) {
@@ -390,16 +479,24 @@ protected:
   void ForEachTable(const Check& check) {
     ForEachImotTable(imot, check);
     ForEachPravoTable(pravo, check);
+    ForEachEncumbranceDocTable(docs, check);
+    ForEachServTable(serv, check);
+    ForEachOgrTable(ogr, check);
     ForEachPersonTable(person, check);
     ForEachConturTable(contur, check);
+    ForEachPlaceTable(place, check);
     ForEachPodotdelTable(podotdel, check);
     ForEachNewSgradaTable(newSgrada, check);
     for (const OrderSheet sheet : {OrderSheet::kContour, OrderSheet::kPlace}) ForEachOrderTable(order, sheet, check);
   }
   ImotFieldsPage imot;
   PravoFieldsPage pravo;
+  DocFieldsPage docs;
+  ServFieldsPage serv;
+  OgrFieldsPage ogr;
   PersonFieldsPage person;
   ConturFieldsPage contur;
+  PlaceFieldsPage place;
   PodotdelFieldsPage podotdel;
   NewSgradaFieldsPage newSgrada;
   OrderFieldsPage order;
@@ -577,6 +674,29 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
               {"owner.FullAddr", "owner.Vnum", "owner.Proizhod"},
               {},
               {}};
+  // The properties are typed as numbers or taken from the list; the documents have groups of their own.
+  Sheet easement{"easement",
+                 {Register("easement", semantic::servitutColumns())},
+                 {"easement.IMOT_ID", "easement.IMOT_ID1", "easement.REGDOC", "easement.ENDDOC"},
+                 {},
+                 {}};
+  Sheet restriction{"restriction",
+                    {Register("restriction", semantic::ogrColumns())},
+                    {"restriction.IMOT_ID", "restriction.REGDOC", "restriction.ENDDOC"},
+                    {},
+                    {}};
+  // The document's map, code and comment, and its registration, which the sheets do not show.
+  const std::set<std::string> unshownOfDocument = {"document.EKNM", "document.DOCCOD", "document.REGDATE",
+                                                   "document.COMMENT"};
+  Sheet regDoc{"registration document", {Register("document", semantic::docColumns())}, unshownOfDocument, {}, {}};
+  Sheet endDoc{"cancellation document", {Register("document", semantic::docColumns())}, unshownOfDocument, {}, {}};
+  // The EKATTE box the contour and the property show, the contour, the property and the order the
+  // place belongs to (the order has its group), and its area, which the overlay measures.
+  Sheet placeSheet{"place",
+                   {Register("place", semantic::priMestoColumns())},
+                   {"place.eknm", "place.reg_id", "place.cad_id", "place.doc_id", "place.area"},
+                   {},
+                   {}};
   // The map comes from the contour or the place.
   Sheet contourOrder{"contour's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
   Sheet placeOrder{"place's order", {Register("order", semantic::regZapovedColumns())}, {"order.EKNM"}, {}, {}};
@@ -598,12 +718,18 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachImotTable(imot, collect(property));
   ForEachPravoTable(pravo, collect(right));
   ForEachConturTable(contur, collect(regulation));
+  ForEachPlaceTable(place, collect(placeSheet));
   ForEachPodotdelTable(podotdel, collect(forestry));
   ForEachNewSgradaTable(newSgrada, collect(wizard));
   ForEachPersonTable(person, collect(owner));
+  ForEachServTable(serv, collect(easement));
+  ForEachOgrTable(ogr, collect(restriction));
+  ForEachEncumbranceDocTable(
+      docs, [&](const auto& c) { collect(std::string_view(c.name) == "registration document" ? regDoc : endDoc)(c); });
   ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
   ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
-  for (const Sheet& sheet : {property, right, owner, regulation, forestry, wizard, contourOrder, placeOrder}) {
+  for (const Sheet& sheet : {property, right, owner, easement, restriction, regDoc, endDoc, regulation, placeSheet,
+                             forestry, wizard, contourOrder, placeOrder}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
@@ -628,6 +754,51 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
     std::set<std::string> names;
     for (const std::string& name : sheet.objectNames) EXPECT_TRUE(names.insert(name).second) << name;
   }
+}
+
+// The document group of a restriction or an easement: a save keeps what the group does not show,
+// and a group edit writes the fields typed or chosen and a date other than the zero date it starts at.
+TEST(EncumbranceDocControls, ASaveKeepsWhatTheGroupDoesNotShowAndAGroupEditOnlyWhatWasSet) {
+  EnsureApplication();
+  TestSets sets;
+  QGroupBox group;
+  encumbrance::DocControls doc{RegDocFields()};
+  encumbrance::MakeDocControls(doc, &group, &sets.byId, &sets.byNumber);
+  TSDDocData stored;
+  stored.eknm = 68134;
+  stored.doccod = 7;
+  stored.regdate = 39000;
+  stored.comment = "бележка";
+  stored.izdatel = 3;
+  stored.doctype = 1;
+  stored.docnum = "12";
+  stored.doctom = "I";
+  stored.docdate = 40000;
+  doc.Show(stored);
+  doc.docnum->setText("99");
+  doc.doctom->clear();
+  doc.izdatel->UnselectClf();
+  group.setEnabled(false);  // a cancellation group switched off reads alike
+  const TSDDocData saved = doc.Read(stored);
+  EXPECT_EQ(saved.eknm, 68134);
+  EXPECT_EQ(saved.doccod, 7);
+  EXPECT_EQ(saved.regdate, 39000);
+  EXPECT_EQ(saved.comment, "бележка");
+  EXPECT_EQ(saved.doctype, 1);
+  EXPECT_EQ(saved.izdatel, 0) << "no issuer chosen is none";
+  EXPECT_EQ(saved.docnum, "99");
+  EXPECT_EQ(saved.doctom, "") << "an emptied edit empties the field";
+  EXPECT_EQ(saved.docdate, 40000);
+  EXPECT_EQ(doc.Read().eknm, 0) << "a new document has nothing of its own";
+
+  group.setEnabled(true);
+  doc.Clear(encumbrance::kZeroDate);
+  EXPECT_TRUE(doc.SetFields().empty());
+  doc.docbook->setText("K");
+  sheets::field_controls::Choose(doc.doctype, 5, false);
+  EXPECT_EQ(doc.SetFields(), (std::vector<DocField>{DocField::kDocType, DocField::kDocBook}));
+  encumbrance::SetDay(doc.docdate, 45000);
+  EXPECT_EQ(doc.SetFields(), (std::vector<DocField>{DocField::kDocType, DocField::kDocDate, DocField::kDocBook}));
 }
 
 }  // namespace
