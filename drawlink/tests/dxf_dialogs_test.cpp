@@ -263,7 +263,12 @@ TEST_F(DxfDialogsTest, TheImportDialogPairsALayerAndAColourAndImports) {
   }
   dialog.DXFImpSettings->SEprecision->setText("0.5");
   dialog.DXFImpSettings->ChainsUserIndex = 7;
-  dialog.btnImpExp->click();
+  {
+    const BoxLog boxes;
+    dialog.btnImpExp->click();
+    // The run ends with its result, once.
+    EXPECT_THAT(boxes.boxes, ElementsAre(::testing::HasSubstr("Импортирани обекти: 2")));
+  }
   // The yellow line by its pair, the red one with the settings' default class.
   EXPECT_THAT(made, ElementsAre("3 u3", "3 u7"));
   EXPECT_EQ(dialog.CGauge1->value(), 100);
@@ -287,13 +292,21 @@ TEST_F(DxfDialogsTest, WhileTheImportRunsASecondRunAndANewFileAreRefused) {
     dialog.reject();
     EXPECT_NE(dialog.Drawing(), nullptr);
   });
-  dialog.btnImpExp->click();
-  EXPECT_TRUE(checked);
-  // Stopped: nothing was committed.
-  EXPECT_EQ(made, 0);
+  {
+    const BoxLog boxes;
+    dialog.btnImpExp->click();
+    EXPECT_TRUE(checked);
+    // Stopped: nothing was committed, and the run says so.
+    EXPECT_EQ(made, 0);
+    EXPECT_THAT(boxes.boxes, ElementsAre(::testing::HasSubstr("Импортът е прекъснат.")));
+  }
   EXPECT_NE(dialog.Drawing(), nullptr);
-  dialog.btnImpExp->click();
-  EXPECT_EQ(made, 2);
+  {
+    const BoxLog boxes;
+    dialog.btnImpExp->click();
+    EXPECT_EQ(made, 2);
+    EXPECT_THAT(boxes.boxes, ElementsAre(::testing::HasSubstr("Импортирани обекти: 2")));
+  }
   dialog.btnEnd->click();
   EXPECT_EQ(dialog.Drawing(), nullptr);
 }
