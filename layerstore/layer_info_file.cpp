@@ -235,12 +235,94 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
   const std::int32_t next =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
   if (ok) {
+    Drawing(offset, LoadLE32(bytes));
     StoreLE32(bytes, static_cast<std::uint32_t>(next));
     ok = pwrite(fd, bytes, 4, offset) == 4;
   }
   Unlock(fd, offset, 4);
-  if (ok) value = next;
+  if (ok) {
+    value = next;
+    if (Drawn* drawn = DrawnAt(offset)) drawn->last = next;
+  }
   return ok;
+}
+
+TLayerInfoFile::Drawn* TLayerInfoFile::DrawnAt(int offset) {
+  if (!marked_) return nullptr;
+  if (offset == kHistoryCounterOffset) return &drawn_[kTableKinds];
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (offset == InfoCounterOffset(k)) return &drawn_[static_cast<std::size_t>(k - 1)];
+  return nullptr;
+}
+
+void TLayerInfoFile::Drawing(int offset, std::int32_t value) {
+  Drawn* drawn = DrawnAt(offset);
+  if (!drawn) return;
+  if (drawn->any && drawn->last == value) return;
+  drawn->broken = drawn->any;
+  drawn->any = true;
+  drawn->base = drawn->last = value;
+}
+
+bool TLayerInfoFile::Alone(int session) {
+  TLocalArray<TQuadWindow, 0> others;
+  GetUsedQuads(session, others);
+  return others.Count() == 0;
+}
+
+void TLayerInfoFile::Mark(int session) {
+  Keep();
+  session_ = session;
+  for (int k = 1; k <= kTableKinds; ++k) atMark_[static_cast<std::size_t>(k - 1)] = Get_MaxInfo(k);
+  atMark_[kTableKinds] = Get_HS_MaxInfo();
+  aloneAtMark_ = Alone(session);
+  marked_ = true;
+}
+
+void TLayerInfoFile::Keep() {
+  marked_ = false;
+  drawn_ = {};
+  raised_ = {};
+}
+
+void TLayerInfoFile::GiveBack() {
+  if (!marked_) return;
+  const bool written = LetCountersGo();
+  // Alone: no other session open at the mark or now, and no number drawn by another since (a
+  // session begun meanwhile drew a history number).
+  bool alone = written && aloneAtMark_ && Alone(session_);
+  for (int i = 0; i <= kTableKinds; ++i) {
+    const Drawn drawn = drawn_[static_cast<std::size_t>(i)];
+    const int offset = i < kTableKinds ? InfoCounterOffset(i + 1) : kHistoryCounterOffset;
+    RangeLock lock(*this, offset, 4, true);
+    std::uint8_t bytes[4];
+    ReadAt(offset, bytes, 4);
+    if (!drawn.any) {
+      alone = alone && LoadLE32(bytes) == atMark_[static_cast<std::size_t>(i)];
+      continue;
+    }
+    if (LoadLE32(bytes) != drawn.last) {
+      alone = false;
+      continue;
+    }
+    alone = alone && !drawn.broken && drawn.base == atMark_[static_cast<std::size_t>(i)];
+    StoreLE32(bytes, static_cast<std::uint32_t>(drawn.base));
+    WriteAt(offset, bytes, 4);
+    drawn_[static_cast<std::size_t>(i)] = {};
+  }
+  for (int k = 1; alone && k <= kTableKinds; ++k) {
+    const Raised raised = raised_[static_cast<std::size_t>(k - 1)];
+    if (!raised.any) continue;
+    const int offset = InfoCounterOffset(k) + 4;
+    RangeLock lock(*this, offset, 4, true);
+    std::uint8_t bytes[4];
+    ReadAt(offset, bytes, 4);
+    if (LoadLE32(bytes) != raised.written) continue;
+    StoreLE32(bytes, static_cast<std::uint32_t>(raised.before));
+    WriteAt(offset, bytes, 4);
+  }
+  Keep();
+  if (!written) Fail("броячите на обектите не могат да бъдат записани");
 }
 
 bool TLayerInfoFile::NextInfo(int k, int& info) {
@@ -269,9 +351,11 @@ bool TLayerInfoFile::DrawHeld(int k, int& info) {
       Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
     }
     counter = {true, 0, LoadLE32(bytes)};
+    Drawing(offset, counter.value);
   }
   counter.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.value) + 1u);
   info = counter.value;
+  drawn_[static_cast<std::size_t>(k - 1)].last = counter.value;
   if (++counter.draws >= kHeldDraws) Release();
   return true;
 }
@@ -340,9 +424,15 @@ void TLayerInfoFile::Set_MaxDx(int k, int dx) {
   RangeLock lock(*this, offset, 4, true);
   std::uint8_t bytes[4];
   ReadAt(offset, bytes, 4);
-  if (LoadLE32(bytes) >= dx) return;
+  const std::int32_t before = LoadLE32(bytes);
+  if (before >= dx) return;
   StoreLE32(bytes, static_cast<std::uint32_t>(dx));
   WriteAt(offset, bytes, 4);
+  if (!marked_) return;
+  // Raised by another workstation since the run's own raise: the run gives back only its own.
+  Raised& raised = raised_[static_cast<std::size_t>(k - 1)];
+  if (!raised.any || raised.written != before) raised = {true, before, dx};
+  raised.written = dx;
 }
 
 bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {

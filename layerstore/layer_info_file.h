@@ -58,6 +58,21 @@ public:
   void Hold(bool on);
   void Release();
   static constexpr int kHeldDraws = 64;
+  // A run (an import, a session's commit) whose rows may yet be rolled back marks where it starts,
+  // with its own session (0: none); from then on the file keeps what the run draws and raises,
+  // until Keep (the rows are lasting) or GiveBack.
+  void Mark(int session = 0);
+  bool Marked() const { return marked_; }
+  void Keep();
+  // Gives back what the run since Mark drew and raised: each counter goes back to where the run's
+  // last unbroken stretch of numbers began, when the file still names the run's last number
+  // (numbers another workstation drew after it stay drawn, and so do the run's before them: that
+  // gap cannot be closed without handing out a number twice). The widths go back only when no
+  // other workstation can have written meanwhile (no other session open at the mark nor at the end,
+  // no number of the layer drawn by another): an object of another with a width between the old
+  // one and the run's would be missed by its searches. Fails (12289) when a counter cannot be
+  // written; the numbers then stay drawn.
+  void GiveBack();
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
   // One attempt to increment the counter at offset; false when the lock is not granted at once or
@@ -103,6 +118,33 @@ private:
   bool DrawHeld(int k, int& info);
   // Writes and unlocks every kept counter; false when a write failed.
   bool LetCountersGo() noexcept;
+  // What a run since Mark drew of one counter: its numbers base + 1 .. last follow each
+  // other; broken when another workstation drew between two of them.
+  struct Drawn {
+    bool any = false;
+    bool broken = false;
+    std::int32_t base = 0;
+    std::int32_t last = 0;
+  };
+  // The run is about to draw after `value`, the counter as read under its lock.
+  void Drawing(int offset, std::int32_t value);
+  Drawn* DrawnAt(int offset);
+  // The width of a kind before the run first raised it, and the width it wrote.
+  struct Raised {
+    bool any = false;
+    std::int32_t before = 0;
+    std::int32_t written = 0;
+  };
+
+  // No session but `session` has a slot taken.
+  bool Alone(int session);
+
+  bool marked_ = false;
+  bool aloneAtMark_ = false;
+  int session_ = 0;
+  std::array<std::int32_t, kTableKinds + 1> atMark_{};
+  std::array<Drawn, kTableKinds + 1> drawn_{};  // the object counters, then the history counter
+  std::array<Raised, kTableKinds> raised_{};
 
   bool held_ = false;
   std::array<HeldCounter, kTableKinds> counters_{};

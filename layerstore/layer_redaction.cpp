@@ -110,9 +110,41 @@ void TLayer::Table_Commit(int k, std::vector<THistoryObjectRecord>& born,
   Exec(database_, "UPDATE " + t + " SET RID=0 WHERE RID=:m", n);
 }
 
+namespace {
+
+// The widths a session's commit stores before its rows go back when the rows do not become
+// lasting; inside a run (an import) the run gives them back with its own.
+class TCommitWidths {
+public:
+  TCommitWidths(TLayerInfoFile& file, int session) : file_(file), own_(!file.Marked()) {
+    if (own_) file_.Mark(session);
+  }
+  ~TCommitWidths() {
+    if (!own_) return;
+    try {
+      file_.GiveBack();
+    } catch (...) {
+      // The widths stay raised: a search reaches a little farther, and misses nothing.
+    }
+  }
+  void Keep() {
+    if (own_) file_.Keep();
+    own_ = false;
+  }
+  TCommitWidths(const TCommitWidths&) = delete;
+  TCommitWidths& operator=(const TCommitWidths&) = delete;
+
+private:
+  TLayerInfoFile& file_;
+  bool own_;
+};
+
+}  // namespace
+
 void TLayer::DoCommitRedaction() {
   const std::string user = LoginName();
   std::vector<THistoryObjectRecord> born, dead;
+  TCommitWidths widths(*infoFile_, session_);
   TTransaction transaction(*database_);
   for (int k = 1; k <= kTableKinds; ++k)
     if (touched_[k]) Table_Commit(k, born, dead);
@@ -131,6 +163,7 @@ void TLayer::DoCommitRedaction() {
     hs.post();
   }
   transaction.Commit();
+  widths.Keep();
   ClearUndo();
   for (int k = 1; k <= kTableKinds; ++k)
     if (touched_[k]) KindChanged(k);

@@ -14,7 +14,7 @@ void Check(db::Table& stored, const std::vector<db::FieldDef>& fields) {
   const std::string& table = stored.tableName();
   db::Connection& connection = database.connection();
   const std::string file = connection.file().string();
-  // The engine names only the folder of a missing file, and not the file of a missing table.
+  // A missing file is told as such (naming it), not as a table missing from it.
   if (!connection.fileExists()) db::throwEngineError(db::engine_code::kNoDatabase, file);
   if (!database.tableExists(table))
     db::throwEngineError(db::engine_code::kNoSuchTable,

@@ -21,6 +21,7 @@ void CImportRun::Take(TLayer& layer, CSDBase* semantic) {
   if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.layer == &layer; })) return;
   Begin(layer.Get_Database());
   held_.push_back({&layer, semantic});
+  layer.Get_InfoFile().Mark();
   layer.SetRunCache(cache_);
   if (semantic) Begin(semantic->Database);
   Own(semantic);
@@ -66,7 +67,10 @@ void CImportRun::Commit(TMap& map) {
   group.finish();
   finished_ = true;
   Disown();
-  for (const Held& h : held_) h.layer->SetRunCache(false);
+  for (const Held& h : held_) {
+    h.layer->Get_InfoFile().Keep();
+    h.layer->SetRunCache(false);
+  }
 }
 
 void CImportRun::ThrowIfBroken() const {
@@ -92,6 +96,12 @@ void CImportRun::Rollback() noexcept {
       // The rows are back already; what failed here is only the release of the session slot.
     }
     h.layer->DirectWrite = 0;
+    try {
+      // No row keeps the numbers the run drew: Layer.bin names them no more.
+      h.layer->Get_InfoFile().GiveBack();
+    } catch (...) {
+      // The numbers stay drawn: a gap, never a number handed out twice.
+    }
     try {
       h.layer->SetRunCache(false);
     } catch (...) {

@@ -2,7 +2,8 @@
 // layer it writes, and the semantic database of that layer, is held in one transaction of its
 // database from the first write to the end of the import; the import's redactions and direct
 // writes happen inside it. A stop or a failure rolls every one back and cancels the redactions
-// still open, so every touched table is as before the import.
+// still open, so every touched table is as before the import, and gives back the object and
+// history numbers the run drew (TLayerInfoFile::GiveBack).
 #pragma once
 
 #include <memory>

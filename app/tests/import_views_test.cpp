@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -25,10 +26,14 @@
 #include "app/reports/print/map_print_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/tests/map_document_fixture.h"
 #include "app/shell/tests/when_shown.h"
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/progress_mngr_form.h"
+#include "formkit/tests/events_quiet.h"
+#include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/progress_stop.h"
+#include "layerstore/layer.h"
 #include "print_window.h"
 #include "program_fixture.h"
 #include "viewkit/panel_wst.h"
@@ -173,6 +178,55 @@ TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItO
   EXPECT_FALSE(after.front()->Panel->BmpCache().Invalid());
   EXPECT_GT(Inked(after.front()->Panel->BmpCache().Image()), 0) << "the parcels are drawn";
   EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// "Въвеждане" pressed among the events a view lets through while it draws (it draws again once the
+// import dialog is up): the whole run, and its reopening of the map, come while the view is still
+// in its paint. The map is opened again all the same, with a view that draws it, and the user is not
+// told to close and open it.
+TEST_F(ImportWithViews, AnImportWhileTheViewDrawsReopensTheMapWithItsView) {
+  CMapDocument& map = FreshMap(true);
+  // Lines enough that the paint lets events through on its way.
+  TLayer* layer = map.GetLayer(kCadastreLid, true);
+  layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
+  layer->ApplyRedaction();
+  ASSERT_EQ(MapViews().size(), 1u);
+  const QPointer<QWidget> drawing(MapViews().front());
+  bool pressedWhileDrawing = false, ran = false;
+  whenModal<TImportDlg>([&](TImportDlg* dialog) {
+    dialog->edFile->setText(QString::fromStdString(file_));
+    TBaseMapViewWnd* view = MapViews().front();
+    // Pressed among the events the paint lets through; a press that would come after the paint
+    // is left for the next paint.
+    for (int paint = 0; paint < 20 && !ran; ++paint) {
+      QTimer::singleShot(0, dialog, [&, dialog, view] {
+        if (ran || !view->Panel->Drawing()) return;
+        ran = pressedWhileDrawing = true;
+        whenModal<TImportErrorsDlg>([](TImportErrorsDlg* errors) { errors->accept(); });
+        dialog->ImportBtn->click();
+      });
+      view->Panel->Redraw();
+      QApplication::processEvents();
+    }
+    if (!ran) dialog->reject();
+  });
+  Act("acImport")->trigger();
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(pressedWhileDrawing);
+  for (const ShownBox& box : boxes_)
+    EXPECT_EQ(box.text.find("трябва да се затвори и отвори отново"), std::string::npos);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  ASSERT_TRUE(manager_->IsDocumentOpen());
+  EXPECT_EQ(import_test::One(manager_->Document->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"),
+            std::to_string(kParcels));
+  EXPECT_TRUE(drawing.isNull()) << "the view of the map as it was is gone once its paint unwound";
+  const std::vector<TBaseMapViewWnd*> views = MapViews();
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_FALSE(views.front()->Panel->Held());
+  EXPECT_FALSE(views.front()->Panel->BmpCache().Invalid());
+  EXPECT_GT(Inked(views.front()->Panel->BmpCache().Image()), 0) << "the map is drawn";
 }
 
 // Calls the hook at every step of the gauge of every progress window shown while it lives.

@@ -449,3 +449,73 @@ TEST_F(LayerInfoFile, AnOpenSessionHoldsTheLiveByteOfItsSlotUntilItEnds) {
 }
 
 }  // namespace layer_info_file_test
+
+namespace layer_info_file_test {
+
+// A run marked, drawing object numbers held and plain, history numbers and a width, then given
+// back: alone it leaves the file byte for byte as before; numbers another handle drew between or
+// after the run's stay drawn, and the run gives back only its own after the last of them; beside
+// another's open session its numbers go back but not its width; a run kept (its rows lasting)
+// keeps everything.
+TEST_F(LayerInfoFile, ARunGivesBackWhatItDrewUnlessAnotherDrewAfterIt) {
+  enum class Other { None, Between, After, Session };
+  struct Case {
+    const char* name;
+    Other other;
+    bool keep;
+    int objectCounter;  // of kind 2 after the run ends; the run draws 2..71, the other 1 more
+    int historyCounter;
+    int width;
+  };
+  const int kRunDraws = TLayerInfoFile::kHeldDraws + 6;
+  const Case cases[] = {
+      {"alone", Other::None, false, 1, 1, 7},
+      {"kept", Other::None, true, 1 + kRunDraws, 3, 40},
+      // the run's draws after the other's number go back; the width stays raised
+      {"another drew between", Other::Between, false, 1 + TLayerInfoFile::kHeldDraws + 1, 1, 40},
+      {"another drew after", Other::After, false, 1 + kRunDraws + 1, 1, 40},
+      {"another's session open", Other::Session, false, 1, 2, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLayerInfoFile& other = Created();
+    int info = 0, hs = 0;
+    other.NextInfo(2, info);  // 1
+    other.NextHSinfo(hs);     // 1
+    other.Set_MaxDx(2, 7);
+    int session = 0;
+    if (c.other == Other::Session) {
+      ASSERT_TRUE(other.BeginRedaction(TQuadWindow{0, 0, 10, 10}, session));
+      other.NextHSinfo(hs);  // 2, as a session begins
+    }
+    const std::string before = Bytes();
+    {
+      TLayerInfoFile run(Folder().c_str());
+      run.Mark();
+      run.Hold(true);
+      run.NextHSinfo(hs);
+      for (int i = 0; i < TLayerInfoFile::kHeldDraws; ++i) run.NextInfo(2, info);  // let go after
+      if (c.other == Other::Between) other.NextInfo(2, info);
+      for (int i = 0; i < 6; ++i) run.NextInfo(2, info);
+      run.NextInfo(5, info);
+      run.Set_MaxDx(2, 40);
+      run.NextHSinfo(hs);
+      run.Release();
+      if (c.other == Other::After) other.NextInfo(2, info);
+      c.keep ? run.Keep() : run.GiveBack();
+      run.Hold(false);
+    }
+    const std::string bytes = Bytes();
+    if (c.other == Other::None && !c.keep) EXPECT_EQ(bytes, before);
+    EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(2)), c.objectCounter);
+    EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(5)), c.keep ? 1 : 0);
+    EXPECT_EQ(LE32(bytes, TLayerInfoFile::kHistoryCounterOffset), c.historyCounter);
+    EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(2) + 4), c.width);
+    // The next number after the run is the one after the last still drawn.
+    other.NextInfo(2, info);
+    EXPECT_EQ(info, c.objectCounter + 1);
+    file_.reset();
+  }
+}
+
+}  // namespace layer_info_file_test

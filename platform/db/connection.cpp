@@ -149,7 +149,7 @@ sqlite3* Connection::openFile(int flags) {
 
 sqlite3* Connection::handle() {
   if (!db_) {
-    if (!fileExists()) throwEngineError(engine_code::kNoDatabase, folder_.string());
+    if (!fileExists()) throwEngineError(engine_code::kNoDatabase, file().string());
     db_ = openFile(SQLITE_OPEN_READWRITE);
     watchFailures();
     handles()[db_] = this;

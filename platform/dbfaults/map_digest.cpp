@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 
 #include "platform/db/connection.h"
@@ -44,13 +46,35 @@ std::string quoted(const std::string& name) {
   return out + "\"";
 }
 
+// A layer's information file (its counters of numbers, its widths and its session slots), as one
+// row per 32-bit word: "<offset>|<value>"; its GUID left out when `ignored` names "Layer.bin.guid".
+std::vector<std::string> wordsOf(const fs::path& file, const std::set<std::string>& ignored) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const bool noGuid = ignored.count("Layer.bin.guid") > 0;
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    if (noGuid && at >= 4 && at < 20) continue;
+    std::uint32_t word = 0;
+    for (int i = 3; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    char row[32];
+    std::snprintf(row, sizeof row, "%04zu|%u", at, word);
+    rows.emplace_back(row);
+  }
+  if (bytes.size() % 4) rows.push_back("tail|" + bytes.substr(bytes.size() - bytes.size() % 4));
+  return rows;
+}
+
 }  // namespace
 
 Digest digestOf(const fs::path& root, const std::set<std::string>& ignored) {
   Digest digest;
   std::vector<fs::path> folders;
-  for (const auto& item : fs::recursive_directory_iterator(root))
+  for (const auto& item : fs::recursive_directory_iterator(root)) {
     if (item.path().filename() == "tables.sqlite") folders.push_back(item.path().parent_path());
+    if (item.path().filename() == "Layer.bin")
+      digest[item.path().lexically_relative(root).string()] = wordsOf(item.path(), ignored);
+  }
   std::sort(folders.begin(), folders.end());
   for (const fs::path& folder : folders) {
     const auto connection = db::Connection::forFolder(folder);

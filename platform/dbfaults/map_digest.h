@@ -13,11 +13,12 @@
 namespace db_faults {
 
 // "<folder relative to the root>/<table>" -> its rows, sorted, each its values joined by '|'; the
-// definitions as the rows of "<folder>/sqlite_master".
+// definitions as the rows of "<folder>/sqlite_master"; a layer's "<folder>/Layer.bin" (its counters
+// of numbers) as its 32-bit words, "<offset>|<value>".
 using Digest = std::map<std::string, std::vector<std::string>>;
 
 // `ignored` names columns as "<table>.<column>" whose values are left out (a time of day that two
-// runs cannot share).
+// runs cannot share), and "Layer.bin.guid" the GUIDs of the layers (two maps made apart).
 Digest digestOf(const std::filesystem::path& root, const std::set<std::string>& ignored = {});
 
 // The tables two digests hold otherwise, one a line with their row counts; empty when equal.

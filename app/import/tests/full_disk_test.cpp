@@ -69,9 +69,12 @@ protected:
   // The import of the small file into the open map: what it threw, empty when it went through
   // without a report.
   std::string Import() {
+    import_test::ScriptedProgress progress;
+    return Import(progress);
+  }
+  std::string Import(import_test::ScriptedProgress& progress) {
     TImportErrorLists lists{"small.cad"};
     CErrorMngrImpl sink{lists};
-    import_test::ScriptedProgress progress;
     TImportFilters filters;
     std::string failure;
     try {
@@ -102,14 +105,13 @@ protected:
     ASSERT_TRUE(manager_->CloseDocument(true));
     std::filesystem::copy(folder_, kept(), std::filesystem::copy_options::recursive);
   }
-  // The kept map, with these information files over its own.
-  void Restore(const std::map<std::filesystem::path, std::string>& counters = {}) {
+  // The kept map.
+  void Restore() {
     if (manager_->Document) {
       EXPECT_TRUE(manager_->CloseDocument(true));
     }
     std::filesystem::remove_all(folder_);
     std::filesystem::copy(kept(), folder_, std::filesystem::copy_options::recursive);
-    for (const auto& [path, bytes] : counters) std::ofstream(path, std::ios::binary) << bytes;
     EXPECT_TRUE(Reopened());
   }
   std::filesystem::path kept() const { return dir_ / "kept"; }
@@ -117,11 +119,10 @@ protected:
   // The work swept: `prepare` (never failed) then `work` once with no fault gives the calls of
   // each kind; then every call of each kind in turn fails, and `check` sees the failure. After it
   // the map is as before, also opened anew where `reopen` (the work leaves nothing open that a
-  // close would end), and the work done again, on the map as it stands, leaves the map of a run
-  // that never failed.
+  // close would end), its layers' counters of numbers with it, and the work done again, on the map
+  // as it stands, leaves the map of a run that never failed, byte for byte in Layer.bin.
   void Sweep(const std::function<void()>& prepare, const std::function<std::string()>& work,
-             const std::function<void(const std::string&, const Fault&)>& check, bool reopen,
-             bool drawsNumbers = false) {
+             const std::function<void(const std::string&, const Fault&)>& check, bool reopen) {
     Keep();
     Restore();
     prepare();
@@ -157,33 +158,12 @@ protected:
           EXPECT_TRUE(Reopened());
           EXPECT_EQ("", db_faults::differences(Digest(), before));
         }
-        // The numbers a failed import drew stay drawn (Layer.bin names them before its commit,
-        // for other workstations): the run that never failed starts from the same counters.
-        const auto counters = Counters();
+        // The numbers a failed import drew are given back: the work done again draws the same ones.
         EXPECT_EQ("", work());
-        if (!drawsNumbers) {
-          EXPECT_EQ("", db_faults::differences(Digest(), whole));
-          continue;
-        }
-        const db_faults::Digest again = Digest();
-        Restore(counters);
-        prepare();
-        ASSERT_EQ("", work());
-        EXPECT_EQ("", db_faults::differences(again, Digest()));
+        EXPECT_EQ("", db_faults::differences(Digest(), whole));
       }
       EXPECT_GT(failed, 0) << f;
     }
-  }
-
-  // The layers' information files (their counters of numbers), by path.
-  std::map<std::filesystem::path, std::string> Counters() const {
-    std::map<std::filesystem::path, std::string> files;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder_))
-      if (item.path().filename() == "Layer.bin") {
-        std::ifstream in(item.path(), std::ios::binary);
-        files[item.path()] = std::string(std::istreambuf_iterator<char>(in), {});
-      }
-    return files;
   }
 
   // The sentence of the cause, naming a file of the map, and none of SQLite's words.
@@ -203,7 +183,38 @@ TEST_F(FullDiskTest, AnImportIntoTheMapFailsWholeAndSaysWhy) {
   doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
   folder_ = doc_->Path;
   Sweep([] {}, [&] { return Import(); },
-        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, true);
+        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true);
+}
+
+// A "Стоп" at every question of the import and in each of its phases after the reading: the map is
+// as before, Layer.bin byte for byte, and the import done again gives the map of one never stopped.
+TEST_F(FullDiskTest, AnImportStoppedAnywhereGivesItsNumbersBack) {
+  doc_ = &NewMap("Стоп", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Keep();
+  Restore();
+  const db_faults::Digest before = Digest();
+  import_test::ScriptedProgress counted;
+  ASSERT_EQ("", Import(counted));
+  const db_faults::Digest whole = Digest();
+  ASSERT_NE(before, whole);
+  std::vector<import_test::ScriptedProgress> stops;
+  for (int q = 1; q <= counted.questions; ++q) stops.emplace_back().stopAtQuestion = q;
+  for (const char* phase : {"Формиране на контури", "Вложени контури", "Генериране на етикети"})
+    stops.emplace_back().stopAtMessage = phase;
+  int stopped = 0;
+  for (import_test::ScriptedProgress& stop : stops) {
+    SCOPED_TRACE(std::to_string(stop.stopAtQuestion) + " " + stop.stopAtMessage);
+    Restore();
+    EXPECT_EQ("", Import(stop));
+    const db_faults::Digest found = Digest();
+    if (found == whole) continue;  // asked after the commit, or never
+    ++stopped;
+    EXPECT_EQ("", db_faults::differences(found, before));
+    EXPECT_EQ("", Import());
+    EXPECT_EQ("", db_faults::differences(Digest(), whole));
+  }
+  EXPECT_GT(stopped, 0);
 }
 
 // A redaction of the cadastre layer with a polygon and its ring and a line of its own, committed
@@ -314,7 +325,10 @@ TEST_F(FullDiskTest, AMapCreationFailsWholeAndSaysWhy) {
   const auto created = [&] {
     const auto folders = MapFolders();
     EXPECT_EQ(1u, folders.size());
-    return folders.empty() ? db_faults::Digest() : db_faults::digestOf(folders.front(), kTimes);
+    // Two maps made apart: their layers' GUIDs differ, their counters not.
+    std::set<std::string> ignored = kTimes;
+    ignored.insert("Layer.bin.guid");
+    return folders.empty() ? db_faults::Digest() : db_faults::digestOf(folders.front(), ignored);
   };
   const auto removeMaps = [&] {
     if (manager_->Document) {

@@ -164,6 +164,13 @@ TEST_F(SchemaTest, MissingFolderConnectsAndFailsAtFirstUse) {
   EXPECT_FALSE(missing->tableExists("T"));
   Table t(missing, "T");
   EXPECT_EQ(engineCode([&] { t.open(); }), db::engine_code::kNoDatabase);
+  // Named as the file, not only its folder: every caller passes the text on.
+  try {
+    t.open();
+    ADD_FAILURE() << "opened";
+  } catch (const db::DbError& e) {
+    EXPECT_EQ(std::string("Базата данни не съществува.\n") + (folder_ / "none" / "tables.sqlite").string(), e.what());
+  }
   EXPECT_EQ(engineCode([&] {
               missing->createTable("T", {{"A", FieldType::Integer}}, {});
             }),
