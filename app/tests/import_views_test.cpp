@@ -197,15 +197,18 @@ TEST_F(ImportWithViews, AnImportWhileTheViewDrawsReopensTheMapWithItsView) {
   whenModal<TImportDlg>([&](TImportDlg* dialog) {
     dialog->edFile->setText(QString::fromStdString(file_));
     TBaseMapViewWnd* view = MapViews().front();
-    // Pressed among the events the paint lets through; a press that would come after the paint
-    // is left for the next paint.
-    for (int paint = 0; paint < 20 && !ran; ++paint) {
-      QTimer::singleShot(0, dialog, [&, dialog, view] {
-        if (ran || !view->Panel->Drawing()) return;
-        ran = pressedWhileDrawing = true;
-        whenModal<TImportErrorsDlg>([](TImportErrorsDlg* errors) { errors->accept(); });
-        dialog->ImportBtn->click();
-      });
+    // Pressed among the events the paint lets through: posted twice, past the events the paint's
+    // start lets through; a post that comes outside a paint is dropped and the next paint tried.
+    const auto press = [&, dialog, view] {
+      if (ran || !view->Panel->Drawing()) return;
+      ran = pressedWhileDrawing = true;
+      whenModal<TImportErrorsDlg>([](TImportErrorsDlg* errors) { errors->accept(); });
+      dialog->ImportBtn->click();
+    };
+    for (int paint = 0; paint < 50 && !ran; ++paint) {
+      QMetaObject::invokeMethod(
+          dialog, [dialog, press] { QMetaObject::invokeMethod(dialog, press, Qt::QueuedConnection); },
+          Qt::QueuedConnection);
       view->Panel->Redraw();
       QApplication::processEvents();
     }
@@ -219,8 +222,9 @@ TEST_F(ImportWithViews, AnImportWhileTheViewDrawsReopensTheMapWithItsView) {
     EXPECT_EQ(box.text.find("трябва да се затвори и отвори отново"), std::string::npos);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
   ASSERT_TRUE(manager_->IsDocumentOpen());
-  EXPECT_EQ(import_test::One(manager_->Document->SDObjects[kCadastreLid]->Database, "SELECT COUNT(*) FROM IMOTI"),
-            std::to_string(kParcels));
+  EXPECT_EQ(
+      import_test::One(manager_->Document->RegisterOf<CSDBase>(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"),
+      std::to_string(kParcels));
   EXPECT_TRUE(drawing.isNull()) << "the view of the map as it was is gone once its paint unwound";
   const std::vector<TBaseMapViewWnd*> views = MapViews();
   ASSERT_EQ(views.size(), 1u);
