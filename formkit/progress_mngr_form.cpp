@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QTime>
 
+#include <algorithm>
+#include <utility>
+
 #include "utils/message_box_qt.h"
 
 namespace {
@@ -19,6 +22,15 @@ namespace {
 // font; the texts set the rest of the window through its layout.
 constexpr int kProgressGaugeChars = 48;
 const QColor kProgressGaugeColour(0, 0, 128);  // navy
+
+// What a position shows on the gauge: its share in half percents (whether the style rounds the
+// percentage or cuts it) and the pixel its bar reaches.
+std::pair<qint64, qint64> Shown(const QProgressBar& gauge, int position) {
+  const qint64 total = qint64(gauge.maximum()) - gauge.minimum();
+  if (total <= 0) return {position, 0};
+  const qint64 done = qint64(position) - gauge.minimum();
+  return {done * 200 / total, done * std::max(gauge.width(), 1) / total};
+}
 
 }  // namespace
 
@@ -39,6 +51,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
   gaugeProgress->setTextVisible(true);
   gaugeProgress->setFormat("%p%");
   gaugeProgress->setMinimumWidth(fontMetrics().averageCharWidth() * kProgressGaugeChars);
+  position_ = gaugeProgress->value();
 
   lbDescr = new QLabel("Описание...", this);
   lbDescr->setObjectName("lbDescr");
@@ -76,6 +89,7 @@ void TMProgressMngr::Show() {
   stopped_ = false;
   bnStop->setEnabled(true);
   clock_.start();
+  secondShown_ = -1;
   adjustSize();
   const QWidget* centre = owner_ ? owner_->window() : nullptr;
   const QRect area = centre ? centre->frameGeometry() : screen()->availableGeometry();
@@ -92,24 +106,44 @@ void TMProgressMngr::Hide() {
 }
 
 void TMProgressMngr::SetInterval(int minimum, int maximum) {
+  // The gauge takes the run's position first, so that the new range treats it as it always did.
+  ShowPosition();
   gaugeProgress->setMinimum(minimum);
   gaugeProgress->setMaximum(maximum);
+  position_ = gaugeProgress->value();
 }
 
 void TMProgressMngr::SetMessage(const std::string& text) { lbDescr->setText(QString::fromStdString(text)); }
 
 int TMProgressMngr::SetProgress(int position) {
-  const int before = gaugeProgress->value();
-  gaugeProgress->setValue(position);
+  const int before = position_;
+  MoveTo(position);
   Pulse();
   return before;
 }
 
 int TMProgressMngr::IncProgress(int step) {
-  const int before = gaugeProgress->value();
-  gaugeProgress->setValue(before + step);
+  const int before = position_;
+  MoveTo(before + step);
   Pulse();
   return before;
+}
+
+// A reader steps at every line: setting the gauge measures its text and repaints it, so it is set
+// only when the share or the bar moves, and always at either end of the range.
+void TMProgressMngr::MoveTo(int position) {
+  const int minimum = gaugeProgress->minimum(), maximum = gaugeProgress->maximum();
+  // A position outside the range is ignored, as the gauge ignores it.
+  if ((position < minimum || position > maximum) && (minimum != 0 || maximum != 0)) return;
+  position_ = position;
+  const int shown = gaugeProgress->value();
+  if (position_ == shown) return;
+  if (position_ == minimum || position_ == maximum || Shown(*gaugeProgress, position_) != Shown(*gaugeProgress, shown))
+    gaugeProgress->setValue(position_);
+}
+
+void TMProgressMngr::ShowPosition() {
+  if (gaugeProgress->value() != position_) gaugeProgress->setValue(position_);
 }
 
 void TMProgressMngr::SetCaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
@@ -117,8 +151,14 @@ void TMProgressMngr::SetCaption(const std::string& text) { setWindowTitle(QStrin
 bool TMProgressMngr::IsStopped() { return stopped_; }
 
 void TMProgressMngr::Pulse() {
+  // The time shows whole seconds: its text is set when the second changes.
   const qint64 elapsed = clock_.isValid() ? clock_.elapsed() : 0;
-  lbTime->setText(QTime(0, 0).addMSecs(static_cast<int>(elapsed % (24 * 3600 * 1000))).toString("hh:mm:ss"));
+  const qint64 second = elapsed / 1000;
+  if (second != secondShown_) {
+    secondShown_ = second;
+    lbTime->setText(QTime(0, 0).addSecs(static_cast<int>(second % (24 * 3600))).toString("hh:mm:ss"));
+  }
+  // Every step lets the events through: a Stop pressed is answered at the next step.
   QApplication::processEvents();
 }
 

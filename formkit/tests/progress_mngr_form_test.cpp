@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/qt_app_fixture.h"
@@ -112,6 +115,101 @@ TEST_F(ProgressWindow, StopDuringARunEndsItAtTheNextPoll) {
   window.Hide();
   EXPECT_TRUE(window.IsStopped());
   EXPECT_LT(done, 1000000);
+}
+
+// A reader steps at every line; the gauge is set only when what it shows moves, yet at every step
+// it shows the share of the position reached, the position returned is the one before, and the run
+// ends with the gauge at its end.
+TEST_F(ProgressWindow, ManyStepsShowTheShareOfEachAndEndAtTheWhole) {
+  const struct {
+    int minimum, maximum, step;
+    bool bySet;
+  } runs[] = {{0, 20000, 1, true}, {0, 20000, 1, false}, {1000, 1217, 1, true}, {0, 3, 1, false}, {0, 99999, 7, true}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(testing::Message() << run.minimum << ".." << run.maximum << (run.bySet ? " set" : " inc"));
+    TMProgressMngr window(nullptr, true);
+    window.SetInterval(run.minimum, run.maximum);
+    window.Show();
+    QProgressBar expected;  // the gauge as it would be, set at every step
+    expected.setFormat(window.gaugeProgress->format());
+    expected.setRange(run.minimum, run.maximum);
+    int position = run.minimum, steps = 0;
+    window.SetProgress(position);
+    expected.setValue(position);
+    int sets = 0;
+    QObject::connect(window.gaugeProgress, &QProgressBar::valueChanged, [&sets] { ++sets; });
+    while (position < run.maximum) {
+      const int next = std::min(position + run.step, run.maximum);
+      const int before = run.bySet ? window.SetProgress(next) : window.IncProgress(next - position);
+      ASSERT_EQ(before, position);
+      position = next;
+      ++steps;
+      expected.setValue(position);
+      ASSERT_EQ(window.gaugeProgress->text(), expected.text()) << "at " << position;
+    }
+    EXPECT_EQ(window.gaugeProgress->value(), run.maximum);
+    EXPECT_EQ(window.gaugeProgress->text(), "100%");
+    EXPECT_EQ(window.SetProgress(run.maximum + 1), run.maximum) << "a position past the end is ignored";
+    EXPECT_EQ(window.IncProgress(0), run.maximum);
+    // At most a set for every half percent and every pixel of the bar, not one a step.
+    EXPECT_LE(sets, std::min(steps, 200 + window.gaugeProgress->width() + 2));
+    window.Hide();
+  }
+}
+
+TEST_F(ProgressWindow, ARangeChangedMidRunKeepsThePositionAsTheGaugeKeepsIt) {
+  TMProgressMngr window(nullptr, true);
+  window.SetInterval(0, 100000);
+  window.Show();
+  window.SetProgress(10);  // too small a step for the gauge to move
+  window.SetInterval(0, 20);
+  EXPECT_EQ(window.gaugeProgress->value(), 10);
+  EXPECT_EQ(window.gaugeProgress->text(), "50%");
+  EXPECT_EQ(window.IncProgress(1), 10);
+  window.SetInterval(50, 60);  // outside the new range the gauge starts again below it
+  EXPECT_EQ(window.IncProgress(1), 49);
+  EXPECT_EQ(window.gaugeProgress->value(), 50);
+  window.Hide();
+}
+
+TEST_F(ProgressWindow, EachShowStartsTheTimeAfresh) {
+  TMProgressMngr window(nullptr, true);
+  window.Show();
+  window.Pulse();
+  window.Hide();
+  window.lbTime->setText("Време");
+  window.Show();
+  window.Pulse();
+  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(window.lbTime->text()).hasMatch())
+      << window.lbTime->text().toStdString();
+  window.Hide();
+}
+
+// A Stop clicked while a run goes is answered in the step that follows, whichever way it steps.
+TEST_F(ProgressWindow, AStopQueuedMidRunIsAnsweredAtTheNextStep) {
+  constexpr int kSteps = 20000;
+  for (const bool bySet : {true, false})
+    for (const int stopAt : {0, 1, kSteps / 3, kSteps - 2}) {
+      SCOPED_TRACE(testing::Message() << (bySet ? "set " : "inc ") << stopAt);
+      TMProgressMngr window(nullptr, true);
+      window.SetInterval(0, kSteps);
+      window.Show();
+      int done = 0;
+      while (done < kSteps && !window.IsStopped()) {
+        if (done == stopAt) {
+          answerNextMessageBox(QMessageBox::Yes);
+          QMetaObject::invokeMethod(window.bnStop, &QPushButton::click, Qt::QueuedConnection);
+        }
+        ++done;
+        if (bySet)
+          window.SetProgress(done);
+        else
+          window.IncProgress(1);
+      }
+      EXPECT_TRUE(window.IsStopped());
+      EXPECT_EQ(done, stopAt + 1);
+      window.Hide();
+    }
 }
 
 TEST_F(ProgressWindow, TheGaugeShowsTheShareDoneAndTheStepItsWholeText) {
