@@ -29,12 +29,6 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
   return *connections;
 }
 
-// The connection of each open handle, for the statements, which know only the handle.
-std::map<sqlite3*, Connection*>& handles() {
-  static auto* open = new std::map<sqlite3*, Connection*>;
-  return *open;
-}
-
 std::string keyOf(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
@@ -95,11 +89,8 @@ Connection::Connection(std::filesystem::path folder) : folder_(std::move(folder)
 Connection::~Connection() {
   control_.clear();  // finalized before the close, which would otherwise wait for them
   const bool open = depth_ > 0 || stranded_;
-  clearBroken();
-  if (recover_) recover_ = false, failureWatch().broken.fetch_sub(1, std::memory_order_relaxed);
   if (db_) {
     if (open) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    handles().erase(db_);
     sqlite3_close_v2(db_);
   }
   if (lockFd_ >= 0) ::close(lockFd_);
@@ -151,8 +142,6 @@ sqlite3* Connection::handle() {
   if (!db_) {
     if (!fileExists()) throwEngineError(engine_code::kNoDatabase, file().string());
     db_ = openFile(SQLITE_OPEN_READWRITE);
-    watchFailures();
-    handles()[db_] = this;
   }
   return db_;
 }
@@ -162,8 +151,6 @@ sqlite3* Connection::createHandle() {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder_, ec)) throwEngineError(engine_code::kNoDatabase, folder_.string());
     db_ = openFile(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    watchFailures();
-    handles()[db_] = this;
   }
   return db_;
 }
@@ -172,13 +159,13 @@ void Connection::execute(const std::string& sql) {
   throwIfBroken();
   endRead();
   const int rc = sqlite3_exec(handle(), sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
+  if (rc != SQLITE_OK) fail(sqlite3_extended_errcode(db_), folder_.string());
 }
 
 std::shared_ptr<const TableSchema> Connection::schema(std::string_view table) {
   if (!db_ && !fileExists()) return nullptr;
   auto& version = control_["PRAGMA schema_version"];
-  if (!version) version = std::make_unique<Statement>(handle(), "PRAGMA schema_version", folder_.string());
+  if (!version) version = std::make_unique<Statement>(*this, "PRAGMA schema_version", folder_.string());
   std::int64_t v = 0;
   {
     StatementUse use(*version);
@@ -188,7 +175,7 @@ std::shared_ptr<const TableSchema> Connection::schema(std::string_view table) {
   if (v != schemaVersion_) schemas_.clear(), schemaVersion_ = v;
   const std::string key = lower(table);
   auto it = schemas_.find(key);
-  if (it == schemas_.end()) it = schemas_.emplace(key, readTableSchema(db_, table)).first;
+  if (it == schemas_.end()) it = schemas_.emplace(key, readTableSchema(*this, table)).first;
   return it->second;
 }
 
@@ -200,7 +187,7 @@ void Connection::schemaChanged() {
 
 void Connection::runControl(const std::string& sql) {
   auto& slot = control_[sql];
-  if (!slot) slot = std::make_unique<Statement>(handle(), sql, folder_.string());
+  if (!slot) slot = std::make_unique<Statement>(*this, sql, folder_.string());
   StatementUse use(*slot);
   slot->run();
 }
@@ -292,7 +279,6 @@ void Connection::rollback() {
 
 void Connection::throwIfBroken() {
   if (recover_) {
-    const bool was = unusable();
     recover_ = false;
     try {
       group_journals::recoverAt(folder_, schemaChangedAt);
@@ -302,11 +288,9 @@ void Connection::throwIfBroken() {
         throwSqliteError(db_, sqlite3_extended_errcode(db_), folder_.string());
     } catch (...) {
       recover_ = true;
-      recount(was);
       throw;
     }
     schemaChanged();
-    recount(was);
   }
   if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
     stranded_ = false;
@@ -315,54 +299,34 @@ void Connection::throwIfBroken() {
   if (broken_) std::rethrow_exception(broken_);
 }
 
-void Connection::recoverBeforeUse() {
-  const bool was = unusable();
-  recover_ = true;
-  recount(was);
+void Connection::recoverBeforeUse() { recover_ = true; }
+
+void Connection::fail(int rc, const std::string& context) {
+  const int code = failureCode(db_, rc);
+  try {
+    throwSqliteError(db_, code, context);
+  } catch (...) {
+    noteFailure(code, std::current_exception());
+    throw;
+  }
 }
 
-void Connection::recount(bool wasUnusable) noexcept {
-  const bool now = unusable();
-  if (now != wasUnusable) failureWatch().broken.fetch_add(now ? 1 : -1, std::memory_order_relaxed);
-}
-
-void Connection::noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) noexcept {
-  const auto it = db ? handles().find(db) : handles().end();
-  if (it == handles().end()) return;
-  Connection& c = *it->second;
-  if (c.depth_ == 0 || c.broken_) return;
-  const bool ended = sqlite3_get_autocommit(db) != 0;
-  const int primary = rc & 0xFF;
-  const bool writeFailure = primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
+void Connection::noteFailure(int rc, const std::exception_ptr& error) noexcept {
+  if (!db_ || depth_ == 0 || broken_) return;
   // A write that failed for the disk or memory breaks the whole transaction even where SQLite
   // took back only the statement: what follows would be kept without the row that failed.
-  if (ended || writeFailure) c.markBroken(error, 1);
-}
-
-void Connection::checkUsable(sqlite3* db) {
-  const auto it = handles().find(db);
-  if (it != handles().end()) it->second->throwIfBroken();
-}
-
-void Connection::watchFailures() {
-  FailureWatch& watch = failureWatch();
-  watch.noteFailure = noteFailure;
-  watch.checkUsable = checkUsable;
+  if (sqlite3_get_autocommit(db_) != 0 || isWriteFailure(rc)) markBroken(error, 1);
 }
 
 void Connection::markBroken(std::exception_ptr error, int depth) noexcept {
-  const bool was = unusable();
   broken_ = std::move(error);
   brokenDepth_ = depth;
-  recount(was);
 }
 
 void Connection::clearBroken() noexcept {
-  const bool was = unusable();
   stranded_ = false;
   broken_ = nullptr;
   brokenDepth_ = 0;
-  recount(was);
 }
 
 bool Connection::beginRead() {

@@ -65,6 +65,15 @@ public:
   // the connection stays broken and tries the rollback again before each statement.
   bool broken() const { return static_cast<bool>(broken_); }
   void throwIfBroken();
+  // Asked by every statement before it steps: throwIfBroken, at the cost of a test while nothing
+  // failed.
+  void checkUsable() {
+    if (unusable()) throwIfBroken();
+  }
+  // Raises the error of a failed call on the handle (throwSqliteError, statement.h) and tells the
+  // open transaction of it: a failure after which SQLite ended the transaction, or a write the disk
+  // or memory refused, breaks it.
+  [[noreturn]] void fail(int rc, const std::string& context);
   // A commit group took back this folder's commit: the journal it made hot again is rolled back
   // before the connection's next use, also where the disk failed the first try.
   void recoverBeforeUse();
@@ -91,14 +100,10 @@ public:
   void checkReplaceable(const std::string& table);
 
 private:
-  // The watch of the statements (statement.h).
-  static void noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) noexcept;
-  static void checkUsable(sqlite3* db);
-  static void watchFailures();
+  void noteFailure(int rc, const std::exception_ptr& error) noexcept;
   void markBroken(std::exception_ptr error, int depth) noexcept;
   void clearBroken() noexcept;
   bool unusable() const { return broken_ || stranded_ || recover_; }
-  void recount(bool wasUnusable) noexcept;  // the statements' count of unusable connections
   sqlite3* openFile(int flags);
   // BEGIN, COMMIT and the savepoints of each depth, prepared once: one operation of the layer opens
   // and ends several of them. The schema version query, asked at every open, is kept there too.

@@ -154,7 +154,7 @@ std::vector<std::string> Database::tableNames() {
   std::vector<std::string> names;
   Connection& c = connection();
   if (!c.isOpen() && !c.fileExists()) return names;
-  Statement s(c.handle(),
+  Statement s(c,
               "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
               "AND instr(name, '$') = 0");  // box indexes and their tables
   while (s.step()) names.push_back(s.column(0).asString());
@@ -220,7 +220,7 @@ bool Database::addField(std::string_view tableName, const FieldDef& field, const
       appendIdentifier(sql, schema->name);
       sql += " SET ";
       appendIdentifier(sql, def.name);
-      Statement update(c.handle(), sql + " = ?", schema->name);
+      Statement update(c, sql + " = ?", schema->name);
       update.bind(1, fill);
       update.run();
     }
@@ -315,8 +315,8 @@ void Database::copyTable(Database& src, std::string_view tableName, Database& ds
     select += " FROM ";
     appendIdentifier(select, schema->name);
     select += " ORDER BY rowid";
-    Statement read(from.handle(), select, schema->name);
-    Statement write(to.handle(), insert + ")", schema->name);
+    Statement read(from, select, schema->name);
+    Statement write(to, insert + ")", schema->name);
     while (read.step()) {
       for (int i = 0; i < read.columnCount(); ++i) write.bind(i + 1, read.column(i));
       write.run();

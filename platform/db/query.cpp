@@ -72,7 +72,7 @@ int Query::exec() {
   Snapshot& s = *snapshot_;
   if (!s.statement || s.preparedSql != sql_ || s.preparedOn.lock() != shared) {
     s.statement.reset();
-    s.statement = std::make_unique<Statement>(c.handle(), sql_, c.folder().string());
+    s.statement = std::make_unique<Statement>(c, sql_, c.folder().string());
     s.preparedSql = sql_;
     s.preparedOn = shared;
   }

@@ -5,13 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
 namespace db {
-
-namespace {
 
 // The failures of a write the engine could not make, worded as utils/write_failure.h words them;
 // SQLite's own words never reach the user for them.
@@ -19,6 +17,12 @@ bool isWriteFailure(int rc) {
   const int primary = rc & 0xFF;
   return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_NOMEM;
 }
+
+int failureCode(sqlite3* db, int rc) {
+  return db && (rc & 0xFF) == SQLITE_ERROR && isWriteFailure(sqlite3_errcode(db)) ? sqlite3_extended_errcode(db) : rc;
+}
+
+namespace {
 
 write_failure::Cause causeOf(int rc, int sysErr) {
   if ((rc & 0xFF) == SQLITE_FULL) return write_failure::Cause::DiskFull;
@@ -37,30 +41,11 @@ std::string fileOf(sqlite3* db, const std::string& context) {
 
 }  // namespace
 
-FailureWatch& failureWatch() {
-  static FailureWatch watch;
-  return watch;
-}
-
-namespace {
-
-void noteFailure(sqlite3* db, int rc, const std::exception_ptr& error) {
-  if (const auto note = failureWatch().noteFailure) note(db, rc, error);
-}
-
-}  // namespace
-
 void throwSqliteError(sqlite3* db, int given, const std::string& context) {
-  // A call that failed for memory may answer a plain error, the handle still knowing why.
-  const int rc = db && (given & 0xFF) == SQLITE_ERROR && isWriteFailure(sqlite3_errcode(db))
-                     ? sqlite3_extended_errcode(db)
-                     : given;
+  const int rc = failureCode(db, given);
   const int sysErr = db ? sqlite3_system_errno(db) : 0;
-  if (isWriteFailure(rc) && sysErr != EMFILE && sysErr != ENFILE) {
-    const DbWriteError error(causeOf(rc, sysErr), fileOf(db, context));
-    noteFailure(db, rc, std::make_exception_ptr(error));
-    throw error;
-  }
+  if (isWriteFailure(rc) && sysErr != EMFILE && sysErr != ENFILE)
+    throw DbWriteError(causeOf(rc, sysErr), fileOf(db, context));
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const std::string where = context.empty() ? message : message + " (" + context + ")";
   int code = engine_code::kGeneral;
@@ -88,18 +73,14 @@ void throwSqliteError(sqlite3* db, int given, const std::string& context) {
       break;
     default: break;
   }
-  try {
-    throwEngineError(code, where);
-  } catch (...) {
-    noteFailure(db, rc, std::current_exception());
-    throw;
-  }
+  throwEngineError(code, where);
 }
 
-Statement::Statement(sqlite3* db, const std::string& sql, std::string context) : db_(db), context_(std::move(context)) {
+Statement::Statement(Connection& connection, const std::string& sql, std::string context)
+    : connection_(connection), db_(connection.handle()), context_(std::move(context)) {
   const char* tail = nullptr;
   const int rc =
-      sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
+      sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt_, &tail);
   if (rc != SQLITE_OK) fail(rc);
   // One statement per text; a trailing ';' is allowed.
   while (tail && *tail && (*tail == ';' || std::strchr(" \t\r\n", *tail))) ++tail;
@@ -111,7 +92,7 @@ Statement::Statement(sqlite3* db, const std::string& sql, std::string context) :
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-void Statement::fail(int rc) const { throwSqliteError(db_, rc, context_); }
+void Statement::fail(int rc) const { connection_.fail(rc, context_); }
 
 void Statement::bind(int index, const Value& v) { bind(index, v, true); }
 
@@ -142,7 +123,7 @@ void Statement::bindAll(const std::vector<Value>& values, int first) {
 }
 
 bool Statement::step() {
-  if (FailureWatch& watch = failureWatch(); watch.broken.load(std::memory_order_relaxed) > 0) watch.checkUsable(db_);
+  connection_.checkUsable();
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

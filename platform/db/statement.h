@@ -2,9 +2,7 @@
 // name the table. Prepared once and reset after each use, so that no read lock outlives a call.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -15,10 +13,14 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class Connection;
+
+// Prepared on the connection's handle. Before each step it asks the connection whether a failure
+// broke its transaction, and it tells the connection of each failure (connection.h).
 class Statement {
 public:
   // `context` (a table name) goes into the errors.
-  Statement(sqlite3* db, const std::string& sql, std::string context = {});
+  Statement(Connection& connection, const std::string& sql, std::string context = {});
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -37,11 +39,11 @@ public:
   std::int64_t columnInt(int index) const;
   bool columnIsNull(int index) const;
   sqlite3_stmt* raw() const { return stmt_; }
-  sqlite3* connection() const { return db_; }
 
 private:
   [[noreturn]] void fail(int rc) const;
   void bind(int index, const Value& value, bool copy);
+  Connection& connection_;
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string context_;
@@ -60,17 +62,14 @@ private:
   Statement& s_;
 };
 
-// The watch the connections keep over their handles' failures (connection.h), set by them: told
-// of every failure before it is thrown, and asked before every step while `broken` counts a
-// connection whose transaction a failure broke.
-struct FailureWatch {
-  void (*noteFailure)(sqlite3* db, int rc, const std::exception_ptr& error) noexcept = nullptr;
-  void (*checkUsable)(sqlite3* db) = nullptr;
-  std::atomic<int> broken{0};
-};
-FailureWatch& failureWatch();
+// The code of a failed SQLite call on the handle: a call that failed for memory may answer a plain
+// error, the handle still knowing why.
+int failureCode(sqlite3* db, int rc);
+// A write the disk or memory refused (a full disk, an input/output failure, memory run out).
+bool isWriteFailure(int rc);
 
 // Raises the engine error of a failed SQLite call: 9729 for a duplicate, kLocked when busy, ...
+// Connection::fail also tells the connection's transaction of it.
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc, const std::string& context);
 
 }  // namespace db

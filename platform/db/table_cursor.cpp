@@ -78,7 +78,7 @@ void TableCursor::setBlobsWithRows(std::uint64_t bits) {
 
 Statement& TableCursor::statement(const std::string& sql) {
   auto& slot = statements_[sql];
-  if (!slot) slot = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
+  if (!slot) slot = std::make_unique<Statement>(*connection_, sql, schema_->name);
   return *slot;
 }
 
@@ -582,7 +582,7 @@ Statement& TableCursor::writeStatement(char kind, const std::vector<const Value*
                  [&](std::size_t pos) { sql += " AND +" + sqlName(schema_->fields[pos].name) + " IS ?"; });
   }
   // Prepared before it is kept: a statement that failed to prepare leaves no empty entry behind.
-  auto prepared = std::make_unique<Statement>(connection_->handle(), sql, schema_->name);
+  auto prepared = std::make_unique<Statement>(*connection_, sql, schema_->name);
   return *(writes_[writeKey_] = std::move(prepared));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/connection.h"
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/db_error.h"
 #include "platform/db/filter_expression.h"
@@ -197,17 +198,18 @@ std::string createIndexSql(std::string_view table, const std::vector<FieldDef>& 
   return sql + ")";
 }
 
-std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view table) {
+std::shared_ptr<const TableSchema> readTableSchema(Connection& c, std::string_view table) {
+  sqlite3* db = c.handle();
   auto schema = std::make_shared<TableSchema>();
   {
-    Statement s(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+    Statement s(c, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
                 std::string(table));
     s.bind(1, Value(table));
     if (!s.step()) return nullptr;
     schema->name = s.column(0).asString();
     const std::string sql = upper(s.column(1).asString());
     bool autoInc = sql.find("AUTOINCREMENT") != std::string::npos;
-    Statement cols(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)", schema->name);
+    Statement cols(c, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)", schema->name);
     cols.bind(1, Value(schema->name));
     while (cols.step()) {
       FieldDef f = fieldFromDeclaration(cols.column(0).asString(), cols.column(1).asString(), cols.columnInt(2) != 0);
@@ -219,8 +221,7 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
     }
   }
   const std::string prefix = schema->name + "$";
-  Statement list(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? ORDER BY name",
-                 schema->name);
+  Statement list(c, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? ORDER BY name", schema->name);
   list.bind(1, Value(schema->name));
   while (list.step()) {
     const std::string physical = list.column(0).asString();
@@ -235,7 +236,7 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
     info.def.primary = flags.find('p') != std::string::npos;
     info.def.unique = flags.find('u') != std::string::npos;
     info.def.caseInsensitive = flags.find('c') != std::string::npos;
-    Statement cols(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", schema->name);
+    Statement cols(c, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", schema->name);
     cols.bind(1, Value(physical));
     while (cols.step()) {
       info.def.fields.push_back(cols.column(0).asString());
@@ -252,12 +253,12 @@ std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view
       schema->indexes.push_back(std::move(info));
   }
   {
-    Statement box(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", schema->name);
+    Statement box(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", schema->name);
     box.bind(1, Value(boxIndexName(schema->name)));
     if (box.step()) {
       BoxIndexInfo info{{-1, -1, -1, -1}, box.column(0).asString()};
       // Its columns: the row id ("$row") or the key field, then xMin, xMax, yMin, yMax.
-      Statement cols(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", schema->name);
+      Statement cols(c, "SELECT name FROM pragma_table_info(?) ORDER BY cid", schema->name);
       cols.bind(1, Value(info.physicalName));
       bool known = cols.step();
       if (known && cols.column(0).asString() != "$row") {

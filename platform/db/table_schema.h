@@ -14,9 +14,9 @@
 #include "platform/db/box_index.h"
 #include "platform/db/field_def.h"
 
-struct sqlite3;
-
 namespace db {
+
+class Connection;
 
 struct IndexInfo {
   IndexDef def;
@@ -36,8 +36,8 @@ struct TableSchema {
   const IndexInfo* indexByFields(const std::vector<std::string>& fields) const;
 };
 
-// Reads a table's structure; nullptr when the table does not exist.
-std::shared_ptr<const TableSchema> readTableSchema(sqlite3* db, std::string_view table);
+// Reads a table's structure on the connection; nullptr when the table does not exist.
+std::shared_ptr<const TableSchema> readTableSchema(Connection& c, std::string_view table);
 
 // Refuses (kSchema) a stored table that lacks a field of the definition its program writes it by,
 // holds it under another name or of another type, or, for a table read by field positions

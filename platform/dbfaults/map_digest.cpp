@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> rowsOf(db::Connection& c, const std::string& sql, const std::string& table = {},
                                 const std::set<std::string>& ignored = {}) {
-  db::Statement s(c.handle(), sql);
+  db::Statement s(c, sql);
   std::vector<bool> skipped(static_cast<std::size_t>(s.columnCount()));
   for (int i = 0; i < s.columnCount(); ++i)
     skipped[static_cast<std::size_t>(i)] = ignored.count(table + "." + sqlite3_column_name(s.raw(), i)) > 0;
