@@ -261,10 +261,12 @@ TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) {
     }
     return {};
   };
-  // The register's own text, which keeps no inner message.
+  // The register's own text, followed by the cause.
   Sweep([] {}, cascade,
-        [&](const std::string& failure, const Fault&) {
-          EXPECT_EQ("Грешка при изтриване на имот с ID = " + std::to_string(id), failure);
+        [&](const std::string& failure, const Fault& fault) {
+          EXPECT_EQ(0u, failure.rfind("Грешка при изтриване на имот с ID = " + std::to_string(id) + ": ", 0))
+              << failure;
+          ExpectTold(failure, fault);
         },
         true);
 }

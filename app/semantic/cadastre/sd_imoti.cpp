@@ -13,6 +13,7 @@
 #include "app/semantic/common/semantic_sql.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
@@ -567,6 +568,10 @@ void CSDImoti::DeleteImot(std::int32_t id) {
   Open();
   try {
     atomically(*Owner()->Database, [&] { deleteCascade(id); });
+  } catch (const db::DbWriteError& e) {
+    // A disk or memory that failed is named with its file: the user has to know why, and it is no
+    // fault of the property.
+    throw ESemanticData::Fmt("Грешка при изтриване на имот с ID = %d: %s", id, e.what());
   } catch (const std::exception&) {
     throw ESemanticData::Fmt("Грешка при изтриване на имот с ID = %d", id);
   }
