@@ -12,7 +12,6 @@
 #include "app/export/zem_export.h"
 #include "app/import/rgo_export.h"
 #include "app/shell/document/map_document.h"
-#include "utils/atomic_save.h"
 #include "utils/exception.h"
 
 namespace {
@@ -57,15 +56,9 @@ bool WriteRgo(const ExportRequest& r, CMapDocument& document, TProgressMngrBase*
               formatbank::TErrorMngrBase2* errors, ExportClock) {
   TLayer* layer = document.GetLayer(r.TargetLid, false);
   if (!layer) return false;
-  // Written beside the target first: an old file is replaced by a whole new one only.
-  atomic_save::File part(r.File);
-  bool done = false;
-  {
-    CRGOExport exporter(part.TempPath().string(), progress, errors, &document, layer, r.VisFilter);
-    done = exporter.Execute(r.Window);
-  }
-  if (!done) throw EExportStopped();
-  part.Commit();
+  // The exporter saves the file whole over an old one, and its failure names the file chosen.
+  CRGOExport exporter(r.File, progress, errors, &document, layer, r.VisFilter);
+  if (!exporter.Execute(r.Window)) throw EExportStopped();
   return true;
 }
 

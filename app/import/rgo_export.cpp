@@ -2,8 +2,6 @@
 #include "app/import/rgo_export.h"
 
 #include <charconv>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "app/import/rgo_import.h"
@@ -29,7 +27,6 @@ constexpr int kRgoExportErrorSeverity = 2;
 CRGOExport::CRGOExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
                        CMapDocument* document, TLayer* layer, bool useFilters)
     : TBaseRGOWriter(file, progress, errors),
-      file_(file),
       document_(document),
       layer_(layer),
       useFilters_(useFilters),
@@ -50,21 +47,10 @@ bool CRGOExport::Execute(const TUWindow* window) {
       return false;
     }
     if (ProgressManager) ProgressManager->SetProgress(kDone);
-    Save();
+    SaveFile();
     return true;
   } catch (...) {
     Discard();
-    throw;
-  }
-}
-
-void CRGOExport::Save() {
-  try {
-    SaveFile();
-  } catch (...) {
-    // What the failed write left of the file is not the file asked for.
-    std::error_code ignored;
-    std::filesystem::remove(file_, ignored);
     throw;
   }
 }

@@ -1,7 +1,8 @@
 // CRGOExport: the visibility of the geodetic points of one cadastre layer into an RGO file. Every
 // point inside the window (widened by 20 on each side) that still sees live points becomes a
 // station line followed by one line per visible point, each named by its register number and
-// class. The file is written whole or not at all: a failure or a stop leaves no file.
+// class. The file is saved whole over the old one or not at all: a failure or a stop leaves the old
+// file as it was, or none.
 #pragma once
 
 #include <map>
@@ -40,10 +41,6 @@ private:
   std::optional<int> NumberOf(CSDGeosets& register_, int info, int type);
   void Report(const std::string& text);
   void ReportOnce(int info, const std::string& text);
-  // The file, removed again when its write failed.
-  void Save();
-
-  std::string file_;
   CMapDocument* document_;
   TLayer* layer_;
   bool useFilters_;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/export/export_formats.h"
 #include "app/export/export_run.h"
 #include "app/export/tests/cad4_export_fixture.h"
 #include "app/import/cad4_import.h"
 #include "app/semantic/forestry/sd_leso.h"
 #include "app/semantic/forestry/sd_podotdeli.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "utils/atomic_save.h"
 #include "utils/pulse.h"
 
@@ -312,6 +314,39 @@ TEST_F(Cad4ExportTest, AFailedOrStoppedRunLeavesNoFileAndTheOldOneUntouched) {
     if (entry.path().extension() == ".cad" || entry.path().string().find(atomic_save::kTempMark) != std::string::npos)
       ++files;
   EXPECT_EQ(1, files) << "out.cad alone";
+}
+
+// A disk that fills up under the file of any kind: the run raises the sentence naming the file the
+// user chose, the old file stays as it was and nothing else is left beside it.
+TEST_F(Cad4ExportTest, EveryKindsRunOnAFullDiskNamesTheFileChosenAndKeepsTheOldOne) {
+  const db_faults::SmallTmpfs small(dir_ / "small", 64);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  for (const ExportFormat& format : ExportFormats()) {
+    if (!format.write) continue;
+    SCOPED_TRACE(format.name);
+    ExportRequest request;
+    request.Kind = format.kind;
+    request.File = (small.path() / (std::string("old.") + format.extension)).string();
+    request.TargetLid = kCadastreLid;
+    std::ofstream(request.File) << "OLD";
+    small.fillLeaving(0);
+    progress_ = ScriptedProgress();
+    std::string failure;
+    try {
+      RunExport(request, *doc_, &progress_, &sink_, [] { return kNow; });
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    small.empty();
+    EXPECT_EQ("Няма свободно място на диска: файлът " + request.File + " не може да се запише.", failure);
+    std::ifstream in(request.File, std::ios::binary);
+    EXPECT_EQ("OLD", std::string(std::istreambuf_iterator<char>(in), {}));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(small.path()))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{request.File.substr(request.File.rfind('/') + 1)}, left);
+    std::filesystem::remove(request.File);
+  }
 }
 
 TEST_F(Cad4ExportTest, TheRunOfTheDialogRaisesAFailedSaveAndAStop) {

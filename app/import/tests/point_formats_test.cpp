@@ -6,13 +6,16 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <set>
 
 #include "app/import/point_imports.h"
 #include "app/import/rgo_export.h"
 #include "app/import/rgo_import.h"
 #include "app/import/tests/point_formats_fixture.h"
 #include "app/import/visible_lists.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "shapecore/visible_points.h"
 #include "utils/mik.h"
 
@@ -438,6 +441,31 @@ TEST_F(RgoExportTest, NoCadastreLayerAStopAndAFailedWriteLeaveNoFile) {
   progress_ = StoppingProgress();
   EXPECT_THROW(Export(nullptr), Exception);
   EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+// A disk that fills up under the file: the user reads why, naming the file chosen, the old file
+// stays as it was and no temporary is left; with room again the same export replaces it.
+TEST_F(RgoExportTest, AFullDiskSaysWhyNamingTheFileChosenAndKeepsTheOldOne) {
+  const db_faults::SmallTmpfs small(dir_ / "small", 64);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  path_ = (small.path() / "out.rgo").string();
+  std::ofstream(path_) << "старият файл";
+  small.fillLeaving(0);
+  std::string failure;
+  try {
+    Export(nullptr);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_EQ("Няма свободно място на диска: файлът " + path_ + " не може да се запише.", failure);
+  EXPECT_EQ("старият файл", Bytes(path_));
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(small.path()))
+    left.insert(entry.path().filename().string());
+  EXPECT_EQ((std::set<std::string>{"filler", "out.rgo"}), left);
+  small.empty();
+  ASSERT_TRUE(Export(nullptr));
+  EXPECT_EQ(0u, Bytes(path_).rfind("68134\r\nS\t", 0));
 }
 
 TEST_F(RgoExportTest, AnExportReadBackIntoTheLayerGivesTheSameListsForTheTypesWithACode) {
