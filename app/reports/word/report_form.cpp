@@ -12,11 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "app/reports/word/map_reports.h"
 #include "app/shell/config/config.h"
@@ -28,6 +25,7 @@
 #include "formkit/desktop_open.h"
 #include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
+#include "utils/atomic_save.h"
 #include "utils/message_box.h"
 #include "utils/write_failure.h"
 
@@ -204,14 +202,18 @@ std::string TWordReportForm::PicturePng(int& scale) {
     QPainter painter(&image);
     renderer.render(&painter);
   }
+  // Made in memory and written whole through a checked write: the image writer's own file reports
+  // no write that a full disk refused, and what it read back would be a cut picture.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) throw Exception("Картината не може да се запише като PNG.");
   const ScratchFile file(MakeTempFileName(".png"));
-  std::filesystem::create_directories(file.Path().parent_path());
-  errno = 0;
-  if (!image.save(QString::fromStdString(file.Path().string()), "PNG"))
-    write_failure::Throw(errno, file.Path().string());
-  std::ifstream in(file.Path(), std::ios::binary);
-  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (png.empty()) throw Exception("Файлът " + file.Path().string() + " не може да се прочете.");
+  std::error_code made;
+  std::filesystem::create_directories(file.Path().parent_path(), made);
+  if (made) write_failure::Throw(made.value(), file.Path().parent_path().string());
+  std::string png(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+  atomic_save::WriteWhole(file.Path(), png);
   return png;
 }
 

@@ -16,6 +16,7 @@
 #include "app/shell/config/config.h"
 #include "app/shell/helpers/file_names.h"
 #include "app/shell/structured_text/si_text_parser.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/template_builder.h"
 #include "shapecore/polygon_edit.h"
@@ -262,6 +263,39 @@ TEST_F(WordReportFormTest, FailuresSaveAndOpenNothingShowTheirMessageAndKeepTheD
                    std::to_string(info)));
   EXPECT_TRUE(Saved().empty());
   EXPECT_TRUE(opened_.empty());
+}
+
+// A scratch folder on a disk that fills up under the picture: the user reads why, naming the
+// picture's file, and nothing is saved or opened; with room again the same dialog prints.
+TEST_F(WordReportFormTest, APictureOnAFullDiskSaysWhyAndSavesNothing) {
+  const db_faults::SmallTmpfs small(dir_ / "small", 64);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  setenv("TMPDIR", small.path().c_str(), 1);
+  fs::create_directories(ScratchFolder());
+  Template(para(Bookmark(1, "Image")));
+  auto dialog = PickedDialog();
+  small.fillLeaving(0);
+  std::vector<bool> results;
+  RunShown(*dialog, [&] { results.push_back(dialog->Print()); });
+  EXPECT_EQ(results, std::vector<bool>{false});
+  const std::string prefix =
+      "Грешка при създаване на временен EMF файл за графика: Няма свободно място на диска: "
+      "файлът " +
+      ScratchFolder().string() + "/";
+  ASSERT_EQ(1u, messages_.size()) << ::testing::PrintToString(messages_);
+  EXPECT_EQ(0u, messages_[0].rfind(prefix, 0)) << messages_[0];
+  EXPECT_TRUE(messages_[0].ends_with(".png не може да се запише.")) << messages_[0];
+  EXPECT_TRUE(Saved().empty());
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(fs::is_empty(ScratchFolder())) << "no picture is left behind";
+
+  small.empty();
+  messages_.clear();
+  RunShown(*dialog, [&] { results.push_back(dialog->Print()); });
+  EXPECT_EQ(results, (std::vector<bool>{false, true})) << ::testing::PrintToString(messages_);
+  ASSERT_EQ(1u, Saved().size());
+  EXPECT_EQ(1u, opened_.size());
+  setenv("TMPDIR", dir_.c_str(), 1);
 }
 
 }  // namespace word_report_form_test
