@@ -183,6 +183,41 @@ TEST_F(ArchiveDlgTest, AnArchiveOnAFullDiskSaysWhyAndKeepsTheOldOne) {
   EXPECT_EQ(Bytes(archive), "старият архив");
 }
 
+// A disk that fills up under a restored map, at several levels of room left: the user reads why,
+// with the map's folder, which is removed, and no map is registered; with room again the same
+// archive comes back whole.
+TEST_F(ArchiveDlgTest, ARestoreOnAFullDiskSaysWhyAndLeavesNoFolder) {
+  const fs::path archive = archives_ / "full.sqx";
+  Archive(archive);
+  ASSERT_TRUE(Said("Архивирането завършено успешно")) << testing::PrintToString(messages_);
+  const auto original = ClosedMap(mapFolder_);
+  window_->SetDocument(&OpenMap(mapFolder_), true);
+  const db_faults::SmallTmpfs small(dir_ / "small", 1024);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  config_->MapsRootPath = small.path().string() + "/";
+  const fs::path target = small.path() / "full";
+  const std::size_t known = config_->Maps.size();
+  for (const int left : {0, 8, 64}) {
+    SCOPED_TRACE(std::to_string(left) + " KB left");
+    small.fillLeaving(left);
+    messages_.clear();
+    Restore(archive);
+    EXPECT_EQ(messages_,
+              std::vector<std::string>{"Грешка при резархивиране (3006)\nНяма свободно място на диска: файлът " +
+                                       target.string() + " не може да се запише."});
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(config_->Maps.size(), known);
+    ASSERT_NE(window_->Document, nullptr);
+    EXPECT_EQ(window_->Document->Path, mapFolder_) << "the open map stays";
+    small.empty();
+  }
+  messages_.clear();
+  Restore(archive);
+  EXPECT_TRUE(Said("Резархивирането завършено успешно")) << testing::PrintToString(messages_);
+  EXPECT_EQ(config_->Maps.size(), known + 1);
+  EXPECT_EQ(ClosedMap(target.string() + "/"), original);
+}
+
 TEST_F(ArchiveDlgTest, RestoresThatCannotGiveAMapAreRefused) {
   const fs::path outside = dir_ / "maps" / "evil.txt";
   struct Case {
