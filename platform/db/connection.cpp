@@ -305,17 +305,20 @@ void Connection::fail(int rc, const std::string& context) {
   const int code = failureCode(db_, rc);
   try {
     throwSqliteError(db_, code, context);
+  } catch (const DbWriteError&) {
+    noteFailure(true, std::current_exception());
+    throw;
   } catch (...) {
-    noteFailure(code, std::current_exception());
+    noteFailure(isWriteFailure(code), std::current_exception());
     throw;
   }
 }
 
-void Connection::noteFailure(int rc, const std::exception_ptr& error) noexcept {
+void Connection::noteFailure(bool writeFailure, const std::exception_ptr& error) noexcept {
   if (!db_ || depth_ == 0 || broken_) return;
   // A write that failed for the disk or memory breaks the whole transaction even where SQLite
   // took back only the statement: what follows would be kept without the row that failed.
-  if (sqlite3_get_autocommit(db_) != 0 || isWriteFailure(rc)) markBroken(error, 1);
+  if (sqlite3_get_autocommit(db_) != 0 || writeFailure) markBroken(error, 1);
 }
 
 void Connection::markBroken(std::exception_ptr error, int depth) noexcept {

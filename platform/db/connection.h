@@ -100,7 +100,7 @@ public:
   void checkReplaceable(const std::string& table);
 
 private:
-  void noteFailure(int rc, const std::exception_ptr& error) noexcept;
+  void noteFailure(bool writeFailure, const std::exception_ptr& error) noexcept;
   void markBroken(std::exception_ptr error, int depth) noexcept;
   void clearBroken() noexcept;
   bool unusable() const { return broken_ || stranded_ || recover_; }

@@ -2,9 +2,11 @@
 #include "platform/db/statement.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -39,6 +41,15 @@ std::string fileOf(sqlite3* db, const std::string& context) {
   return file && *file ? std::string(file) : context;
 }
 
+// Whether the file system of the file's folder has no room for a new file: no block or no entry
+// left to an ordinary user.
+bool noRoomBeside(const std::string& file) {
+  struct statvfs space {};
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (folder.empty() || ::statvfs(folder.c_str(), &space) != 0) return false;
+  return space.f_bavail == 0 || (space.f_files > 0 && space.f_favail == 0);
+}
+
 }  // namespace
 
 void throwSqliteError(sqlite3* db, int given, const std::string& context) {
@@ -46,6 +57,13 @@ void throwSqliteError(sqlite3* db, int given, const std::string& context) {
   const int sysErr = db ? sqlite3_system_errno(db) : 0;
   if (isWriteFailure(rc) && sysErr != EMFILE && sysErr != ENFILE)
     throw DbWriteError(causeOf(rc, sysErr), fileOf(db, context));
+  // A file (a journal too) that could not be made for a full disk is no missing database. SQLite
+  // tries a read-only open after the failed one, whose errno it keeps: the file system is asked.
+  if ((rc & 0xFF) == SQLITE_CANTOPEN) {
+    const std::string file = fileOf(db, context);
+    if (write_failure::CauseOf(sysErr) == write_failure::Cause::DiskFull || noRoomBeside(file))
+      throw DbWriteError(write_failure::Cause::DiskFull, file);
+  }
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const std::string where = context.empty() ? message : message + " (" + context + ")";
   int code = engine_code::kGeneral;

@@ -17,14 +17,16 @@ namespace db_faults {
 
 class SmallTmpfs {
 public:
-  // Mounts `kilobytes` at `at` (made when missing); why not, in reason(), when it could not.
-  SmallTmpfs(std::filesystem::path at, int kilobytes) : at_(std::move(at)) {
+  // Mounts `kilobytes` at `at` (made when missing), with room for `files` files and folders when
+  // given (the mount's own folder is one of them); why not, in reason(), when it could not.
+  SmallTmpfs(std::filesystem::path at, int kilobytes, int files = 0) : at_(std::move(at)) {
     if (::geteuid() != 0) {
       reason_ = "mounting a tmpfs needs root";
       return;
     }
     std::filesystem::create_directories(at_);
-    const std::string options = "size=" + std::to_string(kilobytes) + "k";
+    std::string options = "size=" + std::to_string(kilobytes) + "k";
+    if (files > 0) options += ",nr_inodes=" + std::to_string(files);
     if (::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
       reason_ = std::string("no tmpfs can be mounted here: ") + std::strerror(errno);
       return;

@@ -373,4 +373,70 @@ TEST_F(FullDiskTest, AMapCreationFailsWholeAndSaysWhy) {
   }
 }
 
+// A new map on a real file system that fills up: at levels of room left up to the size of a map,
+// and with room for a few files and folders fewer than a map takes (a disk out of entries is full
+// too). Each creation goes through or fails naming the full disk and a place in the maps folder,
+// leaving no folder and no known map; with room again it goes through.
+TEST_F(FullDiskTest, AMapCreationOnARealFullFileSystemSaysWhyAndLeavesNothing) {
+  const auto createIn = [&](const db_faults::SmallTmpfs& small, const std::function<void()>& fill) -> std::string {
+    const std::filesystem::path root = small.path() / "maps";
+    std::filesystem::create_directories(root);
+    for (const auto& folder : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(folder);
+    config_->SetDefaults();
+    config_->MapsRootPath = root.string() + "/";
+    const std::size_t known = config_->Maps.size();
+    fill();
+    std::string failure;
+    try {
+      NewMap("Пълен диск", cad4_contour_map::kEkatte);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (manager_->Document) {
+      EXPECT_TRUE(manager_->CloseDocument(true));
+    }
+    if (failure.empty()) return failure;
+    EXPECT_TRUE(failure.rfind("Грешка при създаването на ", 0) == 0 ||
+                failure.rfind("Грешка при създаване на ", 0) == 0 ||
+                failure.rfind("Грешка при отваряне на картата: ", 0) == 0)
+        << failure;
+    EXPECT_NE(std::string::npos, failure.find(kDiskFull + root.string())) << failure;
+    EXPECT_TRUE(std::filesystem::is_empty(root)) << failure;
+    EXPECT_EQ(known, config_->Maps.size());
+    return failure;
+  };
+  int failed = 0;
+  {
+    const db_faults::SmallTmpfs small(dir_ / "small", 4096);
+    if (!small.mounted()) GTEST_SKIP() << small.reason();
+    ASSERT_EQ("", createIn(small, [] {}));
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(small.path()))
+      if (entry.is_regular_file()) bytes += entry.file_size();
+    const int kilobytes = static_cast<int>(bytes / 1024);
+    for (const int eighths : {0, 1, 2, 3, 4, 5, 6, 7}) {
+      const int left = kilobytes * eighths / 8;
+      SCOPED_TRACE(std::to_string(left) + " KB left of " + std::to_string(kilobytes));
+      if (createIn(small, [&] { small.fillLeaving(left); }).empty()) continue;
+      ++failed;
+      small.empty();
+      EXPECT_EQ("", createIn(small, [] {}));
+    }
+  }
+  // The entries of a map, the maps folder and the mount's own folder with them.
+  int entries = 0;
+  {
+    const db_faults::SmallTmpfs small(dir_ / "entries", 4096);
+    ASSERT_EQ("", createIn(small, [] {}));
+    for (auto it = std::filesystem::recursive_directory_iterator(small.path()); it != decltype(it)(); ++it) ++entries;
+  }
+  for (int files = 2; files <= entries + 1; ++files) {
+    SCOPED_TRACE(std::to_string(files) + " entries of " + std::to_string(entries + 1));
+    const db_faults::SmallTmpfs small(dir_ / ("entries" + std::to_string(files)), 4096, files);
+    if (createIn(small, [] {}).empty()) continue;
+    ++failed;
+  }
+  EXPECT_GT(failed, 0);
+}
+
 }  // namespace full_disk_test

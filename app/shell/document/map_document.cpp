@@ -3,6 +3,7 @@
 #include "app/shell/document/map_document.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -150,8 +151,11 @@ std::string CMapDocument::NewMapFolder() {
 
 void CMapDocument::BuildMap(const std::string& folder, const TLayerCreatePrms* prms) {
   const std::string marker = folder + kIncompleteMarker;
+  errno = 0;
   if (!std::ofstream(marker))
-    throw EMapDocument::Format("Грешка при създаването на файла '%s' за новата карта.", marker.c_str());
+    throw WriteFailed(
+        EMapDocument::Format("Грешка при създаването на файла '%s' за новата карта.", marker.c_str()).Message(), errno,
+        marker);
   Path = folder;
   CreateDefaultLayers(prms);
   CreationStepReached(CreationStep::LayerMade);
@@ -174,7 +178,9 @@ void CMapDocument::Create(const TLayerCreatePrms* prms) {
   AddTrailingSeparator(folder);
   std::error_code ec;
   if (!fs::create_directories(building, ec))
-    throw EMapDocument::Format("Грешка при създаването на директория '%s' за новата карта.", building.c_str());
+    throw WriteFailed(
+        EMapDocument::Format("Грешка при създаването на директория '%s' за новата карта.", building.c_str()).Message(),
+        ec.value(), building);
 
   // From here a failure leaves nothing: no folder, no known map.
   CBaseMapAttr* known = nullptr;

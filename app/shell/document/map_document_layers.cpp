@@ -54,8 +54,10 @@ bool HoldsUOTable(const fs::path& folder) {
 void MakeFolder(const std::string& folder, const std::string& layerName) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))
-    throw EMapDocument::Format("Грешка при създаване на директория '%s' за слой '%s' на новата карта.", folder.c_str(),
-                               layerName.c_str());
+    throw WriteFailed(EMapDocument::Format("Грешка при създаване на директория '%s' за слой '%s' на новата карта.",
+                                           folder.c_str(), layerName.c_str())
+                          .Message(),
+                      ec.value(), folder);
 }
 
 // Copies the user-object table from one database folder to another, made when missing; any failure

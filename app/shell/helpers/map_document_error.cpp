@@ -2,6 +2,11 @@
 #include "app/shell/helpers/map_document_error.h"
 
 #include "utils/nx_errors.h"
+#include "utils/write_failure.h"
+
+EMapDocument WriteFailed(const std::string& text, int error, const std::string& where) {
+  return EMapDocument(text + " " + write_failure::TextOfErrno(error, where));
+}
 
 std::string MapFailureText(const std::exception& e, const char* format) {
   if (const auto* numbered = dynamic_cast<const Exception*>(&e); numbered && numbered->HelpContext() != 0) {

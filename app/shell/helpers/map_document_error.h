@@ -21,6 +21,10 @@ public:
   }
 };
 
+// The document's text of a step that could not write, followed by the sentence of the system's
+// reason `error` (an errno) for the file or folder (utils/write_failure.h): the user reads why.
+EMapDocument WriteFailed(const std::string& text, int error, const std::string& where);
+
 // The text of a failure that is not the document's own: the numbered error's text when it carries
 // a code (with its own words when they say more), else `format` ("...: %s") around its message.
 std::string MapFailureText(const std::exception& e, const char* format);
