@@ -294,4 +294,46 @@ TEST_F(FullDiskTest, ARealFullFileSystemLeavesTheDatabaseAsBefore) {
   }
 }
 
+// A file system out of entries is full too: the table file that cannot be made, and the journal
+// that a write cannot make, are the disk-full sentence naming the table file, no missing database;
+// the write leaves the table as it was and its transaction broken until the rollback.
+TEST_F(FullDiskTest, AFileSystemOutOfEntriesIsAFullDisk) {
+  bool made = false, written = false;
+  for (int files = 2; files <= 8 && !written; ++files) {
+    SCOPED_TRACE(std::to_string(files) + " entries");
+    const db_faults::SmallTmpfs small(root_ / ("entries" + std::to_string(files)), 1024, files);
+    if (!small.mounted()) GTEST_SKIP() << small.reason();
+    const fs::path map = small.path() / "map";
+    fs::create_directories(map);
+    const std::string sentence =
+        "Няма свободно място на диска: файлът " + (map / "tables.sqlite").string() + " не може да се запише.";
+    auto database = db::Database::open(map.string());
+    try {
+      database->createTable("T", {{"A", db::FieldType::Integer}, {"B", db::FieldType::String, 200}}, {});
+    } catch (const db::DbWriteError& e) {
+      EXPECT_EQ(sentence, e.what());
+      EXPECT_FALSE(made) << "a table file made before needs no more entries";
+      continue;
+    }
+    made = true;
+    db::Table t(database, "T");
+    t.open();
+    database->begin();
+    try {
+      Add(t, 1);
+      database->commit();
+      continue;
+    } catch (const db::DbWriteError& e) {
+      EXPECT_EQ(sentence, e.what());
+    }
+    written = true;
+    EXPECT_TRUE(database->connection().broken());
+    database->rollback();
+    EXPECT_FALSE(database->connection().broken());
+    EXPECT_EQ(0, t.recordCount());
+  }
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(written);
+}
+
 }  // namespace full_disk_test
