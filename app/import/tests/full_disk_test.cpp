@@ -347,11 +347,13 @@ TEST_F(FullDiskTest, AMapCreationFailsWholeAndSaysWhy) {
   for (int f = 0; f < 2; ++f) {
     const Fault& fault = kFaults[f];
     int failed = 0;
-    // A creation takes a tenth of a second: a spread of the calls, the last ones whole.
+    // Every call fails in turn: a failed creation ends at its failure and costs little. The
+    // creation with room again, which costs a whole one, follows a spread of them and the last.
     const int stride = std::max(1, calls[f] / 25);
-    for (int n = 1; n <= calls[f]; n += n + 5 >= calls[f] ? 1 : stride) {
+    for (int n = 1; n <= calls[f]; ++n) {
       SCOPED_TRACE(std::to_string(f) + " at " + std::to_string(n) + " of " + std::to_string(calls[f]));
       removeMaps();
+      const std::size_t known = config_->Maps.size();
       messages_.clear();
       db_faults::arm(fault.op, n, fault.rc);
       const std::string failure = create();
@@ -366,6 +368,8 @@ TEST_F(FullDiskTest, AMapCreationFailsWholeAndSaysWhy) {
       EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
       EXPECT_NE(std::string::npos, failure.find(root.string())) << failure;
       EXPECT_TRUE(MapFolders().empty());
+      EXPECT_EQ(known, config_->Maps.size());
+      if (n % stride != 0 && n + 5 < calls[f]) continue;
       EXPECT_EQ("", create());
       EXPECT_EQ("", db_faults::differences(created(), whole));
     }
