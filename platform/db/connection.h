@@ -14,14 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/db/statement.h"
+
 struct sqlite3;
 
 namespace db {
 
 struct TableSchema;
-class Statement;
 
-class Connection {
+class Connection final : public StatementConnection {
 public:
   static std::shared_ptr<Connection> forFolder(const std::filesystem::path& folder);
   // The connections of the process whose folder is `folder` or lies under it.
@@ -39,7 +40,7 @@ public:
   std::filesystem::path file() const { return folder_ / "tables.sqlite"; }
   bool fileExists() const;
   bool isOpen() const { return db_ != nullptr; }
-  sqlite3* handle();                     // opens the existing table file; kNoDatabase when it is missing
+  sqlite3* handle() override;            // opens the existing table file; kNoDatabase when it is missing
   sqlite3* createHandle();               // creates the table file in an existing folder
   void execute(const std::string& sql);  // a statement without values
 
@@ -67,13 +68,13 @@ public:
   void throwIfBroken();
   // Asked by every statement before it steps: throwIfBroken, at the cost of a test while nothing
   // failed.
-  void checkUsable() {
+  void checkUsable() override {
     if (unusable()) throwIfBroken();
   }
   // Raises the error of a failed call on the handle (throwSqliteError, statement.h) and tells the
   // open transaction of it: a failure after which SQLite ended the transaction, or a write the disk
   // or memory refused, breaks it.
-  [[noreturn]] void fail(int rc, const std::string& context);
+  [[noreturn]] void fail(int rc, const std::string& context) override;
   // A commit group took back this folder's commit: the journal it made hot again is rolled back
   // before the connection's next use, also where the disk failed the first try.
   void recoverBeforeUse();

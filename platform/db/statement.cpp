@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
 namespace db {
@@ -94,7 +93,7 @@ void throwSqliteError(sqlite3* db, int given, const std::string& context) {
   throwEngineError(code, where);
 }
 
-Statement::Statement(Connection& connection, const std::string& sql, std::string context)
+Statement::Statement(StatementConnection& connection, const std::string& sql, std::string context)
     : connection_(connection), db_(connection.handle()), context_(std::move(context)) {
   const char* tail = nullptr;
   const int rc =

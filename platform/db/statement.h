@@ -13,14 +13,27 @@ struct sqlite3_stmt;
 
 namespace db {
 
-class Connection;
+// What a statement asks of the connection it runs on (connection.h), which this file need not
+// know: its handle, whether a failure broke its transaction, and what a failure of the statement
+// does to that transaction.
+class StatementConnection {
+public:
+  virtual sqlite3* handle() = 0;
+  // Throws the failure that left the connection unusable, if any.
+  virtual void checkUsable() = 0;
+  // Raises the error of a failed call on the handle (throwSqliteError) and tells the transaction.
+  [[noreturn]] virtual void fail(int rc, const std::string& context) = 0;
+
+protected:
+  ~StatementConnection() = default;
+};
 
 // Prepared on the connection's handle. Before each step it asks the connection whether a failure
-// broke its transaction, and it tells the connection of each failure (connection.h).
+// broke its transaction, and it tells the connection of each failure.
 class Statement {
 public:
   // `context` (a table name) goes into the errors.
-  Statement(Connection& connection, const std::string& sql, std::string context = {});
+  Statement(StatementConnection& connection, const std::string& sql, std::string context = {});
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -43,7 +56,7 @@ public:
 private:
   [[noreturn]] void fail(int rc) const;
   void bind(int index, const Value& value, bool copy);
-  Connection& connection_;
+  StatementConnection& connection_;
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string context_;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/db/connection.h"
 #include "platform/db/cyrillic_collation.h"
 #include "platform/db/db_error.h"
 #include "platform/db/filter_expression.h"
@@ -198,7 +197,7 @@ std::string createIndexSql(std::string_view table, const std::vector<FieldDef>& 
   return sql + ")";
 }
 
-std::shared_ptr<const TableSchema> readTableSchema(Connection& c, std::string_view table) {
+std::shared_ptr<const TableSchema> readTableSchema(StatementConnection& c, std::string_view table) {
   sqlite3* db = c.handle();
   auto schema = std::make_shared<TableSchema>();
   {

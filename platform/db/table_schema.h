@@ -16,7 +16,7 @@
 
 namespace db {
 
-class Connection;
+class StatementConnection;
 
 struct IndexInfo {
   IndexDef def;
@@ -37,7 +37,7 @@ struct TableSchema {
 };
 
 // Reads a table's structure on the connection; nullptr when the table does not exist.
-std::shared_ptr<const TableSchema> readTableSchema(Connection& c, std::string_view table);
+std::shared_ptr<const TableSchema> readTableSchema(StatementConnection& c, std::string_view table);
 
 // Refuses (kSchema) a stored table that lacks a field of the definition its program writes it by,
 // holds it under another name or of another type, or, for a table read by field positions
