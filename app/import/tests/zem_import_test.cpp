@@ -41,7 +41,7 @@ const std::string kRegisters =
     Table("IZDATELI", {"\"7\"," + Mik("Нотариус")}) +
     Table("IMOTI",
           {"1000500,1,5,0,2,3,4,3," + Mik("12А") + "," + Mik("стар") + ",1.5", "1000600,1,6,0, , , , ,\"0\",\"\", ",
-           "1000501,1,5,1,9,9,4, ,\"\",\"\", ", "2000100,2,1,0,1,1,1, ,\"\",\"\", "}) +
+           "1000501,1,5,1,9,9,4, ,\"\"," + Mik("ст.3") + ", ", "2000100,2,1,0,1,1,1, ,\"\",\"\", "}) +
     Table("ZEMIMOTI", {"1,5,0,\"3\",\"1\",\"12\",\"\",T,01.01.2000, ,0,0,\"\",\"\", ,\"2\"",
                        "1,6,0, ,\"\",\"ab\",\"\",F, , ,0,0,\"\",\"\", ,\" \"",
                        "1,5,1,\"3\",\"1\",\"\",\"\",T, , ,0,0,\"\",\"\", ,\"\""}) +
@@ -144,9 +144,10 @@ TEST_F(ZemImportTest, TablesFillThePropertyRegisters) {
                                 "FROM IMOTI I JOIN Mestnosti M ON M.ID = I.MESTNOST WHERE I.IDENTI = 6"));
   EXPECT_TRUE(Said("1 Кнфликт с номера на местност ab - преномерирана.")) << Errors();
   EXPECT_EQ("(0 rows)", Sql(kCadastreLid, "SELECT ID FROM Mestnosti WHERE CodMest IS NULL"));
-  // The building keeps its common part only and takes its year.
-  EXPECT_EQ("4|2|3|" + Day(1975, 1, 1) + "|4|5",
-            Sql(kCadastreLid, "SELECT VIDS, CONSTR, FUNC, CAST(GOD AS INTEGER), ET, ET1 FROM IMOTI WHERE IDENTN = 1"));
+  // The building keeps its common part only, its old number from MIK too, and takes its year.
+  EXPECT_EQ("4|ст.3|2|3|" + Day(1975, 1, 1) + "|4|5",
+            Sql(kCadastreLid,
+                "SELECT VIDS, OLDIDENT, CONSTR, FUNC, CAST(GOD AS INTEGER), ET, ET1 FROM IMOTI WHERE IDENTN = 1"));
   EXPECT_TRUE(Said("2 Нама графични данни за този имот.")) << Errors();
   EXPECT_EQ("(0 rows)", Sql(kCadastreLid, "SELECT ID FROM IMOTI WHERE IDENTM = 2"));
   // Land data for a building: the database refuses it.
@@ -474,6 +475,12 @@ TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
   EXPECT_EQ((std::vector<std::string>{"5|0", "5|1", "6|0"}),
             All(kCadastreLid, "SELECT IDENTI, IDENTN FROM IMOTI ORDER BY 1, 2"));
   EXPECT_EQ("Ливадите", Sql(kCadastreLid, "SELECT GROUP_CONCAT(Name) FROM Mestnosti WHERE CodMest = 12"));
+  // The locality code that is no number is renumbered as the first time, onto the same placeholder.
+  EXPECT_TRUE(Said("1 Кнфликт с номера на местност ab - преномерирана.")) << Errors();
+  EXPECT_EQ("1|13", Sql(kCadastreLid,
+                        "SELECT COUNT(*), MAX(M.CodMest) FROM Mestnosti M JOIN IMOTI I ON I.MESTNOST = M.ID "
+                        "WHERE M.Name = '---' AND I.IDENTI = 6"));
+  EXPECT_EQ("1", Sql(kCadastreLid, "SELECT COUNT(*) FROM Mestnosti WHERE Name = '---'"));
 }
 
 // The same file of registers twice into the map that holds its properties: the owners,
