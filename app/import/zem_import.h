@@ -49,8 +49,9 @@ protected:
   using TDateTime = formatbank::TDateTime;
 
   void PostProcess() override;
-  // A CADASTER contour whose property the map holds with its polygon where the file puts it (the
-  // same file again) is that property: no second polygon, and the file's rows rewrite the row.
+  // A CADASTER or LESO contour whose property or sub-compartment the map holds with its polygon
+  // where the file puts it (the same file again) is that row: no second polygon, and the file's
+  // rows rewrite it. A line the layer holds is refused as the duplicate it is.
   using Base::PutCONTUR;
   void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
                  const std::string& layerName) override;
