@@ -363,6 +363,10 @@ int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t ty
   });
 }
 
+bool CH_RepeatsChain(TPrimitiveCH* ch, const PlanePnt_st* points, int count, double eps) {
+  return ch && IsExistingChain(*ch, PointListOf(points, nullptr, count), eps, 0);
+}
+
 int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                  const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
                  bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list) {

@@ -34,6 +34,10 @@ TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int
 int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                        const PlanePnt_st* points, int count, bool cross, bool splitSelf,
                        double eps);
+// Whether a chain of the layer runs through the same points, either way, within the layer's
+// tolerance once the points are cleaned as a stored chain is: the line a second delivery of a
+// file brings again, which is that chain.
+bool CH_RepeatsChain(TPrimitiveCH* ch, const PlanePnt_st* points, int count, double eps);
 // The body of them all, inside the caller's group; `out` receives the new line's chains. With
 // shareEdges, as CH_GenerateSharing.
 void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, bool cross,

@@ -498,6 +498,7 @@ protected:
     for (std::size_t i = 0; i < vertices.size(); ++i)
       vertices[i] = {points[i].x + ReferenceX, points[i].y + ReferenceY};
     const auto write = [&](TLayer* target, double tolerance) {
+      if (HeldLine(*target, vertices)) return engine_error::kDuplicateLine;
       return CH_Generate(target->Get_CH(), static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType),
                          vertices.data(), nullptr, pointCount, IntersectLines, true, tolerance, nullptr, nullptr);
     };
@@ -567,6 +568,10 @@ protected:
     }
     Run.Commit(*Map);
   }
+
+  // Whether the layer holds the line already (a second import of a file): it is then refused as
+  // the duplicate it is. No mapping but one that asks meets held lines.
+  virtual bool HeldLine(TLayer&, const std::vector<PlanePnt_st>&) { return false; }
 
   // A line of a class outside 0 to 4 is reported and marked, so that no contour it closes is made.
   bool LineClassRefused(int number, int lineClass) {

@@ -2,12 +2,17 @@
 // tables and the end of the import.
 #include "app/import/zem_import.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/import/cad4_import_rules.h"
 #include "app/import/zem_hist_parser.h"
 #include "app/import/zem_import_rules.h"
+#include "app/semantic/cadastre/dm_nomen.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "shapecore/chain_generate.h"
+#include "shapecore/polygon_queries.h"
 
 namespace {
 
@@ -57,6 +62,83 @@ CSDCadaster* CZEMImport::DatabaseOf(CSemNomenclature::Base base) const {
     case CSemNomenclature::kProject: return ProjectCadaster;
     default: return TargetCadaster;
   }
+}
+
+// --- what the map holds already ------------------------------------------------------------------
+
+bool CZEMImport::HeldLine(TLayer& layer, const std::vector<PlanePnt_st>& vertices) {
+  return !NewMapMode &&
+         CH_RepeatsChain(layer.Get_CH(), vertices.data(), static_cast<int>(vertices.size()), layer.Get_DistanceEps());
+}
+
+void CZEMImport::PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
+                           const std::string& layerName) {
+  if (!MeetHeldContour(type, number, {x + ReferenceX, y + ReferenceY}, lines, lineCount, layerName))
+    Base::PutCONTUR(type, number, x, y, lines, lineCount, layerName);
+}
+
+bool CZEMImport::MeetHeldContour(int type, std::int64_t number, TUPoint at, const int* lines, int lineCount,
+                                 const std::string& layerName) {
+  using import_rules::LayerBlock;
+  const LayerBlock block = import_rules::BlockOf(layerName);
+  if (NewMapMode || (block != LayerBlock::Cadaster && block != LayerBlock::Leso) || !CurrentLayer || !CurrentPolygons)
+    return false;
+  // A contour the engine would refuse or warn of is left to it.
+  if (!Admitted(TImportFilters::kContures, layerName) || MaxUserIndex[prim_kind::Polygon] < type ||
+      !ImportFilter->ClassPasses(type))
+    return false;
+  for (int i = 0; i < lineCount; ++i)
+    if (*RefusedLines.Find(lines[i]) == 1) return false;
+  if (block == LayerBlock::Leso) {
+    if (!Leso) return false;
+    std::int32_t id = 0;
+    const int polygon =
+        HeldPolygonAt(*CurrentLayer, at, [&](int info) { return Leso->Podotdeli().FindPodotdelByGrId(info, id); });
+    if (polygon != 0) PodotdelByNumber.Add(number, {id, polygon, 0});
+    return polygon != 0;
+  }
+  // The layer of the contour's kind, as the engine would place its polygon.
+  std::uint16_t kinds = kActualKind;
+  if (ContourKinds) {
+    if (const std::uint16_t* found = ContourKinds->Find(static_cast<std::int32_t>(number));
+        found != KindTable::EmptyItem())
+      kinds = *found;
+  }
+  TLayer* layer = nullptr;
+  CSDCadaster* cadastre = nullptr;
+  NumberLookup* lookup = nullptr;
+  switch (kinds) {
+    case kActualKind: layer = CurrentLayer, cadastre = TargetCadaster, lookup = &ImotByNumber; break;
+    case kHistoryKind: layer = OpenHistoryLayer(), cadastre = HistoryCadaster, lookup = &HistImotByNumber; break;
+    case kProjectKind: layer = OpenProjectLayer(), cadastre = ProjectCadaster, lookup = &ProjImotByNumber; break;
+    default: return false;
+  }
+  TSDImotBaseData wanted;
+  wanted.eknm = Ekatte;
+  if (!layer || !cadastre || !ImotNumber::SplitImotNumber(number, wanted.identm, wanted.identi, wanted.identn))
+    return false;
+  std::int32_t id = 0;
+  const int polygon = HeldPolygonAt(*layer, at, [&](int info) {
+    TSDImotBaseData held;
+    if (!cadastre->Imoti().FindImotByGrId(info, id)) return false;
+    cadastre->Imoti().GetImotBase(id, held);
+    return held.eknm == wanted.eknm && held.identm == wanted.identm && held.identi == wanted.identi &&
+           held.identn == wanted.identn && held.identa == 0;
+  });
+  if (polygon != 0) lookup->Add(number, {id, polygon, 0});
+  return polygon != 0;
+}
+
+template <class Owned>
+int CZEMImport::HeldPolygonAt(TLayer& layer, TUPoint at, Owned&& owned) {
+  TPrimitivePG* polygons = &layer == CurrentLayer ? CurrentPolygons : layer.Get_PG();
+  const double eps = layer.Get_DistanceEps();
+  for (const int info : PolygonsOfWindow(polygons, {at.x - eps, at.y - eps, at.x + eps, at.y + eps}, 0, nullptr)) {
+    if (!polygons->FindRecord(info)) continue;
+    const TUPoint marker = polygons->Get_Pos();
+    if (std::fabs(marker.x - at.x) <= eps && std::fabs(marker.y - at.y) <= eps && owned(info)) return info;
+  }
+  return 0;
 }
 
 void CZEMImport::AttachOpenDatabases() {
@@ -117,15 +199,41 @@ void CZEMImport::PutIZDATELI(const std::string& DOCIZD, const std::string& IME, 
   ImportNamed(false, DOCIZD, IME);
 }
 
-TNomenIds CZEMImport::GetMestnostByCode(const std::string& code) {
+TNomenIds CZEMImport::GetMestnostByCode(const std::string& code, DbBase base, std::int32_t held) {
   if (import_rules::TrimmedIdent(code).empty()) return {};
   if (const TNomenIds* known = Localities.Find(code); known != TextIds::EmptyItem()) return *known;
   char conflict[256];
   std::snprintf(conflict, sizeof conflict, "Кнфликт с номера на местност %s - преномерирана.", code.c_str());
-  const TNomenIds ids =
-      Nomenclature.NewPlaceholder(CSemNomenclature::Named::Mestnost, cad4_rules::WholeNumber(code), Ekatte, conflict);
+  const OptionalInt number = cad4_rules::WholeNumber(code);
+  TNomenIds ids = number.IsEmpty() ? HeldPlaceholder(base, held) : TNomenIds{};
+  if (ids.Target() != 0)
+    SemError(conflict, kWarningSeverity);
+  else
+    ids = Nomenclature.NewPlaceholder(CSemNomenclature::Named::Mestnost, number, Ekatte, conflict);
   Localities.Add(code, ids);
   return ids;
+}
+
+// A code that is no number names no row: the placeholder "---" an earlier import of the file gave
+// the property is its locality again, so that every import finds the same one. Its rows in every
+// database, by its code; none unless every database has it.
+TNomenIds CZEMImport::HeldPlaceholder(DbBase base, std::int32_t held) {
+  CSDCadaster* cadastre = DatabaseOf(base);
+  if (!cadastre || held == 0 || held == kNoDictionaryEntry) return {};
+  db::Query row(cadastre->Database, "SELECT CodMest FROM Mestnosti WHERE ID = :id AND Name = '---' AND Eknm = :eknm");
+  row.param("id") = held;
+  row.param("eknm") = Ekatte;
+  row.open();
+  if (!row.first() || row.field(0).isNull()) return {};
+  const auto placeholder = static_cast<std::int32_t>(row.field(0).asInt());
+  TNomenIds ids;
+  bool everywhere = true;
+  ForEachDatabase([&](DbBase each, CSDCadaster&) {
+    TdmNomen* nomen = Nomenclature.NomenOf(each);
+    ids.ids[each] = nomen ? nomen->FindMestnost(Ekatte, placeholder) : 0;
+    everywhere = everywhere && ids.ids[each] != 0;
+  });
+  return everywhere ? ids : TNomenIds{};
 }
 
 // --- properties ------------------------------------------------------------------------------------
@@ -166,7 +274,17 @@ void CZEMImport::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VID
       r.vidt = cad4_rules::IntOrZero(VIDT);
       r.ntp = cad4_rules::IntOrZero(NTP);
     }
-    if (entry->ID == 0) entry->ID = cadastre->Imoti().AddImot(r, entry->Info);
+    // The area a row holds stays: the end of the import gives it to the polygons it forms, and a
+    // property the map held with its polygon (the same file again) keeps the area it has, and its
+    // locality for the land data to find.
+    if (entry->ID == 0) {
+      entry->ID = cadastre->Imoti().AddImot(r, entry->Info);
+    } else {
+      TSDImotCommonData held;
+      cadastre->Imoti().GetImotCommon(entry->ID, held);
+      r.grarea = held.grarea;
+      r.mestnost = held.mestnost;
+    }
     if (land)
       cadastre->Imoti().EditImotPozemlen(entry->ID, r, true);
     else
@@ -201,7 +319,7 @@ void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
                              const std::string&, const std::string&, int, const std::string& ZAKON, int) {
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen,
                   [&](TSDImotPozemlenData& r, DbBase base) {
-                    r.mestnost = DictionaryEntry(GetMestnostByCode(MESTNOST).ids[base]);
+                    r.mestnost = DictionaryEntry(GetMestnostByCode(MESTNOST, base, r.mestnost).ids[base]);
                     r.wtype = cad4_rules::IntOrZero(WTYPE);
                     r.vavod = VAVOD;
                     // An empty KAT is no category, as in the CAD files.

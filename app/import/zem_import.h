@@ -8,13 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/import/cad4_import_rules.h"
 #include "app/import/common_import.h"
 #include "app/import/import_filters.h"
 #include "formatbank/zem_reader.h"
+#include "platform/db/value.h"
 
 class CZEMHistParser;
 
@@ -46,6 +49,13 @@ protected:
   using TDateTime = formatbank::TDateTime;
 
   void PostProcess() override;
+  // A CADASTER or LESO contour whose property or sub-compartment the map holds with its polygon
+  // where the file puts it (the same file again) is that row: no second polygon, and the file's
+  // rows rewrite it. A line the layer holds is refused as the duplicate it is.
+  using Base::PutCONTUR;
+  void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
+                 const std::string& layerName) override;
+  bool HeldLine(TLayer& layer, const std::vector<PlanePnt_st>& vertices) override;
   void PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,
                 const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA, int line) override;
   void PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD, int NULIC,
@@ -99,6 +109,15 @@ private:
     }
   }
 
+  // Enters the held property or sub-compartment of the contour (the one of the polygon whose
+  // marker lies where the file puts the contour's) in its layer's lookup; false when there is
+  // none, or the engine's own checks of the contour are to speak.
+  bool MeetHeldContour(int type, std::int64_t number, TUPoint at, const int* lines, int lineCount,
+                       const std::string& layerName);
+  // The polygon of the layer with its marker at the point that `owned` (Info) takes for the
+  // contour's; 0 for none.
+  template <class Owned>
+  int HeldPolygonAt(TLayer& layer, TUPoint at, Owned&& owned);
   // The databases the engine opened, known to the nomenclature too.
   void AttachOpenDatabases();
   // The row of (file EKATTE, identm, identi, identn, 0) in the database; 0, reported, for none.
@@ -109,7 +128,9 @@ private:
   template <class Record, class Fill>
   void EditPropertyRow(int identm, int identi, int identn, void (CSDImoti::*get)(std::int32_t, Record&),
                        void (CSDImoti::*edit)(std::int32_t, const Record&, bool), Fill&& fill);
-  TNomenIds GetMestnostByCode(const std::string& code);
+  // The locality of a property's code; `held` is the locality the property holds in its database.
+  TNomenIds GetMestnostByCode(const std::string& code, DbBase base, std::int32_t held);
+  TNomenIds HeldPlaceholder(DbBase base, std::int32_t held);
   TNomenIds GetIzdatelByCode(const std::string& code);
   TNomenIds GetDocByCode(int code);
   std::int32_t GetRightTarget(CSDCadaster& cadastre, std::int32_t imot, int nobekt);
@@ -123,6 +144,17 @@ private:
   // Adds the right of a row that RightRecord started; its ID, or 0, reported.
   std::int32_t AddRight(DbBase base, const TSDPravoData& record, const std::string& person, const std::string& number);
   cad4_rules::RightsOfRun RightsWritten;
+  // The restriction or easement the register held before the run under the key of a file's row,
+  // which the row rewrites; 0 for none, or for one the run wrote already (a double of the file).
+  // The key's values are the statement's :a, :b and on.
+  std::int32_t HeldRow(CSDCadaster& cadastre, const CSDEncumbrance& table, const std::string& sql,
+                       const std::vector<db::Value>& key);
+  template <class T>
+  static db::Value Nullable(const T& value) {
+    return value.IsEmpty() ? db::Value(nullptr) : db::Value(value.Value());
+  }
+  // The restrictions and easements the run wrote or rewrote, by their table.
+  std::set<std::pair<const CSDEncumbrance*, std::int32_t>> RowsWritten;
   void UpdateRightsVids();
   // Contracts whose document never came are reported at the end.
   void ReportUntypedContracts();

@@ -7,6 +7,7 @@
 #include "app/import/zem_import.h"
 #include "app/import/zem_import_rules.h"
 #include "formatbank/date_time.h"
+#include "platform/db/query.h"
 
 using cad4_rules::FromMik;
 
@@ -267,6 +268,18 @@ void CZEMImport::ReportUntypedContracts() {
 
 // --- restrictions and easements --------------------------------------------------------------------
 
+std::int32_t CZEMImport::HeldRow(CSDCadaster& cadastre, const CSDEncumbrance& table, const std::string& sql,
+                                 const std::vector<db::Value>& key) {
+  db::Query rows(cadastre.Database, sql);
+  for (std::size_t i = 0; i < key.size(); ++i) rows.param(std::string(1, static_cast<char>('a' + i))) = key[i];
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    const auto id = static_cast<std::int32_t>(rows.field(0).asInt());
+    if (RowsWritten.insert({&table, id}).second) return id;
+  }
+  return 0;
+}
+
 void CZEMImport::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD, int DOCCOD1,
                         const std::string& STATUS, TDateTime REGDATE, TDateTime REGDATE1, int) {
   if (!SemanticRows()) return;
@@ -278,8 +291,15 @@ void CZEMImport::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD
   try {
     const std::int32_t document = GetDocByCode(DOCCOD).ids[base];
     const std::int32_t ending = DOCCOD1 != 0 ? GetDocByCode(DOCCOD1).ids[base] : 0;
-    cadastre->Ogr().AddOgr(table_records::RestrictionRecord(
-        imot, {TYPE, REGDATE, REGDATE1, zem_rules::RestrictionStatus(STATUS)}, document, ending));
+    const TSDOgrData record = table_records::RestrictionRecord(
+        imot, {TYPE, REGDATE, REGDATE1, zem_rules::RestrictionStatus(STATUS)}, document, ending);
+    const std::int32_t held =
+        HeldRow(*cadastre, cadastre->Ogr(), "SELECT ID FROM OGR WHERE IMOT_ID = :a AND OGRTYPE IS :b AND REGDATE IS :c",
+                {record.imot_id, Nullable(record.ogrtype), Nullable(record.regdate)});
+    if (held != 0)
+      cadastre->Ogr().EditOgr(held, record);
+    else
+      RowsWritten.insert({&cadastre->Ogr(), cadastre->Ogr().AddOgr(record)});
   } catch (const std::exception& e) {
     SemError(e.what());
   }
@@ -297,8 +317,15 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
   try {
     // The code 0 is an easement without a document, as the export writes one.
     const std::int32_t document = DOCCOD == 0 ? 0 : GetDocByCode(DOCCOD).ids[base];
-    cadastre->Servituti().AddServitut(
-        table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, document));
+    const TSDServData record = table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, document);
+    const std::int32_t held =
+        HeldRow(*cadastre, cadastre->Servituti(),
+                "SELECT ID FROM SERVITUTI WHERE IMOT_ID = :a AND IMOT_ID1 = :b AND SERVTYPE IS :c AND REGDATE IS :d",
+                {record.imot_id, record.imot_id1, Nullable(record.servtype), Nullable(record.regdate)});
+    if (held != 0)
+      cadastre->Servituti().EditServitut(held, record);
+    else
+      RowsWritten.insert({&cadastre->Servituti(), cadastre->Servituti().AddServitut(record)});
   } catch (const std::exception& e) {
     SemError(e.what());
   }

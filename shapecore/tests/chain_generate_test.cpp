@@ -284,4 +284,29 @@ TEST_F(GenerateTest, SharingTakesOnlyAnEdgeThroughTheSamePoints) {
   }
 }
 
+// A line is a chain of the layer again when it runs through that chain's points, either way, within
+// the tolerance; a closed ring as well as an open line.
+TEST_F(GenerateTest, ALineThroughTheSamePointsRepeatsTheChain) {
+  ASSERT_EQ(0, Gen({P(0, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 0)}, 2));
+  ASSERT_EQ(0, Gen({P(40, 0), P(60, 0)}, 2));
+  struct Case {
+    const char* name;
+    std::vector<PlanePnt_st> line;
+    bool repeats;
+  } cases[] = {
+      {"the ring", {P(0, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 0)}, true},
+      {"the ring backwards", {P(0, 0), P(0, 20), P(20, 20), P(20, 0), P(0, 0)}, true},
+      {"the segment within the tolerance", {P(60, 0.0005), P(40, 0)}, true},
+      {"a point more on a side", {P(40, 0), P(50, 0), P(60, 0)}, true},
+      {"part of the segment", {P(40, 0), P(50, 0)}, false},
+      {"the ring moved", {P(1, 0), P(21, 0), P(21, 20), P(1, 20), P(1, 0)}, false},
+      {"one point", {P(40, 0)}, false},
+  };
+  const auto before = Stored();
+  for (const Case& c : cases)
+    EXPECT_EQ(c.repeats, CH_RepeatsChain(ch_, c.line.data(), static_cast<int>(c.line.size()), kEps))
+        << c.name;
+  EXPECT_EQ(before, Stored());
+}
+
 }  // namespace chain_generate_test

@@ -41,7 +41,7 @@ const std::string kRegisters =
     Table("IZDATELI", {"\"7\"," + Mik("Нотариус")}) +
     Table("IMOTI",
           {"1000500,1,5,0,2,3,4,3," + Mik("12А") + "," + Mik("стар") + ",1.5", "1000600,1,6,0, , , , ,\"0\",\"\", ",
-           "1000501,1,5,1,9,9,4, ,\"\",\"\", ", "2000100,2,1,0,1,1,1, ,\"\",\"\", "}) +
+           "1000501,1,5,1,9,9,4, ,\"\"," + Mik("ст.3") + ", ", "2000100,2,1,0,1,1,1, ,\"\",\"\", "}) +
     Table("ZEMIMOTI", {"1,5,0,\"3\",\"1\",\"12\",\"\",T,01.01.2000, ,0,0,\"\",\"\", ,\"2\"",
                        "1,6,0, ,\"\",\"ab\",\"\",F, , ,0,0,\"\",\"\", ,\" \"",
                        "1,5,1,\"3\",\"1\",\"\",\"\",T, , ,0,0,\"\",\"\", ,\"\""}) +
@@ -144,9 +144,10 @@ TEST_F(ZemImportTest, TablesFillThePropertyRegisters) {
                                 "FROM IMOTI I JOIN Mestnosti M ON M.ID = I.MESTNOST WHERE I.IDENTI = 6"));
   EXPECT_TRUE(Said("1 Кнфликт с номера на местност ab - преномерирана.")) << Errors();
   EXPECT_EQ("(0 rows)", Sql(kCadastreLid, "SELECT ID FROM Mestnosti WHERE CodMest IS NULL"));
-  // The building keeps its common part only and takes its year.
-  EXPECT_EQ("4|2|3|" + Day(1975, 1, 1) + "|4|5",
-            Sql(kCadastreLid, "SELECT VIDS, CONSTR, FUNC, CAST(GOD AS INTEGER), ET, ET1 FROM IMOTI WHERE IDENTN = 1"));
+  // The building keeps its common part only, its old number from MIK too, and takes its year.
+  EXPECT_EQ("4|ст.3|2|3|" + Day(1975, 1, 1) + "|4|5",
+            Sql(kCadastreLid,
+                "SELECT VIDS, OLDIDENT, CONSTR, FUNC, CAST(GOD AS INTEGER), ET, ET1 FROM IMOTI WHERE IDENTN = 1"));
   EXPECT_TRUE(Said("2 Нама графични данни за този имот.")) << Errors();
   EXPECT_EQ("(0 rows)", Sql(kCadastreLid, "SELECT ID FROM IMOTI WHERE IDENTM = 2"));
   // Land data for a building: the database refuses it.
@@ -474,6 +475,12 @@ TEST_F(ZemImportTest, ASecondImportIntoTheSameMap) {
   EXPECT_EQ((std::vector<std::string>{"5|0", "5|1", "6|0"}),
             All(kCadastreLid, "SELECT IDENTI, IDENTN FROM IMOTI ORDER BY 1, 2"));
   EXPECT_EQ("Ливадите", Sql(kCadastreLid, "SELECT GROUP_CONCAT(Name) FROM Mestnosti WHERE CodMest = 12"));
+  // The locality code that is no number is renumbered as the first time, onto the same placeholder.
+  EXPECT_TRUE(Said("1 Кнфликт с номера на местност ab - преномерирана.")) << Errors();
+  EXPECT_EQ("1|13", Sql(kCadastreLid,
+                        "SELECT COUNT(*), MAX(M.CodMest) FROM Mestnosti M JOIN IMOTI I ON I.MESTNOST = M.ID "
+                        "WHERE M.Name = '---' AND I.IDENTI = 6"));
+  EXPECT_EQ("1", Sql(kCadastreLid, "SELECT COUNT(*) FROM Mestnosti WHERE Name = '---'"));
 }
 
 // The same file of registers twice into the map that holds its properties: the owners,
@@ -531,6 +538,84 @@ TEST_F(ZemImportTest, ARightOneFileStatesTwiceIsRefusedTheSecondTime) {
           "JOIN Persons P ON P.ID = R.PERSON_ID WHERE I.IDENTI = 5 AND I.IDENTN = 0 "
           "AND P.PERSON = '8001011234' AND D.DOCCOD = 11"))
       << Errors();
+}
+
+// The whole file again into the map it came from, with and without the pre-pass: its lines,
+// polygons and rows are the map's already, so every layer and register keeps one of each. Each
+// line is refused as the duplicate it is, at its line of the file; the properties, restrictions
+// and easements are met, not refused.
+TEST_F(ZemImportTest, TheWholeFileAgainLeavesTheMapAsItWas) {
+  const std::vector<int> lids = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kForestryLid};
+  const std::string forest =
+      Block("LESO", Square(1, 0, 0) + Square(2, 200, 0) + Contour("11", 50, 50, "1") + Contour("12", 250, 50, "2")) +
+      Table("PODOTDELI", {"11," + Mik("а") + ",5," + Mik("б") + ",1,2,3,1,2,3,7,10,20,300,1",
+                          "12," + Mik("г") + ",8," + Mik("д") + ", , , , , , , ,10,20,300, "});
+  const struct {
+    const char* name;
+    std::string text;
+    bool prePass;
+  } cases[] = {{"registers", Header(kMapEkatte) + kCadaster + kRegisters, false},
+               {"kinds", Header(kMapEkatte) + KindsFile(), true},
+               {"forest", Header(kMapEkatte) + forest, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc_ = &NewMap(c.name, kMapEkatte);
+    for (const int lid : lids) ASSERT_TRUE(doc_->GetLayer(lid, true));
+    lists_.SemErrors.SetCount(0);
+    lists_.GraphErrors.SetCount(0);
+    Import("map.zem", c.text, c.prePass);
+    const import_test::Tables once = import_test::Snapshot(*doc_, lids);
+    const std::vector<std::string> first = import_test::SortedReports(lists_);
+    std::vector<int> formed;
+    for (const int lid : lids) formed.push_back(FormedPolygons(lid));
+    lists_.SemErrors.SetCount(0);
+    lists_.GraphErrors.SetCount(0);
+    Import("map.zem", c.text, c.prePass);
+    for (std::size_t i = 0; i < lids.size(); ++i) EXPECT_EQ(formed[i], FormedPolygons(lids[i])) << lids[i];
+    const import_test::Tables twice = import_test::Snapshot(*doc_, lids);
+    for (const auto& [table, rows] : once) {
+      // The journal of the layers' changes grows with every run.
+      if (table.starts_with("L")) {
+        EXPECT_EQ(rows.size(), twice.at(table).size()) << table;
+      } else {
+        EXPECT_EQ(rows, twice.at(table)) << table;
+      }
+    }
+    // The lines of the file, by the line of their points, where the reader stands when it reports.
+    std::vector<int> lines;
+    int at = 0;
+    for (std::size_t from = 0; from < c.text.size(); from = c.text.find('\n', from) + 1) {
+      ++at;
+      if (c.text.compare(from, 2, "L ") == 0) lines.push_back(at + 1);
+    }
+    std::vector<int> refused;
+    for (const TGraphError& e : lists_.GraphErrors) {
+      EXPECT_EQ("Грешка Дублирана линия", e.text) << e.line;
+      refused.push_back(e.line);
+    }
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(lines, std::vector<int>(refused.begin(), std::unique(refused.begin(), refused.end())));
+    for (const char* text : {"Вече съществува имот с този кадастрален номер.", "Нама графични данни за този имот.",
+                             "Етикетът за този контур не може да бъде обновен автоматично.",
+                             "Вече съществува такова ограничение.", "Вече съществува такъв сервитут."}) {
+      const bool before = std::count(first.begin(), first.end(), std::string("S ") + text) > 0;
+      EXPECT_EQ(before, Said("2 " + std::string(text))) << text;
+    }
+  }
+}
+
+// A restriction or an easement the map holds under the key of a row is the row's, which rewrites
+// it; the file stating it twice is refused the second time.
+TEST_F(ZemImportTest, HeldRestrictionsAndEasementsAreTheRowsOwn) {
+  Import("map.zem", Header(kMapEkatte) + kCadaster + kRegisters);
+  lists_.SemErrors.SetCount(0);
+  const std::string ogr = "1,5,0,\"4\",11,0,\"1\",01.05.2003, ", serv = "1,5,0,1,6,0,\"2\",12.5,4.5,11,01.06.2003";
+  Import("again.zem",
+         Header(kMapEkatte) + Block("CADASTER", "") + Table("OGR", {ogr, ogr}) + Table("SERV", {serv, serv}));
+  EXPECT_EQ("1|1", Sql(kCadastreLid, "SELECT COUNT(*), MAX(STATUS) FROM OGR"));
+  EXPECT_EQ("1|4.5", Sql(kCadastreLid, "SELECT COUNT(*), MAX(WIDTH) FROM SERVITUTI"));
+  EXPECT_EQ(std::vector<int>{2}, import_test::Severities(lists_, "Вече съществува такова ограничение.")) << Errors();
+  EXPECT_EQ(std::vector<int>{2}, import_test::Severities(lists_, "Вече съществува такъв сервитут.")) << Errors();
 }
 
 }  // namespace zem_import_test
