@@ -261,6 +261,6 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
   // A log that cannot be written is said: the map keeps what was imported, the list of its problems
   // would be lost unseen.
   errors.SaveErrorLog(document->Path + "Import.log");
-  documents_.CloseDocument(false);
+  CloseMapForImport(documents_);
   return whole;
 }
