@@ -371,9 +371,10 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
   for (int i = 0; i <= kTableKinds; ++i) {
     const std::uint8_t* record = bytes + kClaimRecordSize * i;
     Drawn& stretch = stretches[static_cast<std::size_t>(i)];
-    stretch.any = LoadLE32(record) == 1;
     stretch.base = LoadLE32(record + 4);
     stretch.last = LoadLE32(record + 8);
+    // A record no run writes (a damaged or foreign file) names no stretch: numbers start at 1.
+    stretch.any = LoadLE32(record) == 1 && stretch.base >= 0 && stretch.base < stretch.last;
   }
   for (int i = 0; i <= kTableKinds; ++i) {
     const Drawn& stretch = stretches[static_cast<std::size_t>(i)];

@@ -616,4 +616,41 @@ TEST_F(LayerInfoFile, AKilledRunsNumbersAreGivenBackWhenNoRowHoldsThem) {
   }
 }
 
+// Claims no run wrote (torn, foreign, with stretches that end before they begin or begin below
+// the first number) give nothing back and go.
+TEST_F(LayerInfoFile, ADamagedClaimGivesNothingBack) {
+  const auto record = [](std::int32_t flag, std::int32_t base, std::int32_t last) {
+    std::string bytes;
+    for (const std::int32_t v : {flag, base, last})
+      for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+    return bytes;
+  };
+  const std::string kind1Empty = record(0, 0, 0);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } claims[] = {
+      {"empty", ""},
+      {"torn record", record(1, 0, 71).substr(0, 7)},
+      {"flag not 1", kind1Empty + record(7, 1, 71)},
+      {"ends before it begins", kind1Empty + record(1, 80, 71)},
+      {"begins below the first number", kind1Empty + record(1, -5, 71)},
+  };
+  for (const auto& claim : claims) {
+    SCOPED_TRACE(claim.name);
+    TLayerInfoFile& file = Created();
+    int info = 0;
+    for (int i = 0; i < 71; ++i) file.NextInfo(2, info);
+    const std::string before = Bytes();
+    std::ofstream(Path() + ".damaged.run", std::ios::binary) << claim.bytes;
+    bool asked = false;
+    file.GiveBackDeadRuns([&](int, int, int) { return asked = true; });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Claims(folder_), 0);
+    file_.reset();
+  }
+}
+
 }  // namespace layer_info_file_test
