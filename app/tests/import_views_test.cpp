@@ -2,14 +2,16 @@
 // open, driven through the main window with the program's real windows: the map it leaves is the
 // one an import with no view open leaves, the views keep the picture they had while the run goes
 // and the map is shown as it is once the run ends, and a stop with the progress window's button at
-// any moment of the run leaves the map as it was; an import or a batch import pressed while the view
-// draws. The export and the print of the map keep the open
+// any moment of the run leaves the map as it was; an import, a new map from a file or a batch import
+// pressed while the view draws. The export and the print of the map keep the open
 // view's picture the same way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/shell/tests/when_shown.h"
+#include "app/shell/windows/map_props_dlg.h"
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/events_quiet.h"
@@ -246,6 +249,40 @@ TEST_F(ImportWithViews, AnImportWhileTheViewDrawsReopensTheMapWithItsView) {
   EXPECT_FALSE(views.front()->Panel->Held());
   EXPECT_FALSE(views.front()->Panel->BmpCache().Invalid());
   EXPECT_GT(Inked(views.front()->Panel->BmpCache().Image()), 0) << "the map is drawn";
+}
+
+// "Нова карта от файл..." with "Въвеждане" pressed while the map's view draws: the map is closed all
+// the same, its view going once the paint unwound, and the file fills the new map made from it.
+TEST_F(ImportWithViews, ANewMapFromAFileWhileTheViewDrawsClosesTheMapAndMakesTheNewOne) {
+  CMapDocument& map = FreshMap(true);
+  const std::string old = map.Path;
+  LinesToDraw(map);
+  ASSERT_EQ(MapViews().size(), 1u);
+  const QPointer<QWidget> drawing(MapViews().front());
+  bool pressedWhileDrawing = false;
+  shell_test::WhenShown<TMapPropsDlg> attributes(
+      [](TMapPropsDlg& props) { QTest::keyClick(props.findChild<QLineEdit*>("edMapDescr"), Qt::Key_Return); });
+  whenModal<TImportDlg>([&](TImportDlg* dialog) {
+    dialog->edFile->setText(QString::fromStdString(file_));
+    pressedWhileDrawing = PressWhileTheViewDraws(dialog, [dialog] {
+      whenModal<TImportErrorsDlg>([](TImportErrorsDlg* errors) { errors->accept(); });
+      dialog->ImportBtn->click();
+    });
+    if (!pressedWhileDrawing) dialog->CancelBtn->click();
+  });
+  Act("acImportNewMap")->trigger();
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(pressedWhileDrawing);
+  EXPECT_TRUE(attributes.done) << "the new map's attributes were asked";
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  for (const ShownBox& box : boxes_)
+    EXPECT_EQ(box.text.find("трябва да се затвори и отвори отново"), std::string::npos);
+  EXPECT_TRUE(drawing.isNull()) << "the view of the map closed is gone once its paint unwound";
+  ASSERT_TRUE(manager_->IsDocumentOpen());
+  EXPECT_NE(manager_->Document->Path, old);
+  EXPECT_EQ(
+      import_test::One(manager_->Document->RegisterOf<CSDBase>(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"),
+      std::to_string(kParcels));
 }
 
 // "Пакетен импорт..." with "Въвеждане" pressed among the events the map's view lets through while it
