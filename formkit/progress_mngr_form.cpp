@@ -11,9 +11,6 @@
 #include <QScreen>
 #include <QTime>
 
-#include <algorithm>
-#include <utility>
-
 #include "utils/message_box_qt.h"
 
 namespace {
@@ -22,15 +19,6 @@ namespace {
 // font; the texts set the rest of the window through its layout.
 constexpr int kProgressGaugeChars = 48;
 const QColor kProgressGaugeColour(0, 0, 128);  // navy
-
-// What a position shows on the gauge: its share in half percents (whether the style rounds the
-// percentage or cuts it) and the pixel its bar reaches.
-std::pair<qint64, qint64> Shown(const QProgressBar& gauge, int position) {
-  const qint64 total = qint64(gauge.maximum()) - gauge.minimum();
-  if (total <= 0) return {position, 0};
-  const qint64 done = qint64(position) - gauge.minimum();
-  return {done * 200 / total, done * std::max(gauge.width(), 1) / total};
-}
 
 }  // namespace
 
@@ -51,7 +39,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
   gaugeProgress->setTextVisible(true);
   gaugeProgress->setFormat("%p%");
   gaugeProgress->setMinimumWidth(fontMetrics().averageCharWidth() * kProgressGaugeChars);
-  position_ = gaugeProgress->value();
+  position_ = TGaugePosition(gaugeProgress);
 
   lbDescr = new QLabel("Описание...", this);
   lbDescr->setObjectName("lbDescr");
@@ -105,45 +93,22 @@ void TMProgressMngr::Hide() {
   if (owner_) owner_->setEnabled(true);
 }
 
-void TMProgressMngr::SetInterval(int minimum, int maximum) {
-  // The gauge takes the run's position first, so that the new range treats it as it always did.
-  ShowPosition();
-  gaugeProgress->setMinimum(minimum);
-  gaugeProgress->setMaximum(maximum);
-  position_ = gaugeProgress->value();
-}
+void TMProgressMngr::SetInterval(int minimum, int maximum) { position_.SetRange(minimum, maximum); }
 
 void TMProgressMngr::SetMessage(const std::string& text) { lbDescr->setText(QString::fromStdString(text)); }
 
 int TMProgressMngr::SetProgress(int position) {
-  const int before = position_;
-  MoveTo(position);
+  const int before = position_.Value();
+  position_.SetValue(position);
   Pulse();
   return before;
 }
 
 int TMProgressMngr::IncProgress(int step) {
-  const int before = position_;
-  MoveTo(before + step);
+  const int before = position_.Value();
+  position_.SetValue(before + step);
   Pulse();
   return before;
-}
-
-// A reader steps at every line: setting the gauge measures its text and repaints it, so it is set
-// only when the share or the bar moves, and always at either end of the range.
-void TMProgressMngr::MoveTo(int position) {
-  const int minimum = gaugeProgress->minimum(), maximum = gaugeProgress->maximum();
-  // A position outside the range is ignored, as the gauge ignores it.
-  if ((position < minimum || position > maximum) && (minimum != 0 || maximum != 0)) return;
-  position_ = position;
-  const int shown = gaugeProgress->value();
-  if (position_ == shown) return;
-  if (position_ == minimum || position_ == maximum || Shown(*gaugeProgress, position_) != Shown(*gaugeProgress, shown))
-    gaugeProgress->setValue(position_);
-}
-
-void TMProgressMngr::ShowPosition() {
-  if (gaugeProgress->value() != position_) gaugeProgress->setValue(position_);
 }
 
 void TMProgressMngr::SetCaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }

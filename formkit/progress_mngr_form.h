@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include "formkit/gauge_position.h"
 #include "formkit/progress_mngr_base.h"
 
 class QLabel;
@@ -39,15 +40,12 @@ protected:
 
 private:
   void bnStopClick();
-  // Takes the run's position as the gauge would and shows it only when the share or the bar moves.
-  void MoveTo(int position);
-  void ShowPosition();
 
   QPointer<QWidget> owner_;
   bool withStop_;
   bool stopped_ = false;
   QElapsedTimer clock_;
   // The run's position: the gauge is set only when what it shows changes.
-  int position_ = 0;
+  TGaugePosition position_;
   qint64 secondShown_ = -1;
 };

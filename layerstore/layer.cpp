@@ -82,6 +82,10 @@ TLayer::TLayer(const char* path, int history) : path_(WithSeparator(path)) {
   infoFile_ = std::make_unique<TLayerInfoFile>(path_.c_str());
   guid_ = infoFile_->Get_Guid();
   ReadLayerFrom(path_.c_str());
+  // Opening the database finished what a killed commit left: the rows now show whether the runs
+  // killed before their end committed.
+  infoFile_->GiveBackDeadRuns(
+      [this](int counter, int after, int upTo) { return HoldsNumbers(counter, after, upTo); });
   history_ = history;
   sessionMaxDx_.fill(-1);
   activeDay_ = day_number::FromDate(day_number::Today());
@@ -258,6 +262,29 @@ void TLayer::UpdateRasterColorPalette() {
   record_->edit();
   record_->field(rfPalette).setBytes(PaletteBytes(palette_));
   record_->post();
+}
+
+bool TLayer::HoldsNumbers(int counter, int after, int upTo) {
+  const auto any = [&](const std::string& table, const std::vector<const char*>& columns) {
+    std::string sql = "SELECT 1 FROM \"" + db::tableNameOf(table) + "\" WHERE";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      sql +=
+          std::string(i ? " OR " : " ") + "(" + columns[i] + " > :a AND " + columns[i] + " <= :b)";
+    db::Query rows(database_, sql + " LIMIT 1");
+    rows.param("a") = after;
+    rows.param("b") = upTo;
+    rows.open();
+    return rows.first();
+  };
+  const bool history = counter == kTableKinds;
+  if (history && database_->tableExists("HS") && any("HS", {"Info"})) return true;
+  for (int k = 1; k <= kTableKinds; ++k) {
+    if ((!history && k != counter + 1) || !HasPrimitiveClass(k)) continue;
+    const char* table = c_PrimitiveClass[k].Get_PrimitiveTableName();
+    if (!database_->tableExists(table)) continue;
+    if (history ? any(table, {"BirthHSinfo", "DeathHSinfo"}) : any(table, {"Info"})) return true;
+  }
+  return false;
 }
 
 // --- extent and quads -------------------------------------------------------------------------

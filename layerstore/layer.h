@@ -194,6 +194,10 @@ public:
   std::function<void(int)> OnKindChanged;
 
 private:
+  // Whether a row of the layer holds a number of the counter (0..7 the object kinds 1..8, 8 the
+  // history) after `after` up to `upTo`: an object's own, or a history record's and the births and
+  // deaths it marks.
+  bool HoldsNumbers(int counter, int after, int upTo);
   void KindChanged(int k) const {
     if (OnKindChanged) OnKindChanged(k);
   }

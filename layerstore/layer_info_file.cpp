@@ -3,12 +3,15 @@
 //   width of table kind k = 1..8 | 88 reserved | 152 + 20i session slot i (flags, quad) |
 //   792 + 34i client record i (computer name 17 bytes, user name 17 bytes), i = 0..31.
 // Byte-range locks are open-file-description locks, so that two handles of one process exclude
-// each other as two processes do.
+// each other as two processes do. A run's claim file "Layer.bin.<id>.run" holds, for the eight
+// object counters then the history counter, 12 bytes each: 1 when the run wrote the counter, the
+// number its stretch began after, the last number of the stretch written into Layer.bin.
 #include "layerstore/layer_info_file.h"
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSysInfo>
@@ -16,7 +19,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "utils/assertion.h"
 #include "utils/atomic_save.h"
@@ -38,6 +43,9 @@ constexpr int kSessionAreaSize = TLayerInfoFile::kFileSize - kSlotsOffset;
 constexpr std::uint32_t kTaken = 1;
 // The layer database's "database probably damaged": the file cannot serve the layer.
 constexpr int kDamagedCode = 12289;
+constexpr char kClaimSuffix[] = ".run";
+constexpr int kClaimRecordSize = 12;
+constexpr int kClaimSize = kClaimRecordSize * (TLayerInfoFile::kTableKinds + 1);
 
 std::int32_t LoadLE32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
@@ -161,6 +169,8 @@ TLayerInfoFile::TLayerInfoFile(const char* folder) : fileName_(std::string(folde
 
 TLayerInfoFile::~TLayerInfoFile() {
   LetCountersGo();
+  // A run still marked did not end: its claim stays for the next open, once its lock goes here.
+  if (claim_ >= 0) close(claim_);
   if (handle_ >= 0) close(handle_);
 }
 
@@ -243,6 +253,7 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
   if (ok) {
     value = next;
     if (Drawn* drawn = DrawnAt(offset)) drawn->last = next;
+    Claim(offset);
   }
   return ok;
 }
@@ -283,6 +294,112 @@ void TLayerInfoFile::Keep() {
   marked_ = false;
   drawn_ = {};
   raised_ = {};
+  DropClaim();
+}
+
+// Written after the counter: a run killed between the two leaves the counter past its claim, and
+// the numbers stay drawn (a gap, never a number handed out twice).
+void TLayerInfoFile::Claim(int offset) noexcept {
+  const Drawn* drawn = DrawnAt(offset);
+  if (!drawn || !drawn->any) return;
+  if (claim_ < 0) {
+    claimName_ =
+        fileName_ + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + kClaimSuffix;
+    claim_ = open(claimName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int error = 0;
+    if (claim_ >= 0 && !TryLock(claim_, 0, kClaimSize, true, error)) DropClaim();
+    if (claim_ < 0) return;
+  }
+  std::uint8_t record[kClaimRecordSize];
+  StoreLE32(record, 1);
+  StoreLE32(record + 4, static_cast<std::uint32_t>(drawn->base));
+  StoreLE32(record + 8, static_cast<std::uint32_t>(drawn->last));
+  const auto index = static_cast<int>(drawn - drawn_.data());
+  if (pwrite(claim_, record, sizeof record, kClaimRecordSize * index) != kClaimRecordSize) {
+    // A claim that does not name the stretch would give back less: none is better.
+    DropClaim();
+  }
+}
+
+void TLayerInfoFile::DropClaim() noexcept {
+  if (claim_ < 0) return;
+  unlink(claimName_.c_str());
+  close(claim_);
+  claim_ = -1;
+}
+
+void TLayerInfoFile::GiveBackDeadRuns(const std::function<bool(int, int, int)>& held) noexcept {
+  if (handle_ < 0) return;
+  std::vector<std::string> claims;
+  try {
+    const std::filesystem::path file(fileName_);
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+          name.compare(name.size() - 4, 4, kClaimSuffix) == 0)
+        claims.push_back(entry.path().string());
+    }
+  } catch (...) {
+    return;  // the folder cannot be listed: the claims wait for a later open
+  }
+  for (const std::string& name : claims) {
+    const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    int error = 0;
+    struct stat status {};
+    // The lock is free only once the run that holds it is gone (also a run of this process, through
+    // another handle); a claim another open removed meanwhile is left.
+    try {
+      if (TryLock(fd, 0, kClaimSize, true, error) && fstat(fd, &status) == 0 &&
+          status.st_nlink > 0 && GiveBackClaim(fd, held))
+        unlink(name.c_str());
+    } catch (...) {
+      // The rows could not be read: the claim stays, and its numbers stay drawn.
+    }
+    close(fd);
+  }
+}
+
+bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int, int)>& held) {
+  std::uint8_t bytes[kClaimSize] = {};
+  const ssize_t got = pread(claim, bytes, sizeof bytes, 0);
+  if (got < 0) return false;
+  // The records the run reached; the others are zeros.
+  std::array<Drawn, kTableKinds + 1> stretches{};
+  for (int i = 0; i <= kTableKinds; ++i) {
+    const std::uint8_t* record = bytes + kClaimRecordSize * i;
+    Drawn& stretch = stretches[static_cast<std::size_t>(i)];
+    stretch.base = LoadLE32(record + 4);
+    stretch.last = LoadLE32(record + 8);
+    // A record no run writes (a damaged or foreign file) names no stretch: numbers start at 1.
+    stretch.any = LoadLE32(record) == 1 && stretch.base >= 0 && stretch.base < stretch.last;
+  }
+  for (int i = 0; i <= kTableKinds; ++i) {
+    const Drawn& stretch = stretches[static_cast<std::size_t>(i)];
+    if (stretch.any && held(i, stretch.base, stretch.last))
+      return true;  // committed: every number stays
+  }
+  bool done = true;
+  for (int i = 0; i <= kTableKinds; ++i) {
+    const Drawn& stretch = stretches[static_cast<std::size_t>(i)];
+    if (!stretch.any) continue;
+    const int offset = i < kTableKinds ? InfoCounterOffset(i + 1) : kHistoryCounterOffset;
+    int error = 0;
+    // A drawer that keeps the counter locked is alive: the claim waits for an open after it.
+    if (!TryLock(handle_, offset, 4, true, error)) {
+      done = false;
+      continue;
+    }
+    std::uint8_t counter[4];
+    if (pread(handle_, counter, 4, offset) == 4 && LoadLE32(counter) == stretch.last) {
+      StoreLE32(counter, static_cast<std::uint32_t>(stretch.base));
+      done = pwrite(handle_, counter, 4, offset) == 4 && done;
+    }
+    Unlock(handle_, offset, 4);
+  }
+  return done;
 }
 
 void TLayerInfoFile::GiveBack() {
@@ -367,7 +484,9 @@ bool TLayerInfoFile::LetCountersGo() noexcept {
     if (!counter.locked) continue;
     std::uint8_t bytes[4];
     StoreLE32(bytes, static_cast<std::uint32_t>(counter.value));
-    written = pwrite(handle_, bytes, 4, InfoCounterOffset(k)) == 4 && written;
+    const bool stored = pwrite(handle_, bytes, 4, InfoCounterOffset(k)) == 4;
+    if (stored) Claim(InfoCounterOffset(k));
+    written = stored && written;
     Unlock(handle_, InfoCounterOffset(k), 4);
     counter = {};
   }

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "utils/local_array.h"
@@ -73,6 +74,16 @@ public:
   // one and the run's would be missed by its searches. Fails (12289) when a counter cannot be
   // written; the numbers then stay drawn.
   void GiveBack();
+  // A run that dies before Keep or GiveBack cannot give its numbers back: while it runs, the
+  // stretches it wrote into the counters stand in a claim file of its own beside Layer.bin
+  // ("Layer.bin.<id>.run"), locked for as long as it lives and removed at Keep or GiveBack. This
+  // gives back the stretches of the claims whose runs died, as GiveBack would have: a counter goes
+  // back to where the stretch began when the file still names the stretch's last number and no row
+  // of the layer holds a number of any stretch of the run (`held(counter, after, upTo)`: counter
+  // 0..7 the object kinds 1..8, 8 the history, the numbers after..upTo); a row shows that the run's
+  // commit went through before it died, and all its numbers stay. A counter locked by a live drawer
+  // leaves its claim for a later open. Never fails: a claim that cannot be read stays.
+  void GiveBackDeadRuns(const std::function<bool(int counter, int after, int upTo)>& held) noexcept;
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
   // One attempt to increment the counter at offset; false when the lock is not granted at once or
@@ -138,6 +149,11 @@ private:
 
   // No session but `session` has a slot taken.
   bool Alone(int session);
+  // Writes into the run's claim file the stretch it has now written into the counter at `offset`.
+  void Claim(int offset) noexcept;
+  void DropClaim() noexcept;
+  // The claim file of a dead run, given back where it can be; false when it must stay.
+  bool GiveBackClaim(int claim, const std::function<bool(int, int, int)>& held);
 
   bool marked_ = false;
   bool aloneAtMark_ = false;
@@ -145,6 +161,9 @@ private:
   std::array<std::int32_t, kTableKinds + 1> atMark_{};
   std::array<Drawn, kTableKinds + 1> drawn_{};  // the object counters, then the history counter
   std::array<Raised, kTableKinds> raised_{};
+
+  int claim_ = -1;
+  std::string claimName_;
 
   bool held_ = false;
   std::array<HeldCounter, kTableKinds> counters_{};

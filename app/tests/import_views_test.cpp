@@ -2,13 +2,16 @@
 // open, driven through the main window with the program's real windows: the map it leaves is the
 // one an import with no view open leaves, the views keep the picture they had while the run goes
 // and the map is shown as it is once the run ends, and a stop with the progress window's button at
-// any moment of the run leaves the map as it was. The export and the print of the map keep the open
+// any moment of the run leaves the map as it was; an import, a new map from a file or a batch import
+// pressed while the view draws. The export and the print of the map keep the open
 // view's picture the same way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -22,12 +25,14 @@
 #include "app/import/tests/import_test_support.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
+#include "app/import/windows/packet_import_dlg.h"
 #include "app/import/windows/tests/import_driver.h"
 #include "app/reports/print/map_print_dlg.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "app/shell/tests/when_shown.h"
+#include "app/shell/windows/map_props_dlg.h"
 #include "app/views/base_map_view_wnd.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/events_quiet.h"
@@ -147,6 +152,35 @@ protected:
     return seen;
   }
 
+  // Lines enough in the cadastre layer that the view's paint lets events through on its way.
+  static void LinesToDraw(CMapDocument& map) {
+    TLayer* layer = map.GetLayer(kCadastreLid, true);
+    layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+    for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
+    layer->ApplyRedaction();
+  }
+
+  // Presses among the events the map view's paint lets through: posted twice, past the events the
+  // paint's start lets through; a post that comes outside a paint is dropped and the next paint
+  // tried. False when no paint took it.
+  bool PressWhileTheViewDraws(QWidget* dialog, const std::function<void()>& press) {
+    TBaseMapViewWnd* view = MapViews().front();
+    auto ran = std::make_shared<bool>(false);
+    const auto once = [ran, press, view] {
+      if (*ran || !view->Panel->Drawing()) return;
+      *ran = true;
+      press();
+    };
+    for (int paint = 0; paint < 50 && !*ran; ++paint) {
+      QMetaObject::invokeMethod(
+          dialog, [dialog, once] { QMetaObject::invokeMethod(dialog, once, Qt::QueuedConnection); },
+          Qt::QueuedConnection);
+      view->Panel->Redraw();
+      QApplication::processEvents();
+    }
+    return *ran;
+  }
+
   std::string file_;
   int made_ = 0;
 };
@@ -186,32 +220,16 @@ TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItO
 // told to close and open it.
 TEST_F(ImportWithViews, AnImportWhileTheViewDrawsReopensTheMapWithItsView) {
   CMapDocument& map = FreshMap(true);
-  // Lines enough that the paint lets events through on its way.
-  TLayer* layer = map.GetLayer(kCadastreLid, true);
-  layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
-  for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
-  layer->ApplyRedaction();
+  LinesToDraw(map);
   ASSERT_EQ(MapViews().size(), 1u);
   const QPointer<QWidget> drawing(MapViews().front());
   bool pressedWhileDrawing = false, ran = false;
   whenModal<TImportDlg>([&](TImportDlg* dialog) {
     dialog->edFile->setText(QString::fromStdString(file_));
-    TBaseMapViewWnd* view = MapViews().front();
-    // Pressed among the events the paint lets through: posted twice, past the events the paint's
-    // start lets through; a post that comes outside a paint is dropped and the next paint tried.
-    const auto press = [&, dialog, view] {
-      if (ran || !view->Panel->Drawing()) return;
-      ran = pressedWhileDrawing = true;
+    ran = pressedWhileDrawing = PressWhileTheViewDraws(dialog, [dialog] {
       whenModal<TImportErrorsDlg>([](TImportErrorsDlg* errors) { errors->accept(); });
       dialog->ImportBtn->click();
-    };
-    for (int paint = 0; paint < 50 && !ran; ++paint) {
-      QMetaObject::invokeMethod(
-          dialog, [dialog, press] { QMetaObject::invokeMethod(dialog, press, Qt::QueuedConnection); },
-          Qt::QueuedConnection);
-      view->Panel->Redraw();
-      QApplication::processEvents();
-    }
+    });
     if (!ran) dialog->reject();
   });
   Act("acImport")->trigger();
@@ -231,6 +249,79 @@ TEST_F(ImportWithViews, AnImportWhileTheViewDrawsReopensTheMapWithItsView) {
   EXPECT_FALSE(views.front()->Panel->Held());
   EXPECT_FALSE(views.front()->Panel->BmpCache().Invalid());
   EXPECT_GT(Inked(views.front()->Panel->BmpCache().Image()), 0) << "the map is drawn";
+}
+
+// "Нова карта от файл..." with "Въвеждане" pressed while the map's view draws: the map is closed all
+// the same, its view going once the paint unwound, and the file fills the new map made from it.
+TEST_F(ImportWithViews, ANewMapFromAFileWhileTheViewDrawsClosesTheMapAndMakesTheNewOne) {
+  CMapDocument& map = FreshMap(true);
+  const std::string old = map.Path;
+  LinesToDraw(map);
+  ASSERT_EQ(MapViews().size(), 1u);
+  const QPointer<QWidget> drawing(MapViews().front());
+  bool pressedWhileDrawing = false;
+  shell_test::WhenShown<TMapPropsDlg> attributes(
+      [](TMapPropsDlg& props) { QTest::keyClick(props.findChild<QLineEdit*>("edMapDescr"), Qt::Key_Return); });
+  whenModal<TImportDlg>([&](TImportDlg* dialog) {
+    dialog->edFile->setText(QString::fromStdString(file_));
+    pressedWhileDrawing = PressWhileTheViewDraws(dialog, [dialog] {
+      whenModal<TImportErrorsDlg>([](TImportErrorsDlg* errors) { errors->accept(); });
+      dialog->ImportBtn->click();
+    });
+    if (!pressedWhileDrawing) dialog->CancelBtn->click();
+  });
+  Act("acImportNewMap")->trigger();
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(pressedWhileDrawing);
+  EXPECT_TRUE(attributes.done) << "the new map's attributes were asked";
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  for (const ShownBox& box : boxes_)
+    EXPECT_EQ(box.text.find("трябва да се затвори и отвори отново"), std::string::npos);
+  EXPECT_TRUE(drawing.isNull()) << "the view of the map closed is gone once its paint unwound";
+  ASSERT_TRUE(manager_->IsDocumentOpen());
+  EXPECT_NE(manager_->Document->Path, old);
+  EXPECT_EQ(
+      import_test::One(manager_->Document->RegisterOf<CSDBase>(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"),
+      std::to_string(kParcels));
+}
+
+// "Пакетен импорт..." with "Въвеждане" pressed among the events the map's view lets through while it
+// draws: the whole batch comes while the view is still in its paint. The batch closes the map all the
+// same, its view going once the paint unwound, and every file gets its map, closed again.
+TEST_F(ImportWithViews, ABatchImportWhileTheViewDrawsClosesTheMapAndImportsEveryFile) {
+  CMapDocument& map = FreshMap(true);
+  LinesToDraw(map);
+  const std::filesystem::path batch = dir_ / "batch";
+  std::filesystem::create_directories(batch);
+  for (const char* name : {"a.cad", "b.cad"}) cad4_contour_map::Write((batch / name).string(), kParcels);
+  ASSERT_EQ(MapViews().size(), 1u);
+  const QPointer<QWidget> drawing(MapViews().front());
+  bool pressedWhileDrawing = false;
+  whenModal<TPacketImportDlg>([&](TPacketImportDlg* dialog) {
+    dialog->edPath->setText(QString::fromStdString(batch.string()));
+    pressedWhileDrawing = PressWhileTheViewDraws(dialog, [dialog] { dialog->ImportBtn->click(); });
+    if (!pressedWhileDrawing) dialog->CancelBtn->click();
+  });
+  Act("acBatchImport")->trigger();
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(pressedWhileDrawing);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back().text, "2 файлове импортирани успешно при пакетният импорт.");
+  EXPECT_FALSE(manager_->IsDocumentOpen());
+  EXPECT_TRUE(manager_->Views.empty());
+  EXPECT_TRUE(drawing.isNull()) << "the view of the map closed is gone once its paint unwound";
+  int imported = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(config_->MapsRootPath)) {
+    if (!std::filesystem::exists(entry.path() / "Import.log")) continue;
+    ++imported;
+    ASSERT_TRUE(window_->OpenMap(entry.path().string() + "/"));
+    EXPECT_EQ(
+        import_test::One(manager_->Document->RegisterOf<CSDBase>(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"),
+        std::to_string(kParcels));
+    EXPECT_TRUE(manager_->CloseDocument(true));
+  }
+  EXPECT_EQ(imported, 2);
 }
 
 // Calls the hook at every step of the gauge of every progress window shown while it lives.

@@ -1,9 +1,11 @@
 // "Layer.bin": the byte layout of a new file, counters drawn by two processes at once, the session
 // slots with their intersecting, touching and distant quads, releasing a slot, the largest widths,
-// and files that are missing, short, foreign or held locked by someone else.
+// files that are missing, short, foreign or held locked by someone else, and the numbers of a run
+// whose process was killed given back at a later open.
 #include "layerstore/layer_info_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -514,6 +516,139 @@ TEST_F(LayerInfoFile, ARunGivesBackWhatItDrewUnlessAnotherDrewAfterIt) {
     // The next number after the run is the one after the last still drawn.
     other.NextInfo(2, info);
     EXPECT_EQ(info, c.objectCounter + 1);
+    file_.reset();
+  }
+}
+
+// The claim files beside Layer.bin.
+int Claims(const fs::path& folder) {
+  int claims = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    claims += entry.path().extension() == ".run";
+  return claims;
+}
+
+// A run in a child process draws numbers of kind 2 and of the history, lets them into Layer.bin
+// and is killed before its end (or lives on while the layer is opened). Its numbers are given back
+// once it is dead, unless a row holds one of them (its commit went through), another drew after it,
+// or a live drawer holds the counter.
+TEST_F(LayerInfoFile, AKilledRunsNumbersAreGivenBackWhenNoRowHoldsThem) {
+  enum class Other { None, Alive, DrewAfter, HoldsCounter };
+  struct Case {
+    const char* name;
+    Other other;
+    bool committed;
+    int objectCounter, historyCounter;  // after the open that follows the kill
+  };
+  const int kRunDraws = TLayerInfoFile::kHeldDraws + 6;
+  const Case cases[] = {
+      {"dead", Other::None, false, 1, 1},
+      {"committed before it died", Other::None, true, 1 + kRunDraws, 2},
+      {"alive at the first open", Other::Alive, false, 1, 1},
+      {"another drew after it", Other::DrewAfter, false, 1 + kRunDraws + 1, 1},
+      {"a live drawer holds the counter", Other::HoldsCounter, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLayerInfoFile& file = Created();
+    int info = 0, hs = 0;
+    file.NextInfo(2, info);  // 1
+    file.NextHSinfo(hs);     // 1
+    int ready[2], wait[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(wait), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TLayerInfoFile run(Folder().c_str());
+      run.Mark();
+      run.Hold(true);
+      run.NextHSinfo(hs);
+      for (int i = 0; i < kRunDraws; ++i) run.NextInfo(2, info);
+      run.Release();
+      char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      (void)!read(wait[0], &byte, 1);  // killed while it waits
+      _exit(2);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(Claims(folder_), 1);
+    std::vector<std::string> asked;
+    const auto held = [&](int counter, int after, int upTo) {
+      asked.push_back(std::to_string(counter) + ":" + std::to_string(after) + ".." +
+                      std::to_string(upTo));
+      return c.committed;
+    };
+    if (c.other == Other::Alive) {
+      file.GiveBackDeadRuns(held);
+      EXPECT_TRUE(asked.empty()) << "a live run's claim is not read";
+      EXPECT_EQ(file.Get_MaxInfo(2), 1 + kRunDraws);
+      EXPECT_EQ(Claims(folder_), 1);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    for (int fd : {ready[0], ready[1], wait[0], wait[1]}) close(fd);
+    if (c.other == Other::DrewAfter) file.NextInfo(2, info);
+    if (c.other == Other::HoldsCounter) {
+      ForeignLock drawer(Path(), TLayerInfoFile::InfoCounterOffset(2), 4);
+      file.GiveBackDeadRuns(held);
+      EXPECT_EQ(LE32(Bytes(), TLayerInfoFile::InfoCounterOffset(2)), 1 + kRunDraws)
+          << "the counter a live drawer holds is not touched";
+      EXPECT_EQ(Claims(folder_), 1) << "the claim waits for an open after the drawer";
+      asked.clear();
+    }
+    file.GiveBackDeadRuns(held);
+    EXPECT_EQ(file.Get_MaxInfo(2), c.objectCounter);
+    EXPECT_EQ(file.Get_HS_MaxInfo(), c.historyCounter);
+    EXPECT_EQ(Claims(folder_), 0);
+    // Asked for the stretches the run wrote: kind 2 (counter 1) and the history (counter 8); once a
+    // row holds one, no more.
+    const std::vector<std::string> stretches = c.committed
+                                                   ? std::vector<std::string>{"1:1..71"}
+                                                   : std::vector<std::string>{"1:1..71", "8:1..2"};
+    EXPECT_EQ(asked, stretches);
+    file.NextInfo(2, info);
+    EXPECT_EQ(info, c.objectCounter + 1) << "the next number follows the last still drawn";
+    file_.reset();
+  }
+}
+
+// Claims no run wrote (torn, foreign, with stretches that end before they begin or begin below
+// the first number) give nothing back and go.
+TEST_F(LayerInfoFile, ADamagedClaimGivesNothingBack) {
+  const auto record = [](std::int32_t flag, std::int32_t base, std::int32_t last) {
+    std::string bytes;
+    for (const std::int32_t v : {flag, base, last})
+      for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+    return bytes;
+  };
+  const std::string kind1Empty = record(0, 0, 0);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } claims[] = {
+      {"empty", ""},
+      {"torn record", record(1, 0, 71).substr(0, 7)},
+      {"flag not 1", kind1Empty + record(7, 1, 71)},
+      {"ends before it begins", kind1Empty + record(1, 80, 71)},
+      {"begins below the first number", kind1Empty + record(1, -5, 71)},
+  };
+  for (const auto& claim : claims) {
+    SCOPED_TRACE(claim.name);
+    TLayerInfoFile& file = Created();
+    int info = 0;
+    for (int i = 0; i < 71; ++i) file.NextInfo(2, info);
+    const std::string before = Bytes();
+    std::ofstream(Path() + ".damaged.run", std::ios::binary) << claim.bytes;
+    bool asked = false;
+    file.GiveBackDeadRuns([&](int, int, int) { return asked = true; });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Claims(folder_), 0);
     file_.reset();
   }
 }

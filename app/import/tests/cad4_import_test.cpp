@@ -872,10 +872,18 @@ void KillAtChosenSyncPoint() {
   if (++gSyncPoints == gKillAt) kill(getpid(), SIGKILL);
 }
 
-// Every row of every table of the databases under the map folder, by file and table.
+// Every row of every table of the databases under the map folder, by file and table, and the
+// counters of numbers of each layer's Layer.bin, a word a row.
 import_test::Tables MapContent(const std::filesystem::path& folder) {
   import_test::Tables tables;
   for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
+    if (item.path().filename() == "Layer.bin") {
+      std::vector<std::string>& words = tables[item.path().lexically_relative(folder).string()];
+      TLayerInfoFile file((item.path().parent_path().string() + "/").c_str());
+      words.push_back("history " + std::to_string(file.Get_HS_MaxInfo()));
+      for (int k = 1; k <= TLayerInfoFile::kTableKinds; ++k)
+        words.push_back(std::to_string(k) + ": " + std::to_string(file.Get_MaxInfo(k)));
+    }
     if (item.path().filename() != "tables.sqlite") continue;
     const auto database = db::Database::open(item.path().parent_path().string());
     const std::string prefix = item.path().parent_path().lexically_relative(folder).string() + "/";
@@ -911,7 +919,8 @@ std::string Differences(const import_test::Tables& found, const import_test::Tab
 
 // The import is killed at each of its sync points in turn (the syncs and journal removals of its
 // databases, the steps of its one commit); the map then opens exactly as before or as after a whole
-// import, never with one database committed without another.
+// import, never with one database committed without another, and the counters of its layers with
+// it: a run killed before its commit leaves no gap in the numbers.
 TEST_F(Cad4ImportTest, AnImportKilledAtAnySyncPointLeavesTheMapAsBeforeOrWhole) {
   const std::string file = Fixture("map.cad");
   for (const int lid : {kRegulationLid, kForestryLid}) ASSERT_TRUE(doc_->GetLayer(lid, true)) << lid;

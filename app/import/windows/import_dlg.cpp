@@ -231,11 +231,7 @@ void TImportDlg::ReopenMap() {
   try {
     WaitCursor busy;
     const std::string folder = documents_.Document->Path;
-    // Pressed among the events of a view's paint, the run ends with the paint still on the stack
-    // below it: the view cannot close before the run returns, so its close is forced (its window
-    // goes once the paint unwinds). A view with a command going still refuses.
-    const bool force = documents_.StopPainting() && !documents_.IsCommandActive();
-    if (documents_.CloseDocument(force)) {
+    if (CloseMapForImport(documents_)) {
       QCoreApplication::processEvents();
       CMapDocument* document = documents_.NewDocument();
       document->Open(folder);

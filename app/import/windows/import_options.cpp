@@ -126,8 +126,14 @@ int ProposedZone(const formatbank::TCadZemHeader& header, const CConfig& config)
   return config.Maps.empty() ? 0 : config.Maps.back()->Zona;
 }
 
+bool CloseMapForImport(CDocManager& documents) {
+  const bool force = documents.StopPainting() && !documents.IsCommandActive();
+  if (force && documents.Document && !documents.Document->EndRedactionBeforeClose()) return false;
+  return documents.CloseDocument(force);
+}
+
 CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TCadZemHeader& header) {
-  if (!documents.CloseDocument(false)) return nullptr;
+  if (!CloseMapForImport(documents)) return nullptr;
   CMapDocument* made = nullptr;
   try {
     made = documents.NewDocument();

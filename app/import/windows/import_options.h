@@ -48,6 +48,12 @@ void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, Q
 // The zone proposed for a map made from an exchange file: the zone of the middle of the header's
 // window, else the zone of the map the configuration knows last (the surveyor's own region), else 0.
 int ProposedZone(const formatbank::TCadZemHeader& header, const CConfig& config);
+// Closes the current map for an import. Pressed among the events of a view's paint, the import runs
+// with the paint still on the stack below it: the view cannot close before the run returns, so its
+// close is forced (its window goes once the paint unwinds), after the question of an open redaction
+// the forced close would pass over. A view with a command going still refuses. False when the map
+// stays.
+bool CloseMapForImport(CDocManager& documents);
 // A new, empty document in place of the current one, with the name, EKATTE (0 when the header has
 // none), firm and the codes of the region and municipality of the header and the proposed zone;
 // null when the current one stays or the new one cannot be made (told).

@@ -24,26 +24,31 @@
 #include "formatbank/cad_zem_header.h"
 #include "utils/message_box.h"
 
-void CBatchProgreesImpl::SetInterval(int minimum, int maximum) { Owner.pbFile->setRange(minimum, maximum); }
+void CBatchProgreesImpl::TakeBars() {
+  FilePos = TGaugePosition(Owner.pbFile);
+  BatchPos = TGaugePosition(Owner.pbBatch);
+}
+
+void CBatchProgreesImpl::SetInterval(int minimum, int maximum) { FilePos.SetRange(minimum, maximum); }
 
 void CBatchProgreesImpl::SetMessage(const std::string& text) {
   Owner.lblProgress->setText(QString::fromStdString(text));
 }
 
 int CBatchProgreesImpl::SetProgress(int position) {
-  const int current = Owner.pbFile->value();
-  if (current > LastFilePos) Owner.pbBatch->setValue(Owner.pbBatch->value() + current - LastFilePos);
+  const int current = FilePos.Value();
+  if (current > LastFilePos) BatchPos.SetValue(BatchPos.Value() + current - LastFilePos);
   LastFilePos = current;
-  Owner.pbFile->setValue(position);
+  FilePos.SetValue(position);
   // The readers never pulse: the stop and cancel buttons are heard here, as in the progress window.
   Pulse();
   return current;
 }
 
 int CBatchProgreesImpl::IncProgress(int step) {
-  const int current = Owner.pbFile->value();
-  Owner.pbFile->setValue(current + step);
-  Owner.pbBatch->setValue(Owner.pbBatch->value() + step);
+  const int current = FilePos.Value();
+  FilePos.SetValue(current + step);
+  BatchPos.SetValue(BatchPos.Value() + step);
   Pulse();
   return current;
 }
@@ -110,6 +115,7 @@ TPacketImportDlg::TPacketImportDlg(QWidget* owner, CDocManager& documents) : QDi
   layout->addWidget(current);
 
   AddRunButtons(this, layout, ImportBtn, CancelBtn);
+  Progress.TakeBars();
   setFixedSize(sizeHint().expandedTo(QSize(314, 427)));
 
   AskFolder = [this] {
@@ -175,8 +181,8 @@ void TPacketImportDlg::acImportExecute() {
   }
   std::uintmax_t total = 0;
   for (const std::string& file : files) total += std::filesystem::file_size(file);
-  pbBatch->setRange(0, static_cast<int>(std::min<std::uintmax_t>(total, 0x7FFFFFFF)));
-  pbBatch->setValue(0);
+  Progress.BatchPos.SetRange(0, static_cast<int>(std::min<std::uintmax_t>(total, 0x7FFFFFFF)));
+  Progress.BatchPos.SetValue(0);
   unsigned imported = 0;
   Running = true;
   UpdateActions();
@@ -187,8 +193,8 @@ void TPacketImportDlg::acImportExecute() {
     if (CancelAll) break;
   }
   Running = false;
-  pbBatch->setValue(0);
-  pbFile->setValue(0);
+  Progress.BatchPos.SetValue(0);
+  Progress.FilePos.SetValue(0);
   std::string text = std::to_string(imported) + " файлове импортирани успешно при пакетният импорт.";
   MessageBoxes::Show(text, "", MessageBoxes::MB_OK);
 }
@@ -197,7 +203,7 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
   // Each file starts afresh: a stop ends only the file it was given in.
   Progress.StopRequest = CancelAll;
   Progress.LastFilePos = 0;
-  pbFile->setValue(pbFile->minimum());
+  Progress.FilePos.SetValue(pbFile->minimum());
   UpdateActions();
 
   std::unique_ptr<formatbank::TCadZemHeader> header;
@@ -255,6 +261,6 @@ bool TPacketImportDlg::ImportFile(const std::string& path) {
   // A log that cannot be written is said: the map keeps what was imported, the list of its problems
   // would be lost unseen.
   errors.SaveErrorLog(document->Path + "Import.log");
-  documents_.CloseDocument(false);
+  CloseMapForImport(documents_);
   return whole;
 }

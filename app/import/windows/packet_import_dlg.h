@@ -13,6 +13,7 @@
 #include "app/import/import_filters.h"
 #include "app/import/windows/import_kind.h"
 #include "app/import/windows/import_options.h"
+#include "formkit/gauge_position.h"
 #include "formkit/progress_mngr_base.h"
 
 class CDocManager;
@@ -22,10 +23,13 @@ class QProgressBar;
 class QPushButton;
 class TPacketImportDlg;
 
-// The progress of the batch in the dialog's two bars: the current file's bytes and all files'.
+// The progress of the batch in the dialog's two bars: the current file's bytes and all files'. The
+// positions are the run's; a bar is set only when what it shows moves (a reader steps at every line).
 class CBatchProgreesImpl : public TProgressMngrBase {
 public:
   explicit CBatchProgreesImpl(TPacketImportDlg& owner) : Owner(owner) {}
+  // Binds the positions to the owner's bars, once they are made.
+  void TakeBars();
   void Show() override {}
   void Hide() override {}
   void SetInterval(int minimum, int maximum) override;
@@ -39,6 +43,8 @@ public:
   TPacketImportDlg& Owner;
   bool StopRequest = false;
   int LastFilePos = 0;
+  TGaugePosition FilePos;
+  TGaugePosition BatchPos;
 };
 
 // The files of a batch: the ".cad" files, then the ".zem" files (extensions in any case), each
