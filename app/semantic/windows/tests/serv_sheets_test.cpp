@@ -183,6 +183,28 @@ TEST_F(ServSheetsTest, AnEasementWithoutARegistrationDateOpensWithToday) {
   EXPECT_EQ(encumbrance::Day(Sheet(*window).dtpRegdate), encumbrance::Today());
 }
 
+// A stored easement without an end date and without a type: none shows selected, and saved again
+// with the cancellation switched off it keeps no end date, whatever day its picker shows.
+TEST_F(ServSheetsTest, AnEasementWithoutAnEndDateOrATypeIsSavedAgainWithoutAnEndDate) {
+  const std::int32_t serv = AddServ(imoti_[0], imoti_[1], 40000);
+  db::Query clear(Cadaster().Database, "UPDATE SERVITUTI SET SERVTYPE = NULL, ENDDATE = NULL WHERE ID = :id");
+  clear.param("id") = serv;
+  clear.exec();
+  Wnd* window = Open();
+  window->ShowServ(serv);
+  TServSDSheetDlg& sheet = Sheet(*window);
+  EXPECT_EQ(sheet.TypeSelector->GetSelectedClfData(), nullptr);
+  EXPECT_FALSE(sheet.grpbEnddoc->Checked());
+  Type(sheet.edWidth, "3.5");
+  QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
+  TSDServData stored;
+  Cadaster().Servituti().GetServitut(serv, stored);
+  EXPECT_EQ(stored.width.Value(), 3.5) << "saved";
+  EXPECT_TRUE(stored.enddate.IsEmpty());
+  EXPECT_EQ(stored.regdate.Value(), 40000);
+  EXPECT_EQ(stored.enddoc, 0);
+}
+
 TEST_F(ServSheetsTest, ThePickOnTheMapFillsTheNumberAndBringsTheWindowForward) {
   Wnd* window = Open();
   window->NewServ(imoti_[0], 1);
