@@ -52,13 +52,16 @@ QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& ex
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(extension);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (hooks().startFolder) {
-    // Made first when missing, so that the dialog opens in it rather than in the current folder.
-    const QString folder = hooks().startFolder();
-    if (!folder.isEmpty() && QDir().mkpath(folder)) dialog.setDirectory(folder);
-  }
+  OpenInStartFolder(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
+}
+
+void OpenInStartFolder(QFileDialog& dialog) {
+  if (!hooks().startFolder) return;
+  // Made first when missing, so that the dialog opens in it rather than in the current folder.
+  const QString folder = hooks().startFolder();
+  if (!folder.isEmpty() && QDir().mkpath(folder)) dialog.setDirectory(folder);
 }
 
 bool OpenDocument(const QString& fileName) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 namespace GridExportHooks {
@@ -29,6 +30,9 @@ StartFolder SetStartFolder(StartFolder folder);
 SavedTeller SetSavedTeller(SavedTeller teller);
 
 QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& extension);
+// Opens the file dialog in the start folder, made first when missing, as every report's save does;
+// with none set it stays in the current folder.
+void OpenInStartFolder(QFileDialog& dialog);
 // Whether a program shows the document.
 bool OpenDocument(const QString& fileName);
 void TellSaved(const std::string& said);

@@ -25,14 +25,23 @@ int LastShownColumn(const QHeaderView& header) {
 }
 
 // Keeps a fitted grid so: the last column over the free width whenever the grid or another column
-// is resized, every column fitted again once the events of a model reset are done.
+// is resized, every column fitted again once the events of a model reset are done, but for those the
+// user has sized with the mouse: they keep the width the user left.
 class TColumnKeeper : public QObject {
 public:
   explicit TColumnKeeper(QAbstractItemView& grid) : QObject(&grid), grid_(grid) {
     setObjectName(QStringLiteral("GridColumnKeeper"));
     grid.viewport()->installEventFilter(this);
-    connect(ColumnHeader(grid), &QHeaderView::sectionResized, this, [this](int column) {
-      if (!busy_ && column != last_) StretchLast();
+    QHeaderView* header = ColumnHeader(grid);
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+      if (busy_) return;
+      // A reset of the model gives the header its default widths, so the user's are kept here.
+      if (mouseDown_) userWidths_[UserKey(column)] = width;
+      if (column == last_)
+        lastNeed_ = std::max(lastNeed_, userWidths_.value(UserKey(column)));  // it still stretches
+      else
+        StretchLast();
     });
   }
   static TColumnKeeper& Of(QAbstractItemView& grid) {
@@ -79,10 +88,11 @@ public:
       if (header.sectionResizeMode(column) == QHeaderView::Stretch)
         header.setSectionResizeMode(column, QHeaderView::Interactive);
       const int need = std::max(ColumnNeed(grid_, column), least_.value(column));
+      const auto user = userWidths_.constFind(UserKey(column));
       if (column == last_)
-        lastNeed_ = need;
+        lastNeed_ = std::max(need, user != userWidths_.cend() ? *user : 0);
       else
-        header.resizeSection(column, need);
+        header.resizeSection(column, user != userWidths_.cend() ? *user : need);
     }
     busy_ = false;
     StretchLast();
@@ -91,10 +101,24 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize && watched == grid_.viewport()) StretchLast();
+    // A drag of a column's edge, or a double click on it, is the user's sizing.
+    if (watched != grid_.viewport()) {
+      if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        mouseDown_ = true;
+      else if (event->type() == QEvent::MouseButtonRelease)
+        mouseDown_ = false;
+    }
     return QObject::eventFilter(watched, event);
   }
 
 private:
+  // A column the user sized is known by its place and its title: a data set of other columns
+  // shown in the grid later does not take its width.
+  QString UserKey(int column) const {
+    const QAbstractItemModel* model = grid_.model();
+    const QString title = model ? model->headerData(column, Qt::Horizontal).toString() : QString();
+    return QString::number(column) + QLatin1Char('\t') + title;
+  }
   void StretchLast() {
     QHeaderView& header = *ColumnHeader(grid_);
     if (last_ < 0 || last_ >= header.count() || header.isSectionHidden(last_)) return;
@@ -109,8 +133,10 @@ private:
   QAbstractItemView& grid_;
   QPointer<QAbstractItemModel> model_;
   QHash<int, int> least_;
+  QHash<QString, int> userWidths_;  // the columns the user sized, with the widths left
   int last_ = -1, lastNeed_ = 0;
   bool busy_ = false;
+  bool mouseDown_ = false;  // on the header
   bool refitPending_ = false;
 };
 

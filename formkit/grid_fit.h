@@ -2,7 +2,9 @@
 // as wide as its title and the texts of its first rows need, the last shown one stretching over
 // the width the others leave, and a grid high enough for its title and a few rows. A grid fitted
 // once keeps its last column stretched as it is resized or its columns are, and is fitted again
-// when the events of a reset of its model are done; a grid filled cell by cell is fitted by its owner once it is full.
+// when the events of a reset of its model are done, a column the user sized with the mouse keeping
+// the width the user left (the last one at least that wide); a grid filled cell by cell is fitted
+// by its owner once it is full.
 #pragma once
 
 class QAbstractItemView;

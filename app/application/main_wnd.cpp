@@ -842,6 +842,8 @@ CDocViewBase* TMainWnd::PlaceView(QWidget* window) {
   child->setAttribute(Qt::WA_DeleteOnClose);
   documents_.AddView(view);
   AddViewMenuItem(view, static_cast<int>(documents_.Views.size()));
+  // Made during a run that holds the controls, it waits with the other views.
+  if (controlsHeld_ > 0) view->DisableControls();
   view->InitView();
   if (maximised)
     child->showMaximized();

@@ -4,8 +4,9 @@
 // floor scheme, and the dialogs of the cadastre window's commands, at the two screen sizes of the
 // surveyors' desks (1366x768 and 1920x1080, the largest last): each fits the screen or the work
 // area, no control (on a scroll area's page too) is smaller than its text needs, no box scrolls its
-// text, no grid cuts a title or a cell of its first rows or shows fewer than three rows, and none
-// reaches outside the widget that holds it.
+// text (but a path in a box the user types in), no grid cuts a title or a cell of its first rows or
+// shows fewer than three rows, no list cuts an item in sight (but a hint list, which shows a row
+// too wide for it in a hint), and none reaches outside the widget that holds it.
 // The offscreen platform takes its screen size from a file at the start of a process, so each size
 // runs in a process of its own, this program again.
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"
+#include "formkit/hint_list_box.h"
 #include "formkit/tests/shown_whole.h"
 #include "program_fixture.h"
 
@@ -119,9 +121,10 @@ bool ShowsALine(const QWidget* w) {
 }
 
 // What is wrong with the dialog's layout, one line each: the dialog larger than the screen, a
-// control narrower than its text or lower than a line of its font, a read-only box that scrolls
-// its text out of sight, a grid that cuts a title or a cell of its first rows or shows too few rows, a control
-// that reaches outside the widget that holds it. Controls on the pages of scroll areas count too.
+// control narrower than its text or lower than a line of its font, a box that scrolls its text
+// (not a typed path) out of sight, a grid that cuts a title or a cell of its first rows or shows
+// too few rows, a list that cuts an item, a control that reaches outside the widget that holds it.
+// Controls on the pages of scroll areas count too.
 std::vector<std::string> LayoutFaults(QWidget* dialog) {
   std::vector<std::string> faults;
   const QRect screen = dialog->screen()->availableGeometry();
@@ -152,11 +155,14 @@ std::vector<std::string> LayoutFaults(QWidget* dialog) {
                          std::to_string(w->height()) + ", its text needs " + std::to_string(needWidth) + "x" +
                          std::to_string(needHeight));
     }
-    // A value shown for reading is shown whole; a typed one (a path, a name) may scroll.
-    if (auto* box = qobject_cast<QLineEdit*>(w); box && box->isReadOnly() && !shown_whole::ShowsWhole(*box))
+    // What a box holds as the dialog opens is the program's value, shown whole for reading or for
+    // typing over; only a path, which may be any length, scrolls in a box the user types in.
+    if (auto* box = qobject_cast<QLineEdit*>(w);
+        box && (box->isReadOnly() || !box->text().contains('/')) && !shown_whole::ShowsWhole(*box))
       faults.push_back(Name(w) + " '" + box->text().toStdString() + "' is " + std::to_string(w->width()) +
                        " wide and scrolls its text");
-    if (auto* grid = qobject_cast<QAbstractItemView*>(w))
+    // A hint list shows a row too wide for it in a hint: it is the one list that may cut its rows.
+    if (auto* grid = qobject_cast<QAbstractItemView*>(w); grid && !dynamic_cast<THintListBox*>(w))
       for (const std::string& cut : shown_whole::Cuts(*grid)) faults.push_back(Name(w) + ": " + cut);
     if (QWidget* parent = w->parentWidget(); parent && !ScrolledPage(w) && !parent->rect().contains(w->geometry()))
       faults.push_back(Name(w) + " '" + ShownText(w).toStdString() + "' reaches outside " + Name(parent));

@@ -669,7 +669,8 @@ void TMapViewWnd::BeginLongOperation() {
 
 void TMapViewWnd::EndLongOperation() {
   Busy = false;
-  suspended_ = false;
+  // A paint that ends while the frame holds the controls leaves the commands held.
+  suspended_ = !ControlsEnabled;
   cbViewscale->setEnabled(true);
   if (Manager.Frame) Manager.Frame->EnableFrameActions(true);
   if (deleteAfterPaint_) {

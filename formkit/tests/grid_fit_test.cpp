@@ -1,6 +1,7 @@
 // The shared sizing of the grids: columns as wide as their titles and first rows need, the last one
 // over the width left and never narrower than its own need, design widths kept as least ones until
-// the model is reset, a fitted grid fitted again on a reset, and the height for a number of rows.
+// the model is reset, a fitted grid fitted again on a reset but for the columns the user sized
+// with the mouse, and the height for a number of rows.
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "formkit/grid_fit.h"
+#include "formkit/tests/column_sizing.h"
 #include "formkit/tests/qt_app_fixture.h"
 #include "formkit/tests/shown_whole.h"
 
@@ -95,6 +97,67 @@ TEST_F(GridFitTest, ALeastWidthHoldsUntilTheModelIsResetAndAResetFitsTheGridAgai
   EXPECT_EQ(shown_whole::Cuts(grid), std::vector<std::string>{});
   EXPECT_LT(grid.columnWidth(0), 150);
   EXPECT_EQ(grid.horizontalHeader()->length(), grid.viewport()->width());
+}
+
+TEST_F(GridFitTest, AColumnTheUserSizedKeepsItsWidthThroughAResetAndTheOthersFollowTheRows) {
+  struct Case {
+    const char* name;
+    int column;  // the one the user sizes
+    int by;      // pixels dragged, 0 for a double click on the edge
+  } cases[] = {{"dragged wider", 0, 60},
+               {"dragged narrower than its texts", 0, -40},
+               {"the middle one dragged wider", 1, 50},
+               {"the last one dragged wider", 2, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TResetModel model(2, 3);
+    model.setHorizontalHeaderLabels({"Идентификатор", "Собственик", "Адрес"});
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 3; ++column) model.setItem(row, column, new QStandardItem("стойност"));
+    QTableView grid;
+    grid.setModel(&model);
+    Show(grid, 700, 300);
+    grid_fit::FitColumns(grid);
+    QCoreApplication::processEvents();
+    const int before = grid.columnWidth(c.column);
+    column_sizing::SizeWithTheMouse(grid, c.column, c.by);
+    const int sized = grid.columnWidth(c.column);
+    ASSERT_EQ(sized, before + c.by) << "the drag sized the column";
+    // New rows, with longer texts in every column.
+    model.Reset([&] {
+      for (int column = 0; column < 3; ++column)
+        model.setItem(0, column, new QStandardItem("68134.12.345.1.7 Иван Петров Иванов"));
+    });
+    QCoreApplication::processEvents();
+    const QHeaderView& header = *grid.horizontalHeader();
+    if (c.column == 2) {
+      EXPECT_GE(grid.columnWidth(2), sized) << "the last one stretches, at least as wide as the user left it";
+    } else {
+      EXPECT_EQ(grid.columnWidth(c.column), sized) << "the user's width stays";
+    }
+    for (int column = 0; column < 2; ++column)
+      if (column != c.column) {
+        EXPECT_GE(grid.columnWidth(column), grid_fit::ColumnNeed(grid, column)) << column << " follows its new rows";
+      }
+    EXPECT_GE(header.length(), grid.viewport()->width()) << "the last column still reaches the grid's edge";
+  }
+}
+
+TEST_F(GridFitTest, ADoubleClickOnATitlesEdgeIsTheUsersSizingToo) {
+  TResetModel model(1, 2);
+  model.setHorizontalHeaderLabels({"Н", "Име"});
+  model.setItem(0, 0, new QStandardItem("1"));
+  QTableView grid;
+  grid.setModel(&model);
+  Show(grid, 500, 300);
+  grid_fit::SetLeastWidth(grid, 0, 150);
+  ASSERT_EQ(grid.columnWidth(0), 150);
+  column_sizing::SizeWithTheMouse(grid, 0, 0);
+  const int sized = grid.columnWidth(0);
+  EXPECT_LT(sized, 150) << "sized to its texts";
+  model.Reset([&] { model.setItem(0, 0, new QStandardItem("68134.12.345")); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid.columnWidth(0), sized);
 }
 
 TEST_F(GridFitTest, ATreeFitsItsColumnsWithTheIndentationOfItsItems) {

@@ -1,4 +1,4 @@
-// Whether a box or a grid shows its texts whole, as the user sees them: for the window tests and
+// Whether a box, a grid or a list shows its texts whole, as the user sees them: for the window tests and
 // the dialog walk. A box is read through its own cursor, a grid through the sizes Qt's style and
 // delegate ask for its titles and cells.
 #pragma once
@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,30 @@ inline std::vector<QModelIndex> RowsInSight(const QAbstractItemView& grid) {
   return rows;
 }
 
+// What a list (a view without titles) cuts, one line each: an item in sight whose text reaches
+// past the right edge of the list's visible part or is lower than its text.
+inline std::vector<std::string> ListCuts(QAbstractItemView& list) {
+  std::vector<std::string> cuts;
+  for (const QModelIndex& item : RowsInSight(list)) {
+    const QRect shown = list.visualRect(item);
+    const QSize need = list.sizeHintForIndex(item);
+    const int width = std::min(shown.width(), list.viewport()->width() - shown.left());
+    if (width < need.width() || shown.height() < need.height())
+      cuts.push_back("item '" + item.data().toString().toStdString() + "' is " + std::to_string(width) + "x" +
+                     std::to_string(shown.height()) + " in sight, its text needs " + std::to_string(need.width()) +
+                     "x" + std::to_string(need.height()));
+  }
+  return cuts;
+}
+
 // What the grid cuts, one line each: a title narrower than its text, a cell of the rows in sight
 // narrower or lower than its text, or fewer rows in sight than kLeastRows where the grid has more
-// (or, empty, the room for fewer).
+// (or, empty, the room for fewer). A list without titles is looked at for its items' texts alone.
 inline std::vector<std::string> Cuts(QAbstractItemView& grid) {
   std::vector<std::string> cuts;
+  if (!grid.model()) return cuts;
   QHeaderView* header = Header(grid);
-  if (!header || !grid.model()) return cuts;
+  if (!header) return ListCuts(grid);
   const std::vector<QModelIndex> inSight = RowsInSight(grid);
   const auto title = [&](int column) {
     return grid.model()->headerData(column, header->orientation()).toString().toStdString();

@@ -16,6 +16,7 @@
 
 #include "app/reports/print/out_file.h"
 #include "app/shell/helpers/error_box.h"
+#include "formkit/grid_export_hooks.h"
 
 namespace {
 
@@ -139,8 +140,10 @@ void TMapOutsideDlg::bnOKClick() {
 void TMapOutsideDlg::bnSaveClick() {
   QFileDialog dialog(this, {}, {}, kFilter);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setObjectName("dlgSave");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("out");
+  GridExportHooks::OpenInStartFolder(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   try {
     WriteOutFile(dialog.selectedFiles().first().toStdString(), EditedBlocks());
@@ -152,8 +155,10 @@ void TMapOutsideDlg::bnSaveClick() {
 void TMapOutsideDlg::bnLoadClick() {
   QFileDialog dialog(this, {}, {}, kFilter);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setObjectName("dlgLoad");
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix("out");
+  GridExportHooks::OpenInStartFolder(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   TOutsideBlocks blocks = EditedBlocks();
   try {

@@ -36,6 +36,7 @@
 #include "app/shell/windows/number_text.h"
 #include "app/views/scale_dlg.h"
 #include "formkit/better_group_box.h"
+#include "formkit/grid_export_hooks.h"
 #include "formkit/progress_mngr_form.h"
 #include "shapecore/nomenclature.h"
 #include "utils/atomic_save.h"
@@ -721,6 +722,7 @@ bool TMapPrintDlg::PrintToPicture(Job& job, Destination destination) {
     save.setOption(QFileDialog::DontUseNativeDialog);
     save.setAcceptMode(QFileDialog::AcceptSave);
     save.setDefaultSuffix("svg");
+    GridExportHooks::OpenInStartFolder(save);
     // A cancelled save is no print: the form stays for another try.
     if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return false;
     const std::string file = save.selectedFiles().first().toStdString();

@@ -42,6 +42,8 @@
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/windows/import_dlg.h"
 #include "app/import/windows/import_errors_dlg.h"
+#include "app/reports/print/map_outside_dlg.h"
+#include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/spravki_dlg.h"
 #include "app/shell/config/config.h"
 #include "app/shell/document/layer_kind_table.h"
@@ -52,10 +54,12 @@
 #include "app/shell/windows/shell_windows.h"
 #include "app/views/base_map_view_wnd.h"
 #include "app/views/choose_layer_dlg.h"
+#include "app/views/map_view_wnd.h"
 #include "edkit/dialogs/dlg_groups.h"
 #include "edkit/dialogs/filters_dlg.h"
 #include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
+#include "formkit/better_group_box.h"
 #include "formkit/save_rep_form.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
@@ -355,6 +359,84 @@ TEST_F(ProgramWindowsTest, TheRegisterReportsFileDialogOpensInTheReportsFolder) 
   Act("acSpravki")->trigger();
   EXPECT_EQ(opened.toStdString(), (dir_ / "Справки").string());
   EXPECT_TRUE(fs::is_directory(dir_ / "Справки"));
+}
+
+// "Документи" > "Карта...": the picture's file dialog and those of the outside texts' "Съхрани" and
+// "Зареди" open in the reports folder, as the register reports' save does.
+TEST_F(ProgramWindowsTest, TheMapPrintsFileDialogsOpenInTheReportsFolder) {
+  NewMap();
+  config_->ReportsPath = (dir_ / "Справки").string() + "/";
+  std::vector<std::string> opened;
+  const auto seeFolderAndCancel = [&opened] {
+    whenModal<QFileDialog>([&opened](QFileDialog* files) {
+      opened.push_back(files->objectName().toStdString() + ": " + files->directory().absolutePath().toStdString());
+      files->reject();
+    });
+  };
+  whenModal<TMapPrintDlg>([&](TMapPrintDlg* print) {
+    whenModal<TMapOutsideDlg>([&](TMapOutsideDlg* texts) {
+      seeFolderAndCancel();
+      QTest::mouseClick(texts->bnSave, Qt::LeftButton);
+      seeFolderAndCancel();
+      QTest::mouseClick(texts->bnLoad, Qt::LeftButton);
+      texts->reject();
+    });
+    // Switched on, the decoration's texts are asked for.
+    print->grpOutsideMap->setFocus();
+    QTest::keyClick(print->grpOutsideMap, Qt::Key_Space);
+    print->edScale->setText("1000");
+    for (auto [edit, text] :
+         {std::pair{print->edXMin, "0"}, {print->edYMin, "0"}, {print->edXMax, "50"}, {print->edYMax, "100"}})
+      edit->setText(text);
+    print->cbDest->setCurrentIndex(TMapPrintDlg::kFile);
+    seeFolderAndCancel();
+    QTest::mouseClick(print->bnOK, Qt::LeftButton);
+    // A cancelled save keeps the form.
+    QTest::mouseClick(print->bnCancel, Qt::LeftButton);
+  });
+  window_->UpdateActions();
+  Act("acPrintMap")->trigger();
+  const std::string reports = (dir_ / "Справки").string();
+  EXPECT_EQ(opened, (std::vector<std::string>{"dlgSave: " + reports, "dlgLoad: " + reports, "SaveDlg: " + reports}));
+}
+
+// A map view made while a long operation holds the main window's controls (its gauge shown, as
+// while a paint or a run lets the events through) waits as the views open before it do: its
+// commands do nothing until the operation ends, then they work in every view.
+TEST_F(ProgramWindowsTest, AViewMadeWhileTheControlsAreHeldWaitsAsTheOthersDo) {
+  NewMap();
+  window_->show();
+  window_->UpdateActions();
+  Act("acNewMapView")->trigger();
+  auto* before = dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
+  ASSERT_NE(before, nullptr);
+  TProgressMngrBase* gauge = window_->GetProgress();
+  gauge->Show();
+  EXPECT_FALSE(Act("acNewMapView")->isEnabled());
+  // Made by the frame, as the floor schemes and the reports make a view they need.
+  auto* made = dynamic_cast<TMapViewWnd*>(window_->OpenNewMapView());
+  ASSERT_NE(made, nullptr);
+  QCoreApplication::processEvents();
+  // Whether the view's "Прозорец" starts its pick on the map, given up with Escape as soon as it
+  // waits.
+  const auto zoomStarts = [](TMapViewWnd& view) {
+    bool started = false;
+    QTimer giveUp;
+    QObject::connect(&giveUp, &QTimer::timeout, [&view, &started] {
+      if (view.Panel->LocatorCount == 0) return;
+      started = true;
+      QTest::keyClick(view.Panel, Qt::Key_Escape);
+    });
+    giveUp.start(0);
+    view.Action("acZoomWindow")->trigger();
+    QCoreApplication::processEvents();
+    return started;
+  };
+  EXPECT_FALSE(zoomStarts(*before));
+  EXPECT_FALSE(zoomStarts(*made)) << "the view made waits too";
+  gauge->Hide();
+  EXPECT_TRUE(zoomStarts(*before));
+  EXPECT_TRUE(zoomStarts(*made));
 }
 
 // "Групиране на обекти...": the program's groups dialog, left with OK or with "made the default".

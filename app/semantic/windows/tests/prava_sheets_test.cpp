@@ -24,6 +24,7 @@
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
+#include "formkit/tests/column_sizing.h"
 #include "formkit/tests/shown_whole.h"
 
 namespace prava_sheets_test {
@@ -384,6 +385,26 @@ TEST_F(PravaSheetsTest, TheListShowsEveryRightTheConflictCheckSeesAndIsReadAgain
   EXPECT_TRUE(Column(*list, "PersonName").contains("Мария"));
 }
 
+// A column of the rights list the user sized with the mouse keeps its width when the list is read
+// again for a right saved meanwhile.
+TEST_F(PravaSheetsTest, AColumnOfTheListTheUserSizedKeepsItsWidthWhenTheListIsReadAgain) {
+  AddRight(land, ivan, 1, 2.0);
+  window_->show();
+  window->ShowImotPrava(land);
+  QApplication::processEvents();
+  QTableView& grid = *list->gridPrava;
+  const int name = list->Query()->fieldByName("PersonName").position();
+  const int sized = grid.columnWidth(name) - 25;
+  column_sizing::SizeWithTheMouse(grid, name, -25);
+  ASSERT_EQ(grid.columnWidth(name), sized);
+  AddRight(land, AddOwner("7004", "Мария Иванова Петрова-Стоянова"), 1, 2.0);
+  window->NewPravo(land, maria);
+  window->Pages->setCurrentIndex(window->Pages->indexOf(list->PravaSheet));
+  QApplication::processEvents();
+  ASSERT_EQ(list->Query()->recordCount(), 2) << "read again";
+  EXPECT_EQ(grid.columnWidth(name), sized);
+}
+
 TEST_F(PravaSheetsTest, DeletionKeepsADocumentOthersUseAndCopyingComesFromTheLevelAbove) {
   const std::int32_t doc = AddDoc("общ");
   const std::int32_t first = AddRight(land, ivan, 1, 2.0, doc);
@@ -412,6 +433,23 @@ TEST_F(PravaSheetsTest, DeletionKeepsADocumentOthersUseAndCopyingComesFromTheLev
   list->acDeletePravo->trigger();
   EXPECT_TRUE(Rights(land).empty());
   EXPECT_EQ(Count("DOCS"), 1) << "the building's copy has its own document";
+}
+
+// A stored right without an end date: its box clear and its picker disabled, whatever day it shows;
+// saved again, it still has no end date.
+TEST_F(PravaSheetsTest, ARightWithoutAnEndDateIsSavedAgainWithoutOne) {
+  const std::int32_t right = AddRight(land, ivan, 1, 1.0);
+  window->ShowPravo(right);
+  EXPECT_FALSE(sheet->cbHasSrok->isChecked());
+  EXPECT_FALSE(sheet->dtpSrok->isEnabled());
+  Type(sheet->edDocarea, "120");
+  answers_ = {MessageBoxes::IDYES, MessageBoxes::IDYES};
+  sheet->SaveBtn->click();
+  TSDPravoData stored;
+  Cadaster().Prava().GetPravo(right, stored);
+  EXPECT_EQ(stored.docarea, OptionalDouble(120.0)) << "saved";
+  EXPECT_TRUE(stored.enddate.IsEmpty());
+  EXPECT_EQ(stored.regdate, sheets::DayOf(QDate(2020, 1, 1)));
 }
 
 TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {

@@ -3,7 +3,10 @@
 // looked up, width and area, and the subordinate property picked on the real view.
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTabWidget>
+
+#include <initializer_list>
 
 #include "app/semantic/windows/cadastre/serv_imot_sd_sheet_dlg.h"
 #include "app/semantic/windows/cadastre/serv_sd_sheet_dlg.h"
@@ -34,6 +37,16 @@ protected:
     serv.regdate.Set(regdate);
     serv.regdoc = AddDoc("с");
     return Cadaster().Servituti().AddServitut(serv);
+  }
+  // An easement stored with the columns named empty, as a row written elsewhere may be.
+  std::int32_t AddServWithout(std::initializer_list<const char*> columns) {
+    const std::int32_t serv = AddServ(imoti_[0], imoti_[1], 40000);
+    QStringList empty;
+    for (const char* column : columns) empty << QString(column) + " = NULL";
+    db::Query clear(Cadaster().Database, "UPDATE SERVITUTI SET " + empty.join(", ").toStdString() + " WHERE ID = :id");
+    clear.param("id") = serv;
+    clear.exec();
+    return serv;
   }
   static QString Cell(TEncumbranceListSheet& list, int row, const char* name) {
     const db::Field* field = list.Rows()->findField(name);
@@ -174,13 +187,29 @@ TEST_F(ServSheetsTest, TheSubordinatesGoToLooksItUpAndCancelGoesBackToTheList) {
 }
 
 TEST_F(ServSheetsTest, AnEasementWithoutARegistrationDateOpensWithToday) {
-  const std::int32_t serv = AddServ(imoti_[0], imoti_[1], 40000);
-  db::Query clear(Cadaster().Database, "UPDATE SERVITUTI SET REGDATE = NULL WHERE ID = :id");
-  clear.param("id") = serv;
-  clear.exec();
+  const std::int32_t serv = AddServWithout({"REGDATE"});
   Wnd* window = Open();
   window->ShowServ(serv);
   EXPECT_EQ(encumbrance::Day(Sheet(*window).dtpRegdate), encumbrance::Today());
+}
+
+// A stored easement without an end date and without a type: none shows selected, and saved again
+// with the cancellation switched off it keeps no end date, whatever day its picker shows.
+TEST_F(ServSheetsTest, AnEasementWithoutAnEndDateOrATypeIsSavedAgainWithoutAnEndDate) {
+  const std::int32_t serv = AddServWithout({"SERVTYPE", "ENDDATE"});
+  Wnd* window = Open();
+  window->ShowServ(serv);
+  TServSDSheetDlg& sheet = Sheet(*window);
+  EXPECT_EQ(sheet.TypeSelector->GetSelectedClfData(), nullptr);
+  EXPECT_FALSE(sheet.grpbEnddoc->Checked());
+  Type(sheet.edWidth, "3.5");
+  QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
+  TSDServData stored;
+  Cadaster().Servituti().GetServitut(serv, stored);
+  EXPECT_EQ(stored.width.Value(), 3.5) << "saved";
+  EXPECT_TRUE(stored.enddate.IsEmpty());
+  EXPECT_EQ(stored.regdate.Value(), 40000);
+  EXPECT_EQ(stored.enddoc, 0);
 }
 
 TEST_F(ServSheetsTest, ThePickOnTheMapFillsTheNumberAndBringsTheWindowForward) {
