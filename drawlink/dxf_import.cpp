@@ -17,7 +17,10 @@
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/box_index.h"
+#include "platform/db/database.h"
 #include "platform/db/read_scope.h"
+#include "platform/db/table.h"
 #include "shapecore/chain_construct.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/geodetic_points.h"
@@ -299,7 +302,17 @@ void TDXFImportExport::CommitAll() {
     if (OnProgress && !OnProgress(0)) throw DXF_ImportStopped();
   };
   for (auto& [lid, open] : open_)
-    if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
+    if (open->noder) {
+      // The rows go in at once: their layer's box indexes take them at the end, in one statement a
+      // table, instead of the triggers' upkeep row by row.
+      TLayer& layer = *open->layer;
+      TPrimitive* kinds[] = {layer.Get_CH(), layer.Get_ND()};
+      std::vector<std::string> tables;
+      for (TPrimitive* kind : kinds) tables.push_back(kind->Table().tableName());
+      db::DeferredBoxUpkeep boxes(layer.Get_Database()->connection(), tables);
+      open->written = open->noder->Write(*layer.Get_CH(), *layer.Get_ND(), pulse);
+      boxes.finish();
+    }
   // No stop from here on: a layer committed before a stop would stay while the others went back.
   for (auto& [lid, open] : open_) {
     open->layer->ApplyRedaction();
