@@ -128,7 +128,22 @@ struct TDXFImportExport::OpenLayer {
   std::unique_ptr<TDrawingNoder> noder;
   std::map<int, int> written;
   bool hadLines = false;
+  // With the noder: the box indexes of its chains, nodes and texts are filled at the commit, the
+  // layer's triggers off until then; a point, which searches its table's tree, ends that early.
+  std::unique_ptr<db::DeferredBoxUpkeep> boxes;
 };
+
+namespace {
+
+std::unique_ptr<db::DeferredBoxUpkeep> DeferBoxes(TLayer& layer, bool texts) {
+  std::vector<TPrimitive*> kinds{layer.Get_CH(), layer.Get_ND()};
+  if (texts) kinds.push_back(layer.Get_Prim(prim_kind::Text));
+  std::vector<std::string> tables;
+  for (TPrimitive* kind : kinds) tables.push_back(kind->Table().tableName());
+  return std::make_unique<db::DeferredBoxUpkeep>(layer.Get_Database()->connection(), tables);
+}
+
+}  // namespace
 
 TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable)
     : RefTable(refTable), Map(map), Bundles(map ? map->Bundles : nullptr) {}
@@ -275,6 +290,7 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
     if (NodeInMemory && !throughEngine_.contains(lid) && !layer->OnSplitPrimitive && !ChainsGetLabels(*layer)) {
       open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
       open->hadLines = layer->Get_CH()->Get_HasPrimitives() || layer->Get_ND()->Get_HasPrimitives();
+      open->boxes = DeferBoxes(*layer, true);
     }
     found = open_.emplace(lid, std::move(open)).first;
   }
@@ -305,13 +321,10 @@ void TDXFImportExport::CommitAll() {
     if (open->noder) {
       // The rows go in at once: their layer's box indexes take them at the end, in one statement a
       // table, instead of the triggers' upkeep row by row.
-      TLayer& layer = *open->layer;
-      TPrimitive* kinds[] = {layer.Get_CH(), layer.Get_ND()};
-      std::vector<std::string> tables;
-      for (TPrimitive* kind : kinds) tables.push_back(kind->Table().tableName());
-      db::DeferredBoxUpkeep boxes(layer.Get_Database()->connection(), tables);
-      open->written = open->noder->Write(*layer.Get_CH(), *layer.Get_ND(), pulse);
-      boxes.finish();
+      if (!open->boxes) open->boxes = DeferBoxes(*open->layer, false);
+      open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
+      open->boxes->finish();
+      open->boxes.reset();
     }
   // No stop from here on: a layer committed before a stop would stay while the others went back.
   for (auto& [lid, open] : open_) {
@@ -327,6 +340,7 @@ void TDXFImportExport::CancelAll() {
   entity_.reset();
   made_.clear();
   for (auto& [lid, open] : open_) {
+    open->boxes.reset();
     open->transaction.reset();
     try {
       if (open->layer->Get_InRedaction()) open->layer->CancelRedaction();
@@ -545,6 +559,11 @@ void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colou
   int userIndex = 0;
   Prologue(name, kDxfPoint, colour, DefaultPointIndex, userIndex);
   if (!InPlane({p.x, p.y})) return Refuse("извън координатите на картата");
+  // A point looks for one at its place through its table's tree: the trees are filled now.
+  if (auto& boxes = open_.at(CurrentLID)->boxes) {
+    boxes->finish();
+    boxes.reset();
+  }
   const TGeoPoint point{p.x, p.y, p.z};
   const TLocalArray<unsigned int, 0> visible;
   Covers({{p.x, p.y}});
