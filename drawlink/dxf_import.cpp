@@ -9,6 +9,7 @@
 #include "drawlink/references_table.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
+#include "layerstore/layer_info_file.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
@@ -285,6 +286,10 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
       layer->DirectWrite = 0;
       throw;
     }
+    // The run draws its numbers under locks of Layer.bin it keeps for a few dozen numbers, not a
+    // lock, a read and a write for every row; taken back, it gives them back.
+    layer->Get_InfoFile().Mark(layer->Get_Session());
+    layer->Get_InfoFile().Hold(true);
     // A split told to a listener may change the layer in its own ways, and labels of chains are
     // made with each chain, in the walk's order among the texts: the engine does both.
     if (NodeInMemory && !throughEngine_.contains(lid) && !layer->OnSplitPrimitive && !ChainsGetLabels(*layer)) {
@@ -326,10 +331,14 @@ void TDXFImportExport::CommitAll() {
       open->boxes->finish();
       open->boxes.reset();
     }
+  // The last numbers drawn are written before any layer commits: a counter that cannot be written
+  // takes back all of them.
+  for (auto& [lid, open] : open_) open->layer->Get_InfoFile().Hold(false);
   // No stop from here on: a layer committed before a stop would stay while the others went back.
   for (auto& [lid, open] : open_) {
     open->layer->ApplyRedaction();
     open->transaction->Commit();
+    open->layer->Get_InfoFile().Keep();
   }
   TellMade();
   CancelAll();
@@ -342,6 +351,17 @@ void TDXFImportExport::CancelAll() {
   for (auto& [lid, open] : open_) {
     open->boxes.reset();
     open->transaction.reset();
+    // No row keeps the numbers the run drew: Layer.bin names them no more.
+    try {
+      open->layer->Get_InfoFile().GiveBack();
+    } catch (...) {
+      // The numbers stay drawn: a gap, never a number handed out twice.
+    }
+    try {
+      open->layer->Get_InfoFile().Hold(false);
+    } catch (...) {
+      // A counter left behind names fewer numbers than were drawn, and none of them is kept.
+    }
     try {
       if (open->layer->Get_InRedaction()) open->layer->CancelRedaction();
     } catch (...) {
