@@ -309,6 +309,10 @@ int main(int argc, char** argv) {
   }
   std::printf("Its floor, the rows alone replayed, %.3f s against ogr2ogr %.3f s: ratio %.2f\n", floor, translated,
               floor / translated);
+  const auto [readAnchor, readAlone] = BestOfPairs(
+      5, [&] { return Translate(large); }, [&] { return Read(large); });
+  std::printf("Its read alone %.3f s against ogr2ogr %.3f s: ratio %.2f\n", readAlone, readAnchor,
+              readAlone / readAnchor);
   // What each part of the layer's schema costs of the floor, taken away in turn on top of the one
   // before, and what the connection's settings cost, against the whole floor in the same run.
   {

@@ -52,8 +52,9 @@ std::string refillBoxIndexSql(std::string_view table, const std::vector<FieldDef
 // table, and not by their triggers row by row, which cost several times the rows themselves: the
 // connection's triggers are off in between. Only where every trigger of the file keeps a box index;
 // otherwise, or while the triggers are off already, the scope does nothing. Between the two the
-// caller only inserts, into those tables alone, and reads none of their trees; the rows take row
-// ids above those of the rows before, as SQLite gives them. Another connection keeps its triggers.
+// caller only inserts, into those tables alone, and no search through their trees is to find the
+// new rows, which the trees do not hold yet; the rows take row ids above those of the rows before,
+// as SQLite gives them. Another connection keeps its triggers.
 class DeferredBoxUpkeep {
 public:
   DeferredBoxUpkeep(Connection& connection, const std::vector<std::string>& tables);
