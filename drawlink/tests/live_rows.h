@@ -90,6 +90,10 @@ inline std::vector<std::string> LiveRows(TLayer& layer) {
     db::Query orphans(layer.Get_Database(),
                       "SELECT count(*) FROM " + tree + " WHERE Info NOT IN (SELECT Info FROM " + table + ")");
     orphans.open();
+    // And the tree whole as SQLite keeps it, "ok" or what is wrong with it.
+    db::Query check(layer.Get_Database(), std::string("SELECT rtreecheck('") + table + "$s$Box')");
+    check.open();
+    if (check.field(0).asString() != "ok") rows.push_back(std::string(table) + " box|" + check.field(0).asString());
     if (orphans.field(0).asInt() != 0)
       rows.push_back(std::string(table) + " box without rows|" + orphans.field(0).asString());
   }
