@@ -22,6 +22,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -135,6 +136,9 @@ struct StatementLog {
   struct Executed {
     std::string sql;
     std::vector<RecordedStatements::Bound> values;
+    // Whether the connection's triggers were on: the import keeps the box indexes of its rows
+    // with one statement at the end, the triggers off meanwhile.
+    bool triggers = true;
   };
   explicit StatementLog(const std::string& file) {
     TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
@@ -153,7 +157,10 @@ struct StatementLog {
     for (const char* control : {"BEGIN", "COMMIT", "SAVEPOINT", "RELEASE", "ROLLBACK", "PRAGMA", "--"})
       if (text.rfind(control, 0) == 0) return 0;
     char* expanded = sqlite3_expanded_sql(s);
-    static_cast<StatementLog*>(self)->executed.push_back({text, RecordedStatements::ValuesOfExpanded(text, expanded)});
+    int triggers = 1;
+    sqlite3_db_config(sqlite3_db_handle(s), SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &triggers);
+    static_cast<StatementLog*>(self)->executed.push_back(
+        {text, RecordedStatements::ValuesOfExpanded(text, expanded), triggers != 0});
     sqlite3_free(expanded);
     return 0;
   }
@@ -170,9 +177,13 @@ bool Writes(const std::string& sql) {
 // its writes (the rows the import leaves, with their indexes): every text prepared once
 // beforehand, then each statement bound, stepped to its end with every column read, in one
 // transaction. The seconds of the replay.
-double ReplaySeconds(const StatementLog& log, bool writesOnly) {
+// `before` runs on the fresh map's connection first, untimed: a part of the layer's schema taken
+// away, or a setting of the connection, to tell what it costs; without `trees` the statements that
+// fill box indexes are left out too.
+double ReplaySeconds(const StatementLog& log, bool writesOnly, const std::string& before = {}, bool trees = true) {
   FreshMap m(Scratch(), run++, kLid, kMapLayer);
   sqlite3* db = Connection(m);
+  if (!before.empty() && sqlite3_exec(db, before.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
   std::unordered_map<std::string, sqlite3_stmt*> prepared;
   for (const auto& e : log.executed)
     if (auto& s = prepared[e.sql];
@@ -181,11 +192,16 @@ double ReplaySeconds(const StatementLog& log, bool writesOnly) {
   std::vector<std::size_t> order;
   order.reserve(log.executed.size());
   for (std::size_t i = 0; i < log.executed.size(); ++i)
-    if (!writesOnly || Writes(log.executed[i].sql)) order.push_back(i);
+    if ((!writesOnly || Writes(log.executed[i].sql)) &&
+        (trees || log.executed[i].sql.find("$s$Box") == std::string::npos))
+      order.push_back(i);
   const double seconds = Seconds([&] {
     double sum = 0;
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int triggers = 1;
     for (const std::size_t i : order) {
+      if (log.executed[i].triggers != (triggers != 0))
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, log.executed[i].triggers ? 1 : 0, &triggers);
       sqlite3_stmt* s = prepared.at(log.executed[i].sql);
       RecordedStatements::Bind(s, log.executed[i].values);
       while (sqlite3_step(s) == SQLITE_ROW)
@@ -193,6 +209,7 @@ double ReplaySeconds(const StatementLog& log, bool writesOnly) {
       sqlite3_reset(s);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, &triggers);
     return sum;
   });
   for (const auto& [sql, s] : prepared) sqlite3_finalize(s);
@@ -292,6 +309,38 @@ int main(int argc, char** argv) {
   }
   std::printf("Its floor, the rows alone replayed, %.3f s against ogr2ogr %.3f s: ratio %.2f\n", floor, translated,
               floor / translated);
+  const auto [readAnchor, readAlone] = BestOfPairs(
+      5, [&] { return Translate(large); }, [&] { return Read(large); });
+  std::printf("Its read alone %.3f s against ogr2ogr %.3f s: ratio %.2f\n", readAlone, readAnchor,
+              readAlone / readAnchor);
+  // What each part of the layer's schema costs of the floor, taken away in turn on top of the one
+  // before, and what the connection's settings cost, against the whole floor in the same run.
+  {
+    std::string dropped;
+    for (const char* kind : {"CH", "ND", "TX"})
+      for (const char* trigger : {"i", "u", "d"})
+        dropped += std::string("DROP TRIGGER \"") + kind + "$s$Box$" + trigger + "\";";
+    const std::string noBoxes = dropped;
+    for (const char* kind : {"CH", "ND", "TX"}) dropped += std::string("DROP INDEX \"") + kind + "$u$SecondKey\";";
+    const std::string noSecond = dropped;
+    for (const char* kind : {"CH", "ND", "TX"}) dropped += std::string("DROP INDEX \"") + kind + "$pu$PrimaryKey\";";
+    const std::tuple<const char*, std::string, bool> parts[] = {
+        {"without the box indexes (no R-tree written)", noBoxes, false},
+        {"without them and the second keys", noSecond, false},
+        {"without them and both keys (the bare rows)", dropped, false},
+        {"with a cache of 256 MB", "PRAGMA cache_size=-262144", true},
+        {"with synchronous=NORMAL", "PRAGMA synchronous=NORMAL", true},
+    };
+    for (const auto& [what, sql, trees] : parts) {
+      double whole = 1e9, part = 1e9;
+      for (int i = 0; i < 5; ++i) {
+        whole = std::min(whole, ReplaySeconds(log, true));
+        part = std::min(part, ReplaySeconds(log, true, sql, trees));
+      }
+      std::printf("  the floor %s: %.3f s, %.2f of the whole floor, %.2f times ogr2ogr\n", what, part, part / whole,
+                  part / translated);
+    }
+  }
   const std::string arcs = WriteArcs();
   const auto [arcsTranslation, arcsImported] = AgainstTranslation(arcs, 5);
   std::printf("Two arcs of 3 km and 24 lines: read and import %.3f s, ogr2ogr %.3f s; ratio %.2f\n", arcsImported,

@@ -9,6 +9,7 @@
 #include "drawlink/references_table.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
+#include "layerstore/layer_info_file.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
@@ -17,7 +18,10 @@
 #include "layerstore/primitive_tx.h"
 #include "layerstore/transaction.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/box_index.h"
+#include "platform/db/database.h"
 #include "platform/db/read_scope.h"
+#include "platform/db/table.h"
 #include "shapecore/chain_construct.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/geodetic_points.h"
@@ -125,7 +129,22 @@ struct TDXFImportExport::OpenLayer {
   std::unique_ptr<TDrawingNoder> noder;
   std::map<int, int> written;
   bool hadLines = false;
+  // With the noder: the box indexes of its chains, nodes and texts are filled at the commit, the
+  // layer's triggers off until then; a point, which searches its table's tree, ends that early.
+  std::unique_ptr<db::DeferredBoxUpkeep> boxes;
 };
+
+namespace {
+
+std::unique_ptr<db::DeferredBoxUpkeep> DeferBoxes(TLayer& layer, bool texts) {
+  std::vector<TPrimitive*> kinds{layer.Get_CH(), layer.Get_ND()};
+  if (texts) kinds.push_back(layer.Get_Prim(prim_kind::Text));
+  std::vector<std::string> tables;
+  for (TPrimitive* kind : kinds) tables.push_back(kind->Table().tableName());
+  return std::make_unique<db::DeferredBoxUpkeep>(layer.Get_Database()->connection(), tables);
+}
+
+}  // namespace
 
 TDXFImportExport::TDXFImportExport(TMap* map, TReferencesTable* refTable)
     : RefTable(refTable), Map(map), Bundles(map ? map->Bundles : nullptr) {}
@@ -267,11 +286,16 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
       layer->DirectWrite = 0;
       throw;
     }
+    // The run draws its numbers under locks of Layer.bin it keeps for a few dozen numbers, not a
+    // lock, a read and a write for every row; taken back, it gives them back.
+    layer->Get_InfoFile().Mark(layer->Get_Session());
+    layer->Get_InfoFile().Hold(true);
     // A split told to a listener may change the layer in its own ways, and labels of chains are
     // made with each chain, in the walk's order among the texts: the engine does both.
     if (NodeInMemory && !throughEngine_.contains(lid) && !layer->OnSplitPrimitive && !ChainsGetLabels(*layer)) {
       open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
       open->hadLines = layer->Get_CH()->Get_HasPrimitives() || layer->Get_ND()->Get_HasPrimitives();
+      open->boxes = DeferBoxes(*layer, true);
     }
     found = open_.emplace(lid, std::move(open)).first;
   }
@@ -299,11 +323,22 @@ void TDXFImportExport::CommitAll() {
     if (OnProgress && !OnProgress(0)) throw DXF_ImportStopped();
   };
   for (auto& [lid, open] : open_)
-    if (open->noder) open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
+    if (open->noder) {
+      // The rows go in at once: their layer's box indexes take them at the end, in one statement a
+      // table, instead of the triggers' upkeep row by row.
+      if (!open->boxes) open->boxes = DeferBoxes(*open->layer, false);
+      open->written = open->noder->Write(*open->layer->Get_CH(), *open->layer->Get_ND(), pulse);
+      open->boxes->finish();
+      open->boxes.reset();
+    }
+  // The last numbers drawn are written before any layer commits: a counter that cannot be written
+  // takes back all of them.
+  for (auto& [lid, open] : open_) open->layer->Get_InfoFile().Hold(false);
   // No stop from here on: a layer committed before a stop would stay while the others went back.
   for (auto& [lid, open] : open_) {
     open->layer->ApplyRedaction();
     open->transaction->Commit();
+    open->layer->Get_InfoFile().Keep();
   }
   TellMade();
   CancelAll();
@@ -314,7 +349,19 @@ void TDXFImportExport::CancelAll() {
   entity_.reset();
   made_.clear();
   for (auto& [lid, open] : open_) {
+    open->boxes.reset();
     open->transaction.reset();
+    // No row keeps the numbers the run drew: Layer.bin names them no more.
+    try {
+      open->layer->Get_InfoFile().GiveBack();
+    } catch (...) {
+      // The numbers stay drawn: a gap, never a number handed out twice.
+    }
+    try {
+      open->layer->Get_InfoFile().Hold(false);
+    } catch (...) {
+      // A counter left behind names fewer numbers than were drawn, and none of them is kept.
+    }
     try {
       if (open->layer->Get_InRedaction()) open->layer->CancelRedaction();
     } catch (...) {
@@ -532,6 +579,11 @@ void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colou
   int userIndex = 0;
   Prologue(name, kDxfPoint, colour, DefaultPointIndex, userIndex);
   if (!InPlane({p.x, p.y})) return Refuse("извън координатите на картата");
+  // A point looks for one at its place through its table's tree: the trees are filled now.
+  if (auto& boxes = open_.at(CurrentLID)->boxes) {
+    boxes->finish();
+    boxes.reset();
+  }
   const TGeoPoint point{p.x, p.y, p.z};
   const TLocalArray<unsigned int, 0> visible;
   Covers({{p.x, p.y}});

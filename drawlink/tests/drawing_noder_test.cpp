@@ -16,10 +16,12 @@
 #include "drawlink/tests/live_rows.h"
 #include "drawlink/tests/read_helpers.h"
 #include "layerstore/layer.h"
+#include "layerstore/layer_info_file.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/tests/map_fixture.h"
 #include "layerstore/user_objects.h"
+#include "platform/db/query.h"
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
@@ -204,6 +206,25 @@ TEST_F(NoderFixture, ChainsOfALabelledClassGetTheLabelsOfTheEngine) {
   const auto labels = std::count_if(rows.begin(), rows.end(),
                                     [](const std::string& r) { return r.find("class 1") != std::string::npos; });
   EXPECT_GT(labels, 0);
+}
+
+// The import draws its numbers under locks of Layer.bin it keeps for a while: once it is over the
+// file names the last number of each kind it wrote, so that two imports one after the other leave
+// numbers without gaps, also past many draws under one lock.
+TEST_F(NoderFixture, LayerBinNamesTheLastNumbersOfTheImport) {
+  const std::string folder = folder_ + "001/";
+  for (int run = 0; run < 2; ++run) {
+    Import(Grid(9, 8, 10 + run), kNoded, true, true);
+    TLayerInfoFile file(folder.c_str());
+    for (const auto& [kind, table] :
+         {std::pair{prim_kind::Chain, "CH"}, {prim_kind::Node, "ND"}, {prim_kind::Text, "TX"}}) {
+      db::Query q(map_->GetLayer(kNoded)->Get_Database(), std::string("SELECT max(Info), count(*) FROM ") + table);
+      q.open();
+      EXPECT_GT(q.field(1).asInt(), 64) << table;
+      EXPECT_EQ(q.field(0).asInt(), q.field(1).asInt()) << table;
+      EXPECT_EQ(file.Get_MaxInfo(kind), q.field(0).asInt()) << table;
+    }
+  }
 }
 
 // The rows of a large drawing are written after the walk; a stop then takes back the whole import.

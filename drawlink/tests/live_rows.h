@@ -74,6 +74,29 @@ inline std::vector<std::string> LiveRows(TLayer& layer) {
       rows.push_back(text);
     }
   }
+  // The box index of each table: the rectangle it holds for each live object, and the entries of
+  // objects that have no row at all, which no search may find.
+  for (const char* table : {"CH", "ND", "TX", "GS"}) {
+    const std::string tree = std::string("\"") + table + "$s$Box\"";
+    db::Query q(layer.Get_Database(), "SELECT * FROM " + tree + " ORDER BY 1");
+    q.open();
+    for (bool row = q.first(); row; row = q.next()) {
+      const std::string info = q.field(0).asString();
+      if (!rank[table].contains(info)) continue;
+      std::string text = std::string(table) + " box|" + ranked(table, info);
+      for (int f = 1; f < q.fieldCount(); ++f) text += "|" + q.field(f).asString();
+      rows.push_back(text);
+    }
+    db::Query orphans(layer.Get_Database(),
+                      "SELECT count(*) FROM " + tree + " WHERE Info NOT IN (SELECT Info FROM " + table + ")");
+    orphans.open();
+    // And the tree whole as SQLite keeps it, "ok" or what is wrong with it.
+    db::Query check(layer.Get_Database(), std::string("SELECT rtreecheck('") + table + "$s$Box')");
+    check.open();
+    if (check.field(0).asString() != "ok") rows.push_back(std::string(table) + " box|" + check.field(0).asString());
+    if (orphans.field(0).asInt() != 0)
+      rows.push_back(std::string(table) + " box without rows|" + orphans.field(0).asString());
+  }
   return rows;
 }
 

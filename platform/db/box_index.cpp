@@ -44,14 +44,27 @@ std::string idColumn(const std::vector<FieldDef>& fields, int keyPosition) {
   return keyPosition < 0 ? kRowColumn : quoted(fields[static_cast<std::size_t>(keyPosition)].name);
 }
 
+// The four ends of the rectangle of `row`, in the tree's column order.
+std::string rowEdgesSql(const std::vector<FieldDef>& fields, const std::array<int, 4>& p, std::string_view row) {
+  return edgeSql(fields, p, 0, false, row) + ", " + edgeSql(fields, p, 0, true, row) + ", " +
+         edgeSql(fields, p, 1, false, row) + ", " + edgeSql(fields, p, 1, true, row);
+}
+
+// The unions of the keys of the rows passing `where`, as rows of the tree; none for no rows.
+std::string keyUnionsSql(const std::string& source, const std::vector<FieldDef>& fields, const std::array<int, 4>& p,
+                         int keyPosition, const std::string& where) {
+  const std::string key = quoted(fields[static_cast<std::size_t>(keyPosition)].name);
+  std::string sql = "SELECT " + key;
+  for (int slot = 0; slot < 4; ++slot)
+    sql += std::string(slot % 2 ? ", max(" : ", min(") + edgeSql(fields, p, slot / 2, slot % 2 == 1, "") + ")";
+  return sql + " FROM " + source + " WHERE " + where + " GROUP BY " + key;
+}
+
 // One rectangle per row, kept by rowid.
 std::vector<std::string> rowTreeSql(const std::string& tree, const std::string& source,
                                     const std::vector<FieldDef>& fields, const std::array<int, 4>& p,
                                     const std::string& watched, const std::function<std::string(char)>& trigger) {
-  auto values = [&](std::string_view row) {
-    return edgeSql(fields, p, 0, false, row) + ", " + edgeSql(fields, p, 0, true, row) + ", " +
-           edgeSql(fields, p, 1, false, row) + ", " + edgeSql(fields, p, 1, true, row);
-  };
+  auto values = [&](std::string_view row) { return rowEdgesSql(fields, p, row); };
   return {
       "CREATE TRIGGER IF NOT EXISTS " + trigger('i') + " AFTER INSERT ON " + source + " BEGIN INSERT INTO " + tree +
           " VALUES (new.rowid, " + values("new.") + "); END",
@@ -73,12 +86,7 @@ std::vector<std::string> keyTreeSql(const std::string& tree, const std::string& 
                                     const std::string& watched, const std::function<std::string(char)>& trigger) {
   const std::string key = quoted(fields[static_cast<std::size_t>(keyPosition)].name);
   auto edge = [&](int slot, std::string_view row) { return edgeSql(fields, p, slot / 2, slot % 2 == 1, row); };
-  // The unions of the keys of the rows passing `where`, as rows of the tree; none for no rows.
-  auto unions = [&](const std::string& where) {
-    std::string sql = "SELECT " + key;
-    for (int slot = 0; slot < 4; ++slot) sql += std::string(slot % 2 ? ", max(" : ", min(") + edge(slot, "") + ")";
-    return sql + " FROM " + source + " WHERE " + where + " GROUP BY " + key;
-  };
+  auto unions = [&](const std::string& where) { return keyUnionsSql(source, fields, p, keyPosition, where); };
   auto unionOf = [&](const std::string& k) { return unions(key + " = " + k); };
   // A key has an entry only while it has rows: the first row of a key looks for none.
   auto recount = [&](const std::string& k, std::string_view row) {
@@ -137,6 +145,19 @@ std::vector<std::string> createBoxIndexSql(std::string_view table, const std::ve
                                         : keyTreeSql(tree, source, fields, p, keyPosition, watched, trigger))
     sql.push_back(std::move(s));
   return sql;
+}
+
+std::string refillBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index) {
+  const std::string tree = quoted(boxIndexName(table));
+  const std::string source = quoted(table);
+  if (index.keyPosition < 0)
+    return "INSERT OR REPLACE INTO " + tree + " SELECT rowid, " + rowEdgesSql(fields, index.positions, "") + " FROM " +
+           source + " WHERE rowid > ?1";
+  // A key of a new row may have older rows too: its union is counted again over all of them.
+  const std::string key = quoted(fields[static_cast<std::size_t>(index.keyPosition)].name);
+  return "INSERT OR REPLACE INTO " + tree + " " +
+         keyUnionsSql(source, fields, index.positions, index.keyPosition,
+                      key + " IN (SELECT " + key + " FROM " + source + " WHERE rowid > ?1)");
 }
 
 namespace {

@@ -8,15 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/value.h"
 
+struct sqlite3;
+
 namespace db {
 
+class Connection;
 struct FieldDef;
+struct TableSchema;
 
 // A window: rows whose rectangle meets it, borders included, are inside.
 struct Box {
@@ -38,6 +43,40 @@ std::string boxIndexName(std::string_view table);
 // there; safe to repeat.
 std::vector<std::string> createBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields,
                                            const std::array<int, 4>& positions, int keyPosition);
+
+// The statement that brings the box index of `table` up to date with its rows whose row id is
+// above its one value, inserted while the connection's triggers were off.
+std::string refillBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index);
+
+// A run of inserts into the named tables whose box indexes are kept at its end, one statement a
+// table, and not by their triggers row by row, which cost several times the rows themselves: the
+// connection's triggers are off in between. Only where every trigger of the file keeps a box index;
+// otherwise, or while the triggers are off already, the scope does nothing. Between the two the
+// caller only inserts, into those tables alone, and no search through their trees is to find the
+// new rows, which the trees do not hold yet; the rows take row ids above those of the rows before,
+// as SQLite gives them. Another connection keeps its triggers.
+class DeferredBoxUpkeep {
+public:
+  DeferredBoxUpkeep(Connection& connection, const std::vector<std::string>& tables);
+  // The triggers back on, without the trees' upkeep: for a run whose transaction is rolled back.
+  ~DeferredBoxUpkeep();
+  DeferredBoxUpkeep(const DeferredBoxUpkeep&) = delete;
+  DeferredBoxUpkeep& operator=(const DeferredBoxUpkeep&) = delete;
+
+  // The triggers back on and the trees given the rows inserted.
+  void finish();
+  bool deferred() const { return off_; }
+
+private:
+  void triggersOn() noexcept;
+  struct Pending {
+    std::shared_ptr<const TableSchema> schema;
+    std::int64_t afterRow;
+  };
+  sqlite3* db_;
+  bool off_ = false;
+  std::vector<Pending> pending_;
+};
 
 // "SELECT <row id> FROM <tree> WHERE ..." of the rows whose rectangle meets `box`.
 std::string boxTreeSql(const std::vector<FieldDef>& fields, const BoxIndexInfo& index, const Box& box,

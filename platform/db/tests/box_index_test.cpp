@@ -11,6 +11,7 @@
 
 #include "box_index_checks.h"
 #include "db_fixture.h"
+#include "platform/db/box_index.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/query.h"
@@ -300,6 +301,54 @@ TEST_P(BoxIndexTest, VersionsOfAKeyAreFoundEachByItsOwnRectangle) {
     EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
     for (const Box& b : boxes) EXPECT_EQ(inBox(-1000, 1000, b), expected(plain, -1000, 1000, b)) << b.xMin;
   }
+}
+
+// A run of inserts whose box index is kept at its end: the tree is not written meanwhile, and then
+// holds what the triggers would have made of the same rows, a new version of a key that grows its
+// union and corners in either order and null included; the triggers keep every write after it.
+// A file with a trigger of another kind keeps its triggers on through such a run.
+TEST_P(BoxIndexTest, ARunOfInsertsKeepsTheBoxIndexAtItsEnd) {
+  fillGrid();
+  db::Query entries(db_, "SELECT COUNT(*) FROM \"CH$s$Box\"");
+  const auto treeEntries = [&] {
+    entries.open();
+    const auto n = entries.field(0).asInt();
+    entries.close();
+    return n;
+  };
+  const auto before = treeEntries();
+  Table t(db_, "CH");
+  t.open();
+  db_->begin();
+  {
+    db::DeferredBoxUpkeep boxes(db_->connection(), {"CH"});
+    EXPECT_TRUE(boxes.deferred());
+    addRow(t, {0, 0, 500, 500, 5, 1, "grows key 5"});
+    addRow(t, {900, 900, 880, 870, 5000, 0, "reversed"});
+    addRow(t, {Value(), 3, 4, Value(), 5001, 0, "null"});
+    EXPECT_EQ(treeEntries(), before);
+    boxes.finish();
+  }
+  EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
+  addRow(t, {1000, 1000, 1001, 1001, 5002, 0, "after"});
+  db_->commit();
+  EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
+  EXPECT_EQ(inBox(-10000, 10000, Box{885, 875, 886, 876}), std::vector<std::string>{"reversed"});
+
+  db::Query(db_, "CREATE TABLE Log (Info INTEGER)").exec();
+  db::Query(db_, "CREATE TRIGGER Logged AFTER INSERT ON CH BEGIN INSERT INTO Log VALUES (new.Info); END").exec();
+  db_->begin();
+  {
+    db::DeferredBoxUpkeep boxes(db_->connection(), {"CH"});
+    EXPECT_FALSE(boxes.deferred());
+    addRow(t, {2000, 2000, 2001, 2001, 5003, 0, "logged"});
+    boxes.finish();
+  }
+  db_->commit();
+  EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
+  db::Query logged(db_, "SELECT COUNT(*) FROM Log");
+  logged.open();
+  EXPECT_EQ(logged.field(0).asInt(), 1);
 }
 
 TEST_P(BoxIndexTest, TheBoxIndexIsNoTableNorIndexOfItsOwn) {
