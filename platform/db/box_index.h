@@ -73,6 +73,7 @@ private:
     std::shared_ptr<const TableSchema> schema;
     std::int64_t afterRow;
   };
+  Connection& connection_;
   sqlite3* db_;
   bool off_ = false;
   std::vector<Pending> pending_;

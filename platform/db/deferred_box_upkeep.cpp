@@ -10,13 +10,13 @@
 namespace db {
 
 DeferredBoxUpkeep::DeferredBoxUpkeep(Connection& connection, const std::vector<std::string>& tables)
-    : db_(connection.handle()) {
+    : connection_(connection), db_(connection.handle()) {
   int on = 0;
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &on);
   if (!on) return;
   // The connection's triggers go off together: only where all of them keep box indexes.
   {
-    Statement others(db_, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND NOT (name LIKE '%$s$Box$_')");
+    Statement others(connection_, "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND NOT (name LIKE '%$s$Box$_')");
     if (others.step()) return;
   }
   for (const std::string& table : tables) {
@@ -24,7 +24,7 @@ DeferredBoxUpkeep::DeferredBoxUpkeep(Connection& connection, const std::vector<s
     if (!schema || !schema->box) continue;
     std::string sql = "SELECT max(rowid) FROM ";
     appendIdentifier(sql, schema->name);
-    Statement last(db_, sql);
+    Statement last(connection_, sql);
     last.step();
     pending_.push_back({schema, last.columnIsNull(0) ? 0 : last.columnInt(0)});
   }
@@ -45,7 +45,7 @@ void DeferredBoxUpkeep::finish() {
   if (!off_) return;
   triggersOn();
   for (const Pending& p : pending_) {
-    Statement refill(db_, refillBoxIndexSql(p.schema->name, p.schema->fields, *p.schema->box));
+    Statement refill(connection_, refillBoxIndexSql(p.schema->name, p.schema->fields, *p.schema->box));
     refill.bind(1, Value(p.afterRow));
     refill.step();
   }
