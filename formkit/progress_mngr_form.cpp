@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -23,14 +25,51 @@ namespace {
 constexpr int kProgressGaugeChars = 48;
 const QColor kProgressGaugeColour(0, 0, 128);  // navy
 
-// What a position shows on the gauge: its share in half percents (whether the style rounds the
-// percentage or cuts it) and the pixel its bar reaches.
-std::pair<qint64, qint64> Shown(const QProgressBar& gauge, int position) {
-  const qint64 total = qint64(gauge.maximum()) - gauge.minimum();
-  if (total <= 0) return {position, 0};
-  const qint64 done = qint64(position) - gauge.minimum();
-  return {done * 200 / total, done * std::max(gauge.width(), 1) / total};
-}
+// The gauge as a flat bar: a frame, the share done in navy and its percentage in the middle, in
+// the window's text colour over the rest and in the base colour over the bar. It paints every pixel
+// of its rectangle, so the window paints nothing beneath it: a change repaints the gauge alone, with
+// plain fills where the style would stroke rounded outlines and gradients at every percent.
+class TFlatGauge : public QProgressBar {
+public:
+  explicit TFlatGauge(QWidget* parent) : QProgressBar(parent) {}
+
+  // What a position shows: its share in half percents (whether the text rounds the percentage or
+  // cuts it) and the pixel its bar reaches inside the frame.
+  std::pair<qint64, int> Shown(int position) const {
+    const qint64 total = qint64(maximum()) - minimum();
+    if (total <= 0) return {position, 0};
+    const qint64 done = std::clamp<qint64>(qint64(position) - minimum(), 0, total);
+    return {done * 200 / total, static_cast<int>(done * std::max(Inside().width(), 0) / total)};
+  }
+
+protected:
+  bool event(QEvent* e) override {
+    const bool done = QProgressBar::event(e);
+    // The style's polish takes the attribute away from every widget it polishes.
+    if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect inside = Inside();
+    painter.fillRect(rect(), palette().color(QPalette::WindowText));
+    painter.fillRect(inside, palette().color(QPalette::Base));
+    const int reach = Shown(value()).second;
+    const QRect bar(inside.left(), inside.top(), reach, inside.height());
+    painter.fillRect(bar, palette().color(QPalette::Highlight));
+    if (!isTextVisible()) return;
+    const QString shown = text();
+    painter.setClipRect(inside.adjusted(reach, 0, 0, 0));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(inside, Qt::AlignCenter, shown);
+    painter.setClipRect(bar);
+    painter.setPen(palette().color(QPalette::Base));
+    painter.drawText(inside, Qt::AlignCenter, shown);
+  }
+
+private:
+  QRect Inside() const { return rect().adjusted(1, 1, -1, -1); }
+};
 
 }  // namespace
 
@@ -40,7 +79,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
   setWindowTitle("Продължителен процес...");
   setModal(false);
 
-  gaugeProgress = new QProgressBar(this);
+  gaugeProgress = new TFlatGauge(this);
   gaugeProgress->setObjectName("gaugeProgress");
   QPalette palette = gaugeProgress->palette();
   palette.setColor(QPalette::Highlight, kProgressGaugeColour);
@@ -138,7 +177,8 @@ void TMProgressMngr::MoveTo(int position) {
   position_ = position;
   const int shown = gaugeProgress->value();
   if (position_ == shown) return;
-  if (position_ == minimum || position_ == maximum || Shown(*gaugeProgress, position_) != Shown(*gaugeProgress, shown))
+  const auto& gauge = static_cast<const TFlatGauge&>(*gaugeProgress);
+  if (position_ == minimum || position_ == maximum || gauge.Shown(position_) != gauge.Shown(shown))
     gaugeProgress->setValue(position_);
 }
 
