@@ -4,8 +4,9 @@
 // plain SQLite (the same tables, indexes, box-index triggers and pragmas, prepared statements, one
 // transaction per database). Best of several pairs; the import must stay within 2x the floor. The
 // same is measured at a tenth of the contours, for the import's growth with the map (within 11 for
-// ten times the contours). The import with forming on and the engine alone (the run's cache off)
-// are printed too. `--contours=N` takes a smaller map for a quick run.
+// ten times the contours), beside the floor's own growth in the same runs. The import with forming
+// on and the engine alone (the run's cache off) are printed too. `--contours=N` takes a smaller map
+// for a quick run.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -249,8 +250,12 @@ void Report() {
   const double growth = f.import / small.import;
   std::printf("  %d contours: import %.3f s, floor %.3f s, import / floor %.2fx\n", tenth, small.import, small.floor,
               small.import / small.floor);
+  const double floorGrowth = f.floor / small.floor;
   std::printf("  growth %d -> %d contours: import %.2fx, floor %.2fx (limit %.0fx): %s\n", tenth, contours, growth,
-              f.floor / small.floor, kGrowthLimit, growth <= kGrowthLimit ? "ok" : "ABOVE THE LIMIT");
+              floorGrowth, kGrowthLimit, growth <= kGrowthLimit ? "ok" : "ABOVE THE LIMIT");
+  // The floor's growth is SQLite's own for the same rows (deeper trees, a file past the processor's
+  // caches), which a loaded machine raises: what the import adds to it is the import's.
+  std::printf("  the import's growth over the floor's %.2fx\n", growth / floorGrowth);
 }
 
 void BM_ReadCad4(benchmark::State& state) {

@@ -8,16 +8,25 @@
 
 namespace {
 
+qint64 Done(const QProgressBar& bar, int position) {
+  return std::clamp<qint64>(qint64(position) - bar.minimum(), 0, qint64(bar.maximum()) - bar.minimum());
+}
+
 // What a position shows on a bar: its share in half percents (whether the style rounds the
 // percentage or cuts it) and the pixel its bar reaches.
-std::pair<qint64, qint64> GaugeShown(const QProgressBar& bar, int position) {
+std::pair<qint64, int> GaugeShown(const QProgressBar& bar, int position) {
   const qint64 total = qint64(bar.maximum()) - bar.minimum();
   if (total <= 0) return {position, 0};
-  const qint64 done = qint64(position) - bar.minimum();
-  return {done * 200 / total, done * std::max(bar.width(), 1) / total};
+  return {Done(bar, position) * 200 / total, GaugeReach(bar, position)};
 }
 
 }  // namespace
+
+int GaugeReach(const QProgressBar& bar, int position) {
+  const qint64 total = qint64(bar.maximum()) - bar.minimum();
+  if (total <= 0) return 0;
+  return static_cast<int>(Done(bar, position) * std::max(bar.contentsRect().width(), 0) / total);
+}
 
 TGaugePosition::TGaugePosition(QProgressBar* bar) : bar_(bar), position_(bar->value()) {}
 

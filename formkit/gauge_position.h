@@ -5,6 +5,9 @@
 
 class QProgressBar;
 
+// The pixel a bar reaches inside its contents at a position of its range, clamped to the range.
+int GaugeReach(const QProgressBar& bar, int position);
+
 class TGaugePosition {
 public:
   TGaugePosition() = default;

@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,41 @@ namespace {
 constexpr int kProgressGaugeChars = 48;
 const QColor kProgressGaugeColour(0, 0, 128);  // navy
 
+// The gauge as a flat bar: a frame, the share done in navy and its percentage in the middle, in
+// the window's text colour over the rest and in the base colour over the bar. It paints every pixel
+// of its rectangle, so the window paints nothing beneath it: a change repaints the gauge alone, with
+// plain fills where the style would stroke rounded outlines and gradients at every percent.
+class TFlatGauge : public QProgressBar {
+public:
+  // The frame is the margin: the bar's position is set by the pixels inside it.
+  explicit TFlatGauge(QWidget* parent) : QProgressBar(parent) { setContentsMargins(1, 1, 1, 1); }
+
+protected:
+  bool event(QEvent* e) override {
+    const bool done = QProgressBar::event(e);
+    // The style's polish takes the attribute away from every widget it polishes.
+    if (e->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+    return done;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    painter.fillRect(rect(), palette().color(QPalette::WindowText));
+    painter.fillRect(inside, palette().color(QPalette::Base));
+    const int reach = GaugeReach(*this, value());
+    const QRect bar(inside.left(), inside.top(), reach, inside.height());
+    painter.fillRect(bar, palette().color(QPalette::Highlight));
+    if (!isTextVisible()) return;
+    const QString shown = text();
+    painter.setClipRect(inside.adjusted(reach, 0, 0, 0));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(inside, Qt::AlignCenter, shown);
+    painter.setClipRect(bar);
+    painter.setPen(palette().color(QPalette::Base));
+    painter.drawText(inside, Qt::AlignCenter, shown);
+  }
+};
+
 }  // namespace
 
 TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
@@ -28,7 +65,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
   setWindowTitle("Продължителен процес...");
   setModal(false);
 
-  gaugeProgress = new QProgressBar(this);
+  gaugeProgress = new TFlatGauge(this);
   gaugeProgress->setObjectName("gaugeProgress");
   QPalette palette = gaugeProgress->palette();
   palette.setColor(QPalette::Highlight, kProgressGaugeColour);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/qt_app_fixture.h"
@@ -269,6 +270,47 @@ TEST_F(ProgressWindow, ClosingByTheWindowManagerAsksToStop) {
   window.Hide();
 }
 
+// The paint events each widget of the window receives, by its name.
+struct PaintsSeen : QObject {
+  explicit PaintsSeen(QWidget& window) {
+    window.installEventFilter(this);
+    for (QWidget* w : window.findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints[o->objectName().toStdString()];
+    return false;
+  }
+  std::map<std::string, int> paints;
+};
+
+// A reader's run repaints the gauge alone, and only when what it shows moves: neither the window
+// beneath it nor the step's text nor the button is painted again at a step, only the time.
+TEST_F(ProgressWindow, ARunRepaintsTheGaugeAloneWhenWhatItShowsMoves) {
+  for (const bool withStop : {true, false}) {
+    SCOPED_TRACE(withStop ? "with stop" : "without stop");
+    TMProgressMngr window(nullptr, withStop);
+    window.SetMessage("Четене на слой");
+    window.SetInterval(0, 100000);
+    PaintsSeen seen(window);
+    window.Show();
+    QApplication::processEvents();
+    seen.paints.clear();
+    for (int i = 0; i <= 100000; ++i) window.SetProgress(i);
+    const auto paintsOf = [&](const char* name) {
+      const auto it = seen.paints.find(name);
+      return it == seen.paints.end() ? 0 : it->second;
+    };
+    EXPECT_EQ(paintsOf("lbDescr"), 0);
+    EXPECT_EQ(paintsOf("bnStop"), 0);
+    // The window paints only beneath the time, whose label changes with its second.
+    EXPECT_LE(paintsOf("MProgressMngr"), paintsOf("lbTime"));
+    const int paints = paintsOf("gaugeProgress");
+    EXPECT_GE(paints, 100);
+    EXPECT_LE(paints, 200 + window.gaugeProgress->width() + 2);
+    window.Hide();
+  }
+}
+
 TEST_F(ProgressWindow, TheGaugeIsPaintedNavyUpToItsPosition) {
   TMProgressMngr window(nullptr, false);
   window.SetInterval(0, 100);
@@ -279,6 +321,17 @@ TEST_F(ProgressWindow, TheGaugeIsPaintedNavyUpToItsPosition) {
   auto isNavy = [](QColor c) { return c.blue() > 100 && c.red() < 60 && c.green() < 60; };
   EXPECT_TRUE(isNavy(image.pixelColor(image.width() / 5, y)));
   EXPECT_FALSE(isNavy(image.pixelColor(image.width() * 9 / 10, y)));
+  // The share stands in the middle, in the base colour over the bar and dark beyond it.
+  const auto middlePixels = [&](int position, auto pick) {
+    window.SetProgress(position);
+    const QImage shown = window.gaugeProgress->grab().toImage();
+    int picked = 0;
+    for (int x = shown.width() * 2 / 5; x < shown.width() * 3 / 5; ++x)
+      for (int row = 2; row < shown.height() - 2; ++row) picked += pick(shown.pixelColor(x, row).lightness());
+    return picked;
+  };
+  EXPECT_GT(middlePixels(100, [](int l) { return l > 200; }), 0) << "the text over the bar";
+  EXPECT_GT(middlePixels(0, [](int l) { return l < 100; }), 0) << "the text beyond the bar";
   window.Hide();
 }
 
