@@ -230,6 +230,8 @@ double windowsRaw(sqlite3_stmt* s, const std::vector<std::pair<double, double>>&
 // The index-order walk and the window searches, each as paired runs (raw SQLite, then the table
 // layer, best of several pairs), so that both sides meet the same state of the shared machine.
 void BM_WalkAndWindowPaired(benchmark::State& state) {
+  // Run alone (a filter that leaves out the inserts), it writes the table it reads first.
+  if (!timings().count("insert/layer")) insertLayer("CH_layer");
   db::Table walk(database(), "CH_layer");
   walk.open();
   db::Table window(database(), "CH_layer");
