@@ -45,6 +45,22 @@ public:
 protected:
   using TDateTime = formatbank::TDateTime;
 
+  // The file carries no right's days of registration and acquiring, no number, kind of data,
+  // origin or marks; its SROK is the right's end.
+  void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
+    table_records::KeepHeld(record, held, &TSDPravoData::regdate, &TSDPravoData::srok, &TSDPravoData::vnum,
+                            &TSDPravoData::datatype, &TSDPravoData::pridobivane, &TSDPravoData::proizhod,
+                            &TSDPravoData::dop, &TSDPravoData::proj);
+  }
+  // Nor an owner's country, contacts, full address or remarks.
+  void KeepUnsaidOfOwner(TSDPersonData& record, const TSDPersonData& held) const override {
+    // A new owner's country is the file's "BG"; one the map holds (a placeholder has no name) keeps
+    // its own.
+    if (!held.name.empty()) record.country = held.country;
+    table_records::KeepHeld(record, held, &TSDPersonData::fulladdr, &TSDPersonData::tel, &TSDPersonData::email,
+                            &TSDPersonData::vnum, &TSDPersonData::proizhod, &TSDPersonData::comment);
+  }
+
   void PutET(int floor, const std::string& building) override;
   void PutENDET() override;
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,

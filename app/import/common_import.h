@@ -283,6 +283,12 @@ public:
     try {
       IdentSemantic(type, ident, layerName, made.info);
     } catch (const std::exception& e) {
+      // The polygon of a row that failed stays, but not a second one of a contour the map holds
+      // already (the same file again): the lookup names the map's own.
+      const TImotLookupData* held = import_rules::BlockOf(layerName) == import_rules::LayerBlock::Regplan
+                                        ? Found(RegConturByIdent, ident)
+                                        : Found(ImotByIdent, ident);
+      if (held && held->Info != 0 && held->Info != made.info) ErasePolygon(made.polygons, made.info);
       SemError(e.what());
     }
   }
@@ -809,6 +815,58 @@ protected:
     }
   }
 
+  // The property row of a cadastral contour, entered in the lookup. A number the map holds already
+  // (the same file again) is entered with the row and polygon the map has, for the file's tables to
+  // rewrite, and the key violation goes on: the new polygon goes and the user is told once.
+  template <class Lookup, class Key>
+  void AddContourImot(CSDCadaster& cadastre, const TSDImotCommonData& record, int info, Lookup& lookup,
+                      const Key& key) {
+    const std::int32_t heldUpTo = HeldImotsUpTo(cadastre);
+    try {
+      lookup.Add(key, {cadastre.Imoti().AddImot(record, info), info, 0});
+    } catch (const ESDImotKeyViolation&) {
+      std::int32_t id = 0, held = 0;
+      if (!NewMapMode && lookup.Find(key) == Lookup::EmptyItem() && cadastre.Imoti().FindImotByNumber(record, id) &&
+          id > 0 && id <= heldUpTo) {
+        TSDImotBaseData number;
+        cadastre.Imoti().GetImotBase(id, number, &held);
+        if (held != 0) lookup.Add(key, {id, held, 0});
+      }
+      throw;
+    }
+  }
+
+  // The largest ID of the property rows a database held before the run's first contour in it: a
+  // row above it is the run's own.
+  std::int32_t HeldImotsUpTo(CSDCadaster& cadastre) {
+    const auto [at, first] = ImotsBeforeRun.try_emplace(&cadastre, 0);
+    if (first) {
+      db::Query largest(cadastre.Database, "SELECT MAX(ID) FROM IMOTI");
+      largest.open();
+      if (largest.first() && !largest.field(0).isNull())
+        at->second = static_cast<std::int32_t>(largest.field(0).asInt());
+    }
+    return at->second;
+  }
+  std::map<const CSDCadaster*, std::int32_t> ImotsBeforeRun;
+
+  // The row of a regulation contour, entered in the lookup. The map holds the contour already (the
+  // same file again): its row is the one the file's REGCONTURI row rewrites, and the key violation
+  // goes on, so that the new polygon goes.
+  template <class Lookup, class Key>
+  void AddContourOfPlan(TSDRegConturiData contour, int info, Lookup& lookup, const Key& key) {
+    try {
+      lookup.Add(key, {AddRegulationContour(contour, info), info, 0});
+    } catch (const ESDRegconturiKeyViolation&) {
+      contour.eknm = Ekatte;
+      if (const std::unique_ptr<db::Query> rows = Regulacia->Conturi().QueryConturiByNumber(contour);
+          rows && rows->first() && lookup.Find(key) == Lookup::EmptyItem())
+        lookup.Add(key, {static_cast<std::int32_t>(rows->fieldByName("ID").asInt()),
+                         static_cast<int>(rows->fieldByName("gr_id").asInt()), 0});
+      throw;
+    }
+  }
+
   std::int32_t AddRegulationContour(TSDRegConturiData record, int info) {
     if (!Regulacia) throw ESemanticData("Слоят на контура няма регулационна база данни");
     record.eknm = Ekatte;
@@ -823,14 +881,14 @@ protected:
         std::int32_t district = 0, property = 0, building = 0;
         if (!ImotNumber::SplitImotNumber(number, district, property, building))
           throw ESemanticData("Невалиден номер на имот: " + std::to_string(number));
-        const TSDImotCommonData record = PropertyRecord(Ekatte, district, property, building, 0, type);
-        lookup.Add(number, {Required(cadastre).Imoti().AddImot(record, info), info, 0});
+        AddContourImot(Required(cadastre), PropertyRecord(Ekatte, district, property, building, 0, type), info, lookup,
+                       number);
         return;
       }
       case LayerBlock::Regplan: {
         TSDRegConturiData record;
         import_rules::SplitRegConturCode(number, record);
-        ImotByNumber.Add(number, {AddRegulationContour(record, info), info, 0});
+        AddContourOfPlan(record, info, ImotByNumber, number);
         return;
       }
       case LayerBlock::Leso: PodotdelByNumber.Add(number, {AddPlaceholderSubCompartment(info), info, 0}); return;
@@ -854,27 +912,14 @@ protected:
       TSDRegConturiData contour;
       if (!ParseRegConturNumber(ident, contour.regnum, contour.regkv, contour.regpar, contour.regnn))
         throw ESemanticData("Невалиден номер на регулационния контур.");
-      try {
-        RegConturByIdent.Add(ident, {AddRegulationContour(contour, info), info, 0});
-      } catch (const ESDRegconturiKeyViolation&) {
-        // The map holds the contour already (the same file again): its row is the one the file's
-        // REGCONTURI row rewrites.
-        contour.eknm = Ekatte;
-        if (const std::unique_ptr<db::Query> rows = Regulacia->Conturi().QueryConturiByNumber(contour);
-            rows && rows->first())
-          RegConturByIdent.Add(ident, {static_cast<std::int32_t>(rows->fieldByName("ID").asInt()),
-                                       static_cast<int>(rows->fieldByName("gr_id").asInt()), 0});
-        throw;
-      }
+      AddContourOfPlan(contour, info, RegConturByIdent, ident);
       return;
     }
     std::int32_t a = 0, b = 0, c = 0, d = 0;
     ImotNumber::ParseImotNumber(ident, a, b, c, d);
     const TSDImotCommonData record = PropertyRecord(Ekatte, a, b, c, d, type);
     switch (block) {
-      case LayerBlock::Cadaster:
-        ImotByIdent.Add(ident, {Required(TargetCadaster).Imoti().AddImot(record, info), info, 0});
-        return;
+      case LayerBlock::Cadaster: AddContourImot(Required(TargetCadaster), record, info, ImotByIdent, ident); return;
       default: LinkApartment(ident, record, info);
     }
   }
@@ -1084,12 +1129,19 @@ protected:
       if (const std::string representative = table_records::Representative(row); !representative.empty())
         record.sperson = GetPersonId(representative);
       id = GetPersonId(table_records::OwnerKey(row));
+      TSDPersonData held;
+      this->TargetCadaster->Persons().GetPerson(id, held);
+      KeepUnsaidOfOwner(record, held);
       this->TargetCadaster->Persons().EditPerson(id, record);
     } catch (const ESemanticData& e) {
       this->SemError(e.Message());
     }
     return id;
   }
+
+  // What an owner the map holds keeps of its own when a row of the file rewrites it: the columns
+  // the format does not carry. Nothing by default.
+  virtual void KeepUnsaidOfOwner(TSDPersonData& record, const TSDPersonData& held) const {}
 
   CSemNomenclature Nomenclature;
   CHashStorage<int, std::string> PublishersByName{Engine::kSmallLookup};
