@@ -76,7 +76,7 @@ struct TImotLookupData {
 };
 
 template <class TReader>
-class CCommonImport : public TReader {
+class CCommonImport : public EngineOperations<TReader> {
   static_assert(RoutesMatchReader<TReader>(), "the reader's callbacks are not those its routes name");
 
 public:
@@ -90,7 +90,7 @@ public:
   CCommonImport(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
                 CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
                 bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
-      : TReader(fileName, progress, errors),
+      : EngineOperations<TReader>(fileName, progress, errors),
         Errors(errors),
         Document(document),
         Map(&document->Map),
@@ -196,10 +196,10 @@ public:
   void OnPolygonFormed(TPrimitivePG* polygon) { polygon_area_hook::OnPolygonFormed(*Document, polygon); }
 
   // --- header callbacks ---------------------------------------------------------------------------
-  virtual void PutEKATTE(int code) { TakeSettlement(code); }
-  virtual void PutEKNM(int code) { TakeSettlement(code); }
+  void PutEKATTE(int code) override { TakeSettlement(code); }
+  void PutEKNM(int code) override { TakeSettlement(code); }
   void PutCOORDTYPE(int code, const std::string&) override { TakeCoordinateSystem(code); }
-  virtual void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
+  void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) override {
     TakeCoordinateSystem(code);
     if (rest.size() <= 1) return;
     const char digit = rest[1];
@@ -228,8 +228,8 @@ public:
   }
 
   // --- contour callbacks --------------------------------------------------------------------------
-  virtual void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
-                         const std::string& layerName) {
+  void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
+                 const std::string& layerName) override {
     int userIndex = 0;
     if (!ContourAdmitted(type, lines, lineCount, layerName, std::to_string(number), userIndex)) return;
     const TUPoint at{x + ReferenceX, y + ReferenceY};
@@ -274,8 +274,8 @@ public:
     }
   }
 
-  virtual void PutCONTUR(int type, const std::string& ident, double x, double y, const int* lines, int lineCount,
-                         const std::string& layerName) {
+  void PutCONTUR(int type, const std::string& ident, double x, double y, const int* lines, int lineCount,
+                 const std::string& layerName) override {
     int userIndex = 0;
     if (!ContourAdmitted(type, lines, lineCount, layerName, ident, userIndex)) return;
     Placed made;
@@ -321,14 +321,14 @@ public:
   std::vector<int> OpenedLayerIds() const { return {OpenedLayers.begin(), OpenedLayers.end()}; }
 
   // --- the further text forms ---------------------------------------------------------------------
-  virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
-                       const std::string& text2, const std::string& text3, const std::string& text4, std::int64_t value,
-                       const std::string& layerName) {
+  void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+               const std::string& text2, const std::string& text3, const std::string& text4, std::int64_t value,
+               const std::string& layerName) override {
     PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
   }
-  virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
-                       const std::string& text2, const std::string& text3, const std::string& text4,
-                       const std::string& text5, const std::string& layerName) {
+  void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+               const std::string& text2, const std::string& text3, const std::string& text4, const std::string& text5,
+               const std::string& layerName) override {
     PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
   }
 
