@@ -58,7 +58,7 @@ constexpr Lost kCad3LandLost[] = {{"VIDT", "VIDT по нар. №5"},
                                   {"DOCAREA"},
                                   {"REGDATE"},
                                   {"ENDDATE"}};
-constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"REGDATE"}, {"ENDDATE"}};
+constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"OLDIDENT"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}, {"SROK"}};
 // What of a document the rows that name it leave out: a right's document goes with its kind,

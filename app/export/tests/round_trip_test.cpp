@@ -147,6 +147,7 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "IMOTI, колона KVARTAL", 2},
     {"CAD3", "IMOTI, колона LEGALZAP", 1},
     {"CAD3", "IMOTI, колона NTP по нар. №5", 2},
+    {"CAD3", "IMOTI, колона OLDIDENT", 1},
     {"CAD3", "IMOTI, колона PARCEL", 2},
     {"CAD3", "IMOTI, колона REGDOC", 2},
     {"CAD3", "IMOTI, колона REGDATE", 2},
@@ -461,17 +462,23 @@ public:
   }
   const std::vector<std::string>& FirstLines() const { return firstLines_; }
 
+  // A building's old number, which a format keeps as a land property's or names as lost.
+  static void FillBuildingNumber(FullRoundTripTest& test) {
+    static_cast<FormatRoundTripTest&>(test).Sql("UPDATE IMOTI SET OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0");
+  }
+
   // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
   // water type and entry, the cadastre's orders, rows that ended, owners' states, streets' codes of
   // the register of addresses, the sub-compartment's columns, and rights of no known day, one ended
   // and one alive, and a building's old number.
   static void FillCad4(FullRoundTripTest& test) {
+    FillBuildingNumber(test);
     auto& self = static_cast<FormatRoundTripTest&>(test);
     for (const char* sql : {
              "INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 1)",
              "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
-             "UPDATE IMOTI SET ENDDATE = 46100, OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0",
+             "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
              "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE Persons SET Country = 'BG'",
              "UPDATE Ulici SET Grao = '123'",
@@ -647,8 +654,10 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
 // One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
 // kImportSays.
 const FormatCase kFormats[] = {
-    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
-    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
+     &FormatRoundTripTest::FillBuildingNumber},
+    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
+     &FormatRoundTripTest::FillBuildingNumber},
     {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
     {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>},
