@@ -53,7 +53,8 @@ protected:
                             &TSDPravoData::dop, &TSDPravoData::proj);
   }
   // Nor an owner's country, contacts, full address or remarks.
-  void KeepUnsaidOfOwner(TSDPersonData& record, const TSDPersonData& held) const override {
+  void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) override {
+    const TSDPersonData held = this->HeldOwner(id);
     // A new owner's country is the file's "BG"; one the map holds (a placeholder has no name) keeps
     // its own.
     if (!held.name.empty()) record.country = held.country;

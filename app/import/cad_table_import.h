@@ -252,18 +252,19 @@ protected:
       const TSDServData record = table_records::EasementRecord(first, second, row, document());
       CSDServituti& servituti = this->TargetCadaster->Servituti();
       const std::int32_t held =
-          HeldEncumbrance(servituti.QueryServitutiOfImot(first), EasementsMet, [&](std::int32_t id) {
-            TSDServData stored;
-            servituti.GetServitut(id, stored);
-            if (stored.imot_id1 != record.imot_id1 || stored.servtype != record.servtype ||
-                stored.regdoc != record.regdoc)
-              return false;
-            stored.width = record.width;
-            stored.area = record.area;
-            if (!record.enddate.IsEmpty()) stored.enddate = record.enddate;
-            servituti.EditServitut(id, stored);
-            return true;
-          });
+          HeldEncumbrance([&] { return servituti.QueryServitutiOfImot(first); }, EasementsMet,
+                          [&](std::int32_t id) {
+                            TSDServData stored;
+                            servituti.GetServitut(id, stored);
+                            if (stored.imot_id1 != record.imot_id1 || stored.servtype != record.servtype ||
+                                stored.regdoc != record.regdoc)
+                              return false;
+                            stored.width = record.width;
+                            stored.area = record.area;
+                            if (!record.enddate.IsEmpty()) stored.enddate = record.enddate;
+                            servituti.EditServitut(id, stored);
+                            return true;
+                          });
       if (held == 0) EasementsMet.insert(servituti.AddServitut(record));
     } catch (const std::exception& e) {
       this->SemError(e.what());
@@ -274,19 +275,22 @@ protected:
   // property and type (the same file again) is the row's and stays as it is.
   void AddRestriction(const TSDOgrData& record) {
     CSDOgr& ogr = this->TargetCadaster->Ogr();
-    const std::int32_t held =
-        HeldEncumbrance(ogr.QueryOgrOfImot(record.imot_id), RestrictionsMet, [&](std::int32_t id) {
-          TSDOgrData stored;
-          ogr.GetOgr(id, stored);
-          return stored.ogrtype == record.ogrtype;
-        });
+    const std::int32_t held = HeldEncumbrance([&] { return ogr.QueryOgrOfImot(record.imot_id); }, RestrictionsMet,
+                                              [&](std::int32_t id) {
+                                                TSDOgrData stored;
+                                                ogr.GetOgr(id, stored);
+                                                return stored.ogrtype == record.ogrtype;
+                                              });
     if (held == 0) RestrictionsMet.insert(ogr.AddOgr(record));
   }
 
   // The first row of the query, not yet met or made by this run, that `meets` takes for the file's
-  // row (and rewrites as it needs); 0 for none. A file stating one twice gets two.
-  template <class Meets>
-  static std::int32_t HeldEncumbrance(std::unique_ptr<db::Query> rows, std::set<std::int32_t>& met, Meets&& meets) {
+  // row (and rewrites as it needs); 0 for none, and always in a new map. A file stating one twice
+  // gets two.
+  template <class Query, class Meets>
+  std::int32_t HeldEncumbrance(Query&& query, std::set<std::int32_t>& met, Meets&& meets) {
+    if (this->NewMapMode) return 0;
+    std::unique_ptr<db::Query> rows = query();
     std::vector<std::int32_t> ids;
     if (rows)
       for (bool row = rows->first(); row; row = rows->next())

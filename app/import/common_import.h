@@ -1129,9 +1129,7 @@ protected:
       if (const std::string representative = table_records::Representative(row); !representative.empty())
         record.sperson = GetPersonId(representative);
       id = GetPersonId(table_records::OwnerKey(row));
-      TSDPersonData held;
-      this->TargetCadaster->Persons().GetPerson(id, held);
-      KeepUnsaidOfOwner(record, held);
+      KeepUnsaidOfOwner(id, record);
       this->TargetCadaster->Persons().EditPerson(id, record);
     } catch (const ESemanticData& e) {
       this->SemError(e.Message());
@@ -1139,9 +1137,15 @@ protected:
     return id;
   }
 
-  // What an owner the map holds keeps of its own when a row of the file rewrites it: the columns
-  // the format does not carry. Nothing by default.
-  virtual void KeepUnsaidOfOwner(TSDPersonData& record, const TSDPersonData& held) const {}
+  // What the owner of that ID keeps of its own when a row of the file rewrites it: the columns the
+  // format does not carry. Nothing by default.
+  virtual void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) {}
+  // The owner's row as the target holds it.
+  TSDPersonData HeldOwner(std::int32_t id) {
+    TSDPersonData held;
+    this->TargetCadaster->Persons().GetPerson(id, held);
+    return held;
+  }
 
   CSemNomenclature Nomenclature;
   CHashStorage<int, std::string> PublishersByName{Engine::kSmallLookup};
