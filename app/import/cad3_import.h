@@ -45,12 +45,12 @@ public:
 protected:
   using TDateTime = formatbank::TDateTime;
 
-  // The file carries no right's days of registration and acquiring, no number, kind of data,
-  // origin or marks; its SROK is the right's end.
+  // The file carries no right's days of registration and acquiring, no ending document, number,
+  // kind of data, origin or marks; its SROK is the right's end.
   void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
-    table_records::KeepHeld(record, held, &TSDPravoData::regdate, &TSDPravoData::srok, &TSDPravoData::vnum,
-                            &TSDPravoData::datatype, &TSDPravoData::pridobivane, &TSDPravoData::proizhod,
-                            &TSDPravoData::dop, &TSDPravoData::proj);
+    table_records::KeepHeld(record, held, &TSDPravoData::regdate, &TSDPravoData::enddoc, &TSDPravoData::srok,
+                            &TSDPravoData::vnum, &TSDPravoData::datatype, &TSDPravoData::pridobivane,
+                            &TSDPravoData::proizhod, &TSDPravoData::dop, &TSDPravoData::proj);
   }
   // Nor an owner's country, contacts, full address or remarks.
   void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) override {
@@ -59,7 +59,8 @@ protected:
     // its own.
     if (!held.name.empty()) record.country = held.country;
     table_records::KeepHeld(record, held, &TSDPersonData::fulladdr, &TSDPersonData::tel, &TSDPersonData::email,
-                            &TSDPersonData::vnum, &TSDPersonData::proizhod, &TSDPersonData::comment);
+                            &TSDPersonData::vnum, &TSDPersonData::mestnost, &TSDPersonData::proizhod,
+                            &TSDPersonData::comment);
   }
 
   void PutET(int floor, const std::string& building) override;

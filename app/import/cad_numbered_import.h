@@ -90,8 +90,8 @@ protected:
     // its own.
     if (!held.name.empty()) record.country = held.country;
     table_records::KeepHeld(record, held, &TSDPersonData::fulladdr, &TSDPersonData::tel, &TSDPersonData::email,
-                            &TSDPersonData::vnum, &TSDPersonData::proizhod, &TSDPersonData::comment,
-                            &TSDPersonData::sperson, &TSDPersonData::firmreg);
+                            &TSDPersonData::vnum, &TSDPersonData::mestnost, &TSDPersonData::proizhod,
+                            &TSDPersonData::comment, &TSDPersonData::sperson, &TSDPersonData::firmreg);
   }
 
 private:

@@ -117,6 +117,13 @@ const Unplaced kUnplaced[] = {
     {"CAD2", "PRAVA, колона REGDATE", 1},
     {"CAD2", "PRAVA, колона SROK", 1},
     {"CAD2", "PRAVA, колона VNUM", 1},
+    {"CAD2", "PRAVA, колона ENDDOC", 9},
+    {"CAD2", "PRAVA, колона PROIZHOD", 9},
+    {"CAD2", "Persons, колона Country", 2},
+    {"CAD2", "Persons, колона Mestnost", 2},
+    {"CAD2", "Persons, колона Proizhod", 2},
+    {"CAD2", "SERVITUTI, колона ENDDATE", 1},
+    {"CAD2", "SERVITUTI, колона ENDDOC", 1},
     {"CAD2", "Persons, колона Comment", 1},
     {"CAD2", "Persons, колона Email", 1},
     {"CAD2", "Persons, колона Firmreg", 1},
@@ -167,6 +174,13 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "PRAVA, колона REGDATE", 1},
     {"CAD3", "PRAVA, колона SROK", 1},
     {"CAD3", "PRAVA, колона VNUM", 1},
+    {"CAD3", "PRAVA, колона ENDDOC", 9},
+    {"CAD3", "PRAVA, колона PROIZHOD", 9},
+    {"CAD3", "Persons, колона Country", 2},
+    {"CAD3", "Persons, колона Mestnost", 2},
+    {"CAD3", "Persons, колона Proizhod", 2},
+    {"CAD3", "SERVITUTI, колона ENDDATE", 1},
+    {"CAD3", "SERVITUTI, колона ENDDOC", 1},
     {"CAD3", "Persons, колона Comment", 1},
     {"CAD3", "Persons, колона Email", 1},
     {"CAD3", "Persons, колона FullAddr", 1},
@@ -389,6 +403,24 @@ protected:
     leso.Close();
   }
 
+public:
+  // A building's old number, which a format keeps as a land property's or names as lost.
+  static void FillBuildingNumber(FullRoundTripTest& test) {
+    test.Sql("UPDATE IMOTI SET OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0");
+  }
+  // What the CAD2 and CAD3 files have no column for beyond the common map: the end of a right and
+  // of an easement, an owner's country, locality and origin, a right's origin.
+  static void FillPlain(FullRoundTripTest& test) {
+    FillBuildingNumber(test);
+    for (const char* sql : {
+             "UPDATE PRAVA SET ENDDOC = 2, PROIZHOD = 1",
+             "UPDATE Persons SET Country = 'GR', Mestnost = 1, Proizhod = 1",
+             "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
+         })
+      test.Sql(sql);
+  }
+
+protected:
   // A regulation plan: a contour of its own polygon under an order, a place of parcel 12.4 with
   // the cadastre's document 1, an assignment of parcel 12.3, every column filled.
   void AddPlan() {
@@ -461,11 +493,6 @@ public:
     return bytes;
   }
   const std::vector<std::string>& FirstLines() const { return firstLines_; }
-
-  // A building's old number, which a format keeps as a land property's or names as lost.
-  static void FillBuildingNumber(FullRoundTripTest& test) {
-    static_cast<FormatRoundTripTest&>(test).Sql("UPDATE IMOTI SET OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0");
-  }
 
   // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
   // water type and entry, the cadastre's orders, rows that ended, owners' states, streets' codes of
@@ -655,9 +682,9 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
 // kImportSays.
 const FormatCase kFormats[] = {
     {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
-     &FormatRoundTripTest::FillBuildingNumber},
+     &FullRoundTripTest::FillPlain},
     {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
-     &FormatRoundTripTest::FillBuildingNumber},
+     &FullRoundTripTest::FillPlain},
     {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
     {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>},
@@ -711,6 +738,7 @@ public:
 TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWhatIsThere) {
   const ReimportCase& format = GetParam();
   if (format.Plan) AddPlan();
+  FillPlain(*this);
   const std::string first = format.Export(*this);
   const std::string file = (dir_ / "first").string();
   std::filesystem::rename(out_, file);
