@@ -45,12 +45,12 @@ constexpr Cad2Lost kCad2PropertyLost[] = {{"VidT_n14", "VIDT по нар. №14"
                                           {"REGDATE"},
                                           {"ENDDATE"},
                                           {"COMMENT"}};
-constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},     {"DOP"},     {"PRIDOBIVANE"}, {"VNUM"},
-                                       {"DATATYPE"}, {"ENDDATE"}, {"ENDDOC"},      {"SROK"}};
+constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},    {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},    {"DATATYPE"},
+                                       {"ENDDATE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
 // A right's document goes with its kind, number, date, volume, register and case.
 constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},     {"Email"}, {"Comment"},
-                                        {"Sperson"},  {"Firmreg"}, {"Vnum"}};
+constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},  {"Email"},    {"Comment"}, {"Sperson"},
+                                        {"Firmreg"},  {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
 
 }  // namespace
 
@@ -100,6 +100,7 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
                Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
     pass.NotCarried(owner, "Persons", kCad2PersonLost);
+    pass.NotCarried(ForeignCountry(owner), "Persons", "Country");
   });
 }
 

@@ -58,9 +58,10 @@ constexpr Lost kCad3LandLost[] = {{"VIDT", "VIDT по нар. №5"},
                                   {"DOCAREA"},
                                   {"REGDATE"},
                                   {"ENDDATE"}};
-constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"REGDATE"}, {"ENDDATE"}};
+constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"OLDIDENT"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kCad3RightLost[] = {{"PROJ"}, {"DOP"}, {"PRIDOBIVANE"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}, {"SROK"}};
+constexpr Lost kCad3RightLost[] = {{"PROJ"},     {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},
+                                   {"DATATYPE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
 // What of a document the rows that name it leave out: a right's document goes with its kind,
 // number, dates, volume, register, case, issuer and note, a building's legalising one with its
 // number and issuer.
@@ -68,7 +69,8 @@ constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
 constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                       {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
 
-constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}};
+constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"},      {"Email"},   {"Comment"},
+                                    {"Vnum"},     {"Mestnost"}, {"Proizhod"}};
 
 }  // namespace
 
@@ -183,6 +185,7 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
                  Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
                  representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
       pass.NotCarried(row, "Persons", kCad3PersonLost);
+      pass.NotCarried(ForeignCountry(row), "Persons", "Country");
       if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
     };
     for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))

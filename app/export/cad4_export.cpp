@@ -163,8 +163,10 @@ void CCAD4Export::TableStep(const std::string& table) {
   Step(1, "Извеждане на таблица " + table);
 }
 
-void CCAD4Export::SayNotCarried(Cad4TablePass& pass) {
-  pass.NotCarried.Say("CAD4", [&](const std::string& line) { Warn(CurrentLID, line); });
+void CCAD4Export::SayNotCarried(Cad4TablePass& pass) { SayNotCarried(pass.NotCarried); }
+
+void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns) {
+  columns.Say("CAD4", [&](const std::string& line) { Warn(CurrentLID, line); });
 }
 
 void CCAD4Export::ExportFloorSchemes(int lid) {

@@ -17,6 +17,9 @@
 
 class PrimitiveStream;
 struct Cad4TablePass;
+namespace table_fields {
+class NotCarriedColumns;
+}
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;
 
@@ -75,6 +78,7 @@ private:
   void TableStep(const std::string& table);
   // What the layer's rows of the step hold that the file has no column for, each column once.
   void SayNotCarried(Cad4TablePass& pass);
+  void SayNotCarried(table_fields::NotCarriedColumns& columns);
   // The records of one floor scheme, chains, symbols and texts first, then its apartments.
   // The records of the floor schemes written, for the control block of the layer.
   struct FloorCounts {

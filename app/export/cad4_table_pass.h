@@ -37,6 +37,8 @@ struct Cad4TablePass {
   std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
   // The register values of the layer's rows that the file has no column for.
   table_fields::NotCarriedColumns NotCarried;
+  // What the property tables do not carry, by layer: said with the layer's APARTS, under it.
+  std::map<int, table_fields::NotCarriedColumns> PropertiesNotCarried;
 };
 
 namespace cad4_tables {

@@ -58,7 +58,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     const Dates d{FileDate(export_rules::OutputBirthDate(&flags, birth)),
                   FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now))};
     // A row of no known day is born on the day of the export, and comes back with that day.
-    pass.NotCarried.Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE");
+    pass.PropertiesNotCarried[CurrentLID].Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE");
     return d;
   };
   const auto streetCode = [&](CSDCadaster& cadastre, db::DataSet& row) {
@@ -92,7 +92,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       PartVals::StateVal<bool> entry;
       if (!agricultural && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
       const Dates d = dates(rows, flags);
-      pass.NotCarried.Count(
+      pass.PropertiesNotCarried[CurrentLID].Count(
           rows, "IMOTI",
           agricultural ? std::span<const Lost>(kCad4AgriculturalLandLost) : std::span<const Lost>(kCad4LandLost));
       PutPOZEMLIMOTI(
@@ -126,7 +126,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       const std::string legal =
           docs.findKey({Int(rows, "LEGALZAP")}) ? WinToMik(docs.fieldByName("DOCNUM").asString()) : std::string();
       const Dates d = dates(rows, flags);
-      pass.NotCarried.Count(rows, "IMOTI", kCad4LandLost);
+      pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4LandLost);
       PutSGRADI(Ident(rows, 3), Int(rows, "VIDS"), Int(rows, "CONSTR"), NonZero(rows, "FUNC_n14"),
                 NonZero(rows, "FUNC"), YearOf(Date(rows, "GOD")), "", Mik(rows, "OLDIDENT"), Int(rows, "ET"),
                 Int(rows, "ET1"), Int(rows, "BRPOM"), addressCode(rows, street), Int(rows, "LEGAL"), legal, d.birth,
@@ -149,7 +149,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       PutAPARTS(Ident(row, 4), "", Int(row, "PREDNAZ"), Int(row, "VIDS"), "", addressCode(row, street),
                 std::to_string(Int(row, "ADDRET")), Mik(row, "ADDRAP"), area == 0 ? formatbank::kMissingReal : area,
                 Int(row, "BRET"), Mik(row, "COMMENT"), d.birth, d.death);
-      pass.NotCarried.Count(row, "IMOTI", kCad4ObjectLost);
+      pass.PropertiesNotCarried[CurrentLID].Count(row, "IMOTI", kCad4ObjectLost);
     };
     if (!WindowMode) {
       cadastre.Imoti().Open();
@@ -160,7 +160,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
         write(rows);
         pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
       }
-      SayNotCarried(pass);
+      SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
       return;
     }
     // The objects of the buildings written, building by building; a query that fails ends the run.
@@ -173,7 +173,7 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
         pass.PropertyRefs.Add({CurrentLID, Int(*rows, "ID")});
       }
     }
-    SayNotCarried(pass);
+    SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
   });
   if (WindowMode) pass.PropertyRefs.Sort();
 }

@@ -160,6 +160,12 @@ inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
     {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
 
 // A code, the writer's missing value for none.
+// An owner's country the imports of these files do not give back: they take every owner for "BG".
+inline bool ForeignCountry(db::DataSet& owner) {
+  const std::string country = owner.fieldByName("Country").asString();
+  return !country.empty() && country != "BG";
+}
+
 inline std::int32_t OrMissing(const std::optional<std::int32_t>& code) {
   return code.value_or(formatbank::kMissingInt);
 }

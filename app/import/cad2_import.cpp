@@ -108,7 +108,7 @@ void CCAD2Import::PutOGRPIMO(int IDENT, int OGRP, int) {
     const std::int32_t imot = EncumberedImot(IDENT);
     if (imot == 0) return;
     // The file names no document: the restriction has none, rather than an empty one of its own.
-    TargetCadaster->Ogr().AddOgr(table_records::FileRestriction(imot, OGRP));
+    AddRestriction(table_records::FileRestriction(imot, OGRP));
   } catch (const std::exception& e) {
     SemError(e.what());
   }
@@ -124,7 +124,7 @@ std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
   if (name.empty()) return 0;
   if (const int* known = PublishersByName.Find(name); known != PublishersByName.EmptyItem()) return *known;
   try {
-    const std::int32_t id = Nomenclature.AddNamedIzdatel(name, Ekatte);
+    const std::int32_t id = Nomenclature.NamedIzdatel(name, Ekatte);
     PublishersByName.Add(name, id);
     return id;
   } catch (const std::exception&) {

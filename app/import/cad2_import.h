@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "app/import/cad_numbered_import.h"
 
@@ -56,7 +58,14 @@ private:
   // place or an assignment; false when the row is to be dropped.
   bool RegulationPair(std::int64_t pident, int ident, std::int32_t& contour, std::int32_t& imot);
 
+  // The map's place of the row's number, contour and property not yet met by this run, its area in
+  // HeldPlaceArea; 0 for none.
+  std::int32_t HeldPlace(const TSDPriMestoData& record);
+
   const TImportFiltersEx* const Flags;
+  std::set<std::int32_t> PlacesMade;
+  double HeldPlaceArea = 0;
+  std::set<std::pair<std::int32_t, std::int32_t>> AssignmentsMade;
   CHashStorage<std::int32_t, int> ZapovedIds{kSmallLookup};
   bool OrdersMatched = false;
   CHashStorage<std::int32_t, std::string> RegIssuersByName{kSmallLookup};

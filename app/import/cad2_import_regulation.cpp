@@ -29,6 +29,17 @@ std::int32_t CCAD2Import::GetZapovedId(int code) {
     for (const auto& [order, id] : RowsByCode(Regulacia->Database, "DOCS", "DOCCOD", Ekatte)) ZapovedIds.Add(order, id);
   }
   if (const std::int32_t* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) return *known;
+  if (!NewMapMode) {
+    // The export writes an order without a code of its own by its ID: the map's order of that ID.
+    db::Query held(Regulacia->Database, "SELECT ID FROM DOCS WHERE ID = :code AND EKNM = :ekatte AND DOCCOD IS NULL");
+    held.param("code") = db::Value(static_cast<long long>(code));
+    held.param("ekatte") = db::Value(static_cast<long long>(Ekatte));
+    held.open();
+    if (held.first()) {
+      ZapovedIds.Add(code, code);
+      return code;
+    }
+  }
   TSDZapovedData record;
   record.eknm = Ekatte;
   record.doccod = code;
@@ -110,6 +121,21 @@ void CCAD2Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   }
 }
 
+std::int32_t CCAD2Import::HeldPlace(const TSDPriMestoData& record) {
+  if (NewMapMode) return 0;
+  const std::unique_ptr<db::Query> rows = Regulacia->PriMesta().QueryPriMestaOfContur(record.reg_id);
+  for (bool row = rows && rows->first(); row; row = rows->next()) {
+    const auto id = static_cast<std::int32_t>(rows->fieldByName("ID").asInt());
+    if (rows->fieldByName("cad_id").asInt() != record.cad_id ||
+        rows->fieldByName("pri_num").asInt() != record.pri_num || PlacesMade.count(id))
+      continue;
+    HeldPlaceArea = rows->fieldByName("area").asFloat();
+    PlacesMade.insert(id);
+    return id;
+  }
+  return 0;
+}
+
 bool CCAD2Import::RegulationPair(std::int64_t pident, int ident, std::int32_t& contour, std::int32_t& imot) {
   TSDRegConturiData number;
   import_rules::SplitRegConturCode(pident, number);
@@ -152,7 +178,16 @@ void CCAD2Import::PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IID
   record.pri_num = static_cast<std::int32_t>(static_cast<std::uint32_t>(PRIDENT & 0xFFFFFFFF));
   record.status = cad4_rules::IntOrZero(STATUS);
   try {
-    Regulacia->PriMesta().AddPriMesto(record);
+    CSDPriMesta& places = Regulacia->PriMesta();
+    if (const std::int32_t held = HeldPlace(record)) {
+      // The map's place of that number, contour and property (the same file again): it takes the
+      // row's state and document and keeps its area, which the file does not carry.
+      TSDPriMestoData stored = record;
+      stored.area = HeldPlaceArea;
+      places.UpdatePriMestoById(held, stored);
+    } else {
+      PlacesMade.insert(places.AddPriMesto(record));
+    }
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
@@ -166,6 +201,11 @@ void CCAD2Import::PutOTREGDANE(std::int64_t PIDENT, int IDENT, int) {
     if (!RegulationPair(PIDENT, IDENT, record.reg_id, record.cad_id)) return;
     record.eknm = Ekatte;
     Regulacia->Otrejdania().AddOtrejdane(record);
+    AssignmentsMade.insert({record.reg_id, record.cad_id});
+  } catch (const ESDOtrejdaneKeyViolation& e) {
+    // The map's assignment of the property to the contour (the same file again) is the row's; one the
+    // file states twice is said.
+    if (NewMapMode || AssignmentsMade.count({record.reg_id, record.cad_id})) SemError(e.Message());
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }

@@ -15,6 +15,8 @@ using cad4_rules::FromMik;
 
 constexpr const char* kNoImotGraphics = "Няма графични данни за този имот.";
 constexpr const char* kBadImotGraphics = "Невалиден графичен идентификатор за имота.";
+constexpr const char* kNoBuildingGraphics = "Няма графични данни за тази сграда.";
+constexpr const char* kBadBuildingGraphics = "Невалиден графичен идентификатор за сградата.";
 
 // The files write the code 0 for a row that names no street, locality or issuer: no row of its own.
 int DictionaryCode(int code) { return code == 0 ? kMissingInt : code; }
@@ -80,6 +82,7 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
   if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
   try {
     r.eknm = Ekatte;
+    const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotPozemlen);
     r.mestnost = DictionaryEntry(GetMestnostId(DictionaryCode(MESTNOST)));
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     r.addrnum = cad4_rules::AddressNumber(FromMik(ADDRNUM));
@@ -87,8 +90,8 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
     r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
     r.ntp_n14 = cad4_rules::IntOrZero(NTP);
     r.zakon = cad4_rules::IntOrZero(ZACON);
-    r.vavod = false;
-    const std::int32_t id = EnsureImot(*entry, r);
+    // The file states no entry: a property it brings is not entered, one the map holds keeps its own.
+    if (r.vavod.IsEmpty()) r.vavod = false;
     TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -100,9 +103,12 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
                             const std::string& LEGALDATA, int DOCIZD, int, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
-  TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
-  if (!entry) return;
+  TImotLookupData* entry = PolygonEntry(IDENT, kNoBuildingGraphics, kBadBuildingGraphics);
+  if (!entry || !TableIdent(IDENT, r, "SGRADI")) return;
   try {
+    r.eknm = Ekatte;
+    const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotSgrada);
+    BuildingColumns(r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
     r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     // The file's texts are in MIK, the building's address as every other: the export writes them
@@ -113,7 +119,6 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
     if (!import_rules::TrimmedIdent(LEGALDATA).empty() || DictionaryCode(DOCIZD) != kMissingInt)
       r.legalzap = DocumentOf(
           table_records::DocumentRecord(Ekatte, {.number = LEGALDATA, .issuer = GetIzdatelId(DictionaryCode(DOCIZD))}));
-    const std::int32_t id = EnsureImot(*entry, r);
     TargetCadaster->Imoti().EditImotSgrada(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -128,6 +133,8 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
   if (!TableIdent(IDENT, r, "APARTS")) return;
   try {
     r.eknm = Ekatte;
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
+    HeldRecord(id, r, &CSDImoti::GetImotAp);
     r.prednaz = PREDN;
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     r.mestnost = kNoDictionaryEntry;
@@ -139,7 +146,6 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
     r.docarea = cad4_rules::RealOrZero(PLDOC);
     r.bret = cad4_rules::IntOrZero(BRET);
     r.comment = FromMik(DOPS);
-    const std::int32_t id = EnsureObjectImot(IDENT, r);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -231,7 +237,7 @@ void CCAD3Import::PutOGRPIMO(const std::string& IDENT, int OGRP, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   try {
     if (const std::int32_t imot = EncumberedImot(IDENT); imot != 0)
-      TargetCadaster->Ogr().AddOgr(table_records::FileRestriction(imot, OGRP));
+      AddRestriction(table_records::FileRestriction(imot, OGRP));
   } catch (const std::exception& e) {
     SemError(e.what());
   }

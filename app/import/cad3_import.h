@@ -45,6 +45,24 @@ public:
 protected:
   using TDateTime = formatbank::TDateTime;
 
+  // The file carries no right's days of registration and acquiring, no ending document, number,
+  // kind of data, origin or marks; its SROK is the right's end.
+  void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
+    table_records::KeepHeld(record, held, &TSDPravoData::regdate, &TSDPravoData::enddoc, &TSDPravoData::srok,
+                            &TSDPravoData::vnum, &TSDPravoData::datatype, &TSDPravoData::pridobivane,
+                            &TSDPravoData::proizhod, &TSDPravoData::dop, &TSDPravoData::proj);
+  }
+  // Nor an owner's country, contacts, full address or remarks.
+  void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) override {
+    const TSDPersonData held = this->HeldOwner(id);
+    // A new owner's country is the file's "BG"; one the map holds (a placeholder has no name) keeps
+    // its own.
+    if (!held.name.empty()) record.country = held.country;
+    table_records::KeepHeld(record, held, &TSDPersonData::fulladdr, &TSDPersonData::tel, &TSDPersonData::email,
+                            &TSDPersonData::vnum, &TSDPersonData::mestnost, &TSDPersonData::proizhod,
+                            &TSDPersonData::comment);
+  }
+
   void PutET(int floor, const std::string& building) override;
   void PutENDET() override;
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,

@@ -118,14 +118,21 @@ void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32
   podotdeli.EditPodotdel(id, record, true);
 }
 
-std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
-                              const std::string& number, RightsOfRun& written, std::string& warning) {
+std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& given, const std::string& person,
+                              const std::string& number, RightsOfRun& written, std::string& warning,
+                              const KeepHeldRight& keep) {
+  TSDPravoData record = given;
   constexpr std::uint8_t kAccepted = CSDPrava::Accept(CSDPrava::kCoOwnership) | CSDPrava::Accept(CSDPrava::kConflict);
   std::uint8_t tested = CSDPrava::kNoOverlap;
   // The register's right of the owner over the property under the document is the row's: a file
   // imported again rewrites it, tested against the others only.
   std::int32_t id = prava.FindPravo(record.imot_id, record.person_id, record.regdoc);
   if (id != 0 && !written.count({&prava, id})) {
+    if (keep) {
+      TSDPravoData held;
+      prava.GetPravo(id, held);
+      keep(record, held);
+    }
     tested = prava.CheckEditedPravo(id, record);
     prava.EditPravo(id, record, kAccepted);
   } else {

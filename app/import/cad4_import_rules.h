@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -60,8 +61,11 @@ void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32
 // the run wrote already is refused as a double, not written over the first.
 using RightsOfRun = std::set<std::pair<const CSDPrava*, std::int32_t>>;
 // A right of a file, accepting co-ownership and conflict; the register's right of the same owner,
-// property and document held before the run is rewritten, not doubled. `warning` names a conflict.
+// property and document held before the run is rewritten, not doubled, the columns the file does
+// not carry taken from it by `keep` (when given). `warning` names a conflict.
+using KeepHeldRight = std::function<void(TSDPravoData& record, const TSDPravoData& held)>;
 std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& record, const std::string& person,
-                              const std::string& number, RightsOfRun& written, std::string& warning);
+                              const std::string& number, RightsOfRun& written, std::string& warning,
+                              const KeepHeldRight& keep = {});
 
 }  // namespace cad4_rules

@@ -74,6 +74,26 @@ protected:
                                        const std::string& DOCDEL);
   void WriteOwnership(const OwnershipRow& row);
 
+  // Neither format carries a right's end, days, kind of acquiring or marks, nor its kind but
+  // ownership.
+  void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
+    table_records::KeepHeld(record, held, &TSDPravoData::regdate, &TSDPravoData::enddoc, &TSDPravoData::enddate,
+                            &TSDPravoData::pravotype, &TSDPravoData::srok, &TSDPravoData::vnum, &TSDPravoData::datatype,
+                            &TSDPravoData::pridobivane, &TSDPravoData::proizhod, &TSDPravoData::dop,
+                            &TSDPravoData::proj);
+  }
+
+  // Nor an owner's country, contacts, full address, remarks, representative or firm.
+  void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) override {
+    const TSDPersonData held = this->HeldOwner(id);
+    // A new owner's country is the file's "BG"; one the map holds (a placeholder has no name) keeps
+    // its own.
+    if (!held.name.empty()) record.country = held.country;
+    table_records::KeepHeld(record, held, &TSDPersonData::fulladdr, &TSDPersonData::tel, &TSDPersonData::email,
+                            &TSDPersonData::vnum, &TSDPersonData::mestnost, &TSDPersonData::proizhod,
+                            &TSDPersonData::comment, &TSDPersonData::sperson, &TSDPersonData::firmreg);
+  }
+
 private:
   std::int32_t ObjectOf(std::int32_t imot, const OwnershipRow& row, bool& dropped);
 };

@@ -18,7 +18,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/import/cad4_import_rules.h"
 #include "app/import/common_import.h"
@@ -116,21 +118,55 @@ protected:
         PolygonEntry(ident, "Няма графични данни за тази сграда.", "Невалиден графичен идентификатор за сградата.");
     if (!entry || !TableIdent(ident, r, "SGRADI")) return nullptr;
     r.eknm = this->Ekatte;
+    BuildingColumns(r, constr, func, et, et1, brpom, legal);
+    r.mestnost = kNoDictionaryEntry;
+    return entry;
+  }
+  static void BuildingColumns(TSDImotSgradaData& r, int constr, int func, int et, int et1, int brpom, int legal) {
     r.constr = cad4_rules::IntOrZero(constr);
     r.func_n14 = cad4_rules::IntOrZero(func);
     r.et = cad4_rules::IntOrZero(et);
     r.et1 = cad4_rules::IntOrZero(et1);
     r.brpom = cad4_rules::IntOrZero(brpom);
     r.legal = legal;
-    r.mestnost = kNoDictionaryEntry;
-    return entry;
+  }
+
+  // The row of the property as the map holds it, into the record: a row of the file rewrites what
+  // the file carries and the rest stays (a row made by this run holds nothing else). A locality or
+  // street of none stays none.
+  template <class Record>
+  void HeldRecord(std::int32_t id, Record& record, void (CSDImoti::*get)(std::int32_t, Record&)) {
+    (this->TargetCadaster->Imoti().*get)(id, record);
+    record.mestnost = DictionaryEntry(record.mestnost);
+    record.ulic = DictionaryEntry(record.ulic);
+  }
+  // The entry's row (`EnsureImot`) as the map holds it (`HeldRecord`).
+  template <class Record>
+  std::int32_t HeldImot(TImotLookupData& entry, Record& record, void (CSDImoti::*get)(std::int32_t, Record&)) {
+    const std::int32_t id = EnsureImot(entry, record);
+    HeldRecord(id, record, get);
+    return id;
+  }
+
+  // A property row a table row names: a new one, or in an import into an existing map the one the
+  // map holds of that number (a self-contained object of the same file again has no contour to meet
+  // it by).
+  std::int32_t AddOrMeetImot(const TSDImotCommonData& record, int polygon) {
+    CSDImoti& imoti = this->TargetCadaster->Imoti();
+    try {
+      return imoti.AddImot(record, polygon);
+    } catch (const ESDImotKeyViolation&) {
+      std::int32_t id = 0;
+      if (this->NewMapMode || !imoti.FindImotByNumber(record, id) || id < 1) throw;
+      return id;
+    }
   }
 
   // The entry's row, added when it has none; the record takes the area the row holds (the table
   // rows carry no area, and a rewrite stores the record's).
   std::int32_t EnsureImot(TImotLookupData& entry, TSDImotCommonData& record) {
     CSDImoti& imoti = this->TargetCadaster->Imoti();
-    if (entry.ID == 0) entry.ID = imoti.AddImot(record, entry.Info);
+    if (entry.ID == 0) entry.ID = AddOrMeetImot(record, entry.Info);
     TSDImotBaseData stored;
     imoti.GetImotBase(entry.ID, stored);
     record.grarea = stored.grarea;
@@ -143,7 +179,7 @@ protected:
     const std::string key = import_rules::TrimmedIdent(ident);
     TImotLookupData* entry = this->ImotByIdent.Find(key);
     if (entry == IdentLookup::EmptyItem()) {
-      this->ImotByIdent.Add(key, {this->TargetCadaster->Imoti().AddImot(record, 0), 0, 0});
+      this->ImotByIdent.Add(key, {AddOrMeetImot(record, 0), 0, 0});
       entry = this->ImotByIdent.Find(key);
     }
     return EnsureImot(*entry, record);
@@ -160,11 +196,11 @@ protected:
         this->SemError("Няма графични данни за имота.");
         return 0;
       }
-      const std::int32_t id = this->TargetCadaster->Imoti().AddImot(number, 0);
+      const std::int32_t id = AddOrMeetImot(number, 0);
       lookup.Add(key, {id, 0, 0});
       return id;
     }
-    if (entry->ID == 0) entry->ID = this->TargetCadaster->Imoti().AddImot(number, entry->Info);
+    if (entry->ID == 0) entry->ID = AddOrMeetImot(number, entry->Info);
     return entry->ID;
   }
   std::int32_t RightsImot(const std::string& ident, const TSDImotCommonData& number) {
@@ -191,28 +227,83 @@ protected:
   // with a warning naming the owner and the property (`ident` as shown, trimmed).
   void AddRight(const TSDPravoData& right, const std::string& person, const std::string& ident) {
     std::string warning;
-    cad4_rules::AddImportedRight(this->TargetCadaster->Prava(), right, person, import_rules::TrimmedIdent(ident),
-                                 RightsWritten, warning);
+    cad4_rules::AddImportedRight(
+        this->TargetCadaster->Prava(), right, person, import_rules::TrimmedIdent(ident), RightsWritten, warning,
+        [this](TSDPravoData& record, const TSDPravoData& held) { KeepUnsaidOfRight(record, held); });
     if (!warning.empty()) this->SemError(warning, Engine::kWarningSeverity);
   }
   cad4_rules::RightsOfRun RightsWritten;
+  // What a right the map holds keeps of its own when a row of the file rewrites it: the columns the
+  // format does not carry.
+  virtual void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const {}
 
   // The document a row names: one row of DOCS per document, whichever rows of the file name it,
   // the register's own when it holds it already. Raises what the register raises.
   std::int32_t DocumentOf(const TSDDocData& record) { return Documents.Of(*this->TargetCadaster, record); }
 
   // An easement between the rows of two properties (none when either is 0), under the document
-  // that `document` gives; a failure reported.
+  // that `document` gives; a failure reported. The map's easement between the two of that type and
+  // document (the same file again) is the row's: it takes the row's width and area and keeps the rest.
   template <class Document>
   void AddEasement(std::int32_t first, std::int32_t second, const table_records::EasementColumns& row,
                    Document&& document) {
     if (first == 0 || second == 0) return;
     try {
-      this->TargetCadaster->Servituti().AddServitut(table_records::EasementRecord(first, second, row, document()));
+      const TSDServData record = table_records::EasementRecord(first, second, row, document());
+      CSDServituti& servituti = this->TargetCadaster->Servituti();
+      const std::int32_t held =
+          HeldEncumbrance([&] { return servituti.QueryServitutiOfImot(first); }, EasementsMet,
+                          [&](std::int32_t id) {
+                            TSDServData stored;
+                            servituti.GetServitut(id, stored);
+                            if (stored.imot_id1 != record.imot_id1 || stored.servtype != record.servtype ||
+                                stored.regdoc != record.regdoc)
+                              return false;
+                            stored.width = record.width;
+                            stored.area = record.area;
+                            if (!record.enddate.IsEmpty()) stored.enddate = record.enddate;
+                            servituti.EditServitut(id, stored);
+                            return true;
+                          });
+      if (held == 0) EasementsMet.insert(servituti.AddServitut(record));
     } catch (const std::exception& e) {
       this->SemError(e.what());
     }
   }
+
+  // A restriction of a file that carries only its property and type: the map's restriction of that
+  // property and type (the same file again) is the row's and stays as it is.
+  void AddRestriction(const TSDOgrData& record) {
+    CSDOgr& ogr = this->TargetCadaster->Ogr();
+    const std::int32_t held = HeldEncumbrance([&] { return ogr.QueryOgrOfImot(record.imot_id); }, RestrictionsMet,
+                                              [&](std::int32_t id) {
+                                                TSDOgrData stored;
+                                                ogr.GetOgr(id, stored);
+                                                return stored.ogrtype == record.ogrtype;
+                                              });
+    if (held == 0) RestrictionsMet.insert(ogr.AddOgr(record));
+  }
+
+  // The first row of the query, not yet met or made by this run, that `meets` takes for the file's
+  // row (and rewrites as it needs); 0 for none, and always in a new map. A file stating one twice
+  // gets two.
+  template <class Query, class Meets>
+  std::int32_t HeldEncumbrance(Query&& query, std::set<std::int32_t>& met, Meets&& meets) {
+    if (this->NewMapMode) return 0;
+    std::unique_ptr<db::Query> rows = query();
+    std::vector<std::int32_t> ids;
+    if (rows)
+      for (bool row = rows->first(); row; row = rows->next())
+        ids.push_back(static_cast<std::int32_t>(rows->fieldByName("id").asInt()));
+    rows.reset();
+    for (const std::int32_t id : ids)
+      if (!met.count(id) && meets(id)) {
+        met.insert(id);
+        return id;
+      }
+    return 0;
+  }
+  std::set<std::int32_t> RestrictionsMet, EasementsMet;
 
   // --- floor blocks -------------------------------------------------------------------------------
 

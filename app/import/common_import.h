@@ -76,7 +76,7 @@ struct TImotLookupData {
 };
 
 template <class TReader>
-class CCommonImport : public TReader {
+class CCommonImport : public EngineOperations<TReader> {
   static_assert(RoutesMatchReader<TReader>(), "the reader's callbacks are not those its routes name");
 
 public:
@@ -90,7 +90,7 @@ public:
   CCommonImport(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
                 CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
                 bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
-      : TReader(fileName, progress, errors),
+      : EngineOperations<TReader>(fileName, progress, errors),
         Errors(errors),
         Document(document),
         Map(&document->Map),
@@ -196,10 +196,10 @@ public:
   void OnPolygonFormed(TPrimitivePG* polygon) { polygon_area_hook::OnPolygonFormed(*Document, polygon); }
 
   // --- header callbacks ---------------------------------------------------------------------------
-  virtual void PutEKATTE(int code) { TakeSettlement(code); }
-  virtual void PutEKNM(int code) { TakeSettlement(code); }
+  void PutEKATTE(int code) override { TakeSettlement(code); }
+  void PutEKNM(int code) override { TakeSettlement(code); }
   void PutCOORDTYPE(int code, const std::string&) override { TakeCoordinateSystem(code); }
-  virtual void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) {
+  void PutCOORDTYPE(int code, const std::string& name, const std::string& rest) override {
     TakeCoordinateSystem(code);
     if (rest.size() <= 1) return;
     const char digit = rest[1];
@@ -228,8 +228,8 @@ public:
   }
 
   // --- contour callbacks --------------------------------------------------------------------------
-  virtual void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
-                         const std::string& layerName) {
+  void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
+                 const std::string& layerName) override {
     int userIndex = 0;
     if (!ContourAdmitted(type, lines, lineCount, layerName, std::to_string(number), userIndex)) return;
     const TUPoint at{x + ReferenceX, y + ReferenceY};
@@ -274,8 +274,8 @@ public:
     }
   }
 
-  virtual void PutCONTUR(int type, const std::string& ident, double x, double y, const int* lines, int lineCount,
-                         const std::string& layerName) {
+  void PutCONTUR(int type, const std::string& ident, double x, double y, const int* lines, int lineCount,
+                 const std::string& layerName) override {
     int userIndex = 0;
     if (!ContourAdmitted(type, lines, lineCount, layerName, ident, userIndex)) return;
     Placed made;
@@ -283,6 +283,12 @@ public:
     try {
       IdentSemantic(type, ident, layerName, made.info);
     } catch (const std::exception& e) {
+      // The polygon of a row that failed stays, but not a second one of a contour the map holds
+      // already (the same file again): the lookup names the map's own.
+      const TImotLookupData* held = import_rules::BlockOf(layerName) == import_rules::LayerBlock::Regplan
+                                        ? Found(RegConturByIdent, ident)
+                                        : Found(ImotByIdent, ident);
+      if (held && held->Info != 0 && held->Info != made.info) ErasePolygon(made.polygons, made.info);
       SemError(e.what());
     }
   }
@@ -315,14 +321,14 @@ public:
   std::vector<int> OpenedLayerIds() const { return {OpenedLayers.begin(), OpenedLayers.end()}; }
 
   // --- the further text forms ---------------------------------------------------------------------
-  virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
-                       const std::string& text2, const std::string& text3, const std::string& text4, std::int64_t value,
-                       const std::string& layerName) {
+  void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+               const std::string& text2, const std::string& text3, const std::string& text4, std::int64_t value,
+               const std::string& layerName) override {
     PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
   }
-  virtual void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
-                       const std::string& text2, const std::string& text3, const std::string& text4,
-                       const std::string& text5, const std::string& layerName) {
+  void PutTEXT(int code, int number, double first, double second, double angle, const std::string& text,
+               const std::string& text2, const std::string& text3, const std::string& text4, const std::string& text5,
+               const std::string& layerName) override {
     PutTEXT(code, number, first, second, angle, text, text2, text3, text4, 0, layerName);
   }
 
@@ -814,6 +820,58 @@ protected:
     }
   }
 
+  // The property row of a cadastral contour, entered in the lookup. A number the map holds already
+  // (the same file again) is entered with the row and polygon the map has, for the file's tables to
+  // rewrite, and the key violation goes on: the new polygon goes and the user is told once.
+  template <class Lookup, class Key>
+  void AddContourImot(CSDCadaster& cadastre, const TSDImotCommonData& record, int info, Lookup& lookup,
+                      const Key& key) {
+    const std::int32_t heldUpTo = HeldImotsUpTo(cadastre);
+    try {
+      lookup.Add(key, {cadastre.Imoti().AddImot(record, info), info, 0});
+    } catch (const ESDImotKeyViolation&) {
+      std::int32_t id = 0, held = 0;
+      if (!NewMapMode && lookup.Find(key) == Lookup::EmptyItem() && cadastre.Imoti().FindImotByNumber(record, id) &&
+          id > 0 && id <= heldUpTo) {
+        TSDImotBaseData number;
+        cadastre.Imoti().GetImotBase(id, number, &held);
+        if (held != 0) lookup.Add(key, {id, held, 0});
+      }
+      throw;
+    }
+  }
+
+  // The largest ID of the property rows a database held before the run's first contour in it: a
+  // row above it is the run's own.
+  std::int32_t HeldImotsUpTo(CSDCadaster& cadastre) {
+    const auto [at, first] = ImotsBeforeRun.try_emplace(&cadastre, 0);
+    if (first) {
+      db::Query largest(cadastre.Database, "SELECT MAX(ID) FROM IMOTI");
+      largest.open();
+      if (largest.first() && !largest.field(0).isNull())
+        at->second = static_cast<std::int32_t>(largest.field(0).asInt());
+    }
+    return at->second;
+  }
+  std::map<const CSDCadaster*, std::int32_t> ImotsBeforeRun;
+
+  // The row of a regulation contour, entered in the lookup. The map holds the contour already (the
+  // same file again): its row is the one the file's REGCONTURI row rewrites, and the key violation
+  // goes on, so that the new polygon goes.
+  template <class Lookup, class Key>
+  void AddContourOfPlan(TSDRegConturiData contour, int info, Lookup& lookup, const Key& key) {
+    try {
+      lookup.Add(key, {AddRegulationContour(contour, info), info, 0});
+    } catch (const ESDRegconturiKeyViolation&) {
+      contour.eknm = Ekatte;
+      if (const std::unique_ptr<db::Query> rows = Regulacia->Conturi().QueryConturiByNumber(contour);
+          rows && rows->first() && lookup.Find(key) == Lookup::EmptyItem())
+        lookup.Add(key, {static_cast<std::int32_t>(rows->fieldByName("ID").asInt()),
+                         static_cast<int>(rows->fieldByName("gr_id").asInt()), 0});
+      throw;
+    }
+  }
+
   std::int32_t AddRegulationContour(TSDRegConturiData record, int info) {
     if (!Regulacia) throw ESemanticData("Слоят на контура няма регулационна база данни");
     record.eknm = Ekatte;
@@ -828,14 +886,14 @@ protected:
         std::int32_t district = 0, property = 0, building = 0;
         if (!ImotNumber::SplitImotNumber(number, district, property, building))
           throw ESemanticData("Невалиден номер на имот: " + std::to_string(number));
-        const TSDImotCommonData record = PropertyRecord(Ekatte, district, property, building, 0, type);
-        lookup.Add(number, {Required(cadastre).Imoti().AddImot(record, info), info, 0});
+        AddContourImot(Required(cadastre), PropertyRecord(Ekatte, district, property, building, 0, type), info, lookup,
+                       number);
         return;
       }
       case LayerBlock::Regplan: {
         TSDRegConturiData record;
         import_rules::SplitRegConturCode(number, record);
-        ImotByNumber.Add(number, {AddRegulationContour(record, info), info, 0});
+        AddContourOfPlan(record, info, ImotByNumber, number);
         return;
       }
       case LayerBlock::Leso: PodotdelByNumber.Add(number, {AddPlaceholderSubCompartment(info), info, 0}); return;
@@ -859,27 +917,14 @@ protected:
       TSDRegConturiData contour;
       if (!ParseRegConturNumber(ident, contour.regnum, contour.regkv, contour.regpar, contour.regnn))
         throw ESemanticData("Невалиден номер на регулационния контур.");
-      try {
-        RegConturByIdent.Add(ident, {AddRegulationContour(contour, info), info, 0});
-      } catch (const ESDRegconturiKeyViolation&) {
-        // The map holds the contour already (the same file again): its row is the one the file's
-        // REGCONTURI row rewrites.
-        contour.eknm = Ekatte;
-        if (const std::unique_ptr<db::Query> rows = Regulacia->Conturi().QueryConturiByNumber(contour);
-            rows && rows->first())
-          RegConturByIdent.Add(ident, {static_cast<std::int32_t>(rows->fieldByName("ID").asInt()),
-                                       static_cast<int>(rows->fieldByName("gr_id").asInt()), 0});
-        throw;
-      }
+      AddContourOfPlan(contour, info, RegConturByIdent, ident);
       return;
     }
     std::int32_t a = 0, b = 0, c = 0, d = 0;
     ImotNumber::ParseImotNumber(ident, a, b, c, d);
     const TSDImotCommonData record = PropertyRecord(Ekatte, a, b, c, d, type);
     switch (block) {
-      case LayerBlock::Cadaster:
-        ImotByIdent.Add(ident, {Required(TargetCadaster).Imoti().AddImot(record, info), info, 0});
-        return;
+      case LayerBlock::Cadaster: AddContourImot(Required(TargetCadaster), record, info, ImotByIdent, ident); return;
       default: LinkApartment(ident, record, info);
     }
   }
@@ -1089,11 +1134,22 @@ protected:
       if (const std::string representative = table_records::Representative(row); !representative.empty())
         record.sperson = GetPersonId(representative);
       id = GetPersonId(table_records::OwnerKey(row));
+      KeepUnsaidOfOwner(id, record);
       this->TargetCadaster->Persons().EditPerson(id, record);
     } catch (const ESemanticData& e) {
       this->SemError(e.Message());
     }
     return id;
+  }
+
+  // What the owner of that ID keeps of its own when a row of the file rewrites it: the columns the
+  // format does not carry. Nothing by default.
+  virtual void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) {}
+  // The owner's row as the target holds it.
+  TSDPersonData HeldOwner(std::int32_t id) {
+    TSDPersonData held;
+    this->TargetCadaster->Persons().GetPerson(id, held);
+    return held;
   }
 
   CSemNomenclature Nomenclature;

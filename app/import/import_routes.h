@@ -111,3 +111,46 @@ constexpr bool RoutesMatchReader() {
          Declared::kWideText == (Routes::kText == TextRoute::Wide64) &&
          Declared::kSixTexts == (Routes::kText == TextRoute::SixTexts) && Declared::kZone == Routes::kZone;
 }
+
+// The engine's added operations declared, as pure operations, for a reader that does not declare
+// them itself: the engine then overrides each of them alike, whichever reader it is made for, and
+// a callback of a reader it no longer matches stops the build. A layer a reader's own callback
+// makes unnecessary adds nothing.
+// `Shown` keeps the reader's other forms of the name in sight beside the new one.
+#define TRV_ENGINE_OPERATION(Layer, Declared, Declaration, Shown)                 \
+  template <class TReader, class Base, bool = ReaderCallbacks<TReader>::Declared> \
+  struct Layer : Base {                                                           \
+    using Base::Base;                                                             \
+  };                                                                              \
+  template <class TReader, class Base>                                            \
+  struct Layer<TReader, Base, false> : Base {                                     \
+    using Base::Base;                                                             \
+    Shown virtual Declaration = 0;                                                \
+  };
+TRV_ENGINE_OPERATION(WithEKATTE, kEKATTE, void PutEKATTE(int code), )
+TRV_ENGINE_OPERATION(WithEKNM, kEKNM, void PutEKNM(int code), )
+TRV_ENGINE_OPERATION(WithZone, kZone, void PutCOORDTYPE(int code, const std::string& name, const std::string& rest),
+                     using Base::PutCOORDTYPE;)
+TRV_ENGINE_OPERATION(WithNumber64, kNumber64,
+                     void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
+                                    const std::string& layerName),
+                     using Base::PutCONTUR;)
+TRV_ENGINE_OPERATION(WithIdentContour, kIdentContour,
+                     void PutCONTUR(int type, const std::string& ident, double x, double y, const int* lines,
+                                    int lineCount, const std::string& layerName),
+                     using Base::PutCONTUR;)
+TRV_ENGINE_OPERATION(WithWideText, kWideText,
+                     void PutTEXT(int code, int number, double first, double second, double angle,
+                                  const std::string& text, const std::string& text2, const std::string& text3,
+                                  const std::string& text4, std::int64_t value, const std::string& layerName),
+                     using Base::PutTEXT;)
+TRV_ENGINE_OPERATION(WithSixTexts, kSixTexts,
+                     void PutTEXT(int code, int number, double first, double second, double angle,
+                                  const std::string& text, const std::string& text2, const std::string& text3,
+                                  const std::string& text4, const std::string& text5, const std::string& layerName),
+                     using Base::PutTEXT;)
+#undef TRV_ENGINE_OPERATION
+
+template <class R>
+using EngineOperations =
+    WithSixTexts<R, WithWideText<R, WithIdentContour<R, WithNumber64<R, WithZone<R, WithEKNM<R, WithEKATTE<R, R>>>>>>>;

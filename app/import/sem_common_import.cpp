@@ -246,8 +246,15 @@ std::int32_t CSemNomenclature::GetIzdatelId(int code, int ekatte) {
                      &TdmNomen::AddIzdatelCode, &TdmNomen::AddIzdatel, &TdmNomen::FindIzdatel);
 }
 
-std::int32_t CSemNomenclature::AddNamedIzdatel(const std::string& name, int ekatte) {
+std::int32_t CSemNomenclature::NamedIzdatel(const std::string& name, int ekatte) {
   if (!HasTarget()) return 0;
+  // The issuer of an earlier import of the file, or one the user made, is met, not made again.
+  db::Query held(holders_[kTarget].cadastre->Database,
+                 "SELECT ID FROM Izdateli WHERE Name = :name AND Eknm = :ekatte ORDER BY ID LIMIT 1");
+  held.param("name") = db::Value(name);
+  held.param("ekatte") = db::Value(static_cast<long long>(ekatte));
+  held.open();
+  if (held.first()) return static_cast<std::int32_t>(held.field(0).asInt());
   TdmNomen& nomen = holders_[kTarget].data->Nomen();
   const std::int32_t id = nomen.AddIzdatel(ekatte);
   db::Table& table = nomen.tblIzdateli;

@@ -68,9 +68,9 @@ public:
   std::int32_t GetMestnostId(int code, int ekatte);
   std::int32_t GetIzdatelId(int code, int ekatte);
   std::int32_t GetPersonId(const std::string& egn);
-  // A new issuer of the target with the next free code, that name (converted) and settlement; for
-  // files that name their issuers by text.
-  std::int32_t AddNamedIzdatel(const std::string& name, int ekatte);
+  // The target's issuer of that name (converted) and settlement, else a new one with the next free
+  // code; for files that name their issuers by text.
+  std::int32_t NamedIzdatel(const std::string& name, int ekatte);
   // Every database's identifiers of an owner, a placeholder made on its first use.
   TNomenIds GetPersonIds(const std::string& egn);
 

@@ -1,5 +1,7 @@
 #include "app/import/table_records.h"
 
+#include <algorithm>
+
 #include "app/import/cad4_import_rules.h"
 #include "app/import/import_rules.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
@@ -74,9 +76,16 @@ bool Fill(T& into, const T& from) {
   return true;
 }
 
+// The files write a kind of 85 as they write 75, and read both as 75.
+bool AgreeKind(std::int32_t a, std::int32_t b) {
+  constexpr std::int32_t kHighest = 85, kAsRead = 75;
+  return Agree(a, b) || (std::min(a, b) == kAsRead && std::max(a, b) == kHighest);
+}
+
+// The files these documents come from carry no code: a row's 0 is none, not the code 0.
 bool SameDocument(const TSDDocData& a, const TSDDocData& b) {
-  return a.eknm == b.eknm && a.docnum == b.docnum && a.doccod == b.doccod && Agree(a.docdate, b.docdate) &&
-         Agree(a.doctype, b.doctype) && Agree(a.izdatel, b.izdatel) && Agree(a.doctom, b.doctom) &&
+  return a.eknm == b.eknm && a.docnum == b.docnum && Agree(a.doccod, b.doccod) && Agree(a.docdate, b.docdate) &&
+         AgreeKind(a.doctype, b.doctype) && Agree(a.izdatel, b.izdatel) && Agree(a.doctom, b.doctom) &&
          Agree(a.docdelo, b.docdelo) && Agree(a.docreg, b.docreg) && Agree(a.docbook, b.docbook) &&
          Agree(a.comment, b.comment);
 }

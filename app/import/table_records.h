@@ -117,4 +117,11 @@ struct EasementColumns {
 // The easement of the first property's row over the second's, under that document.
 TSDServData EasementRecord(std::int32_t first, std::int32_t second, const EasementColumns& row, std::int32_t document);
 
+// The members a file does not carry take the values of the row the map holds, which the file's row
+// rewrites: a file imported again leaves them as they were.
+template <class Record, class... T>
+void KeepHeld(Record& record, const Record& held, T Record::*... members) {
+  ((record.*members = held.*members), ...);
+}
+
 }  // namespace table_records

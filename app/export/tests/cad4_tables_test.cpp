@@ -92,6 +92,21 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
             tables);
 }
 
+// What a layer's property rows lose is said under that layer, each layer with its own rows.
+TEST_F(Cad4TablesTest, TheColumnsAPropertyTableDoesNotCarryAreSaidUnderTheLayerOfTheirRows) {
+  BothLayers();
+  auto& project = *doc_->RegisterOf<CSDCadaster>(2);
+  project.Imoti().Open();
+  db::Query(project.Database, "UPDATE IMOTI SET VidT_n14 = 1, KAT = 4 WHERE ID = 1").exec();
+  project.Close();
+  Export();
+  const std::string kat = "Таблица IMOTI, колона KAT: форматът CAD4 няма място за нея, не е изведена в 1 ред";
+  std::vector<int> layers;
+  for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
+    if (lists_.GraphErrors[i].text == kat) layers.push_back(lists_.GraphErrors[i].layer);
+  EXPECT_EQ((std::vector<int>{0, 2}), layers);
+}
+
 TEST_F(Cad4TablesTest, AWindowWritesTheRowsItsPropertiesReach) {
   const TUWindow window{1000, 2000, 1050, 2050};
   const std::vector<std::string> lines = Export(&window);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -34,6 +35,8 @@
 #include "formatbank/cad3_tables.h"
 #include "formatbank/cad4_tables.h"
 #include "formatbank/zem_tables.h"
+#include "shapecore/engine_errors.h"
+#include "utils/nx_errors.h"
 
 namespace round_trip_test {
 
@@ -114,6 +117,13 @@ const Unplaced kUnplaced[] = {
     {"CAD2", "PRAVA, колона REGDATE", 1},
     {"CAD2", "PRAVA, колона SROK", 1},
     {"CAD2", "PRAVA, колона VNUM", 1},
+    {"CAD2", "PRAVA, колона ENDDOC", 9},
+    {"CAD2", "PRAVA, колона PROIZHOD", 9},
+    {"CAD2", "Persons, колона Country", 2},
+    {"CAD2", "Persons, колона Mestnost", 2},
+    {"CAD2", "Persons, колона Proizhod", 2},
+    {"CAD2", "SERVITUTI, колона ENDDATE", 1},
+    {"CAD2", "SERVITUTI, колона ENDDOC", 1},
     {"CAD2", "Persons, колона Comment", 1},
     {"CAD2", "Persons, колона Email", 1},
     {"CAD2", "Persons, колона Firmreg", 1},
@@ -144,6 +154,7 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "IMOTI, колона KVARTAL", 2},
     {"CAD3", "IMOTI, колона LEGALZAP", 1},
     {"CAD3", "IMOTI, колона NTP по нар. №5", 2},
+    {"CAD3", "IMOTI, колона OLDIDENT", 1},
     {"CAD3", "IMOTI, колона PARCEL", 2},
     {"CAD3", "IMOTI, колона REGDOC", 2},
     {"CAD3", "IMOTI, колона REGDATE", 2},
@@ -163,6 +174,13 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "PRAVA, колона REGDATE", 1},
     {"CAD3", "PRAVA, колона SROK", 1},
     {"CAD3", "PRAVA, колона VNUM", 1},
+    {"CAD3", "PRAVA, колона ENDDOC", 9},
+    {"CAD3", "PRAVA, колона PROIZHOD", 9},
+    {"CAD3", "Persons, колона Country", 2},
+    {"CAD3", "Persons, колона Mestnost", 2},
+    {"CAD3", "Persons, колона Proizhod", 2},
+    {"CAD3", "SERVITUTI, колона ENDDATE", 1},
+    {"CAD3", "SERVITUTI, колона ENDDOC", 1},
     {"CAD3", "Persons, колона Comment", 1},
     {"CAD3", "Persons, колона Email", 1},
     {"CAD3", "Persons, колона FullAddr", 1},
@@ -385,6 +403,24 @@ protected:
     leso.Close();
   }
 
+public:
+  // A building's old number, which a format keeps as a land property's or names as lost.
+  static void FillBuildingNumber(FullRoundTripTest& test) {
+    test.Sql("UPDATE IMOTI SET OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0");
+  }
+  // What the CAD2 and CAD3 files have no column for beyond the common map: the end of a right and
+  // of an easement, an owner's country, locality and origin, a right's origin.
+  static void FillPlain(FullRoundTripTest& test) {
+    FillBuildingNumber(test);
+    for (const char* sql : {
+             "UPDATE PRAVA SET ENDDOC = 2, PROIZHOD = 1",
+             "UPDATE Persons SET Country = 'GR', Mestnost = 1, Proizhod = 1",
+             "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
+         })
+      test.Sql(sql);
+  }
+
+protected:
   // A regulation plan: a contour of its own polygon under an order, a place of parcel 12.4 with
   // the cadastre's document 1, an assignment of parcel 12.3, every column filled.
   void AddPlan() {
@@ -468,6 +504,7 @@ public:
   // the register of addresses, the sub-compartment's columns, and rights of no known day, one ended
   // and one alive, and a building's old number.
   static void FillCad4(FullRoundTripTest& test) {
+    FillBuildingNumber(test);
     auto& self = static_cast<FormatRoundTripTest&>(test);
     FillBuildingOldNumber(test);
     for (const char* sql : {
@@ -650,8 +687,10 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
 // One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
 // kImportSays.
 const FormatCase kFormats[] = {
-    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>},
-    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
+     &FullRoundTripTest::FillPlain},
+    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
+     &FullRoundTripTest::FillPlain},
     {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
     {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
@@ -660,5 +699,100 @@ const FormatCase kFormats[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
+
+// A file imported again into the map it came from leaves its registers as they were: every
+// property, object, owner, right, document, restriction, easement and regulation row is met where
+// it stands, nothing is made twice, a column the file does not carry keeps its value, and the user
+// is told once of each property, contour, point, owner and line that is there already, in the
+// words of its register or engine.
+struct ReimportCase {
+  const char* Name;
+  bool Plan;
+  std::string (*Export)(FullRoundTripTest&);
+  void (*Import)(FullRoundTripTest&, const std::string& file);
+  int Lines;  // the file's lines, each met again
+};
+void PrintTo(const ReimportCase& format, std::ostream* out) { *out << format.Name; }
+
+class FormatReimportTest : public FullRoundTripTest, public ::testing::WithParamInterface<ReimportCase> {
+public:
+  template <class TExport>
+  static std::string ExportBytes(FullRoundTripTest& test) {
+    auto& self = static_cast<FormatReimportTest&>(test);
+    self.Export<TExport>();
+    return Bytes(self.out_);
+  }
+  template <class TImport>
+  static void ImportAgain(FullRoundTripTest& test, const std::string& file) {
+    auto& self = static_cast<FormatReimportTest&>(test);
+    TImportFiltersEx filters;
+    TImport(file, &self.progress_, &self.sink_, self.doc_, kCadastreLid, &filters, true, false, false, false).Execute();
+  }
+  // The rows of every register table the fixture fills.
+  std::vector<std::string> Counts() {
+    std::vector<std::string> counts;
+    for (const RegisterTable& table : RegisterTables())
+      counts.push_back(table.Name + std::string(": ") +
+                       import_test::One(Cadastre().Database, std::string("SELECT COUNT(*) FROM ") + table.Name));
+    return counts;
+  }
+  // The tables of an export, without its layers.
+  static std::string Tables(const std::string& bytes) {
+    return bytes.substr(std::min(bytes.find("\r\nTABLE "), bytes.size()));
+  }
+};
+
+TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWhatIsThere) {
+  const ReimportCase& format = GetParam();
+  if (format.Plan) AddPlan();
+  FillPlain(*this);
+  const std::string first = format.Export(*this);
+  const std::string file = (dir_ / "first").string();
+  std::filesystem::rename(out_, file);
+  const RegisterValues given = ValuesOf(Cadastre().Database);
+  const std::vector<std::string> counts = Counts();
+  const std::int32_t semantic = lists_.SemErrors.Count(), graphic = lists_.GraphErrors.Count(),
+                     syntax = lists_.SynErrors.Count();
+  format.Import(*this, file);
+
+  std::vector<std::string> said;
+  for (std::int32_t i = semantic; i < lists_.SemErrors.Count(); ++i)
+    said.push_back(std::to_string(lists_.SemErrors[i].severity) + " " + lists_.SemErrors[i].text);
+  for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i)
+    said.push_back(std::to_string(lists_.GraphErrors[i].severity) + " " + lists_.GraphErrors[i].text);
+  std::sort(said.begin(), said.end());
+  const auto owner = [](const char* number) {
+    return std::string("2 Вече съществува собственик с ЕГН/БУЛСТАТ ") + number +
+           ". Данните ще се въведат за съществуващия собственик";
+  };
+  std::vector<std::string> expected(3, "2 Вече съществува имот с този кадастрален номер.");
+  expected.push_back("2 Вече съществува такава геодезична точка.");
+  expected.push_back(owner("7001011234"));
+  expected.push_back(owner("7002021234"));
+  if (format.Plan) expected.push_back("2 Вече съществува регулационнен контур с този кадастрален номер.");
+  for (const auto& [name, line] : kImportSays)
+    if (format.Name == std::string(name)) expected.push_back("2 " + std::string(line));
+  expected.insert(expected.end(), format.Lines, "2 " + Nxerrors::NxErrorMsg(engine_error::kDuplicateLine));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, said);
+  EXPECT_EQ(syntax, lists_.SynErrors.Count());
+
+  EXPECT_EQ(counts, Counts());
+  const RegisterValues back = ValuesOf(Cadastre().Database);
+  for (const auto& [column, values] : given) {
+    EXPECT_EQ(values, back.at(column)) << "Таблица " << column << " is not as it was";
+  }
+  EXPECT_EQ(Tables(first), Tables(format.Export(*this))) << "the tables of the map imported into again differ";
+}
+
+const ReimportCase kReimports[] = {
+    {"CAD2", true, &FormatReimportTest::ExportBytes<CCAD2Export>, &FormatReimportTest::ImportAgain<CCAD2Import>, 4},
+    {"CAD3", false, &FormatReimportTest::ExportBytes<CCAD3Export>, &FormatReimportTest::ImportAgain<CCAD3Import>, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatReimportTest, ::testing::ValuesIn(kReimports),
+                         [](const ::testing::TestParamInfo<ReimportCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 }  // namespace round_trip_test
