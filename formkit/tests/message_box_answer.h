@@ -12,9 +12,7 @@
 #include <memory>
 
 #include "formkit/tests/active_modal.h"
-
-// The name of the timers of the answers still waiting for their box.
-inline constexpr const char* kPendingAnswer = "PendingModalAnswer";
+#include "formkit/tests/pending_answer.h"
 
 // Calls answer with the next modal widget of the kind once it is up and active (see ActiveModal),
 // and `ready` holds when one is given. The answer waits until its box comes or dropPendingAnswers
@@ -28,6 +26,8 @@ void whenModal(std::function<void(Box*)> answer, std::function<bool()> ready = {
     Box* box = !ready || ready() ? ActiveModal<Box>() : nullptr;
     if (!box) return;
     timer->stop();
+    // Spent: a box that comes before the timer is gone is not answered by it.
+    timer->setObjectName(QString());
     timer->deleteLater();
     answer(box);
   });
