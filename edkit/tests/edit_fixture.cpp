@@ -92,7 +92,14 @@ void EditFixture::SetUp() {
   previousPresenter_ =
       MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
         boxes.push_back({text, caption, flags});
-        return boxAnswer;
+        if ((flags & 0xF) == MessageBoxes::MB_OK) return MessageBoxes::IDOK;
+        if (boxAnswers.empty()) {
+          ADD_FAILURE() << "a question the test did not answer: \"" << caption << "\": \"" << text << "\"";
+          return MessageBoxes::IDNO;
+        }
+        const int answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        return answer;
       });
   timer_.setInterval(1);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });

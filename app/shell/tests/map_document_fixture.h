@@ -188,11 +188,20 @@ protected:
       messages_.push_back(text);
       boxes_.push_back({text, caption, flags});
       if (onMessage_) onMessage_(text);
-      if (answers_.empty()) return (flags & 0xF) == MessageBoxes::MB_OK ? MessageBoxes::IDOK : MessageBoxes::IDNO;
-      const int answer = answers_.front();
-      answers_.pop_front();
-      return answer;
+      return NextAnswer(text, caption, flags);
     });
+  }
+  // A box of one button is answered OK; a question by the next scripted answer. A question the
+  // test gave no answer for fails the test, naming it, and is answered No.
+  int NextAnswer(const std::string& text, const std::string& caption, int flags) {
+    if ((flags & 0xF) == MessageBoxes::MB_OK) return MessageBoxes::IDOK;
+    if (answers_.empty()) {
+      ADD_FAILURE() << "a question the test did not answer: \"" << caption << "\": \"" << text << "\"";
+      return MessageBoxes::IDNO;
+    }
+    const int answer = answers_.front();
+    answers_.pop_front();
+    return answer;
   }
   void TearDown() override {
     // An answer still waiting was given for a box that never came: it must not answer a later
@@ -237,6 +246,7 @@ protected:
   std::unique_ptr<_CAppDocManager> manager_;
   std::vector<std::string> journal_;
   std::unique_ptr<RecordingFrame> frame_;
+  // The answers to the questions, in the order they are asked.
   std::deque<int> answers_;
   std::vector<std::string> messages_;
   // Every box with its caption and flags (buttons and icon).
