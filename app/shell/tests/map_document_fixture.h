@@ -33,6 +33,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/labels.h"
 #include "utils/message_box.h"
+#include "utils/tests/scripted_answer.h"
 
 namespace shell_test {
 
@@ -188,20 +189,8 @@ protected:
       messages_.push_back(text);
       boxes_.push_back({text, caption, flags});
       if (onMessage_) onMessage_(text);
-      return NextAnswer(text, caption, flags);
+      return ScriptedAnswer(answers_, text, caption, flags);
     });
-  }
-  // A box of one button is answered OK; a question by the next scripted answer. A question the
-  // test gave no answer for fails the test, naming it, and is answered No.
-  int NextAnswer(const std::string& text, const std::string& caption, int flags) {
-    if ((flags & 0xF) == MessageBoxes::MB_OK) return MessageBoxes::IDOK;
-    if (answers_.empty()) {
-      ADD_FAILURE() << "a question the test did not answer: \"" << caption << "\": \"" << text << "\"";
-      return MessageBoxes::IDNO;
-    }
-    const int answer = answers_.front();
-    answers_.pop_front();
-    return answer;
   }
   void TearDown() override {
     // An answer still waiting was given for a box that never came: it must not answer a later
@@ -246,7 +235,7 @@ protected:
   std::unique_ptr<_CAppDocManager> manager_;
   std::vector<std::string> journal_;
   std::unique_ptr<RecordingFrame> frame_;
-  // The answers to the questions, in the order they are asked.
+  // The answers to the questions, in the order they are asked (utils/tests/scripted_answer.h).
   std::deque<int> answers_;
   std::vector<std::string> messages_;
   // Every box with its caption and flags (buttons and icon).

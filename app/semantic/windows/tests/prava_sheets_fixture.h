@@ -47,7 +47,7 @@ protected:
         MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
           boxes.push_back({text, caption, flags, Cadaster().Database->inTransaction()});
           messages_.push_back(text);
-          return NextAnswer(text, caption, flags);
+          return ScriptedAnswer(answers_, text, caption, flags);
         });
   }
   void TearDown() override {
