@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "formkit/tests/active_modal.h"
 #include "formkit/tests/pending_answer.h"
@@ -21,6 +22,8 @@ template <typename Box>
 void whenModal(std::function<void(Box*)> answer, std::function<bool()> ready = {}) {
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setObjectName(kPendingAnswer);
+  // An answer for another kind of window leaves a message box unanswered.
+  timer->setProperty(kAnswersMessageBox, std::is_base_of_v<Box, QMessageBox>);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, answer, ready] {
     Box* box = !ready || ready() ? ActiveModal<Box>() : nullptr;

@@ -4,11 +4,17 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QVariant>
 
 inline constexpr const char* kPendingAnswer = "PendingModalAnswer";
+// The property of such a timer that says whether its answer takes a message box.
+inline constexpr const char* kAnswersMessageBox = "answersMessageBox";
 
-// Whether an answer waits for the next modal box.
+// Whether an answer waits for the next modal message box.
 inline bool AnswerPending() {
   const QCoreApplication* app = QCoreApplication::instance();
-  return app && app->findChild<QObject*>(kPendingAnswer, Qt::FindDirectChildrenOnly) != nullptr;
+  if (!app) return false;
+  for (const QObject* pending : app->findChildren<QObject*>(kPendingAnswer, Qt::FindDirectChildrenOnly))
+    if (pending->property(kAnswersMessageBox).toBool()) return true;
+  return false;
 }
