@@ -22,13 +22,22 @@ function(trv_add_test_headers)
 endfunction()
 
 # trv_add_test(<name> SOURCES ... [LIBS ...])
-# A GoogleTest program registered with CTest; widget tests run on the offscreen platform, and every
-# test measures text with the pinned fonts of test-fonts.conf, whatever fonts the machine has.
+# A GoogleTest program registered with CTest, whose main fails a test on a message box it did not
+# answer; widget tests run on the offscreen platform, and every test measures text with the pinned
+# fonts of test-fonts.conf, whatever fonts the machine has.
 function(trv_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # The main is built once: a box the test did not answer fails it (cmake/test_main.cpp).
+  if(NOT TARGET trv_test_main)
+    find_package(Qt6 REQUIRED COMPONENTS Core)
+    add_library(trv_test_main OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp)
+    target_include_directories(trv_test_main PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(trv_test_main PUBLIC utils_units Qt6::Core GTest::gmock GTest::gtest)
+    target_compile_options(trv_test_main PRIVATE ${TRV_TEST_COMPILE_OPTIONS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE trv_test_main ${ARG_LIBS} GTest::gmock GTest::gtest)
   # Tests run briefly: at -O1 they build much faster than the libraries' level and run as fast.
   target_compile_options(${name} PRIVATE ${TRV_TEST_COMPILE_OPTIONS})
   # GoogleTest's headers, the bulk of every test unit, are parsed once for all test programs.

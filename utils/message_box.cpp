@@ -38,6 +38,10 @@ Presenter& Installed() {
 
 int Show(const std::string& text, const std::string& caption, int flags) {
   if (const Presenter& presenter = Current()) return presenter(text, caption, flags);
+  return ShowWithoutPresenter(text, caption, flags);
+}
+
+int ShowWithoutPresenter(const std::string& text, const std::string& caption, int flags) {
   if (const Presenter& box = Installed()) return box(text, caption, flags);
   return WriteToDiagnostics(text, caption, flags);
 }

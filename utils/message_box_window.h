@@ -11,6 +11,9 @@ namespace MessageBoxes {
 
 // The box that Show falls back to while no presenter is put in place.
 void InstallWindowBox(Presenter box);
+// The box Show gives while no presenter is put in place: the installed box, else the diagnostic
+// output.
+int ShowWithoutPresenter(const std::string& text, const std::string& caption, int flags);
 // The box written to the diagnostic output, answered with the default button of its set.
 int WriteToDiagnostics(const std::string& text, const std::string& caption, int flags);
 

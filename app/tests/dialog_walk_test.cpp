@@ -64,6 +64,7 @@
 #include "formkit/hint_list_box.h"
 #include "formkit/tests/shown_whole.h"
 #include "program_fixture.h"
+#include "utils/message_box.h"
 
 namespace {
 
@@ -473,7 +474,21 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
         Settle();
       }
     };
+    // The commands that ask before they change the registers are answered No, each question as
+    // it comes: the walk looks at dialogs and changes nothing.
+    const std::vector<std::string> questions = {
+        "Вид Собственост: Копиране на Вид Собственост от Права в Имоти ?",
+        "Генериране на улици: Генериране на улици за собствениците ?",
+        "Административни номера: Създаване на надписи за административни номера ?",
+        "Хора без собственост: Сигурни ли сте, че желаете да премахнете всички хора без собственост",
+        "Неизползвани документи: Сигурни ли сте, че желаете да премахнете всички неизползвани документи"};
+    answers_.assign(questions.size(), MessageBoxes::IDNO);
+    const std::size_t shown = boxes_.size();
     runMenu(cadastre.CadSDVMenu);
+    std::vector<std::string> asked;
+    for (std::size_t i = shown; i < boxes_.size(); ++i)
+      if ((boxes_[i].flags & 0xF) != MessageBoxes::MB_OK) asked.push_back(boxes_[i].caption + ": " + boxes_[i].text);
+    EXPECT_EQ(asked, questions);
     // The cadastre's toolbar: the floor schemes of the buildings and the new building's wizard.
     ASSERT_NE(cadastre.Cadaster().GetToolbar(), nullptr);
     for (QAction* action : cadastre.Cadaster().GetToolbar()->actions()) {

@@ -104,13 +104,12 @@ TEST_F(EditCommands, SeveralHitsAreListedInPickOrderAndAPolygonIsDeletedOnlyWhen
   std::vector<int> selected;
   QString numberShown;
   ClickAt(40, 80);
-  boxAnswer = MessageBoxes::IDNO;
+  boxAnswers = {MessageBoxes::IDNO, MessageBoxes::IDYES};
   InDialog<TDeletePrimsDlg>([&](TDeletePrimsDlg& d) {
     listed = d.Prims();
     numberShown = d.gridPrims->item(2, 2)->text();
     d.gridPrims->setCurrentCell(2, 0);
     d.btnDelete->click();  // the polygon, refused
-    boxAnswer = MessageBoxes::IDYES;
     d.btnDelete->click();  // the polygon, confirmed
   });
   InDialog<TDeletePrimsDlg>([&](TDeletePrimsDlg& d) { d.btnExit->click(); });
@@ -141,6 +140,7 @@ TEST_F(EditCommands, SeveralHitsAreListedInPickOrderAndAPolygonIsDeletedOnlyWhen
 TEST_F(EditCommands, DeleteAllTakesEveryEntryStillListedAndPassesOverOneAlreadyGone) {
   ClickAt(40, 80);
   std::vector<int> deleted;
+  boxAnswers = {MessageBoxes::IDYES};
   InDialog<TDeletePrimsDlg>([&](TDeletePrimsDlg& d) { d.btnDeleteAll->click(); });
   EscapeKey();
   // Before the ring goes, the polygon is deleted behind the list's back.

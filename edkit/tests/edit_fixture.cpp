@@ -17,6 +17,7 @@
 #include "shapecore/polygon_forming.h"
 #include "shapecore/symbols.h"
 #include "shapecore/texts.h"
+#include "utils/tests/scripted_answer.h"
 #include "viewkit/tests/canvas_fixture.h"
 
 namespace edit_test {
@@ -92,7 +93,7 @@ void EditFixture::SetUp() {
   previousPresenter_ =
       MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
         boxes.push_back({text, caption, flags});
-        return boxAnswer;
+        return ScriptedAnswer(boxAnswers, text, caption, flags);
       });
   timer_.setInterval(1);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });

@@ -79,7 +79,8 @@ public:
   // The live chains of the layer, in Info order.
   std::vector<TChainRow> Chains();
   std::vector<TShownBox> boxes;
-  int boxAnswer = MessageBoxes::IDYES;
+  // The answers to the questions, in the order they are asked; a question without one fails.
+  std::deque<int> boxAnswers;
   engine_test::TStored Stored();
   // The canvas's picture, and the picture of the layer as it is now drawn anew.
   QImage Picture();

@@ -10,11 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "formkit/tests/active_modal.h"
-
-// The name of the timers of the answers still waiting for their box.
-inline constexpr const char* kPendingAnswer = "PendingModalAnswer";
+#include "formkit/tests/pending_answer.h"
 
 // Calls answer with the next modal widget of the kind once it is up and active (see ActiveModal),
 // and `ready` holds when one is given. The answer waits until its box comes or dropPendingAnswers
@@ -23,11 +22,15 @@ template <typename Box>
 void whenModal(std::function<void(Box*)> answer, std::function<bool()> ready = {}) {
   auto* timer = new QTimer(QCoreApplication::instance());
   timer->setObjectName(kPendingAnswer);
+  // An answer for another kind of window leaves a message box unanswered.
+  timer->setProperty(kAnswersMessageBox, std::is_base_of_v<Box, QMessageBox>);
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, answer, ready] {
     Box* box = !ready || ready() ? ActiveModal<Box>() : nullptr;
     if (!box) return;
     timer->stop();
+    // Spent: a box that comes before the timer is gone is not answered by it.
+    timer->setObjectName(QString());
     timer->deleteLater();
     answer(box);
   });

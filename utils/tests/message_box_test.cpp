@@ -3,6 +3,7 @@
 // run or a data engine alone goes on the way the box's default would.
 #include "utils/message_box_window.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +29,8 @@ TEST(MessageBoxWithoutWindows, TheDefaultButtonOfTheSetAnswersAndTheBoxIsWritten
   }
 }
 
-// A presenter put in place answers instead of the box; taking it away gives the box back.
+// A presenter put in place answers instead of the box; taking it away (an empty one) gives the box
+// back. The test program's own presenter, which fails a box no test answered, is put back after.
 TEST(MessageBoxWithoutWindows, APresenterAnswersUntilItIsTakenAway) {
   std::string seen;
   const Presenter previous = SetPresenter([&seen](const std::string& text, const std::string& caption, int flags) {
@@ -37,10 +39,18 @@ TEST(MessageBoxWithoutWindows, APresenterAnswersUntilItIsTakenAway) {
   });
   EXPECT_EQ(Show("Изтриване?", "Внимание", MB_YESNO | MB_ICONWARNING), IDNO);
   EXPECT_EQ(seen, "Внимание|Изтриване?|" + std::to_string(MB_YESNO | MB_ICONWARNING));
-  SetPresenter(previous);
+  SetPresenter({});
   testing::internal::CaptureStderr();
   EXPECT_EQ(Show("Изтриване?", "Внимание", MB_YESNO | MB_ICONWARNING), IDYES);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Внимание: Изтриване?\n");
+  SetPresenter(previous);
+}
+
+// In a test program a box that the test did not answer fails the test at once, naming the box,
+// instead of waiting for a click that no one gives.
+TEST(MessageBoxInTests, ABoxNoTestAnsweredFailsTheTestWithItsCaptionAndText) {
+  EXPECT_NONFATAL_FAILURE(Show("Картата е променена.", "Въпрос", MB_YESNO | MB_ICONQUESTION),
+                          "\"Въпрос\": \"Картата е променена.\"");
 }
 
 }  // namespace

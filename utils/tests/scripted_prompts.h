@@ -1,5 +1,5 @@
 // The user at the common questions and messages, for any interface that derives from UserPrompts:
-// the answers come from a script (then `yes`), and everything asked and told is kept in order with
+// the answers come from a script, and everything asked and told is kept in order with
 // the box it would have been shown in; the questions and the messages are views of that record.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "utils/tests/scripted_answer.h"
 #include "utils/user_prompts.h"
 
 template <class Prompts = UserPrompts>
@@ -21,7 +22,10 @@ public:
 
   bool AskYesNo(const std::string& text, const std::string& caption) override {
     told.push_back({kQuestion, text, caption});
-    if (answers.empty()) return yes;
+    if (answers.empty()) {
+      FailUnansweredQuestion(text, caption);
+      return false;
+    }
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
@@ -51,7 +55,8 @@ public:
     return texts;
   }
 
+  // The answers to the questions, in the order they are asked; a question without one fails the
+  // test and is answered No.
   std::deque<bool> answers;
-  bool yes = true;
   std::vector<Told> told;
 };

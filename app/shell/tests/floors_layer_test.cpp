@@ -266,7 +266,8 @@ TEST_F(FloorsLayerTest, AnApartmentMarkerIsKeptOnlyWithAUnitTheUserNames) {
     prompts.entry.result = c.result;
     prompts.entry.createdId = unit_;
     prompts.entry.number = c.number;
-    prompts.yes = c.yes;
+    // Only a number that exists asks whether to link to it.
+    if (c.result == Result::Exists) prompts.answers = {c.yes};
     CSDFloorsObject scheme(layer.LID, building_, floorId, map_->Map, Cadastre(), &prompts, nullptr);
     BulkGeneration fill(layer, "marker");
     int info = 0;

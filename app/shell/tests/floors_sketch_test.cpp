@@ -192,7 +192,7 @@ TEST_F(FloorsSketchTest, FloorsFillTheGridByRowsOrByColumns) {
     EXPECT_EQ(0, drawings.DirectWrite);
     EXPECT_NE(nullptr, map_->Map.Bundles);
     // The next sketch replaces this one with the user's consent.
-    prompts_.yes = true;
+    prompts_.answers = {true};
   }
   EXPECT_EQ((std::vector<std::string>{"Етаж 1", "Етаж 2", "Етаж 3"}), prompts_.floorNames.back());
 }
@@ -237,7 +237,7 @@ TEST_F(FloorsSketchTest, TooFewCellsAskAgainAndACancelDrawsNothing) {
 TEST_F(FloorsSketchTest, TheDrawingsAreReplacedOnlyWithConsentAndNotDuringTheirRedaction) {
   TLayer& drawings = DrawingsWithANote();
   const Contents before = ContentsOf(drawings);
-  prompts_.yes = false;
+  prompts_.answers = {false};
   Sketch(Grid(2, 2, true));
   EXPECT_EQ(before, ContentsOf(drawings));
   ASSERT_EQ(1u, prompts_.Asked().size());
@@ -245,7 +245,7 @@ TEST_F(FloorsSketchTest, TheDrawingsAreReplacedOnlyWithConsentAndNotDuringTheirR
             prompts_.Asked()[0]);
 
   drawings.BeginRedaction(BulkGeneration::kWholePlane, "ръчна");
-  prompts_.yes = true;
+  prompts_.answers = {true};
   Sketch(Grid(2, 2, true));
   EXPECT_EQ((std::vector<std::string>{"Моля първо завършете текущите редакции"}), prompts_.Shown());
   drawings.CancelRedaction();
@@ -261,7 +261,7 @@ TEST_F(FloorsSketchTest, AFailureWhileDrawingLeavesTheDrawingsAsTheyWere) {
   const Contents before = ContentsOf(drawings);
   TBundles* bundles = map_->Map.Bundles;
   site_->fail = true;
-  prompts_.yes = true;
+  prompts_.answers = {true};
   FloorSkicaParams params = Grid(2, 2, true);
   params.Frame = true;
   EXPECT_THROW(Sketch(params), std::runtime_error);
@@ -408,7 +408,7 @@ TEST_F(FloorsSketchTest, ASketchWithItsFramePrintsLegibly) {
     params.Frame = true;
     params.A3 = sheet.a3;
     params.Portrait = sheet.portrait;
-    prompts_.yes = true;  // the drawings of the sheet before go
+    prompts_.answers = {true};  // the drawings of the sheet before go
     Sketch(params);
     TLayer& drawings = Drawings();
     drawings.RecalcWindow();

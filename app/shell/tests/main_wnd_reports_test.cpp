@@ -1,8 +1,9 @@
 // The commands that lend the map to dialogs, through the program's own dialogs: the report-form
 // sketches and card run again after a pick, the export's and the print's windows picked, and the
 // Word templates listed with their pick loops, over a map view whose picks the test gives; the
-// import over the program's map views. The apartment sketch's failure and the benchmark card's
-// states keep scripted Word dialogs; the redaction commands with and without undo.
+// import over the program's map views; the benchmark card through its own dialog. The apartment
+// sketch's failure and the card's later and failing requests for the map, which the card's own
+// dialog does not make, keep scripted Word dialogs; the redaction commands with and without undo.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include "app/import/windows/import_errors_dlg.h"
 #include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/rep_karnet_dlg.h"
+#include "app/reports/print/tests/card_report.h"
 #include "app/reports/print/tests/showings.h"
 #include "app/reports/print/tras_card_dlg.h"
 #include "app/reports/word/report_form.h"
@@ -35,6 +37,7 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
+#include "app/shell/document/map_reports.h"
 #include "app/shell/helpers/program_paths.h"
 #include "app/views/map_view_wnd.h"
 #include "formkit/better_group_box.h"
@@ -567,6 +570,20 @@ TEST_F(MainWindowReportsTest, TheApartmentSketchShowsOnlyTheCurrentLayerAlsoWhen
   }
 }
 
+// The benchmark card's layer, none before the card made it.
+TLayer* CardLayerOf(CMapDocument& map) {
+  TLayerItem* item = map.Map.GetLayerItem(kDrawingsLid);
+  return item ? item->Layer() : nullptr;
+}
+
+// The map as the user left it: the user's current layer, no redaction, nothing saved for the card.
+void ExpectUsersMapOf(CMapDocument& map, const TMainWnd& window, const char* when) {
+  SCOPED_TRACE(when);
+  EXPECT_EQ(map.CurrentLID(), kCadastreLid);
+  EXPECT_FALSE(map.CurrentLayer->Get_InRedaction());
+  EXPECT_EQ(window.SavedLID, -1);
+}
+
 class BenchmarkCardTest : public MainWindowReportsTest {
 protected:
   void SetUp() override {
@@ -585,84 +602,144 @@ protected:
     }
     ChooseTemplate("Карнет");
   }
-  TLayer* CardLayer() const {
-    TLayerItem* item = map_->Map.GetLayerItem(kDrawingsLid);
-    return item ? item->Layer() : nullptr;
-  }
-  // The map as the user left it: flags, current layer, no redaction, the stored filter.
-  void ExpectUsersMap(const char* when) {
-    SCOPED_TRACE(when);
-    EXPECT_EQ(map_->CurrentLID(), kCadastreLid);
-    EXPECT_FALSE(map_->CurrentLayer->Get_InRedaction());
-    EXPECT_EQ(window_->SavedLID, -1);
-  }
+  TLayer* CardLayer() const { return CardLayerOf(*map_); }
+  void ExpectUsersMap(const char* when) { ExpectUsersMapOf(*map_, *window_, when); }
 
   CMapDocument* map_ = nullptr;
   std::vector<bool> before_;
   std::string stored_;
 };
 
-TEST_F(BenchmarkCardTest, TheCardKeepsWhatItFoundAtItsFirstRequestAndRestoresItAtItsClose) {
-  // Open, not asking for the map: nothing changes but the card's layer being there.
+// The program's benchmark card from "Документи", over the map views of the test: the point it is
+// generated at is given as the pick leaves it (the picks are driven on a real view elsewhere).
+class CardDialogTest : public MainWindowTest {
+protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    RegisterMapViews();
+    RegisterCardReport(windows_, *manager_, *config_);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    map_ = &NewMap("Село", 1234);
+    if (views_.empty()) window_->OpenNewMapView();
+    TLayer& cadastre = *map_->GetLayer(kCadastreLid, true);
+    ASSERT_TRUE(map_->SetCurrentLayer(kCadastreLid, true));
+    cadastre.BeginRedaction(TLayer::WindToQuad({-1e5, -1e5, 1e5, 1e5}), "");
+    point_ = shell_test::PlacePoint(cadastre, {200, 150}, 2, 550);
+    cadastre.ApplyRedaction();
+    TSDGeosetData row;
+    row.nomer = "77";
+    map_->RegisterOf<CSDCadaster>(kCadastreLid)->Geosets().AddGeoset(row, point_);
+    map_->Map.UpdateExtent(true);
+    stored_ = StoredFilter(*map_);
+  }
+  void TearDown() override {
+    dropPendingAnswers();
+    window_.reset();
+    manager_->Document.reset();
+    SetMapReportsMaker({});
+    MainWindowTest::TearDown();
+  }
+  // Runs the card from the menu, acted on as the user does once it is up.
+  void Card(const std::function<void(TRepWordRepKDlg&)>& act) {
+    QAction* card = WordItem("Реперен карнет");
+    ASSERT_NE(card, nullptr);
+    bool shown = false;
+    whenModal<TRepWordRepKDlg>([&](TRepWordRepKDlg* dialog) {
+      shown = true;
+      act(*dialog);
+    });
+    card->trigger();
+    EXPECT_TRUE(shown);
+  }
+  // The card generated at the point: the first request for the map.
+  void Generate() {
+    Card([this](TRepWordRepKDlg& dialog) {
+      dialog.GeosetLayer = map_->GetLayer(kCadastreLid, false);
+      dialog.GeosetInfo = point_;
+      dialog.GeosetPos = {200, 150};
+      dialog.ebGSNomer->setText("РТ 77");
+      dialog.edScale->setText("500");
+      dialog.btnGenerate->setEnabled(true);
+      dialog.btnGenerate->click();
+      made_ = dialog.MadeObjects();
+      // A card not drawn leaves its dialog up: closed, so that the test fails instead of waiting.
+      if (!dialog.Generated) {
+        ADD_FAILURE() << "the card was not generated: " << testing::PrintToString(messages_);
+        dialog.CloseBtn->click();
+      }
+    });
+  }
+  TLayer* CardLayer() const { return CardLayerOf(*map_); }
+  void ExpectUsersMap(const char* when) { ExpectUsersMapOf(*map_, *window_, when); }
+
+  CMapDocument* map_ = nullptr;
+  int point_ = 0;
+  std::string stored_;
+  std::vector<MadeObject> made_;
+};
+
+TEST_F(CardDialogTest, TheCardKeepsWhatItFoundAtItsRequestAndRestoresItAtItsClose) {
+  // Opened and closed before anything is generated: nothing changes but the card's layer being there.
   const std::vector<bool> flags = Flags(map_->Map);
-  Card(7);
-  ASSERT_TRUE(window_->RepKarnetWordDlg);
-  EXPECT_NE(CardLayer(), nullptr) << "fetched without asking";
-  ExpectUsersMap("open");
-  before_ = Flags(map_->Map);
+  Card([](TRepWordRepKDlg& dialog) { dialog.CloseBtn->click(); });
+  EXPECT_FALSE(window_->RepKarnetWordDlg);
+  ASSERT_NE(CardLayer(), nullptr) << "made without asking";
+  ExpectUsersMap("opened and closed");
+  const std::vector<bool> before = Flags(map_->Map);
   std::vector<bool> fetched = flags;
   for (int i = 0; i < map_->Map.Layers->Count(); ++i)
     if (map_->Map.Layers->Item(i)->LID == kDrawingsLid) fetched[2 * i] = fetched[2 * i + 1] = true;
-  EXPECT_EQ(before_, fetched) << "only the card's layer, made, is shown";
+  EXPECT_EQ(before, fetched) << "only the card's layer, made, is shown";
   EXPECT_EQ(StoredFilter(*map_), stored_);
+  TLayer& card = *CardLayer();
+  const int chains = card.Get_CH()->GetPrimitivesCount();
 
-  // The first request: the card's layer alone, current and in redaction.
-  Card(ReportDialog::kWantsMap);
+  // Generated: the card's layer alone, current and in redaction, the user's layer and flags saved.
+  Generate();
+  ASSERT_TRUE(window_->RepKarnetWordDlg);
+  ASSERT_FALSE(made_.empty());
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_EQ(map_->CurrentLID(), kDrawingsLid);
   EXPECT_TRUE(map_->CurrentLayer->Get_InRedaction());
   EXPECT_EQ(Flags(map_->Map), OnlyLayer(map_->Map, kDrawingsLid));
   EXPECT_EQ(map_->Map.GetLayerItem(kDrawingsLid)->GetPrimitiveByType(prim_kind::Label)->Visible, 1);
   EXPECT_EQ(window_->SavedLID, kCadastreLid);
-  EXPECT_EQ(window_->SavedLayerFlags, before_);
+  EXPECT_EQ(window_->SavedLayerFlags, before);
   const std::string cardFilter = StoredFilter(*map_);
   EXPECT_NE(cardFilter, stored_) << "the filter is stored with the card's flags";
-  shell_test::PlaceLine(*map_->CurrentLayer, {10, 10}, {20, 20});
-  messages_.clear();
   EXPECT_FALSE(window_->close()) << "the card holds the program";
-  EXPECT_TRUE(Said("Първо трябва да затворите реперния карнет"));
+  EXPECT_EQ(messages_, std::vector<std::string>{"Първо трябва да затворите реперния карнет"});
 
-  // The second request keeps what the first one saved.
-  Card(ReportDialog::kWantsMap);
+  // Hidden and shown again: what the first request saved is kept, and so is its redaction.
+  Card([](TRepWordRepKDlg& dialog) {
+    EXPECT_TRUE(dialog.Generated);
+    dialog.btnHide->click();
+  });
+  EXPECT_TRUE(window_->RepKarnetWordDlg);
   EXPECT_EQ(window_->SavedLID, kCadastreLid);
-  EXPECT_EQ(window_->SavedLayerFlags, before_);
+  EXPECT_EQ(window_->SavedLayerFlags, before);
+  ASSERT_TRUE(card.Get_InRedaction());
 
-  // What the card wrote, committed as it writes, beside the user's own drawing, kept.
-  TLayer& card = *CardLayer();
-  ASSERT_TRUE(card.Get_InRedaction()) << "the second request goes on in the first one's redaction";
-  shell_test::PlaceLine(card, {30, 30}, {40, 40});
+  // The user's own line on the card, committed, outlives it.
+  shell_test::PlaceLine(card, {190, 140}, {210, 160});
   ASSERT_TRUE(map_->ApplyAndContinueRedaction());
-  const int lines = card.Get_CH()->GetPrimitivesCount();
-  ASSERT_GT(lines, 0);
-  auto* texts = static_cast<TPrimitiveTX*>(card.Get_Prim(prim_kind::Text));
-  card.DirectWrite = 1;
-  int cardText = 0;
-  const TUPoint at{15, 15};
-  ASSERT_EQ(0, TX_Generate(texts, &cardText, 0, &at, "КАРНЕТ", 0, 0, 0));
-  card.DirectWrite = 0;
-  static_cast<ScriptedDialog*>(window_->RepKarnetWordDlg.get())->made = {{prim_kind::Text, cardText}};
 
-  // Closed: the user's map again, the card's objects gone and the filter stored anew.
-  Card(0);
+  // Closed with the user's consent: the user's map again, the card's objects gone, the filter stored anew.
+  messages_.clear();
+  answers_ = {MessageBoxes::IDYES};
+  Card([](TRepWordRepKDlg& dialog) { dialog.CloseBtn->click(); });
+  EXPECT_EQ(messages_, std::vector<std::string>{"Сигурнен ли сте, че искате да затворите карнета ?"});
   EXPECT_FALSE(window_->RepKarnetWordDlg);
   ExpectUsersMap("closed");
-  EXPECT_EQ(Flags(map_->Map), before_);
+  EXPECT_EQ(Flags(map_->Map), before);
   ASSERT_EQ(CardLayer(), &card);
-  // Putting the layers' states back closes the primitive tables of a layer made inactive: asked again.
-  EXPECT_FALSE(static_cast<TPrimitiveTX*>(card.Get_Prim(prim_kind::Text))->FindRecord(cardText));
-  EXPECT_EQ(card.Get_CH()->GetPrimitivesCount(), lines) << "the user's line stays";
+  for (const MadeObject& object : made_)
+    EXPECT_FALSE(card.Get_Prim(object.kind)->FindRecord(object.info)) << object.kind << " " << object.info;
+  EXPECT_EQ(card.Get_CH()->GetPrimitivesCount(), chains + 1) << "the user's line stays";
   EXPECT_NE(StoredFilter(*map_), cardFilter);
   EXPECT_TRUE(window_->SavedLayerFlags.empty());
-  EXPECT_EQ(*alive_, 0);
 }
 
 TEST_F(BenchmarkCardTest, ALaterRequestKeepsTheOpenRedactionWithTheUsersEdits) {

@@ -33,6 +33,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/labels.h"
 #include "utils/message_box.h"
+#include "utils/tests/scripted_answer.h"
 
 namespace shell_test {
 
@@ -188,10 +189,7 @@ protected:
       messages_.push_back(text);
       boxes_.push_back({text, caption, flags});
       if (onMessage_) onMessage_(text);
-      if (answers_.empty()) return (flags & 0xF) == MessageBoxes::MB_OK ? MessageBoxes::IDOK : MessageBoxes::IDNO;
-      const int answer = answers_.front();
-      answers_.pop_front();
-      return answer;
+      return ScriptedAnswer(answers_, text, caption, flags);
     });
   }
   void TearDown() override {
@@ -237,6 +235,7 @@ protected:
   std::unique_ptr<_CAppDocManager> manager_;
   std::vector<std::string> journal_;
   std::unique_ptr<RecordingFrame> frame_;
+  // The answers to the questions, in the order they are asked (utils/tests/scripted_answer.h).
   std::deque<int> answers_;
   std::vector<std::string> messages_;
   // Every box with its caption and flags (buttons and icon).

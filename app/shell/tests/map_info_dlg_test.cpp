@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,4 +170,51 @@ TEST_F(MapInfoDlgTest, TheProgramsRepairDialogShowsTheLayersOfTheMap) {
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
   EXPECT_EQ(caption, "Поправка на БД");
   EXPECT_EQ(layers, (QStringList{QString::fromStdString(LayerKindTable[0].name)}));
+}
+
+// A layer whose semantic folder is missing is still listed, and that folder is passed on with it:
+// the regeneration finds nothing there to regenerate and makes no semantic database, and once the
+// folder holds tables another program keeps, the regeneration of that layer fails on them.
+TEST_F(MapInfoDlgTest, ALayerWithoutItsSemanticFolderIsListedWithThatFolder) {
+  CMapDocument& map = NewMap("Лозен", 44238);
+  ASSERT_NE(map.GetLayer(kRegulationLid, true), nullptr);
+  const std::string path = map.Path;
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  const std::string semantic = path + LayerKindTable[kRegulationLid].folder + kSemanticFolder;
+  std::filesystem::remove_all(semantic);
+  RegisterLayerRepairWindow(windows_);
+  QStringList layers;
+  std::vector<std::string> missing, held;
+  bool made = true;
+  whenModal<TFixLayerDlg>([&](TFixLayerDlg* fix) {
+    for (int i = 0; i < fix->cbLayers->count(); ++i) layers << fix->cbLayers->itemText(i);
+    fix->cbLayers->setCurrentIndex(1);
+    messages_.clear();
+    QTest::mouseClick(fix->RegenIndexBtn, Qt::LeftButton);
+    missing = messages_;
+    made = std::filesystem::exists(semantic);
+
+    std::filesystem::create_directories(semantic);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((semantic + "tables.sqlite").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "CREATE TABLE T (A INTEGER); CREATE INDEX TA ON T (A)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    db::Database::setBusyTimeout(50);
+    messages_.clear();
+    QTest::mouseClick(fix->RegenIndexBtn, Qt::LeftButton);
+    held = messages_;
+    db::Database::setBusyTimeout(10000);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    QTest::mouseClick(fix->CloseBtn, Qt::LeftButton);
+  });
+  Repair(path);
+  EXPECT_EQ(layers, (QStringList{QString::fromStdString(LayerKindTable[0].name),
+                                 QString::fromStdString(LayerKindTable[kRegulationLid].name)}));
+  EXPECT_EQ(missing, std::vector<std::string>{"Регенерация на индекси завършена."});
+  EXPECT_FALSE(made) << "no semantic database is made where there was none";
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(std::count(held.begin(), held.end(), "Регенерация на индекси завършена."), 0)
+      << testing::PrintToString(held);
 }

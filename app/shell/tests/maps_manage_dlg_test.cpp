@@ -366,6 +366,7 @@ TEST_F(MapsManageDlgTest, RemoveTakesTheFirstMapOfTheRowsFolderOffTheListOnly) {
   Known("Друга", 3, Folder("maps/A/3"));
   Open();
   ClickRow(1);  // the second map of the same folder stands for the first
+  answers_ = {IDNO};
   Action("acRemoveMap")->trigger();
   EXPECT_EQ(KnownNames().size(), 3u) << "answered No";
   ASSERT_EQ(messages_.size(), 1u);
@@ -387,6 +388,7 @@ TEST_F(MapsManageDlgTest, DeleteRemovesTheFolderAndTheMapOnceConfirmed) {
   Known("Едно", 1, Folder("maps/A/1"));
   Known("Друга", 2, Folder("maps/A/2"));
   Open();
+  answers_ = {IDNO};
   Action("acDelMap")->trigger();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "maps/A/1")) << "answered No";
   EXPECT_EQ(messages_, (std::vector<std::string>{"Тази команда ще унищожи безвъзвратно обекта 'Едно', който се "

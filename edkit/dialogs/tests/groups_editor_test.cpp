@@ -194,14 +194,14 @@ TEST_F(GroupsEditorTest, FailureInTheMiddleOfADragLeavesEveryNumber) {
 }
 
 TEST_F(GroupsEditorTest, DeletingAGroupAsksAndLeavesItsClassesUngrouped) {
-  boxAnswer = MessageBoxes::IDNO;
+  boxAnswers = {MessageBoxes::IDNO};
   dlg->bnDelGroup->click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Сигурен ли си, че искаш да изтриеш групата?");
   EXPECT_EQ(boxes[0].flags, MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION);
   EXPECT_EQ(GroupRows(kChainGroups), kGroups);
 
-  boxAnswer = MessageBoxes::IDYES;
+  boxAnswers = {MessageBoxes::IDYES};
   dlg->bnDelGroup->click();
   EXPECT_EQ(GroupRows(kChainGroups).front(), (TGroupRow{kChainGroups, 2, "Пътища"}));
   EXPECT_EQ(ClassGroups(), (std::vector<std::pair<int, int>>{{10, 0}, {11, 0}, {12, 2}, {13, 3}, {14, 4}, {15, 0}}));
@@ -272,12 +272,12 @@ TEST_F(GroupsEditorTest, CodesShowTheUserAndViewIndex) {
 }
 
 TEST_F(GroupsEditorTest, MakingTheGroupingDefaultAsksAndEndsWith1234) {
-  boxAnswer = MessageBoxes::IDNO;
+  boxAnswers = {MessageBoxes::IDNO};
   dlg->bnSetDefault->click();
   EXPECT_TRUE(dlg->isVisible());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Сигурен ли сте, че искате да направите текущото групиране подразбиращо се за нови обекти?");
-  boxAnswer = MessageBoxes::IDYES;
+  boxAnswers = {MessageBoxes::IDYES};
   dlg->bnSetDefault->click();
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(dlg->result(), TDlgGroups::kMadeDefault);

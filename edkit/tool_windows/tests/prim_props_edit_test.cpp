@@ -232,9 +232,9 @@ TEST_F(EditTest, TheEditingWindowChangesEveryChainInsideItAndNothingOutside) {
   dlg->cbGroup->setCurrentIndex(2);
   dlg->cbGroupChange();
   dlg->cbWindow->click();
-  boxAnswer = MessageBoxes::IDNO;
+  boxAnswers = {MessageBoxes::IDNO};
   EXPECT_FALSE(Change());
-  boxAnswer = MessageBoxes::IDYES;
+  boxAnswers = {MessageBoxes::IDYES};
   boxes.clear();
   ASSERT_TRUE(Change());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Искате ли да извършите <промяна тип> в прозореца на редакцията?"});
@@ -250,6 +250,7 @@ TEST_F(EditTest, ChangesOfManyPrimitivesSayHowManyFailedAndWhy) {
   // A user index beyond the class tables cannot be stored.
   dlg->UserIndex = 2000;
   boxes.clear();
+  boxAnswers = {MessageBoxes::IDYES, MessageBoxes::IDYES};
   Change();
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, "Да се смени ли потребителския тип на всички избрани примитиви ?");
@@ -261,13 +262,11 @@ TEST_F(EditTest, ChangesOfManyPrimitivesSayHowManyFailedAndWhy) {
   // Only the class: the chains keep their user index, take the track's type.
   dlg->tbLNClass->setValue(3);
   boxes.clear();
-  int asked = 0;
-  MessageBoxes::SetPresenter([&](const std::string& text, const std::string& caption, int) {
-    boxes.push_back({text, caption, 0});
-    return ++asked == 1 ? MessageBoxes::IDNO : MessageBoxes::IDYES;
-  });
+  boxAnswers = {MessageBoxes::IDNO, MessageBoxes::IDYES};
   ASSERT_TRUE(Change());
-  EXPECT_EQ(boxes.size(), 2u);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Да се смени ли потребителския тип на всички избрани примитиви ?");
+  EXPECT_EQ(boxes[1].text, "Да се смени ли класа на всички избрани примитиви ?");
   for (int info : {made.a, made.c}) {
     auto* ch = static_cast<TPrimitiveCH*>(Row(1, info));
     EXPECT_EQ(ch->Get_UserIndex(), 1);

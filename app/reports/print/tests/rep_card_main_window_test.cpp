@@ -4,8 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "app/reports/print/rep_card_dlg.h"
-#include "app/reports/word/word_reports.h"
+#include "app/reports/print/tests/card_report.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
@@ -25,10 +24,7 @@ protected:
   void SetUp() override {
     MainWindowTest::SetUp();
     RegisterMapViews();
-    RegisterWordReports(windows_, *manager_, {{WordDialog::kRepK, MakeBenchmarkCard}});
-    fs::create_directories(config_->WordTemplatesPath);
-    for (const char* file : {"repk.cfg", "repk.docx"})
-      fs::copy_file(ExecutableFolder() / "Templates" / file, fs::path(config_->WordTemplatesPath) / file);
+    RegisterCardReport(windows_, *manager_, *config_);
   }
   void TearDown() override {
     window_.reset();

@@ -127,7 +127,7 @@ TEST_F(FloorsListTest, ANewSchemeAsksItsNumberUntilItIsOneAndDeletesAskWithTheWa
   EXPECT_EQ(sheet->gridFloors->rowCount(), 1);
 
   // A text that is no number is told and asked again; the outline question follows (No here).
-  answers_ = {MessageBoxes::IDOK, MessageBoxes::IDNO};
+  answers_ = {MessageBoxes::IDNO};
   AnswerNumbers({QString("втори"), QString("-1")});
   sheet->btnNewFloor->click();
   EXPECT_TRUE(Said("'втори' не е валидно число"));

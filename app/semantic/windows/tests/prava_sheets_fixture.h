@@ -47,10 +47,7 @@ protected:
         MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
           boxes.push_back({text, caption, flags, Cadaster().Database->inTransaction()});
           messages_.push_back(text);
-          if (answers_.empty()) return (flags & 0xF) == MessageBoxes::MB_OK ? MessageBoxes::IDOK : MessageBoxes::IDNO;
-          const int answer = answers_.front();
-          answers_.pop_front();
-          return answer;
+          return ScriptedAnswer(answers_, text, caption, flags);
         });
   }
   void TearDown() override {

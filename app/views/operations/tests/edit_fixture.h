@@ -36,7 +36,7 @@ public:
   int redraws = 0;
 };
 
-// A question is answered No unless a test says otherwise.
+// A question is answered as the test scripts it.
 using ScriptedPrompts = ScriptedUserPrompts<>;
 
 inline TSDImotCommonData Land(int district, int property) {
@@ -86,7 +86,6 @@ class EditTest : public shell_test::MapDocumentTest {
 protected:
   void SetUp() override {
     MapDocumentTest::SetUp();
-    prompts_.yes = false;
     doc_ = &NewMap("Карта", kEkatte);
     target_ = doc_->GetLayer(kCadastreLid, true);
     project_ = doc_->GetLayer(kProjectCadastreLid, true);
