@@ -20,7 +20,10 @@ CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progres
                          bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary),
-      Flags(importFilter) {}
+      Flags(importFilter) {
+  // A file imported again into its map finds its points, lines, signs and texts there.
+  MeetHeld = kHeldPoints | kHeldLines | kHeldSignsAndTexts;
+}
 
 CCAD2Import::~CCAD2Import() = default;
 

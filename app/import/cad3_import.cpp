@@ -32,7 +32,10 @@ CCAD3Import::CCAD3Import(const std::string& fileName, TProgressMngrBase* progres
                          CMapDocument* document, int cadLayerId, TImportFilters* importFilter, bool intersectLines,
                          bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
-           newMapMode, duplicateLinesToAuxiliary) {}
+           newMapMode, duplicateLinesToAuxiliary) {
+  // A file imported again into its map finds its points, lines, signs and texts there.
+  MeetHeld = kHeldPoints | kHeldLines | kHeldSignsAndTexts;
+}
 
 CCAD3Import::~CCAD3Import() = default;
 

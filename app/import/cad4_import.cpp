@@ -1,7 +1,5 @@
 #include "app/import/cad4_import.h"
 
-#include <cmath>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -10,18 +8,10 @@
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "utils/cp1251.h"
 
 template class CCommonImport<formatbank::TCAD4Reader>;
 template class CSemCommonImport<formatbank::TCAD4Reader>;
 template class CCadTableImport<formatbank::TCAD4Reader>;
-
-namespace {
-
-// A record of a second delivery is the one held when it lies where that one lies, to a micrometre.
-constexpr double kHeldEps = 1e-6;
-
-}  // namespace
 
 // A line or contour that died in the past is made while its layer shows that day, so that it
 // meets what lived then; the layer shows its own day again however the record ends.
@@ -115,79 +105,6 @@ void CCAD4Import::LoadExistingImoti() {
   }
 }
 
-// --- what the map holds already -------------------------------------------------------------------
-
-int CCAD4Import::HeldRow(const char* table, const std::string& columns, const std::string& where,
-                         const HeldValues& values, TUPoint at, TUPoint key, TDateTime birth, TDateTime death,
-                         const std::function<bool(db::DataSet&)>& same) {
-  if (NewMapMode || !CurrentLayer) return 0;
-  const std::shared_ptr<db::Database>& database = CurrentLayer->Get_Database();
-  const auto cell = [](double v) { return static_cast<std::int64_t>(std::floor(v)); };
-  const auto [held, first] = Held.try_emplace({CurrentLayer->LID, table});
-  HeldRows& known = held->second;
-  if (first) {
-    db::Query largest(database, std::string("SELECT MAX(Info) FROM ") + table);
-    largest.open();
-    if (largest.first() && !largest.field(0).isNull()) known.UpTo = largest.field(0).asInt();
-    const bool chain = std::string(table) == "CH";
-    const std::string x = chain ? "XMin" : std::string(table) + "x", y = chain ? "YMin" : std::string(table) + "y";
-    db::Query places(database, "SELECT " + x + ", " + y + " FROM " + table + " WHERE Info <= :held");
-    places.param("held") = known.UpTo;
-    places.open();
-    for (bool row = places.first(); row; row = places.next())
-      known.Cells.insert({cell(places.field(0).asFloat()), cell(places.field(1).asFloat())});
-  }
-  if (known.UpTo == 0) return 0;
-  bool near = false;
-  for (const double x : {key.x - kHeldEps, key.x + kHeldEps})
-    for (const double y : {key.y - kHeldEps, key.y + kHeldEps}) near = near || known.Cells.count({cell(x), cell(y)});
-  if (!near) return 0;
-  // A record without a birth day was born on the day of its import: any day will do.
-  db::Query rows(database, "SELECT Info" + columns + " FROM " + table + " WHERE Info <= :held AND DeathDate = :death" +
-                               (birth == formatbank::kNullDate ? "" : " AND BirthDate = :birth") + " AND " + where);
-  rows.param("held") = known.UpTo;
-  rows.param("death") = death == formatbank::kNullDate ? day_number::kAlive : day_number::FromDate(death.value);
-  if (birth != formatbank::kNullDate) rows.param("birth") = day_number::FromDate(birth.value);
-  rows.param("x") = at.x;
-  rows.param("y") = at.y;
-  rows.param("eps") = kHeldEps;
-  for (const auto& [name, value] : values) rows.param(name) = value;
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next())
-    if (same(rows)) return static_cast<int>(rows.field(0).asInt());
-  return 0;
-}
-
-int CCAD4Import::HeldChain(int code, int chainType, const std::vector<PlanePnt_st>& vertices, TDateTime birth,
-                           TDateTime death) {
-  if (vertices.empty()) return 0;
-  // The vertices as the chain's row keeps them: pairs of doubles.
-  const auto sameVertices = [&](const std::string& stored, bool reversed) {
-    if (stored.size() != vertices.size() * sizeof(PlanePnt_st)) return false;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-      PlanePnt_st p;
-      std::memcpy(&p, stored.data() + i * sizeof p, sizeof p);
-      const PlanePnt_st& q = vertices[reversed ? vertices.size() - 1 - i : i];
-      if (std::fabs(p.x - q.x) > kHeldEps || std::fabs(p.y - q.y) > kHeldEps) return false;
-    }
-    return true;
-  };
-  TUPoint corner{vertices.front().x, vertices.front().y};
-  for (const PlanePnt_st& v : vertices) corner = {std::min(corner.x, v.x), std::min(corner.y, v.y)};
-  return HeldRow("CH", ", CHpoints",
-                 "UserIndex = :code AND CHtype = :type AND XMin <= :x + :eps AND XMax >= :x - :eps"
-                 " AND YMin <= :y + :eps AND YMax >= :y - :eps",
-                 {{"code", code}, {"type", chainType}}, vertices.front(), corner, birth, death, [&](db::DataSet& row) {
-                   const std::string stored = row.field(1).asString();
-                   return sameVertices(stored, false) || sameVertices(stored, true);
-                 });
-}
-
-int CCAD4Import::HeldPoint(int code, TUPoint at, TDateTime birth, TDateTime death) {
-  return HeldRow("GS", "", "UserIndex = :code AND ABS(GSx - :x) <= :eps AND ABS(GSy - :y) <= :eps", {{"code", code}},
-                 at, at, birth, death, [](db::DataSet&) { return true; });
-}
-
 // --- graphic records ------------------------------------------------------------------------------
 
 bool CCAD4Import::RecordAdmitted(int kindFlag, const std::string& layerName) const {
@@ -227,7 +144,7 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
                            const std::string& ono, TDateTime birth, TDateTime death, const std::string& layerName) {
   if (!RecordAdmitted(TImportFilters::kPoints, layerName) || !CurrentPoints || CurrentLayer->LID == kFloorLid) return;
   code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
-  const int held = HeldPoint(code, {first + ReferenceX, second + ReferenceY}, birth, death);
+  const int held = Held.Point(HeldLayer(), code, {first + ReferenceX, second + ReferenceY}, birth, death);
   RowDates dates(*this, CurrentPoints, birth, death);
   const int info = held ? held : GeneratePoint(code, first, second, height, symbolClass, heightClass);
   if (!info) return;
@@ -267,7 +184,7 @@ void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, 
                        nullptr, pointCount, IntersectLines, true, tolerance, made, count);
   };
   // A line the layer holds is the duplicate the engine would refuse, without splitting the one held.
-  const bool held = HeldChain(code, chainType, vertices, birth, death) != 0;
+  const bool held = Held.Chain(HeldLayer(), code, chainType, vertices, birth, death) != 0;
   const PastView view(*this, death);
   std::uint32_t* made = nullptr;
   std::int32_t count = 0;
@@ -293,10 +210,7 @@ void CCAD4Import::PutSIGN(int code, int, double first, double second, double ang
   const TUPoint at{first + ReferenceX, second + ReferenceY};
   double rotation = import_rules::RotationFromGrads(angle);
   if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
-  if (HeldRow("SB", "",
-              "UserIndex = :code AND ABS(SBx - :x) <= :eps AND ABS(SBy - :y) <= :eps AND ABS(SBrot - :rot) <= :eps",
-              {{"code", code}, {"rot", rotation}}, at, at, birth, death, [](db::DataSet&) { return true; }))
-    return;
+  if (Held.Sign(HeldLayer(), code, at, rotation, birth, death)) return;
   int info = 0;
   RowDates dates(*this, CurrentSymbols, birth, death);
   if (Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID))
@@ -311,9 +225,7 @@ void CCAD4Import::PutCONTUR(int type, const std::string& ident, double first, do
   const PastView view(*this, death);
   const TUPoint at{first + ReferenceX, second + ReferenceY};
   // The polygon the layer holds meets the row again, as the one made would.
-  const int held =
-      HeldRow("PG", "", "UserIndex = :code AND PGtype = :type AND ABS(PGx - :x) <= :eps AND ABS(PGy - :y) <= :eps",
-              {{"code", userIndex}, {"type", type}}, at, at, birth, death, [](db::DataSet&) { return true; });
+  const int held = Held.Polygon(HeldLayer(), userIndex, type, at, birth, death);
   int info = held;
   const bool listed = !held && CurrentLayer->LID != kFloorLid;
   RowDates dates(*this, CurrentPolygons, birth, death);
@@ -353,12 +265,7 @@ void CCAD4Import::PutTEXT(int code, int, double first, double second, float, TDa
   const double rotation = angle == kMissingInt ? 0.0 : import_rules::RotationFromGrads(angle);
   std::string written = text;
   MikToWin(written);
-  written = cp1251::encode(written);
-  if (HeldRow("TX", ", TXtext",
-              "TXconObjType = 0 AND ABS(TXx - :x) <= :eps AND ABS(TXy - :y) <= :eps AND ABS(TXrot - :rot) <= :eps",
-              {{"rot", rotation}}, {first + ReferenceX, second + ReferenceY}, {first + ReferenceX, second + ReferenceY},
-              birth, death, [&](db::DataSet& row) { return row.field(1).asString() == written; }))
-    return;
+  if (Held.Text(HeldLayer(), written, {first + ReferenceX, second + ReferenceY}, rotation, birth, death)) return;
   RowDates dates(*this, CurrentTexts, birth, death);
   if (const int info = GenerateText(code, first, second, rotation, text, StrToAlign(alignment))) dates.Give(info);
 }

@@ -8,10 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -148,17 +146,6 @@ private:
   // The record's dates on the new primitive; a failure is a warning and leaves it without them.
   void GiveDates(TPrimitive* kind, int info, TDateTime birth, TDateTime death);
   void LinkContour(int type, const std::string& ident, const std::string& layerName, int info);
-  // A second delivery of a file meets what its layer held before this run instead of making it
-  // again: a record alive in the same days, at the same place and of the same content. The Info of
-  // the row held, or 0. `same` looks at the candidate's row (Info and the columns asked for).
-  // `where` may name :x, :y (the place), :eps and the values given.
-  using HeldValues = std::vector<std::pair<const char*, double>>;
-  // `key` is the place the row keeps in its first two place columns (of a chain: the corner of its
-  // box), through which a record nowhere near a held row asks no query.
-  int HeldRow(const char* table, const std::string& columns, const std::string& where, const HeldValues& values,
-              TUPoint at, TUPoint key, TDateTime birth, TDateTime death, const std::function<bool(db::DataSet&)>& same);
-  int HeldChain(int code, int chainType, const std::vector<PlanePnt_st>& vertices, TDateTime birth, TDateTime death);
-  int HeldPoint(int code, TUPoint at, TDateTime birth, TDateTime death);
   // The address fields of a property row from the address code, or the row marked for the pass.
   template <class Record>
   void TakeAddress(Record& record, int code);
@@ -188,13 +175,6 @@ private:
   bool AddressesSeen = false;
   bool AllImotiResolved = true;
   bool AllPersonsResolved = true;
-  // Each kind table of a layer when this run first looked: the rows up to its largest Info are
-  // held, and the cells of a metre their places lie in.
-  struct HeldRows {
-    std::int64_t UpTo = 0;
-    std::set<std::pair<std::int64_t, std::int64_t>> Cells;
-  };
-  std::map<std::pair<int, std::string>, HeldRows> Held;
   // The file was written by this program, whose rights without days are project owners' for sure.
   bool OwnFile = false;
   void MatchEarlierCodes();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/import/held_rows.h"
 #include "app/import/import_filters.h"
 #include "app/import/import_routes.h"
 #include "app/import/import_rules.h"
@@ -373,6 +374,11 @@ protected:
   NumberLookup PodotdelByNumber{kSmallLookup};
   IdentLookup ImotByIdent{kLargeLookup}, RegConturByIdent{kLargeLookup}, PodotdelByIdent{kLargeLookup};
   CHashStorage<int, int> RefusedLines{kSmallLookup};
+  // What the layers held before the run, which a second delivery of a file meets. The engine's own
+  // records meet it only for the kinds a mapping names in MeetHeld (none by default).
+  CHeldRows Held;
+  static constexpr unsigned kHeldLines = 1, kHeldSignsAndTexts = 2, kHeldPoints = 4;
+  unsigned MeetHeld = 0;
   // Each layer's progress receiver from before the import, kept the first time the layer is taken.
   std::map<int, TPulseReceiver*> SavedPulseHandles;
   TLayer* HistoryLayer = nullptr;
@@ -460,7 +466,13 @@ protected:
                 const std::string& layerName) override {
     if (!CurrentLayer || !CurrentPoints || !Admitted(TImportFilters::kPoints, layerName)) return;
     code = CheckedUserIndex(prim_kind::GeoPoint, code, import_rules::kPointKind);
-    const int info = GeneratePoint(code, first, second, height, symbolClass, heightClass);
+    // A point held as it is stays with its label; the engine would take it again and label it anew.
+    const CHeldRows::PointLook look{height, static_cast<std::uint8_t>(symbolClass),
+                                    static_cast<std::uint8_t>(heightClass)};
+    const int held = (MeetHeld & kHeldPoints)
+                         ? Held.Point(HeldLayer(), code, {first + ReferenceX, second + ReferenceY}, {}, {}, &look)
+                         : 0;
+    const int info = held ? held : GeneratePoint(code, first, second, height, symbolClass, heightClass);
     if (!info) return;
     CSDGeosets* points = PointRegister(layerName);
     if (!points) return;
@@ -542,6 +554,7 @@ protected:
     const TUPoint at{first + ReferenceX, second + ReferenceY};
     double rotation = import_rules::RotationFromGrads(angle);
     if (code == kEntranceArrow && RotateEntranceArrows) rotation -= kQuarterTurn;
+    if ((MeetHeld & kHeldSignsAndTexts) && Held.Sign(HeldLayer(), code, at, rotation, {}, {})) return;
     int info = 0;
     Generated(SB_Generate(CurrentSymbols, &info, code, &at, rotation, kSignAlignment), CurrentLayer->LID);
   }
@@ -550,8 +563,13 @@ protected:
                const std::string& text2, const std::string& text3, const std::string& text4, int value,
                const std::string& layerName) override {
     if (!CurrentLayer || !CurrentTexts || !Admitted(TImportFilters::kTexts, layerName) || text.empty()) return;
-    GenerateText(code, first, second, angle == kMissingReal ? 0.0 : import_rules::RotationFromGrads(angle), text,
-                 kTextAlignment);
+    const double rotation = angle == kMissingReal ? 0.0 : import_rules::RotationFromGrads(angle);
+    if (MeetHeld & kHeldSignsAndTexts) {
+      std::string converted = text;
+      MikToWin(converted);
+      if (Held.Text(HeldLayer(), converted, {first + ReferenceX, second + ReferenceY}, rotation, {}, {})) return;
+    }
+    GenerateText(code, first, second, rotation, text, kTextAlignment);
   }
 
   void PutCONTUR(int type, int number, double x, double y, const int* lines, int lineCount,
@@ -576,8 +594,13 @@ protected:
   }
 
   // Whether the layer holds the line already (a second import of a file): it is then refused as
-  // the duplicate it is. No mapping but one that asks meets held lines.
-  virtual bool HeldLine(TLayer&, const std::vector<PlanePnt_st>&) { return false; }
+  // the duplicate it is, before the crossings would cut the one held into pieces.
+  bool HeldLine(TLayer& layer, const std::vector<PlanePnt_st>& vertices) {
+    return (MeetHeld & kHeldLines) && !NewMapMode &&
+           CH_RepeatsChain(layer.Get_CH(), vertices.data(), static_cast<int>(vertices.size()), layer.Get_DistanceEps());
+  }
+  // The layer whose rows from before the run a record meets again; null in a new map.
+  TLayer* HeldLayer() const { return NewMapMode ? nullptr : CurrentLayer; }
 
   // A line of a class outside 0 to 4 is reported and marked, so that no contour it closes is made.
   bool LineClassRefused(int number, int lineClass) {

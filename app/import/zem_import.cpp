@@ -26,7 +26,9 @@ CZEMImport::CZEMImport(const std::string& fileName, TProgressMngrBase* progress,
                        bool rotateEntranceArrows, bool newMapMode, bool duplicateLinesToAuxiliary)
     : Base(fileName, progress, errors, document, cadLayerId, importFilter, intersectLines, rotateEntranceArrows,
            newMapMode, duplicateLinesToAuxiliary),
-      Filters(importFilter) {}
+      Filters(importFilter) {
+  MeetHeld = kHeldLines;
+}
 
 CZEMImport::~CZEMImport() = default;
 
@@ -65,11 +67,6 @@ CSDCadaster* CZEMImport::DatabaseOf(CSemNomenclature::Base base) const {
 }
 
 // --- what the map holds already ------------------------------------------------------------------
-
-bool CZEMImport::HeldLine(TLayer& layer, const std::vector<PlanePnt_st>& vertices) {
-  return !NewMapMode &&
-         CH_RepeatsChain(layer.Get_CH(), vertices.data(), static_cast<int>(vertices.size()), layer.Get_DistanceEps());
-}
 
 void CZEMImport::PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
                            const std::string& layerName) {

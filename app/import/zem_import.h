@@ -55,7 +55,6 @@ protected:
   using Base::PutCONTUR;
   void PutCONTUR(int type, std::int64_t number, double x, double y, const int* lines, int lineCount,
                  const std::string& layerName) override;
-  bool HeldLine(TLayer& layer, const std::vector<PlanePnt_st>& vertices) override;
   void PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VIDT, int NTP, int VIDS, int NULIC,
                 const std::string& ADDRNUM, const std::string& NOMER1, double DOCAREA, int line) override;
   void PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD, int NULIC,

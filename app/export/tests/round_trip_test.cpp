@@ -736,9 +736,14 @@ public:
                        import_test::One(Cadastre().Database, std::string("SELECT COUNT(*) FROM ") + table.Name));
     return counts;
   }
-  // The tables of an export, without its layers.
-  static std::string Tables(const std::string& bytes) {
-    return bytes.substr(std::min(bytes.find("\r\nTABLE "), bytes.size()));
+  // Every row of the kind tables of the layers the file writes: chains, polygons, signs, texts and
+  // points.
+  std::map<std::string, std::vector<std::string>> LayerRows() {
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const auto& [table, held] : import_test::Snapshot(*doc_, {kCadastreLid, kRegulationLid}))
+      for (const char* kind : {"/CH", "/PG", "/SB", "/TX", "/GS"})
+        if (table.starts_with("L") && table.ends_with(kind)) rows[table] = held;
+    return rows;
   }
 };
 
@@ -751,6 +756,9 @@ TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWh
   std::filesystem::rename(out_, file);
   const RegisterValues given = ValuesOf(Cadastre().Database);
   const std::vector<std::string> counts = Counts();
+  const auto layers = LayerRows();
+  ASSERT_FALSE(layers.at("L" + std::to_string(kCadastreLid) + "/SB").empty());
+  ASSERT_FALSE(layers.at("L" + std::to_string(kCadastreLid) + "/TX").empty());
   const std::int32_t semantic = lists_.SemErrors.Count(), graphic = lists_.GraphErrors.Count(),
                      syntax = lists_.SynErrors.Count();
   format.Import(*this, file);
@@ -782,7 +790,8 @@ TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWh
   for (const auto& [column, values] : given) {
     EXPECT_EQ(values, back.at(column)) << "Таблица " << column << " is not as it was";
   }
-  EXPECT_EQ(Tables(first), Tables(format.Export(*this))) << "the tables of the map imported into again differ";
+  EXPECT_EQ(layers, LayerRows()) << "the graphics of the map imported into again";
+  EXPECT_EQ(first, format.Export(*this)) << "the map imported into again differs";
 }
 
 const ReimportCase kReimports[] = {

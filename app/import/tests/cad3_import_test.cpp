@@ -20,7 +20,10 @@
 #include "app/shell/tests/map_document_fixture.h"
 #include "formatbank/cad3_writer.h"
 #include "formatbank/date_time.h"
+#include "layerstore/day_number.h"
+#include "shapecore/engine_errors.h"
 #include "utils/mik.h"
+#include "utils/nx_errors.h"
 
 namespace cad3_import_test {
 
@@ -545,6 +548,83 @@ TEST_F(Cad3ImportTest, ALaterFileNamesTheDocumentTheRegisterHolds) {
   }));
   EXPECT_EQ(once, All("SELECT * FROM DOCS ORDER BY ID"));
   EXPECT_EQ("3|1", One("SELECT COUNT(*), COUNT(DISTINCT REGDOC) FROM PRAVA"));
+}
+
+// --- graphics delivered again ----------------------------------------------------------------------------
+
+// A second delivery of a point, a line, a sign and a text into the map the first one made: what the
+// layer holds as the file has it is met, not made again; a record that differs is made as before.
+struct HeldCase {
+  const char* Name;
+  double Height = 10.5;
+  int SignCode = 4;
+  double SignAngle = 50;
+  const char* Text = "Надпис";
+  // What the layer shows after the second delivery: its points' heights, signs and texts.
+  const char* Heights = "10.5";
+  int Signs = 1;
+  int Texts = 1;
+};
+
+void Graphics(TCAD3Writer& w, const HeldCase& c, int copies = 1) {
+  w.StartLAYER("CADASTER");
+  const LinePoint line[] = {{1, 1000, 2000, 0}, {2, 1100, 2000, 0}, {3, 1100, 2100, 0}};
+  w.PutLINE(0, 1, 1, 200, line, 3);
+  for (int i = 0; i < copies; ++i) {
+    w.PutPOINT(1, 7, 1050, 2050, c.Height, 1, 2);
+    w.PutSIGN(c.SignCode, 1, 1020, 2020, c.SignAngle, 0);
+    w.PutTEXT(5, 1, 1080, 2080, 0, WinToMik(c.Text), "", "", "", "");
+  }
+  w.EndLAYER();
+}
+
+TEST_F(Cad3ImportTest, GraphicsDeliveredAgainMeetWhatTheLayerHolds) {
+  const HeldCase kCases[] = {
+      {"the same file"},
+      {"a sign a full turn further", 10.5, 4, 450},
+      {"a sign of another kind", 10.5, 3, 50, "Надпис", "10.5", 2, 1},
+      {"another text at the place", 10.5, 4, 50, "Друг", "10.5", 1, 2},
+      // The engine's points coincide in height too: this one is a second point.
+      {"a point of another height", 12.25, 4, 50, "Надпис", "10.5,12.25", 1, 1},
+  };
+  const HeldCase first{"first"};
+  for (const HeldCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    doc_ = &NewMap(c.Name, kMapEkatte);
+    Import(File("first.cad", [&](TCAD3Writer& w) { Graphics(w, first); }));
+    const auto layer = doc_->Map.GetLayer(kCadastreLid)->Get_Database();
+    const auto rows = [&](const std::string& table, const std::string& where = "1") {
+      return import_test::Rows(layer, "SELECT * FROM " + table + " WHERE DeathDate = " +
+                                          std::to_string(day_number::kAlive) + " AND " + where + " ORDER BY Info");
+    };
+    const std::vector<std::string> chains = rows("CH"), labels = rows("TX", "TXconObjType <> 0");
+    ASSERT_EQ(1u, chains.size());
+    const std::int32_t graphic = lists_.GraphErrors.Count();
+
+    Import(File("again.cad", [&](TCAD3Writer& w) { Graphics(w, c); }));
+    // The line is the one held, whole, refused once as the duplicate it is.
+    EXPECT_EQ(chains, rows("CH"));
+    std::vector<std::string> said;
+    for (std::int32_t i = graphic; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), Nxerrors::NxErrorMsg(engine_error::kDuplicateLine)));
+    EXPECT_EQ(c.Heights,
+              import_test::One(layer, "SELECT GROUP_CONCAT(GSh) FROM (SELECT GSh FROM GS WHERE DeathDate = " +
+                                          std::to_string(day_number::kAlive) + " ORDER BY Info)"));
+    EXPECT_EQ(c.Signs, static_cast<int>(rows("SB").size()));
+    EXPECT_EQ(c.Texts, static_cast<int>(rows("TX", "TXconObjType = 0").size()));
+    // A point held as it was keeps its label.
+    if (c.Heights == std::string(first.Heights)) EXPECT_EQ(labels, rows("TX", "TXconObjType <> 0"));
+  }
+}
+
+TEST_F(Cad3ImportTest, AFileKeepsEachOfItsRecordsThoughTheyAreAlike) {
+  // Only what the layer held before the run is met: two signs and two texts of the file at one
+  // place are two.
+  Import(File("twice.cad", [](TCAD3Writer& w) { Graphics(w, HeldCase{"twice"}, 2); }));
+  const auto layer = doc_->Map.GetLayer(kCadastreLid)->Get_Database();
+  EXPECT_EQ("2", import_test::One(layer, "SELECT COUNT(*) FROM SB"));
+  EXPECT_EQ("2", import_test::One(layer, "SELECT COUNT(*) FROM TX WHERE TXconObjType = 0"));
+  EXPECT_EQ("1", import_test::One(layer, "SELECT COUNT(*) FROM GS"));
 }
 
 // --- the writer's test map -------------------------------------------------------------------------------
