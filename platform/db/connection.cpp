@@ -123,9 +123,10 @@ sqlite3* Connection::openFile(int flags) {
     registerTextFunctions(db);
     // A read-only folder keeps its journal mode; the default is the rollback journal anyway.
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    // A page cache of 32 MB holds the kind tables, indexes and box indexes of a 100 000-object
-    // layer, so that a long import transaction does not spill changed pages to the file. The
-    // temporary tables of a statement stay in memory (begin() says where statement journals go).
+    // A page cache of 32 MB. A 100 000-contour layer (about 120 MB of tables, indexes and box
+    // indexes) does not fit in it, yet its import took the same time with a cache of 400 MB: more
+    // buys nothing. The temporary tables of a statement stay in memory (begin() says where
+    // statement journals go).
     for (const char* pragma :
          {"PRAGMA synchronous=FULL", "PRAGMA case_sensitive_like=ON", "PRAGMA cache_size=-32768", kTempInMemory}) {
       const int prc = sqlite3_exec(db, pragma, nullptr, nullptr, nullptr);

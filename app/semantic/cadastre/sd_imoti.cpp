@@ -98,6 +98,14 @@ void CSDImoti::writeCommon(const TSDImotCommonData& d) {
 
 void CSDImoti::GetImotBase(std::int32_t id, TSDImotBaseData& d, std::int32_t* grId) {
   Open();
+  // A row of the run's own is answered as the table would: the number's parts and the area.
+  if (const RunRows::Numbered* kept = runNumber(id)) {
+    const TSDImotBaseData& n = kept->number;
+    d.eknm = n.eknm, d.identm = n.identm, d.identi = n.identi, d.identn = n.identn, d.identa = n.identa;
+    d.grarea = n.grarea;
+    if (grId != nullptr) *grId = kept->grId;
+    return;
+  }
   try {
     positionOn(id);
     readNumber(Table(), d);
@@ -139,18 +147,26 @@ CSDImoti::RunRows* CSDImoti::runRows(bool adding) {
   if (transaction == 0) return nullptr;
   if (runRows_.transaction == transaction) return &runRows_;
   if (!adding) return nullptr;
-  runRows_ = RunRows{transaction, {}, {}};
+  runRows_ = RunRows{transaction, {}, {}, {}};
   for (const std::int64_t grId :
        semantic::selectInts(*owner.Database, "SELECT DISTINCT GR_ID FROM IMOTI WHERE GR_ID IS NOT NULL"))
     runRows_.before.insert(static_cast<std::int32_t>(grId));
   return &runRows_;
 }
 
-void CSDImoti::keepRunRow(std::int32_t grId, std::int32_t id, std::uint8_t kind) {
-  if (kind == ImotNumber::kSelfContained) return;
+void CSDImoti::keepRunRow(std::int32_t grId, std::int32_t id, std::uint8_t kind, const TSDImotBaseData& written) {
   RunRows* run = runRows(true);
+  if (!run) return;
+  run->numbers.insert_or_assign(id, RunRows::Numbered{written, grId});
   // The first row of a polygon is the one the table's index finds first.
-  if (run && !run->before.contains(grId)) run->added.try_emplace(grId, id);
+  if (kind != ImotNumber::kSelfContained && !run->before.contains(grId)) run->added.try_emplace(grId, id);
+}
+
+const CSDImoti::RunRows::Numbered* CSDImoti::runNumber(std::int32_t id) {
+  const RunRows* run = runRows(false);
+  if (!run) return nullptr;
+  const auto found = run->numbers.find(id);
+  return found != run->numbers.end() ? &found->second : nullptr;
 }
 
 void CSDImoti::forgetRunRow(std::int32_t grId, std::int32_t id) {
@@ -158,6 +174,7 @@ void CSDImoti::forgetRunRow(std::int32_t grId, std::int32_t id) {
   // that comes back with a rollback is found in the table.
   if (const auto found = runRows_.added.find(grId); found != runRows_.added.end() && found->second == id)
     runRows_.added.erase(found);
+  runRows_.numbers.erase(id);
 }
 
 bool CSDImoti::FindImotByGrId(std::int32_t grId, std::int32_t& id) {
@@ -283,15 +300,21 @@ void CSDImoti::CopyPravaFromParent(std::int32_t id, CSDPrava& prava, CSDDocs& do
 
 // --- adding ------------------------------------------------------------------------------------
 
-std::int32_t CSDImoti::insertRow(const TSDImotCommonData& d, std::int32_t grId, std::uint8_t kind) {
+std::int32_t CSDImoti::insertRow(const TSDImotCommonData& d, std::int32_t grId, std::uint8_t kind,
+                                 TSDImotBaseData& written) {
   db::Table& t = Table();
   t.append();
   writeRow(t, semantic::imotNumberColumns(), d);
   writeRow(t, semantic::imotAreaColumns(), d);
   t.fieldByName("GR_ID").setInt(grId);
+  written = d;
+  written.pgtype = 0;
   // The area the record brings is kept; only a record without one takes its polygon's.
   if (d.grarea == 0 && !Owner()->ImportMode && map_ != nullptr && kind != ImotNumber::kSelfContained) {
-    if (const auto area = map_->PolygonArea(grId)) t.fieldByName("GRAREA").setFloat(*area);
+    if (const auto area = map_->PolygonArea(grId)) {
+      t.fieldByName("GRAREA").setFloat(*area);
+      written.grarea = *area;
+    }
   }
   t.post();
   return toInt32(t.fieldByName("ID"));
@@ -309,15 +332,16 @@ std::int32_t CSDImoti::AddImot(const TSDImotCommonData& data, std::int32_t grId)
   }
   const bool importing = Owner()->ImportMode;
   std::int32_t id = 0;
+  TSDImotBaseData written;
   try {
     // A row of an import run's own is one insert, which no redaction logs: it needs no savepoint.
     if (importing && !Owner()->LogsRows())
-      id = insertRow(data, grId, kind);
+      id = insertRow(data, grId, kind, written);
     else
       InsertLogged(
           *Owner()->Database,
           [&] {
-            id = insertRow(data, grId, kind);
+            id = insertRow(data, grId, kind, written);
             if (kind <= ImotNumber::kSelfContained && !importing) {
               TSDImotCommonData inherited;
               GetImotCommon(id, inherited);
@@ -333,7 +357,7 @@ std::int32_t CSDImoti::AddImot(const TSDImotCommonData& data, std::int32_t grId)
     semantic::rethrowWrapped(semantic::format("Грешка при добавяне на нов имот номер %d.%d.%d.%d за полигон %d: ",
                                               data.identm, data.identi, data.identn, data.identa, grId));
   }
-  keepRunRow(grId, id, kind);
+  keepRunRow(grId, id, kind, written);
   try {
     RefreshImotLabel(grId);
   } catch (const ESemanticData&) {
@@ -361,14 +385,29 @@ void CSDImoti::changeNumber(std::int32_t id, const TSDImotBaseData& old, std::in
   const std::uint8_t kind = GetImotKind(old);
   if (GetImotKind(n) != kind) throw ESemanticData("Новият кадастрален номер не съответства на типа на имота");
   db::Database& database = *Owner()->Database;
+  const bool moves = !sameParts(old, n);
+  // The run's copy follows an area written at the run's own level; any other change drops it (a
+  // number moves the rows under it too), and the table answers.
+  const bool runLevel = database.connection().transactionDepth() == 1;
   const auto area = [&] {
     semantic::execSql(database, "UPDATE IMOTI SET GRAREA = :a WHERE ID = :id", {{"a", n.grarea}, {"id", id}});
   };
+  const auto written = [&] {
+    const auto kept = runRows_.numbers.find(id);
+    if (kept == runRows_.numbers.end()) return;
+    if (runLevel)
+      kept->second.number.grarea = n.grarea;
+    else
+      runRows_.numbers.erase(kept);
+  };
+  if (moves) runRows_.numbers.clear();
   try {
     // The area alone is one statement, whole by itself: no savepoint (the import sets every
     // property's area so).
-    const bool moves = !sameParts(old, n);
-    if (!moves && !refreshLabel) return area();
+    if (!moves && !refreshLabel) {
+      area();
+      return written();
+    }
     atomically(database, [&] {
       switch (moves ? kind : ImotNumber::kInvalid) {
         case ImotNumber::kLand:
@@ -405,7 +444,9 @@ void CSDImoti::changeNumber(std::int32_t id, const TSDImotBaseData& old, std::in
       area();
       if (refreshLabel) RefreshImotLabel(grId);
     });
+    written();
   } catch (const std::exception& error) {
+    runRows_.numbers.erase(id);
     if (semantic::isKeyViolation(error)) throw ESDImotKeyViolation();
     semantic::rethrowWrapped(semantic::format("Грешка при редактиране на имот номер %s: ", numberText(n).c_str()));
   }
@@ -488,6 +529,7 @@ void CSDImoti::RenumberDistrict(std::uint32_t oldDistrict, std::uint32_t newDist
   Open();
   try {
     if (map_ == nullptr) throw ESemanticData("няма отворена карта");
+    runRows_.numbers.clear();
     semantic::execSql(*Owner()->Database, "UPDATE IMOTI SET IDENTM = :n WHERE EKNM = :e AND IDENTM = :o",
                       {{"n", newDistrict}, {"e", map_->MapEkatte()}, {"o", oldDistrict}});
   } catch (const std::exception& error) {

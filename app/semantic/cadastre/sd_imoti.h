@@ -119,7 +119,8 @@ private:
   template <class Write>
   void editWithNumber(std::int32_t id, const TSDImotCommonData& d, bool refreshLabel, Write&& write);
   std::unique_ptr<db::Query> search(std::string sql, const std::vector<std::pair<std::string, db::Value>>& params);
-  std::int32_t insertRow(const TSDImotCommonData& data, std::int32_t grId, std::uint8_t kind);
+  // The new row's ID; `written` takes its number and area as stored.
+  std::int32_t insertRow(const TSDImotCommonData& data, std::int32_t grId, std::uint8_t kind, TSDImotBaseData& written);
   void deleteCascade(std::int32_t id);
 
   // The properties an import run added, by their polygon, so that the run's labels and areas find
@@ -132,10 +133,19 @@ private:
     std::uint64_t transaction = 0;
     std::unordered_set<std::int32_t> before;               // the polygons rows named at the run's first add
     std::unordered_map<std::int32_t, std::int32_t> added;  // polygon -> land property or building
+    // ID -> number, area and polygon of each row the run added, as the table holds them; a change
+    // of a number or an area outside the run's own level drops the row, the table answers for it.
+    struct Numbered {
+      TSDImotBaseData number;
+      std::int32_t grId = 0;
+    };
+    std::unordered_map<std::int32_t, Numbered> numbers;
   };
   // The run's rows while they hold (null otherwise); `adding` starts them for a new run.
   RunRows* runRows(bool adding);
-  void keepRunRow(std::int32_t grId, std::int32_t id, std::uint8_t kind);
+  void keepRunRow(std::int32_t grId, std::int32_t id, std::uint8_t kind, const TSDImotBaseData& written);
+  // The number of a row the run added, while the run holds it; null otherwise.
+  const RunRows::Numbered* runNumber(std::int32_t id);
   void forgetRunRow(std::int32_t grId, std::int32_t id);
 
   CadastreMapLink* map_;

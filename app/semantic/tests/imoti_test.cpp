@@ -414,6 +414,65 @@ TEST_F(ImotiTest, AnImportRunFindsItsOwnAndTheHeldPropertiesByPolygon) {
   EXPECT_EQ(n.identi, 30);
 }
 
+// The numbers and areas of an import run's own rows come from memory: after every change of an
+// area or a number, at the run's level or in a savepoint kept or taken back, they are the table's.
+TEST_F(ImotiTest, AnImportRunReadsItsOwnNumbersAsTheTableHoldsThem) {
+  cadaster.ImportRows = cadaster.ImportMode = true;
+  database().begin();
+  const int land = imoti.AddImot(number(1, 40), 90);
+  const int building = imoti.AddImot(number(1, 40, 1), 91);
+  const int other = imoti.AddImot(number(1, 50), 92);
+  const auto matches = [&](const char* step) {
+    for (const int id : {land, building, other}) {
+      TSDImotBaseData n;
+      std::int32_t grId = -1;
+      imoti.GetImotBase(id, n, &grId);
+      const std::vector<std::pair<std::string, db::Value>> row = {{"id", id}};
+      EXPECT_EQ(n.identm, count("SELECT IDENTM FROM IMOTI WHERE ID = :id", row)) << step << ", row " << id;
+      EXPECT_EQ(n.identi, count("SELECT IDENTI FROM IMOTI WHERE ID = :id", row)) << step << ", row " << id;
+      EXPECT_EQ(n.identn, count("SELECT IDENTN FROM IMOTI WHERE ID = :id", row)) << step << ", row " << id;
+      EXPECT_EQ(n.grarea * 4, count("SELECT IFNULL(GRAREA, 0) * 4 FROM IMOTI WHERE ID = :id", row))
+          << step << ", row " << id;
+      EXPECT_EQ(grId, count("SELECT GR_ID FROM IMOTI WHERE ID = :id", row)) << step << ", row " << id;
+    }
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"added", [] {}},
+      {"an area at the run's level", [&] { imoti.SetImotArea(land, 12.25); }},
+      {"an area in a savepoint taken back",
+       [&] {
+         database().begin();
+         imoti.SetImotArea(other, 30.5);
+         database().rollback();
+       }},
+      {"an area in a savepoint kept",
+       [&] {
+         database().begin();
+         imoti.SetImotArea(other, 31.75);
+         database().commit();
+       }},
+      {"a land property moved with its building", [&] { imoti.ChangeImotNumber(land, number(1, 41), false); }},
+      {"a number in a savepoint taken back",
+       [&] {
+         database().begin();
+         imoti.ChangeImotNumber(other, number(1, 51), false);
+         database().rollback();
+       }},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    matches(s.step);
+  }
+  database().rollback();
+  cadaster.ImportRows = cadaster.ImportMode = false;
+  // The stopped run's rows are gone from memory with the table's.
+  TSDImotBaseData n;
+  EXPECT_THROW(imoti.GetImotBase(land, n), ESemanticData);
+}
+
 // Inside a transaction a row read once is not read again until something writes: a statement of
 // another cursor, a post or a rollback in between is seen by the next read.
 TEST_F(ImotiTest, ARowReadInATransactionIsReadAgainAfterAnyWrite) {
