@@ -29,11 +29,12 @@ int LastShownColumn(const QHeaderView& header) {
 // user has sized with the mouse: they keep the width the user left.
 class TColumnKeeper : public QObject {
 public:
-  explicit TColumnKeeper(QAbstractItemView& grid) : QObject(&grid), grid_(grid) {
+  explicit TColumnKeeper(QAbstractItemView& grid)
+      : QObject(&grid), grid_(grid), gridViewport_(grid.viewport()), headerViewport_(ColumnHeader(grid)->viewport()) {
     setObjectName(QStringLiteral("GridColumnKeeper"));
-    grid.viewport()->installEventFilter(this);
+    gridViewport_->installEventFilter(this);
+    headerViewport_->installEventFilter(this);
     QHeaderView* header = ColumnHeader(grid);
-    header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
       if (busy_) return;
       // A reset of the model gives the header its default widths, so the user's are kept here.
@@ -100,9 +101,10 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize && watched == grid_.viewport()) StretchLast();
+    // The viewports are compared as they were when watched: the grid may be half destroyed here.
+    if (event->type() == QEvent::Resize && watched == gridViewport_) StretchLast();
     // A drag of a column's edge, or a double click on it, is the user's sizing.
-    if (watched != grid_.viewport()) {
+    if (watched == headerViewport_) {
       if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         mouseDown_ = true;
       else if (event->type() == QEvent::MouseButtonRelease)
@@ -131,6 +133,8 @@ private:
   }
 
   QAbstractItemView& grid_;
+  QObject* const gridViewport_;
+  QObject* const headerViewport_;
   QPointer<QAbstractItemModel> model_;
   QHash<int, int> least_;
   QHash<QString, int> userWidths_;  // the columns the user sized, with the widths left
