@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 
@@ -19,6 +20,13 @@
 namespace db {
 
 namespace {
+
+// Transaction numbers are the process's, not the connection's: what a register kept for one
+// transaction must not pass for a later one on a connection opened since with the same count.
+std::uint64_t nextTransactionNumber() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 int gBusyTimeout = 10000;
 
@@ -216,7 +224,7 @@ void Connection::begin() {
     throw;
   }
   ++depth_;
-  ++transactions_;
+  transactions_ = nextTransactionNumber();
   try {
     runControl(kTempInMemory);
   } catch (...) {
@@ -337,7 +345,7 @@ bool Connection::beginRead() {
   if (depth_ > 0 || reading_ || (!db_ && !fileExists())) return false;
   runControl("BEGIN DEFERRED");
   reading_ = true;
-  ++transactions_;
+  transactions_ = nextTransactionNumber();
   try {
     runControl("PRAGMA schema_version");
   } catch (...) {

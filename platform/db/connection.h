@@ -124,7 +124,7 @@ private:
   bool stranded_ = false;           // SQLite holds a transaction whose rollback failed
   bool recover_ = false;            // a group's taking back waits for the next use
   bool reading_ = false;            // a read scope's transaction was begun and not ended through endRead
-  std::uint64_t transactions_ = 0;  // outermost transactions begun
+  std::uint64_t transactions_ = 0;  // the process's number of the last outermost transaction begun
   int lockFd_ = -1;
   struct TableLock {
     int shared = 0;

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -78,6 +79,27 @@ TEST_F(ReadScopeTest, ReadsInsideSeeOneStateAndOtherWritersGoOnOnceTheScopeEnds)
   EXPECT_TRUE(table_->findKey({1}));
   EXPECT_EQ(otherInserts(), SQLITE_OK);
   EXPECT_EQ(rows(), kRows + 2);
+}
+
+// Registers keep what they read for the transaction of its number: a connection opened again on
+// the folder must not give a number an earlier connection gave, or the copy of a closed map's run
+// would pass for the next map's.
+TEST_F(ReadScopeTest, ATransactionsNumberIsNotGivenAgainByAConnectionOpenedLater) {
+  std::set<std::uint64_t> seen;
+  for (int connection = 0; connection < 3; ++connection) {
+    db_->begin();
+    EXPECT_TRUE(seen.insert(db_->connection().transactionNumber()).second) << "write, connection " << connection;
+    db_->commit();
+    {
+      const ReadScope read(*db_);
+      table_->findKey({1});
+      EXPECT_TRUE(seen.insert(db_->connection().transactionNumber()).second) << "read, connection " << connection;
+    }
+    db_->disconnect();
+    table_ = std::make_unique<Table>(db_, "T");
+    table_->open();
+  }
+  EXPECT_FALSE(seen.contains(0)) << "an open transaction has a number";
 }
 
 TEST_F(ReadScopeTest, EndsWhenAnExceptionLeavesIt) {
