@@ -260,9 +260,8 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
 
 TLayerInfoFile::Drawn* TLayerInfoFile::DrawnAt(int offset) {
   if (!marked_) return nullptr;
-  if (offset == kHistoryCounterOffset) return &drawn_[kTableKinds];
-  for (int k = 1; k <= kTableKinds; ++k)
-    if (offset == InfoCounterOffset(k)) return &drawn_[static_cast<std::size_t>(k - 1)];
+  for (int i = 0; i <= kTableKinds; ++i)
+    if (offset == StretchCounterOffset(i)) return &drawn_[static_cast<std::size_t>(i)];
   return nullptr;
 }
 
@@ -385,7 +384,7 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
   for (int i = 0; i <= kTableKinds; ++i) {
     const Drawn& stretch = stretches[static_cast<std::size_t>(i)];
     if (!stretch.any) continue;
-    const int offset = i < kTableKinds ? InfoCounterOffset(i + 1) : kHistoryCounterOffset;
+    const int offset = StretchCounterOffset(i);
     int error = 0;
     // A drawer that keeps the counter locked is alive: the claim waits for an open after it.
     if (!TryLock(handle_, offset, 4, true, error)) {
@@ -410,7 +409,7 @@ void TLayerInfoFile::GiveBack() {
   bool alone = written && aloneAtMark_ && Alone(session_);
   for (int i = 0; i <= kTableKinds; ++i) {
     const Drawn drawn = drawn_[static_cast<std::size_t>(i)];
-    const int offset = i < kTableKinds ? InfoCounterOffset(i + 1) : kHistoryCounterOffset;
+    const int offset = StretchCounterOffset(i);
     RangeLock lock(*this, offset, 4, true);
     std::uint8_t bytes[4];
     ReadAt(offset, bytes, 4);

@@ -140,6 +140,10 @@ private:
   // The run is about to draw after `value`, the counter as read under its lock.
   void Drawing(int offset, std::int32_t value);
   Drawn* DrawnAt(int offset);
+  // The counter a run's i-th stretch is drawn from: the eight object counters, then the history's.
+  static constexpr int StretchCounterOffset(int i) {
+    return i < kTableKinds ? InfoCounterOffset(i + 1) : kHistoryCounterOffset;
+  }
   // The width of a kind before the run first raised it, and the width it wrote.
   struct Raised {
     bool any = false;
