@@ -21,16 +21,17 @@ constexpr double kSplitCollapse = 1e-12;
 constexpr double kShortestCut = kOwnPrecision;
 
 // The parcel in the frame of the cut: u along the direction, v along its normal, both about the
-// reference point, so that the trial lines are v = s and the part kept lies at v <= s.
+// reference point. On the side chosen (1 or -1) the trial lines are v = side * s for s >= 0 and
+// the part kept lies at side * v <= s.
 class SplitFrame {
 public:
-  SplitFrame(const PlanePnt_st& reference, double dx, double dy, double sign)
+  SplitFrame(const PlanePnt_st& reference, double dx, double dy)
       : origin_(reference), ctx_(), parcel_(nullptr, planemath::geos::Deleter{ctx_.get()}) {
     const double length = std::hypot(dx, dy);
     ux_ = dx / length;
     uy_ = dy / length;
-    nx_ = -uy_ * sign;
-    ny_ = ux_ * sign;
+    nx_ = -uy_;
+    ny_ = ux_;
   }
 
   // False when GEOS cannot make a polygonal area of the ring.
@@ -60,13 +61,16 @@ public:
 
   double Area() const { return area_; }
   double Width() const { return std::max(uMax_ - uMin_, vMax_ - vMin_); }
-  double Reach() const { return vMax_; }
+  // How far the parcel reaches beyond the reference point on a side.
+  double Reach(int side) const { return side > 0 ? vMax_ : -vMin_; }
+  void SetSide(int side) { side_ = side; }
+  double Reach() const { return Reach(side_); }
   // The reference point lies inside the parcel, not on its boundary.
   bool HoldsReference() const {
     GEOSContextHandle_t ctx = ctx_.get();
-    const planemath::geos::GeomPtr point(GEOSGeom_createPointFromXY_r(ctx, 0, 0),
-                                         planemath::geos::Deleter{ctx});
-    return point && GEOSContains_r(ctx, parcel_.get(), point.get()) == 1;
+    for (int i = 0, n = GEOSGetNumGeometries_r(ctx, parcel_.get()); i < n; ++i)
+      if (ReferenceIn(GEOSGetGeometryN_r(ctx, parcel_.get(), i)) == 1) return true;
+    return false;
   }
 
   // The piece of the parcel below the line v = s that holds the reference point: the contour the
@@ -75,29 +79,27 @@ public:
     GEOSContextHandle_t ctx = ctx_.get();
     using planemath::geos::GeomPtr;
     const double margin = 1 + Width();
-    const GeomPtr box(
-        GEOSGeom_createRectangle_r(ctx, uMin_ - margin, vMin_ - margin, uMax_ + margin, s),
-        planemath::geos::Deleter{ctx});
-    if (!box) return false;
-    const GeomPtr below(GEOSIntersection_r(ctx, parcel_.get(), box.get()),
+    // The rectangle clip runs in linear time, where an overlay would node the whole ring each time.
+    const double line = side_ * s;
+    const GeomPtr below(side_ > 0 ? GEOSClipByRect_r(ctx, parcel_.get(), uMin_ - margin,
+                                                     vMin_ - margin, uMax_ + margin, line)
+                                  : GEOSClipByRect_r(ctx, parcel_.get(), uMin_ - margin, line,
+                                                     uMax_ + margin, vMax_ + margin),
                         planemath::geos::Deleter{ctx});
-    const GeomPtr point(GEOSGeom_createPointFromXY_r(ctx, 0, 0), planemath::geos::Deleter{ctx});
-    if (!below || !point) return false;
+    if (!below) return false;
     area = 0;
     cutFrom = kFarAway;
     cutTo = -kFarAway;
     const int n = GEOSGetNumGeometries_r(ctx, below.get());
     for (int i = 0; i < n; ++i) {
       const GEOSGeometry* part = GEOSGetGeometryN_r(ctx, below.get(), i);
-      if (GEOSGeomTypeId_r(ctx, part) != GEOS_POLYGON ||
-          GEOSIntersects_r(ctx, part, point.get()) != 1)
-        continue;
+      if (GEOSGeomTypeId_r(ctx, part) != GEOS_POLYGON || ReferenceIn(part) == 0) continue;
       if (GEOSArea_r(ctx, part, &area) != 1) return false;
       // The cut runs along the line between the piece's outermost points on it.
       const double onLine = 1e-9 * margin;
       const auto along = [&](const GEOSGeometry* ring) {
         for (const PlanePnt_st& p : planemath::geos::ReadVertices(ctx, ring))
-          if (std::fabs(p.y - s) <= onLine) {
+          if (std::fabs(p.y - line) <= onLine) {
             cutFrom = std::min(cutFrom, p.x);
             cutTo = std::max(cutTo, p.x);
           }
@@ -110,11 +112,35 @@ public:
     return true;
   }
 
-  PlanePnt_st FromFrame(double u, double v) const {
+  // The point at u along the trial line s of the side.
+  PlanePnt_st FromFrame(double u, double s) const {
+    const double v = side_ * s;
     return {origin_.x + u * ux_ + v * nx_, origin_.y + u * uy_ + v * ny_};
   }
 
 private:
+  // 1 when the reference point lies inside the polygon, -1 on its boundary, else 0; by the
+  // geometry library's own test of the rings, which is linear where a GEOS predicate would build
+  // an index of the whole ring at every trial line.
+  int ReferenceIn(const GEOSGeometry* polygon) const {
+    GEOSContextHandle_t ctx = ctx_.get();
+    const double onBoundary = kSplitCollapse * (1 + Width());
+    const auto in = [&](const GEOSGeometry* ring) {
+      std::vector<PlanePnt_st> v = planemath::geos::ReadVertices(ctx, ring);
+      if (v.size() < 3) return 0;
+      v.push_back(v.front());
+      return PlnPolygon_cl::NXMU_PntInPolygon(static_cast<int32_t>(v.size()), v.data(), {0, 0},
+                                              onBoundary);
+    };
+    const int outer = in(GEOSGetExteriorRing_r(ctx, polygon));
+    if (outer != 1) return outer;
+    for (int h = 0, holes = GEOSGetNumInteriorRings_r(ctx, polygon); h < holes; ++h) {
+      const int hole = in(GEOSGetInteriorRingN_r(ctx, polygon, h));
+      if (hole != 0) return hole == 1 ? 0 : -1;
+    }
+    return 1;
+  }
+
   PlanePnt_st ToFrame(const PlanePnt_st& p) const {
     const double x = p.x - origin_.x, y = p.y - origin_.y;
     return {x * ux_ + y * uy_, x * nx_ + y * ny_};
@@ -123,6 +149,7 @@ private:
   PlanePnt_st origin_;
   double ux_ = 0, uy_ = 0, nx_ = 0, ny_ = 0;
   double uMin_ = 0, uMax_ = 0, vMin_ = 0, vMax_ = 0, area_ = 0;
+  int side_ = 1;
   planemath::geos::Context ctx_;
   planemath::geos::GeomPtr parcel_;
 };
@@ -243,14 +270,16 @@ int PlnPolygon_cl::Parcel(int32_t count, PlanePnt_st* v, const PlanePnt_st& from
   const double tolerance = std::max(target * kAreaSplitRelTolerance, kFineTolerance);
   // The lines may lie on either side of the reference point: the side where more of the parcel
   // lies beyond it is tried first.
-  SplitFrame ahead(reference, dx, dy, 1), behind(reference, dx, dy, -1);
-  if (!ahead.SetRing(count, v) || !behind.SetRing(count, v)) return 0;
-  if (ahead.Area() < target || !ahead.HoldsReference()) return 0;
-  const bool aheadFirst = ahead.Reach() > behind.Reach();
+  SplitFrame frame(reference, dx, dy);
+  if (!frame.SetRing(count, v) || frame.Area() < target || !frame.HoldsReference()) return 0;
+  const int first = frame.Reach(1) > frame.Reach(-1) ? 1 : -1;
   PlanePnt_st start, end;
-  if (!SplitOnSide(aheadFirst ? ahead : behind, target, tolerance, start, end) &&
-      !SplitOnSide(aheadFirst ? behind : ahead, target, tolerance, start, end))
-    return 0;
+  bool found = false;
+  for (int side : {first, -first}) {
+    frame.SetSide(side);
+    if ((found = SplitOnSide(frame, target, tolerance, start, end))) break;
+  }
+  if (!found) return 0;
   cutStart = start;
   cutEnd = end;
   return 1;

@@ -11,6 +11,7 @@
 
 #include "planemath/constants.h"
 #include "planemath/polygon.h"
+#include "planemath/tests/split_faces.h"
 #include "planemath/tests/test_support.h"
 
 namespace polygon_split_test {
@@ -32,27 +33,8 @@ public:
     GEOSArea_r(ctx_, g, &area);
     return area;
   }
-  // The area of the face of the parcel cut by the segment a-b that holds the point, -1 when the
-  // point lies in no face. The segment is drawn a little beyond its ends, so that ends on the
-  // boundary are noded whatever their last digits; the overshoot dangles and forms no face.
   double FaceArea(const PlnPolygon_cl& ring, PlanePnt_st a, PlanePnt_st b, PlanePnt_st at) const {
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
-    const double ex = (b.x - a.x) / len * 1e-4, ey = (b.y - a.y) / len * 1e-4;
-    PlanePnt_stArr cut = Points({{a.x - ex, a.y - ey}, {b.x + ex, b.y + ey}});
-    GEOSGeometry* lines[] = {GEOSGeom_createLineString_r(ctx_, Sequence(ring.DataRef())),
-                             GEOSGeom_createLineString_r(ctx_, Sequence(cut))};
-    GEOSGeometry* both = GEOSGeom_createCollection_r(ctx_, GEOS_MULTILINESTRING, lines, 2);
-    GEOSGeometry* noded = GEOSUnaryUnion_r(ctx_, both);
-    const GEOSGeometry* input[] = {noded};
-    GEOSGeometry* faces = GEOSPolygonize_r(ctx_, input, 1);
-    GEOSGeometry* point = GEOSGeom_createPointFromXY_r(ctx_, at.x, at.y);
-    double area = -1;
-    for (int i = 0; i < GEOSGetNumGeometries_r(ctx_, faces); ++i) {
-      const GEOSGeometry* face = GEOSGetGeometryN_r(ctx_, faces, i);
-      if (GEOSContains_r(ctx_, face, point) == 1) area = Area(face);
-    }
-    for (GEOSGeometry* g : {both, noded, faces, point}) GEOSGeom_destroy_r(ctx_, g);
-    return area;
+    return split_faces::FaceArea(ctx_, Vector(ring.DataRef()), a, b, at);
   }
   // The area of the parcel on the side of the line through the point with the direction that lies
   // to the left of it.
