@@ -335,26 +335,35 @@ TEST_F(Cad4ExportTest, AContoursAreaIsItsOutlineLessItsHolesAndAnUnknownOneIsTol
   ASSERT_NE(polygonAt(1250, 2050), 0);
   ASSERT_EQ(PG_Free(&pg, 0, 0), 0);
   layer.ApplyRedaction();
-  const std::int32_t before = lists_.GraphErrors.Count();
-  const std::vector<std::string> control = Section(Export(), "CONTROL CADASTER", "END_CONTROL");
+  // The CONTUR_AREA values of a run by contour, and what it told of contours.
   std::map<std::string, std::string> written;
-  for (const std::string& line : control)
-    if (line.starts_with("CONTUR_AREA "))
-      written[line.substr(12, line.find(' ', 12) - 12)] = line.substr(line.rfind(' ') + 1);
+  std::vector<std::string> told;
+  const auto run = [&] {
+    written.clear();
+    told.clear();
+    const std::int32_t before = lists_.GraphErrors.Count();
+    for (const std::string& line : Section(Export(), "CONTROL CADASTER", "END_CONTROL"))
+      if (line.starts_with("CONTUR_AREA "))
+        written[line.substr(12, line.find(' ', 12) - 12)] = line.substr(line.rfind(' ') + 1);
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.starts_with("Контур")) told.push_back(lists_.GraphErrors[i].text);
+  };
   const auto area = [&](const char* id) { return written.contains(id) ? std::stod(written[id]) : -1.0; };
+  run();
   EXPECT_NEAR(area("12.3"), GeosArea({{{1000, 2000}, 100}, {{1020, 2020}, 60}}), 1e-3);
   EXPECT_NEAR(area("12.5"), GeosArea({{{1020, 2020}, 60}, {{1040, 2040}, 20}}), 1e-3);
   EXPECT_NEAR(area("12.6"), GeosArea({{{1040, 2040}, 20}}), 1e-3);
-  // No ring: the register's area, or the missing value and a word in the error list; never 0.
-  ASSERT_TRUE(written.contains("12.4")) << testing::PrintToString(control);
-  EXPECT_NE(written["12.4"], "0.000");
-  std::vector<std::string> told;
-  for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
-    if (lists_.GraphErrors[i].text.starts_with("Контур")) told.push_back(lists_.GraphErrors[i].text);
-  if (written["12.4"] == "100000000.000")
-    EXPECT_EQ(told, std::vector<std::string>{"Контур 12.4: площта му не е известна и е изведена като липсваща"});
-  else
-    EXPECT_NEAR(area("12.4"), GeosArea({{{1200, 2000}, 100}}), 1e-3);
+  // No ring, and the register's area went with it: the missing value, and the user is told.
+  EXPECT_EQ(written["12.4"], "100000000.000");
+  EXPECT_EQ(told, std::vector<std::string>{"Контур 12.4: площта му не е известна и е изведена като липсваща"});
+  // The register still holding the area: that is written.
+  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+  cadastre.Imoti().Open();
+  db::Query(cadastre.Database, "UPDATE IMOTI SET GRAREA = 10000 WHERE IDENTM = 12 AND IDENTI = 4").exec();
+  cadastre.Close();
+  run();
+  EXPECT_NEAR(area("12.4"), GeosArea({{{1200, 2000}, 100}}), 1e-3);
+  EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
 }
 
 // An export whose symbol writer fails: a failure in the middle of a block.
