@@ -436,31 +436,7 @@ void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line
 }
 
 void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line, double eps, bool share) {
-  const auto& p = line.Points;
-  const std::size_t n = p.size();
-  // Only segments whose boxes come within both tolerances can meet; the pairs are still tried in
-  // the order of the plain double loop, so that crossings at the same place list alike.
-  const double reach = std::max(de_, eps) * 1.01 + 1e-9;
-  Grid segments(reach);
-  std::vector<TUWindow> boxes(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    boxes[i] = Grown(Transformhelpers::UWindow_OfPoints(&p[i], 2), reach);
-    segments.Add(static_cast<int>(i), boxes[i]);
-  }
-  std::vector<TLineCrossing> cuts;
-  std::vector<int> near;
-  for (std::size_t a = 0; a + 3 < n; ++a) {
-    segments.Collect(boxes[a], near);
-    for (const int found : near) {
-      const auto b = static_cast<std::size_t>(found);
-      if (b < a + 2 || b + 1 >= n || !WindowsMeet(boxes[a], boxes[b])) continue;
-      TUPoint x;
-      double t1, t2;
-      if (!SegmentCrossing(p[a], p[a + 1], p[b], p[b + 1], de_, eps, x, t1, t2)) continue;
-      AddCrossing(cuts, {static_cast<std::uint32_t>(a), t1, x}, 0, eps, false);
-      AddCrossing(cuts, {static_cast<std::uint32_t>(b), t2, x}, 0, eps, false);
-    }
-  }
+  const std::vector<TLineCrossing> cuts = SelfCrossings(line.Points, de_, eps);
   if (cuts.empty()) return InsertCrossingChain(userIndex, type, std::move(line), eps, share);
   for (TPointList& piece : CutAt(line, cuts)) InsertCrossingChain(userIndex, type, std::move(piece), eps, share);
 }
