@@ -178,38 +178,44 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
   const std::size_t n = p.size();
   bool recorded = false;
   if (m < 2 || n < 2) return false;
+  const auto boxOf = [&](int j) {
+    const TUPoint &s = q[j - 1], &e = q[j];
+    return TUWindow{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
+                    std::max(s.y, e.y) + de};
+  };
+  const auto tryPair = [&](int j, std::size_t i, const TUWindow& sb) {
+    if (!BoxesMeet(segBox[i - 1], sb)) return;
+    const TUPoint &s = q[j - 1], &e = q[j];
+    TUPoint x;
+    double t1, t2;
+    if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) return;
+    const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
+    const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
+    if (!atExistingEnd) {
+      AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t1, x},
+                  std::hypot(e.x - s.x, e.y - s.y), eps, true);
+      recorded = true;
+    }
+    if (!atLineEnd) {
+      const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+      AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
+    }
+  };
+  // Short lines: every pair, as their runs would be one each.
+  if (static_cast<std::size_t>(m) - 1 <= kSegmentRun && n - 1 <= kSegmentRun) {
+    for (int j = 1; j < m; ++j) {
+      const TUWindow sb = boxOf(j);
+      for (std::size_t i = 1; i < n; ++i) tryPair(j, i, sb);
+    }
+    return recorded;
+  }
   std::vector<TUWindow> chainBox(static_cast<std::size_t>(m) - 1);
-  for (int j = 1; j < m; ++j) {
-    const TUPoint &s = q[j - 1], &e = q[j];
-    chainBox[j - 1] = {std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
-                       std::max(s.y, e.y) + de};
-  }
+  for (int j = 1; j < m; ++j) chainBox[j - 1] = boxOf(j);
   const auto meeting = MeetingRuns(RunBoxes(chainBox), RunBoxes(segBox), false);
-  for (int j = 1; j < m; ++j) {
-    const auto& runs = meeting[(j - 1) / kSegmentRun];
-    if (runs.empty()) continue;
-    const TUPoint &s = q[j - 1], &e = q[j];
-    const TUWindow& sb = chainBox[j - 1];
-    const double sl = std::hypot(e.x - s.x, e.y - s.y);
-    for (const std::size_t run : runs)
-      for (std::size_t i = run * kSegmentRun + 1; i < n && i <= (run + 1) * kSegmentRun; ++i) {
-        const TUWindow& nb = segBox[i - 1];
-        if (!BoxesMeet(nb, sb)) continue;
-        TUPoint x;
-        double t1, t2;
-        if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) continue;
-        const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
-        const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
-        if (!atExistingEnd) {
-          AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t1, x}, sl, eps, true);
-          recorded = true;
-        }
-        if (!atLineEnd) {
-          const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-          AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
-        }
-      }
-  }
+  for (int j = 1; j < m; ++j)
+    for (const std::size_t run : meeting[(j - 1) / kSegmentRun])
+      for (std::size_t i = run * kSegmentRun + 1; i < n && i <= (run + 1) * kSegmentRun; ++i)
+        tryPair(j, i, chainBox[j - 1]);
   return recorded;
 }
 
