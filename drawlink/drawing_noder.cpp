@@ -121,8 +121,11 @@ void TDrawingNoder::Grid::Collect(const TUWindow& w, std::vector<int>& out) cons
       if (WindowsMeet(item.Window, w)) out.push_back(item.Info);
   };
   for (const auto& [level, l] : levels_) {
-    const std::int64_t x0 = CellOf(w.XMin - l.Width, level), x1 = CellOf(w.XMax, level);
-    const std::int64_t y0 = CellOf(w.YMin - l.Height, level), y1 = CellOf(w.YMax, level);
+    // A little more than the widest window below the search's: a window that ends where the search
+    // begins meets it, whatever the rounding of its width.
+    const double slack = std::ldexp(1.0, level - 20);
+    const std::int64_t x0 = CellOf(w.XMin - l.Width - slack, level), x1 = CellOf(w.XMax, level);
+    const std::int64_t y0 = CellOf(w.YMin - l.Height - slack, level), y1 = CellOf(w.YMax, level);
     // A window over more cells than the level holds walks what it holds.
     if ((double(x1 - x0) + 1) * (double(y1 - y0) + 1) > double(l.Cells.size())) {
       for (const auto& [cell, items] : l.Cells)
