@@ -84,8 +84,8 @@ std::string WriteParcels(int rows, double unit = kMetres) {
                                   std::to_string(r * kColumns + c), 2 / unit, 3, 0, 0, 0, Text_::kNoFont),
           kLayer);
     }
-  const std::string file =
-      (Scratch() / ("parcels" + std::to_string(rows) + "_" + std::to_string(int(unit * 1000)) + ".dxf")).string();
+  const char* suffix = unit == kMetres ? "" : unit == kMillimetres ? "_mm" : "_km";
+  const std::string file = (Scratch() / ("parcels" + std::to_string(rows) + suffix + ".dxf")).string();
   d.save_to_file(file);
   return file;
 }
