@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
   for (const auto& [unit, name] : {std::pair{kMillimetres, "millimetres"}, std::pair{kKilometres, "kilometres"}}) {
     const std::string other = WriteParcels(kLargeRows, unit);
     double metres = 1e9, inUnit = 1e9;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 9; ++i) {
       metres = std::min(metres, ImportSeconds(large));
       inUnit = std::min(inUnit, ImportSeconds(other));
     }
