@@ -86,6 +86,9 @@ TLayer::TLayer(const char* path, int history) : path_(WithSeparator(path)) {
   // killed before their end committed.
   infoFile_->GiveBackDeadRuns(
       [this](int counter, int after, int upTo) { return HoldsNumbers(counter, after, upTo); });
+  // A power cut may have dropped counters that no sync made lasting while the rows that carry
+  // their numbers stayed: they go up to the rows before any number is drawn.
+  infoFile_->RaiseToRows([this](int counter) { return LargestNumber(counter); });
   history_ = history;
   sessionMaxDx_.fill(-1);
   activeDay_ = day_number::FromDate(day_number::Today());
@@ -285,6 +288,22 @@ bool TLayer::HoldsNumbers(int counter, int after, int upTo) {
     if (history ? any(table, {"BirthHSinfo", "DeathHSinfo"}) : any(table, {"Info"})) return true;
   }
   return false;
+}
+
+std::int32_t TLayer::LargestNumber(int counter) {
+  const auto largest = [&](const std::string& table) -> std::int32_t {
+    if (!database_->tableExists(table)) return 0;
+    db::Query rows(database_, "SELECT MAX(Info) FROM \"" + db::tableNameOf(table) + "\"");
+    rows.open();
+    return rows.first() && !rows.field(0).isNull()
+               ? static_cast<std::int32_t>(rows.field(0).asInt())
+               : 0;
+  };
+  // A history number is lasting with its session's row; the object numbers of every row, a dead
+  // session's working rows too, through the index of Info.
+  if (counter == kTableKinds) return largest("HS");
+  const int k = counter + 1;
+  return HasPrimitiveClass(k) ? largest(c_PrimitiveClass[k].Get_PrimitiveTableName()) : 0;
 }
 
 // --- extent and quads -------------------------------------------------------------------------

@@ -27,7 +27,9 @@
 #include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/sync_points.h"
 #include "utils/system_reason.h"
+#include "utils/write_failure.h"
 
 namespace {
 
@@ -213,10 +215,32 @@ void TLayerInfoFile::ReadAt(int offset, void* data, int length) const {
     Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
 }
 
-void TLayerInfoFile::WriteAt(int offset, const void* data, int length) const {
-  if (pwrite(Handle(), data, length, offset) != length)
-    Fail("байтовете от " + std::to_string(offset) +
-         " не могат да бъдат записани: " + system_reason::Text(errno));
+void TLayerInfoFile::WriteAt(int offset, const void* data, int length) {
+  if (pwrite(Handle(), data, length, offset) != length) WriteFailed(errno, fileName_);
+  dirty_ = true;
+}
+
+void TLayerInfoFile::WriteFailed(int error, const std::string& file) {
+  const write_failure::Error failure(error, file);
+  if (marked_ && !broken_) broken_ = std::make_exception_ptr(failure);
+  throw failure;
+}
+
+void TLayerInfoFile::ThrowIfBroken() const {
+  if (broken_) std::rethrow_exception(broken_);
+}
+
+bool TLayerInfoFile::StoreCounter(int offset, std::int32_t value) noexcept {
+  std::uint8_t bytes[4];
+  StoreLE32(bytes, static_cast<std::uint32_t>(value));
+  if (pwrite(handle_, bytes, 4, offset) != 4) {
+    lastError_ = errno;
+    failedFile_ = &fileName_;
+    return false;
+  }
+  dirty_ = true;
+  if (Drawn* drawn = DrawnAt(offset)) drawn->stored = value;
+  return Claim(offset);
 }
 
 std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
@@ -236,25 +260,30 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
     if (counters_[static_cast<std::size_t>(k - 1)].locked && offset > InfoCounterOffset(k) - 4 &&
         offset < InfoCounterOffset(k) + 4 && !LetCountersGo())
       return false;
+  lastError_ = 0;
   const int fd = handle_;
   int error = 0;
   if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error))
     return false;
   std::uint8_t bytes[4];
-  bool ok = pread(fd, bytes, 4, offset) == 4;
+  if (pread(fd, bytes, 4, offset) != 4) {
+    lastError_ = errno ? errno : EIO;
+    Unlock(fd, offset, 4);
+    return false;
+  }
   const std::int32_t next =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
-  if (ok) {
-    Drawing(offset, LoadLE32(bytes));
-    StoreLE32(bytes, static_cast<std::uint32_t>(next));
-    ok = pwrite(fd, bytes, 4, offset) == 4;
-  }
+  Drawn* drawn = DrawnAt(offset);
+  const Drawn before = drawn ? *drawn : Drawn{};
+  Drawing(offset, LoadLE32(bytes));
+  if (drawn) drawn->last = next;
+  // The claim is written under the counter's lock: no other drawer meets the number before the
+  // claim names it. A number whose write failed was not handed out.
+  const bool ok = StoreCounter(offset, next);
+  // Unwritten, the counter names what it did; written without its claim, the run gives it back.
+  if (!ok && drawn && drawn->stored != next) *drawn = before;
   Unlock(fd, offset, 4);
-  if (ok) {
-    value = next;
-    if (Drawn* drawn = DrawnAt(offset)) drawn->last = next;
-    Claim(offset);
-  }
+  if (ok) value = next;
   return ok;
 }
 
@@ -271,7 +300,7 @@ void TLayerInfoFile::Drawing(int offset, std::int32_t value) {
   if (drawn->any && drawn->last == value) return;
   drawn->broken = drawn->any;
   drawn->any = true;
-  drawn->base = drawn->last = value;
+  drawn->base = drawn->last = drawn->stored = value;
 }
 
 bool TLayerInfoFile::Alone(int session) {
@@ -281,7 +310,10 @@ bool TLayerInfoFile::Alone(int session) {
 }
 
 void TLayerInfoFile::Mark(int session) {
-  Keep();
+  if (giveBackDue_)
+    GiveBack();
+  else
+    Keep();
   session_ = session;
   for (int k = 1; k <= kTableKinds; ++k) atMark_[static_cast<std::size_t>(k - 1)] = Get_MaxInfo(k);
   atMark_[kTableKinds] = Get_HS_MaxInfo();
@@ -291,40 +323,104 @@ void TLayerInfoFile::Mark(int session) {
 
 void TLayerInfoFile::Keep() {
   marked_ = false;
+  giveBackDue_ = false;
+  broken_ = nullptr;
   drawn_ = {};
   raised_ = {};
   DropClaim();
 }
 
 // Written after the counter: a run killed between the two leaves the counter past its claim, and
-// the numbers stay drawn (a gap, never a number handed out twice).
-void TLayerInfoFile::Claim(int offset) noexcept {
+// the numbers stay drawn (a gap, never a number handed out twice). A claim that cannot be written
+// fails the draw: a run that dies then would leave numbers no open gives back.
+bool TLayerInfoFile::Claim(int offset) noexcept {
   const Drawn* drawn = DrawnAt(offset);
-  if (!drawn || !drawn->any) return;
+  if (!drawn || !drawn->any) return true;
   if (claim_ < 0) {
     claimName_ =
         fileName_ + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + kClaimSuffix;
     claim_ = open(claimName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    failedFile_ = &claimName_;
+    if (claim_ < 0) {
+      lastError_ = errno;
+      return false;
+    }
     int error = 0;
-    if (claim_ >= 0 && !TryLock(claim_, 0, kClaimSize, true, error)) DropClaim();
-    if (claim_ < 0) return;
+    if (!TryLock(claim_, 0, kClaimSize, true, error)) {
+      DropClaim();
+      lastError_ = error;
+      return false;
+    }
+    claimNew_ = true;
   }
   std::uint8_t record[kClaimRecordSize];
   StoreLE32(record, 1);
   StoreLE32(record + 4, static_cast<std::uint32_t>(drawn->base));
-  StoreLE32(record + 8, static_cast<std::uint32_t>(drawn->last));
+  StoreLE32(record + 8, static_cast<std::uint32_t>(drawn->stored));
   const auto index = static_cast<int>(drawn - drawn_.data());
   if (pwrite(claim_, record, sizeof record, kClaimRecordSize * index) != kClaimRecordSize) {
-    // A claim that does not name the stretch would give back less: none is better.
-    DropClaim();
+    lastError_ = errno;
+    failedFile_ = &claimName_;
+    return false;
   }
+  claimDirty_ = true;
+  return true;
 }
 
+// A claim whose removal fails stays beside Layer.bin: the next open finds its numbers held by the
+// rows, or gives them back as the run did.
 void TLayerInfoFile::DropClaim() noexcept {
   if (claim_ < 0) return;
   unlink(claimName_.c_str());
   close(claim_);
   claim_ = -1;
+  claimNew_ = claimDirty_ = false;
+}
+
+void TLayerInfoFile::Sync() {
+  ThrowIfBroken();
+  if (!LetCountersGo()) WriteFailed(lastError_, *failedFile_);
+  if (claim_ >= 0 && claimDirty_) {
+    sync_points::Reached();
+    if (fdatasync(claim_) != 0) WriteFailed(errno, claimName_);
+    claimDirty_ = false;
+  }
+  if (claim_ >= 0 && claimNew_) {
+    if (const int error = atomic_save::SyncFolderOf(claimName_)) WriteFailed(error, claimName_);
+    claimNew_ = false;
+  }
+  if (!dirty_) return;
+  sync_points::Reached();
+  if (fdatasync(Handle()) != 0) WriteFailed(errno, fileName_);
+  dirty_ = false;
+}
+
+int TLayerInfoFile::RaiseToRows(const std::function<std::int32_t(int)>& largest) {
+  int raised = 0;
+  for (int i = 0; i <= kTableKinds; ++i) {
+    const std::int32_t held = largest(i);
+    const int offset = StretchCounterOffset(i);
+    int error = 0;
+    // A drawer that keeps the counter locked is alive and draws past every committed row.
+    if (!TryLock(Handle(), offset, 4, true, error)) continue;
+    std::uint8_t bytes[4];
+    const bool read = pread(handle_, bytes, 4, offset) == 4;
+    const int readError = errno;
+    bool stored = true;
+    if (read && LoadLE32(bytes) < held) {
+      StoreLE32(bytes, static_cast<std::uint32_t>(held));
+      stored = pwrite(handle_, bytes, 4, offset) == 4;
+      lastError_ = errno;
+      if (stored) ++raised, dirty_ = true;
+    }
+    Unlock(handle_, offset, 4);
+    if (!read)
+      Fail("байтовете от " + std::to_string(offset) +
+           " не могат да бъдат прочетени: " + system_reason::Text(readError));
+    if (!stored) WriteFailed(lastError_, fileName_);
+  }
+  if (raised) Sync();
+  return raised;
 }
 
 void TLayerInfoFile::GiveBackDeadRuns(const std::function<bool(int, int, int)>& held) noexcept {
@@ -403,7 +499,10 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
 
 void TLayerInfoFile::GiveBack() {
   if (!marked_) return;
+  // No row keeps the numbers drawn since a counter was read: one whose write failed goes unwritten.
   const bool written = LetCountersGo();
+  if (!written) DropCounters();
+  giveBackDue_ = true;
   // Alone: no other session open at the mark or now, and no number drawn by another since (a
   // session begun meanwhile drew a history number).
   bool alone = written && aloneAtMark_ && Alone(session_);
@@ -417,7 +516,8 @@ void TLayerInfoFile::GiveBack() {
       alone = alone && LoadLE32(bytes) == atMark_[static_cast<std::size_t>(i)];
       continue;
     }
-    if (LoadLE32(bytes) != drawn.last) {
+    // Only what the run wrote can be given back: a counter whose write failed names less.
+    if (LoadLE32(bytes) != drawn.stored) {
       alone = false;
       continue;
     }
@@ -436,19 +536,22 @@ void TLayerInfoFile::GiveBack() {
     if (LoadLE32(bytes) != raised.written) continue;
     StoreLE32(bytes, static_cast<std::uint32_t>(raised.before));
     WriteAt(offset, bytes, 4);
+    raised_[static_cast<std::size_t>(k - 1)] = {};
   }
   Keep();
-  if (!written) Fail("броячите на обектите не могат да бъдат записани");
 }
 
 bool TLayerInfoFile::NextInfo(int k, int& info) {
   CheckKind(k);
   Handle();
+  ThrowIfBroken();
   if (held_) return DrawHeld(k, info);
   Backoff backoff(lockTimeout_);
-  while (!InterlockedIncrement(InfoCounterOffset(k), info))
+  while (!InterlockedIncrement(InfoCounterOffset(k), info)) {
+    if (lastError_) WriteFailed(lastError_, *failedFile_);
     if (!backoff.Wait())
       Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
+  }
   return true;
 }
 
@@ -469,6 +572,8 @@ bool TLayerInfoFile::DrawHeld(int k, int& info) {
     counter = {true, 0, LoadLE32(bytes)};
     Drawing(offset, counter.value);
   }
+  // A counter whose write failed stays locked: its next write is tried before another number.
+  if (counter.draws >= kHeldDraws) Release();
   counter.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.value) + 1u);
   info = counter.value;
   drawn_[static_cast<std::size_t>(k - 1)].last = counter.value;
@@ -481,19 +586,28 @@ bool TLayerInfoFile::LetCountersGo() noexcept {
   for (int k = 1; k <= kTableKinds; ++k) {
     HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)];
     if (!counter.locked) continue;
-    std::uint8_t bytes[4];
-    StoreLE32(bytes, static_cast<std::uint32_t>(counter.value));
-    const bool stored = pwrite(handle_, bytes, 4, InfoCounterOffset(k)) == 4;
-    if (stored) Claim(InfoCounterOffset(k));
-    written = stored && written;
+    // Let go unwritten, the counter would name less than was handed out: another drawer, or this
+    // one, would hand the same numbers out again.
+    if (!StoreCounter(InfoCounterOffset(k), counter.value)) {
+      written = false;
+      continue;
+    }
     Unlock(handle_, InfoCounterOffset(k), 4);
     counter = {};
   }
   return written;
 }
 
+void TLayerInfoFile::DropCounters() noexcept {
+  for (int k = 1; k <= kTableKinds; ++k) {
+    HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)];
+    if (counter.locked) Unlock(handle_, InfoCounterOffset(k), 4);
+    counter = {};
+  }
+}
+
 void TLayerInfoFile::Release() {
-  if (!LetCountersGo()) Fail("броячите на обектите не могат да бъдат записани");
+  if (!LetCountersGo()) WriteFailed(lastError_, *failedFile_);
 }
 
 void TLayerInfoFile::Hold(bool on) {
@@ -504,9 +618,12 @@ void TLayerInfoFile::Hold(bool on) {
 
 bool TLayerInfoFile::NextHSinfo(int& hs) {
   Handle();
+  ThrowIfBroken();
   Backoff backoff(lockTimeout_);
-  while (!InterlockedIncrement(kHistoryCounterOffset, hs))
+  while (!InterlockedIncrement(kHistoryCounterOffset, hs)) {
+    if (lastError_) WriteFailed(lastError_, *failedFile_);
     if (!backoff.Wait()) Fail("броячът на историята не може да бъде увеличен");
+  }
   return true;
 }
 
@@ -555,6 +672,15 @@ void TLayerInfoFile::Set_MaxDx(int k, int dx) {
 
 bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+  // The sessions of this handle whose slots could not be freed are freed now, or the refusal
+  // names the cause.
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(endsDue_ & (1u << i))) continue;
+    const std::uint8_t zeros[kClientSize] = {};
+    WriteAt(kSlotsOffset + kSlotSize * i, zeros, kSlotSize);
+    WriteAt(kClientsOffset + kClientSize * i, zeros, kClientSize);
+    endsDue_ &= ~(1u << i);
+  }
   std::array<std::uint8_t, kSlotSize * kSessionCount> slotBytes;
   ReadAt(kSlotsOffset, slotBytes.data(), slotBytes.size());
   int freeSlot = -1;
@@ -586,6 +712,7 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
   WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
   session = freeSlot + 1;
+  live_ |= 1u << freeSlot;
   return true;
 }
 
@@ -595,8 +722,10 @@ void TLayerInfoFile::EndRedaction(int session) {
   // The session is over whether or not its slot can be cleared: a slot left behind shows as one
   // that the repair may free.
   if (handle_ >= 0) Unlock(handle_, LiveLockOffset(session - 1), 1);
+  live_ &= ~(1u << (session - 1));
   const std::uint8_t zeros[kClientSize] = {};
   const int slotOffset = kSlotsOffset + kSlotSize * (session - 1);
+  endsDue_ |= 1u << (session - 1);
   {
     RangeLock lock(*this, slotOffset, kSlotSize, true);
     WriteAt(slotOffset, zeros, kSlotSize);
@@ -604,6 +733,35 @@ void TLayerInfoFile::EndRedaction(int session) {
   const int clientOffset = kClientsOffset + kClientSize * (session - 1);
   RangeLock lock(*this, clientOffset, kClientSize, true);
   WriteAt(clientOffset, zeros, kClientSize);
+  endsDue_ &= ~(1u << (session - 1));
+}
+
+std::string TLayerInfoFile::DeadHolder(const TQuadWindow q) {
+  std::array<std::uint8_t, kSessionAreaSize> area;
+  ReadAt(kSlotsOffset, area.data(), area.size());
+  for (int i = 0; i < kSessionCount; ++i) {
+    const std::uint8_t* slot = area.data() + kSlotSize * i;
+    const TQuadWindow taken{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12),
+                            LoadLE32(slot + 16)};
+    if (!(LoadLE32(slot) & kTaken) || !Transformhelpers::Quad_Intersect(taken, q, nullptr))
+      continue;
+    int error = 0;
+    // Open (here or elsewhere): a plain refusal. This handle's own lock would be taken again.
+    if ((live_ & (1u << i)) || !TryLock(Handle(), LiveLockOffset(i), 1, true, error)) continue;
+    Unlock(handle_, LiveLockOffset(i), 1);
+    const auto name = [&](int at) {
+      const char* field = reinterpret_cast<const char*>(
+          area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i + at);
+      std::string text(field, strnlen(field, kNameSize));
+      try {
+        return cp1251::decode(text);
+      } catch (...) {
+        return text;
+      }
+    };
+    return "сесия " + std::to_string(i + 1) + " на " + name(0) + " (" + name(kNameSize) + ")";
+  }
+  return {};
 }
 
 void TLayerInfoFile::GetUsedQuads(const int session, TLocalArray<TQuadWindow, 0>& quads) {
