@@ -5,7 +5,8 @@
 // Byte-range locks are open-file-description locks, so that two handles of one process exclude
 // each other as two processes do. A run's claim file "Layer.bin.<id>.run" holds, for the eight
 // object counters then the history counter, 12 bytes each: 1 when the run wrote the counter, the
-// number its stretch began after, the last number of the stretch written into Layer.bin.
+// number its stretch began after, the last number of the stretch written into Layer.bin; then 4
+// bytes, the slots of the sessions the run began and has not ended (bit i for slot i).
 #include "layerstore/layer_info_file.h"
 
 #include <fcntl.h>
@@ -48,6 +49,14 @@ constexpr int kDamagedCode = 12289;
 constexpr char kClaimSuffix[] = ".run";
 constexpr int kClaimRecordSize = 12;
 constexpr int kClaimSize = kClaimRecordSize * (TLayerInfoFile::kTableKinds + 1);
+// After the records: the slots of the sessions the run began, bit i for slot i; while no other
+// workstation can have drawn or written since the mark, the run's own session plus one (else 0);
+// the width of each kind before the run
+// raised it and the width it wrote (0, 0: not raised).
+constexpr int kClaimSlotsOffset = kClaimSize;
+constexpr int kClaimAloneOffset = kClaimSize + 4;
+constexpr int kClaimWidthsOffset = kClaimSize + 8;
+constexpr int kClaimFileSize = kClaimWidthsOffset + 8 * TLayerInfoFile::kTableKinds;
 
 std::int32_t LoadLE32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
@@ -171,6 +180,18 @@ TLayerInfoFile::TLayerInfoFile(const char* folder) : fileName_(std::string(folde
 
 TLayerInfoFile::~TLayerInfoFile() {
   LetCountersGo();
+  // What a failed run could not give back (its rows are gone) is given back when the disk lets it
+  // now: a closed handle forgets it, and a claim the disk refused names less.
+  if (handle_ >= 0) {
+    try {
+      if (giveBackDue_) GiveBack();
+      if (endsDue_) {
+        RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+        FreeEndsDue();
+      }
+    } catch (...) {
+    }
+  }
   // A run still marked did not end: its claim stays for the next open, once its lock goes here.
   if (claim_ >= 0) close(claim_);
   if (handle_ >= 0) close(handle_);
@@ -301,6 +322,9 @@ void TLayerInfoFile::Drawing(int offset, std::int32_t value) {
   drawn->broken = drawn->any;
   drawn->any = true;
   drawn->base = drawn->last = drawn->stored = value;
+  // Another drew since the mark: the widths stay when the run dies.
+  if (drawn->broken || value != atMark_[static_cast<std::size_t>(drawn - drawn_.data())])
+    claimAlone_ = false;
 }
 
 bool TLayerInfoFile::Alone(int session) {
@@ -318,11 +342,13 @@ void TLayerInfoFile::Mark(int session) {
   for (int k = 1; k <= kTableKinds; ++k) atMark_[static_cast<std::size_t>(k - 1)] = Get_MaxInfo(k);
   atMark_[kTableKinds] = Get_HS_MaxInfo();
   aloneAtMark_ = Alone(session);
+  claimAlone_ = aloneAtMark_;
   marked_ = true;
 }
 
 void TLayerInfoFile::Keep() {
   marked_ = false;
+  runSlots_ = 0;
   giveBackDue_ = false;
   broken_ = nullptr;
   drawn_ = {};
@@ -336,34 +362,59 @@ void TLayerInfoFile::Keep() {
 bool TLayerInfoFile::Claim(int offset) noexcept {
   const Drawn* drawn = DrawnAt(offset);
   if (!drawn || !drawn->any) return true;
-  if (claim_ < 0) {
-    claimName_ =
-        fileName_ + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + kClaimSuffix;
-    claim_ = open(claimName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    failedFile_ = &claimName_;
-    if (claim_ < 0) {
-      lastError_ = errno;
-      return false;
-    }
-    int error = 0;
-    if (!TryLock(claim_, 0, kClaimSize, true, error)) {
-      DropClaim();
-      lastError_ = error;
-      return false;
-    }
-    claimNew_ = true;
-  }
+  if (!OpenClaim()) return false;
   std::uint8_t record[kClaimRecordSize];
   StoreLE32(record, 1);
   StoreLE32(record + 4, static_cast<std::uint32_t>(drawn->base));
   StoreLE32(record + 8, static_cast<std::uint32_t>(drawn->stored));
   const auto index = static_cast<int>(drawn - drawn_.data());
-  if (pwrite(claim_, record, sizeof record, kClaimRecordSize * index) != kClaimRecordSize) {
+  return ClaimWrite(record, kClaimRecordSize, kClaimRecordSize * index) &&
+         (claimAlone_ == claimedAlone_ || ClaimAlone());
+}
+
+bool TLayerInfoFile::OpenClaim() noexcept {
+  if (claim_ >= 0) return true;
+  claimName_ =
+      fileName_ + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + kClaimSuffix;
+  claim_ = open(claimName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  failedFile_ = &claimName_;
+  if (claim_ < 0) {
+    lastError_ = errno;
+    return false;
+  }
+  int error = 0;
+  if (!TryLock(claim_, 0, kClaimSize, true, error)) {
+    DropClaim();
+    lastError_ = error;
+    return false;
+  }
+  claimNew_ = true;
+  claimedAlone_ = false;
+  return (runSlots_ == 0 || ClaimSlots()) && (!claimAlone_ || ClaimAlone());
+}
+
+bool TLayerInfoFile::ClaimWrite(const void* data, int length, int at) noexcept {
+  if (pwrite(claim_, data, length, at) != length) {
     lastError_ = errno;
     failedFile_ = &claimName_;
     return false;
   }
   claimDirty_ = true;
+  return true;
+}
+
+bool TLayerInfoFile::ClaimSlots() noexcept {
+  if (claim_ < 0) return true;
+  std::uint8_t word[4];
+  StoreLE32(word, runSlots_);
+  return ClaimWrite(word, 4, kClaimSlotsOffset);
+}
+
+bool TLayerInfoFile::ClaimAlone() noexcept {
+  std::uint8_t word[4];
+  StoreLE32(word, claimAlone_ ? static_cast<std::uint32_t>(session_ + 1) : 0u);
+  if (!ClaimWrite(word, 4, kClaimAloneOffset)) return false;
+  claimedAlone_ = claimAlone_;
   return true;
 }
 
@@ -458,9 +509,11 @@ void TLayerInfoFile::GiveBackDeadRuns(const std::function<bool(int, int, int)>& 
 }
 
 bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int, int)>& held) {
-  std::uint8_t bytes[kClaimSize] = {};
+  std::uint8_t bytes[kClaimFileSize] = {};
   const ssize_t got = pread(claim, bytes, sizeof bytes, 0);
   if (got < 0) return false;
+  // The run's sessions are over: their rows went with the run's transaction, or were committed.
+  if (!FreeDeadSlots(static_cast<std::uint32_t>(LoadLE32(bytes + kClaimSlotsOffset)))) return false;
   // The records the run reached; the others are zeros.
   std::array<Drawn, kTableKinds + 1> stretches{};
   for (int i = 0; i <= kTableKinds; ++i) {
@@ -477,6 +530,9 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
       return true;  // committed: every number stays
   }
   bool done = true;
+  // The widths go back as at the run's own give-back: no other workstation drew or wrote since.
+  const std::int32_t aloneBut = LoadLE32(bytes + kClaimAloneOffset);
+  bool alone = aloneBut >= 1 && aloneBut <= kSessionCount + 1 && Alone(aloneBut - 1);
   for (int i = 0; i <= kTableKinds; ++i) {
     const Drawn& stretch = stretches[static_cast<std::size_t>(i)];
     if (!stretch.any) continue;
@@ -484,13 +540,29 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
     int error = 0;
     // A drawer that keeps the counter locked is alive: the claim waits for an open after it.
     if (!TryLock(handle_, offset, 4, true, error)) {
-      done = false;
+      done = alone = false;
       continue;
     }
     std::uint8_t counter[4];
     if (pread(handle_, counter, 4, offset) == 4 && LoadLE32(counter) == stretch.last) {
       StoreLE32(counter, static_cast<std::uint32_t>(stretch.base));
       done = pwrite(handle_, counter, 4, offset) == 4 && done;
+    } else {
+      alone = false;
+    }
+    Unlock(handle_, offset, 4);
+  }
+  for (int k = 1; alone && k <= kTableKinds; ++k) {
+    const std::uint8_t* record = bytes + kClaimWidthsOffset + 8 * (k - 1);
+    const std::int32_t before = LoadLE32(record), written = LoadLE32(record + 4);
+    if (written <= before) continue;
+    const int offset = InfoCounterOffset(k) + 4;
+    int error = 0;
+    if (!TryLock(handle_, offset, 4, true, error)) continue;
+    std::uint8_t width[4];
+    if (pread(handle_, width, 4, offset) == 4 && LoadLE32(width) == written) {
+      StoreLE32(width, static_cast<std::uint32_t>(before));
+      done = pwrite(handle_, width, 4, offset) == 4 && done;
     }
     Unlock(handle_, offset, 4);
   }
@@ -503,6 +575,10 @@ void TLayerInfoFile::GiveBack() {
   const bool written = LetCountersGo();
   if (!written) DropCounters();
   giveBackDue_ = true;
+  if (endsDue_) {
+    RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+    FreeEndsDue();
+  }
   // Alone: no other session open at the mark or now, and no number drawn by another since (a
   // session begun meanwhile drew a history number).
   bool alone = written && aloneAtMark_ && Alone(session_);
@@ -668,19 +744,18 @@ void TLayerInfoFile::Set_MaxDx(int k, int dx) {
   Raised& raised = raised_[static_cast<std::size_t>(k - 1)];
   if (!raised.any || raised.written != before) raised = {true, before, dx};
   raised.written = dx;
+  std::uint8_t record[8];
+  StoreLE32(record, static_cast<std::uint32_t>(raised.before));
+  StoreLE32(record + 4, static_cast<std::uint32_t>(raised.written));
+  if (!OpenClaim() || !ClaimWrite(record, 8, kClaimWidthsOffset + 8 * (k - 1)))
+    WriteFailed(lastError_, *failedFile_);
 }
 
 bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
   // The sessions of this handle whose slots could not be freed are freed now, or the refusal
   // names the cause.
-  for (int i = 0; i < kSessionCount; ++i) {
-    if (!(endsDue_ & (1u << i))) continue;
-    const std::uint8_t zeros[kClientSize] = {};
-    WriteAt(kSlotsOffset + kSlotSize * i, zeros, kSlotSize);
-    WriteAt(kClientsOffset + kClientSize * i, zeros, kClientSize);
-    endsDue_ &= ~(1u << i);
-  }
+  FreeEndsDue();
   std::array<std::uint8_t, kSlotSize * kSessionCount> slotBytes;
   ReadAt(kSlotsOffset, slotBytes.data(), slotBytes.size());
   int freeSlot = -1;
@@ -709,10 +784,27 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   std::uint8_t client[kClientSize] = {};
   PutName(client, QSysInfo::machineHostName().toStdString());
   PutName(client + kNameSize, UserName());
-  WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
-  WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
+  const std::uint32_t bit = 1u << freeSlot;
+  try {
+    WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
+    WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
+    // A run that dies with the session open leaves its slot to the claim.
+    if (marked_) {
+      runSlots_ |= bit;
+      if (!ClaimSlots()) WriteFailed(lastError_, *failedFile_);
+    }
+  } catch (...) {
+    // No session: the slot goes back now, or at the next reservation.
+    Unlock(handle_, LiveLockOffset(freeSlot), 1);
+    endsDue_ |= bit;
+    try {
+      FreeEndsDue();
+    } catch (...) {
+    }
+    throw;
+  }
   session = freeSlot + 1;
-  live_ |= 1u << freeSlot;
+  live_ |= bit;
   return true;
 }
 
@@ -734,6 +826,47 @@ void TLayerInfoFile::EndRedaction(int session) {
   RangeLock lock(*this, clientOffset, kClientSize, true);
   WriteAt(clientOffset, zeros, kClientSize);
   endsDue_ &= ~(1u << (session - 1));
+  if (runSlots_ & (1u << (session - 1))) {
+    runSlots_ &= ~(1u << (session - 1));
+    // A claim that still names the slot frees it only while no session holds it.
+    ClaimSlots();
+  }
+}
+
+bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
+  if (mask == 0) return true;
+  RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+  std::array<std::uint8_t, kSessionAreaSize> area;
+  ReadAt(kSlotsOffset, area.data(), area.size());
+  std::uint8_t ours[kNameSize] = {};
+  PutName(ours, QSysInfo::machineHostName().toStdString());
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(mask & (1u << i)) || !(LoadLE32(area.data() + kSlotSize * i) & kTaken)) continue;
+    const std::uint8_t* client = area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i;
+    // Another workstation's session took the slot since; one of this handle's is open.
+    if (std::memcmp(client, ours, kNameSize) != 0 || (live_ & (1u << i))) continue;
+    int error = 0;
+    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open again
+    const std::uint8_t zeros[kClientSize] = {};
+    const bool freed =
+        pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * i) == kSlotSize &&
+        pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * i) == kClientSize;
+    Unlock(handle_, LiveLockOffset(i), 1);
+    if (!freed) return false;
+    dirty_ = true;
+  }
+  return true;
+}
+
+void TLayerInfoFile::FreeEndsDue() {
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(endsDue_ & (1u << i))) continue;
+    const std::uint8_t zeros[kClientSize] = {};
+    WriteAt(kSlotsOffset + kSlotSize * i, zeros, kSlotSize);
+    WriteAt(kClientsOffset + kClientSize * i, zeros, kClientSize);
+    endsDue_ &= ~(1u << i);
+    runSlots_ &= ~(1u << i);
+  }
 }
 
 std::string TLayerInfoFile::DeadHolder(const TQuadWindow q) {
@@ -759,7 +892,9 @@ std::string TLayerInfoFile::DeadHolder(const TQuadWindow q) {
         return text;
       }
     };
-    return "сесия " + std::to_string(i + 1) + " на " + name(0) + " (" + name(kNameSize) + ")";
+    const std::string computer = name(0), user = name(kNameSize);
+    if (computer.empty()) return "сесия " + std::to_string(i + 1);
+    return "сесия " + std::to_string(i + 1) + " на " + computer + " (" + user + ")";
   }
   return {};
 }

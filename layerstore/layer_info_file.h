@@ -101,7 +101,9 @@ public:
   // of the layer holds a number of any stretch of the run (`held(counter, after, upTo)`: counter
   // 0..7 the object kinds 1..8, 8 the history, the numbers after..upTo); a row shows that the run's
   // commit went through before it died, and all its numbers stay. A counter locked by a live drawer
-  // leaves its claim for a later open. Never fails: a claim that cannot be read stays.
+  // leaves its claim for a later open. The slots of the sessions the run began and did not end are
+  // freed too, when this workstation took them and no session holds them: their rows went with the
+  // run or were committed. Never fails: a claim that cannot be read stays.
   void GiveBackDeadRuns(const std::function<bool(int counter, int after, int upTo)>& held) noexcept;
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
@@ -188,6 +190,18 @@ private:
   // false (lastError_ set) when the claim cannot be made or written.
   bool Claim(int offset) noexcept;
   void DropClaim() noexcept;
+  // Makes the run's claim file, locked, when it has none yet.
+  bool OpenClaim() noexcept;
+  bool ClaimWrite(const void* data, int length, int at) noexcept;
+  // Writes into the claim the slots of the sessions the run began and has not ended.
+  bool ClaimSlots() noexcept;
+  // Writes into the claim whether no other workstation drew since the mark.
+  bool ClaimAlone() noexcept;
+  // Frees the slots of `mask` that this workstation took and no session holds; false when a
+  // write fails.
+  bool FreeDeadSlots(std::uint32_t mask);
+  // Frees the slots whose release failed; throws the failure of a write. Under the session lock.
+  void FreeEndsDue();
   // The claim file of a dead run, given back where it can be; false when it must stay.
   bool GiveBackClaim(int claim, const std::function<bool(int, int, int)>& held);
 
@@ -202,10 +216,13 @@ private:
   std::string claimName_;
   bool claimNew_ = false;  // its folder entry not yet synced
   bool claimDirty_ = false;
-  bool dirty_ = false;         // written since the last Sync
-  bool giveBackDue_ = false;   // a give-back of the run failed
-  std::uint32_t endsDue_ = 0;  // the slots whose release failed, bit i for slot i
-  std::uint32_t live_ = 0;     // the slots whose live lock this handle holds
+  bool dirty_ = false;          // written since the last Sync
+  bool giveBackDue_ = false;    // a give-back of the run failed
+  bool claimAlone_ = false;     // no other workstation drew or wrote since the mark
+  bool claimedAlone_ = false;   // what the claim says of it
+  std::uint32_t endsDue_ = 0;   // the slots whose release failed, bit i for slot i
+  std::uint32_t live_ = 0;      // the slots whose live lock this handle holds
+  std::uint32_t runSlots_ = 0;  // the slots of sessions begun since Mark and not ended
   int lastError_ = 0;
   const std::string* failedFile_ = &fileName_;
   std::exception_ptr broken_;

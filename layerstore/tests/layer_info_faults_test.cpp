@@ -277,4 +277,37 @@ TEST_F(LayerInfoFaults, ASlotLeftBehindIsNamedOrFreedAgain) {
   EXPECT_EQ(1, quads.Count());  // the dead session's: the failed release's slot is free again
 }
 
+// A run that dies with its session open (an import's redaction) leaves its slot in its claim: the
+// next open gives the slot back with the numbers, but not a slot another session took meanwhile.
+TEST_F(LayerInfoFaults, ADeadRunsSessionIsGivenBackWithItsNumbers) {
+  for (const bool retaken : {false, true}) {
+    SCOPED_TRACE(retaken);
+    TLayerInfoFile::CreateLayerInfoFile(Folder().c_str());
+    const std::string before = Bytes();
+    int session = 0, hs = 0;
+    {
+      TLayerInfoFile run(Folder().c_str());
+      run.Mark();
+      ASSERT_TRUE(run.BeginRedaction({0, 0, 10, 10}, session));
+      run.NextHSinfo(hs);
+    }  // dies: its locks go
+    TLayerInfoFile other(Folder().c_str());
+    int otherSession = 0;
+    if (retaken) {
+      // Freed by hand and taken again by a session of another handle, which lives on.
+      other.EndRedaction(session);
+      ASSERT_TRUE(other.BeginRedaction({0, 0, 10, 10}, otherSession));
+      ASSERT_EQ(session, otherSession);
+    }
+    TLayerInfoFile opened(Folder().c_str());
+    opened.GiveBackDeadRuns([](int, int, int) { return false; });
+    EXPECT_EQ(0, Claims());
+    EXPECT_EQ(0, opened.Get_HS_MaxInfo());
+    TLocalArray<TQuadWindow, 0> quads;
+    opened.GetUsedQuads(0, quads);
+    EXPECT_EQ(retaken ? 1 : 0, quads.Count());
+    if (!retaken) EXPECT_EQ(Words(before), Words(Bytes()));
+  }
+}
+
 }  // namespace layer_info_faults_test

@@ -56,7 +56,8 @@ struct Fault {
   std::atomic<int> error{0};
   std::atomic<bool> persistent{true};
   std::atomic<bool> fired{false};
-  std::mutex mutex;  // the filter and the objects left out
+  std::mutex mutex;  // the filter, the objects left out and the path fired
+  std::string firedPath;
   std::function<bool(const std::string&)> filter;
   std::vector<const void*> leftOut;
 };
@@ -118,7 +119,10 @@ int Injected(Op op, const std::string& path, const void* caller) {
   if (f.armedOp.load() != kind) return 0;
   const int at = f.nth.load();
   if (n == at || (n > at && f.persistent.load())) {
-    f.fired = true;
+    if (!f.fired.exchange(true)) {
+      std::lock_guard<std::mutex> lock(f.mutex);
+      f.firedPath = path;
+    }
     return f.error.load();
   }
   return 0;
@@ -225,6 +229,12 @@ void disarm() { fault().armedOp = -1; }
 int count(Op op) { return fault().counts[static_cast<int>(op)].load(); }
 
 bool fired() { return fault().fired.load(); }
+
+std::string firedPath() {
+  Fault& f = fault();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  return f.firedPath;
+}
 
 void reset() {
   Fault& f = fault();

@@ -26,6 +26,8 @@ void disarm();
 // The calls of `op` since the last arm() or reset(), failed ones included.
 int count(Op op);
 bool fired();
+// The file of the first call that failed since arm().
+std::string firedPath();
 void reset();
 
 // The calls made from the shared object that holds `symbol` (a function of that library) are not
