@@ -8,13 +8,17 @@
 // the map opens as before or whole, and the next import of new properties refuses none of them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -499,6 +503,97 @@ TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
   // The commit's last sync is its journal's removal: every cut finds it before.
   CutEverywhere(
       prepare, [&] { doc_->ApplyRedaction(); }, next, false);
+}
+
+// A small ext4 file system on a loop device, mounted for the test where the machine lets the
+// process (root, a loop device, mkfs.ext4); why not, in reason(). Shut down as a power cut shuts a
+// disk: what the journal has not committed and no sync wrote is lost.
+class Ext4Disk {
+public:
+  explicit Ext4Disk(const fs::path& dir) : image_(dir / "ext4.img"), at_(dir / "ext4") {
+    if (::geteuid() != 0) {
+      reason_ = "mounting a loop device needs root";
+      return;
+    }
+    fs::create_directories(at_);
+    if (std::system(
+            ("truncate -s 64M '" + image_.string() + "' && mkfs.ext4 -q -F '" + image_.string() + "' >/dev/null 2>&1")
+                .c_str()) != 0) {
+      reason_ = "no ext4 file system can be made here (mkfs.ext4)";
+      return;
+    }
+    if (!Mount()) reason_ = "no loop device can be mounted here";
+  }
+  ~Ext4Disk() {
+    if (mounted_) Unmount();
+  }
+  Ext4Disk(const Ext4Disk&) = delete;
+  Ext4Disk& operator=(const Ext4Disk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const fs::path& path() const { return at_; }
+
+  // The power cut: the file system stops at once, its journal not flushed; mounted again, it holds
+  // what was synced.
+  bool PowerCut() {
+    constexpr unsigned long kShutdown = _IOR('X', 125, std::uint32_t);  // EXT4_IOC_SHUTDOWN
+    std::uint32_t noLogFlush = 2;                                       // EXT4_GOING_FLAGS_NOLOGFLUSH
+    const int fd = ::open(at_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool shut = fd >= 0 && ::ioctl(fd, kShutdown, &noLogFlush) == 0;
+    if (fd >= 0) ::close(fd);
+    return shut && Unmount() && Mount();
+  }
+
+private:
+  bool Mount() {
+    mounted_ = std::system(("mount -o loop '" + image_.string() + "' '" + at_.string() + "' 2>/dev/null").c_str()) == 0;
+    return mounted_;
+  }
+  bool Unmount() {
+    mounted_ = std::system(("umount '" + at_.string() + "'").c_str()) != 0;
+    return !mounted_;
+  }
+
+  fs::path image_, at_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+// After an import that finished, the disk's power goes: the map opens again holding the import
+// whole, Layer.bin's counters with it, and the next import of 100 new properties refuses none.
+TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
+  Ext4Disk disk(dir_);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  config_->MapsRootPath = (disk.path() / "maps").string() + "/";
+  fs::create_directories(disk.path() / "maps");
+  MakeMap("Ext4");
+  const std::string file = Cad4File(dir_, 0, 500), more = Cad4File(dir_, 500, 100);
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    doc_ = &OpenMap(folder_.string());
+    const bool imported = Import(Format::Cad4, file).empty();
+    _exit(imported && manager_->CloseDocument(true) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const db_faults::Digest whole = Opened();
+  ASSERT_TRUE(disk.PowerCut()) << "the file system could not be shut down and mounted again";
+  // As the program opens it: a layer's extent, which a close writes unsynced, is made again then.
+  EXPECT_EQ("", db_faults::differences(Opened(), whole));
+  EXPECT_TRUE(Reopened());
+  const auto properties = [&] {
+    return import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI");
+  };
+  EXPECT_EQ("500", properties());
+  std::vector<std::string> reports;
+  EXPECT_EQ("", Import(Format::Cad4, more, &reports));
+  EXPECT_EQ(std::vector<std::string>{}, reports);
+  EXPECT_EQ("600", properties());
+  EXPECT_TRUE(manager_->CloseDocument(true));
 }
 
 }  // namespace own_file_faults_test
