@@ -291,8 +291,12 @@ bool TLayer::HoldsNumbers(int counter, int after, int upTo) {
 }
 
 std::int32_t TLayer::LargestNumber(int counter) {
-  const auto largest = [&](const std::string& table) -> std::int32_t {
+  const auto largest = [&](const std::string& table,
+                           const std::vector<db::FieldDef>& fields) -> std::int32_t {
     if (!database_->tableExists(table)) return 0;
+    // A damaged table is refused naming the table and its field, not by the query below.
+    db::Table checked(database_, table);
+    stored_table::Check(checked, fields);
     db::Query rows(database_, "SELECT MAX(Info) FROM \"" + db::tableNameOf(table) + "\"");
     rows.open();
     return rows.first() && !rows.field(0).isNull()
@@ -301,9 +305,11 @@ std::int32_t TLayer::LargestNumber(int counter) {
   };
   // A history number is lasting with its session's row; the object numbers of every row, a dead
   // session's working rows too, through the index of Info.
-  if (counter == kTableKinds) return largest("HS");
+  if (counter == kTableKinds) return largest("HS", THistory::Fields());
   const int k = counter + 1;
-  return HasPrimitiveClass(k) ? largest(c_PrimitiveClass[k].Get_PrimitiveTableName()) : 0;
+  if (!HasPrimitiveClass(k)) return 0;
+  const TPrimitiveClass& kind = c_PrimitiveClass[k];
+  return largest(kind.Get_PrimitiveTableName(), kind.Fields());
 }
 
 // --- extent and quads -------------------------------------------------------------------------

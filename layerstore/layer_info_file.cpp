@@ -190,6 +190,7 @@ TLayerInfoFile::~TLayerInfoFile() {
         FreeEndsDue();
       }
     } catch (...) {
+      // The claim, or the next reservation of another handle, or the repair, gives it back.
     }
   }
   // A run still marked did not end: its claim stays for the next open, once its lock goes here.
@@ -555,7 +556,8 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
   for (int k = 1; alone && k <= kTableKinds; ++k) {
     const std::uint8_t* record = bytes + kClaimWidthsOffset + 8 * (k - 1);
     const std::int32_t before = LoadLE32(record), written = LoadLE32(record + 4);
-    if (written <= before) continue;
+    // A record no run writes names no raise: widths are never negative.
+    if (before < 0 || written <= before) continue;
     const int offset = InfoCounterOffset(k) + 4;
     int error = 0;
     if (!TryLock(handle_, offset, 4, true, error)) continue;
@@ -800,6 +802,7 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
     try {
       FreeEndsDue();
     } catch (...) {
+      // The reservation's own failure is the one told; the slot stays due.
     }
     throw;
   }

@@ -194,10 +194,11 @@ void TLayer::EndSession() {
 
 void TLayer::ApplyRedaction() {
   DoCommitRedaction();
-  // The rows are committed: a slot that cannot be freed now does not undo the redaction.
   try {
     EndSession();
   } catch (const std::exception&) {
+    // The rows are committed: a slot that cannot be freed now does not undo the redaction. The file
+    // frees it at its next reservation, or when it closes, or the refusal names it.
   }
 }
 
