@@ -17,6 +17,7 @@
 
 #include <QSysInfo>
 #include <QUuid>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -534,6 +535,10 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
   // The widths go back as at the run's own give-back: no other workstation drew or wrote since.
   const std::int32_t aloneBut = LoadLE32(bytes + kClaimAloneOffset);
   bool alone = aloneBut >= 1 && aloneBut <= kSessionCount + 1 && Alone(aloneBut - 1);
+  // Only a stretch no row holds shows that the run did not commit: without one the widths stay,
+  // which widens searches and misses nothing.
+  alone = alone &&
+          std::any_of(stretches.begin(), stretches.end(), [](const Drawn& d) { return d.any; });
   for (int i = 0; i <= kTableKinds; ++i) {
     const Drawn& stretch = stretches[static_cast<std::size_t>(i)];
     if (!stretch.any) continue;

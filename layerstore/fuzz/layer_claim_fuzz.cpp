@@ -4,8 +4,8 @@
 // Layer.bin is the one the claim says the run wrote. After the open's give back every counter is as
 // it was, or it named the last number of a stretch the claim names (its first number at least 0 and
 // below its last) and now names where the stretch began; every width is as it was, or the claim
-// names the run alone and a raise from a width at least 0, to which it went back; the claim is
-// gone.
+// names a stretch, the run alone and a raise from a width at least 0, to which it went back; the
+// claim is gone.
 #include <unistd.h>
 
 #include <cstddef>
@@ -101,6 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   }
   const std::int32_t alone = claimWord(12 * kCounters + 4);
+  // A stretch the claim names: without one nothing shows that the run did not commit.
+  bool stretch = false;
+  for (int i = 0; i < kCounters; ++i) {
+    const std::size_t at = 12 * static_cast<std::size_t>(i);
+    const std::int32_t base = claimWord(at + 4), last = claimWord(at + 8);
+    stretch = stretch || (claimWord(at) == 1 && base >= 0 && base < last);
+  }
   for (int k = 1; k <= TLayerInfoFile::kTableKinds; ++k) {
     const std::size_t at = kWidths + 8 * static_cast<std::size_t>(k - 1);
     const std::int32_t before = claimWord(at), written = claimWord(at + 4);
@@ -110,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.read(reinterpret_cast<char*>(word), 4);
     const std::int32_t after = Load(word);
     if (after == written) continue;
-    if (held || alone < 1 || alone > TLayerInfoFile::kSessionCount + 1 || before < 0 ||
+    if (held || !stretch || alone < 1 || alone > TLayerInfoFile::kSessionCount + 1 || before < 0 ||
         before >= written || after != before)
       std::abort();
   }

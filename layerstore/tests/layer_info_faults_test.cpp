@@ -241,10 +241,8 @@ TEST_F(LayerInfoFaults, ASlotLeftBehindIsNamedOrFreedAgain) {
   layer_test::CreateLayerFolder(layerFolder);
   TLayer layer(layerFolder.c_str(), 0);
   const TQuadWindow q{10, 10, 20, 20};
-  {
-    TLayerInfoFile open(layerFolder.c_str());
-    int session = 0;
-    ASSERT_TRUE(open.BeginRedaction(q, session));
+  // The refusal of a redaction of q, told with the code of every refusal.
+  const auto refusal = [&] {
     std::string message;
     try {
       layer.BeginRedaction(q, "");
@@ -252,15 +250,16 @@ TEST_F(LayerInfoFaults, ASlotLeftBehindIsNamedOrFreedAgain) {
       EXPECT_EQ(layer_error::kRedactionRefused, e.HelpContext());
       message = e.Message();
     }
+    return message;
+  };
+  {
+    TLayerInfoFile open(layerFolder.c_str());
+    int session = 0;
+    ASSERT_TRUE(open.BeginRedaction(q, session));
+    const std::string message = refusal();
     EXPECT_EQ(std::string::npos, message.find("Поправка")) << message;
   }  // closed without ending its session
-  std::string message;
-  try {
-    layer.BeginRedaction(q, "");
-  } catch (const Exception& e) {
-    EXPECT_EQ(layer_error::kRedactionRefused, e.HelpContext());
-    message = e.Message();
-  }
+  const std::string message = refusal();
   EXPECT_EQ(0u, message.find("Редакцията е отказана: областта ѝ е заета от сесия 32 на "))
       << message;
   EXPECT_NE(std::string::npos, message.find("\"Поправка на БД...\"")) << message;

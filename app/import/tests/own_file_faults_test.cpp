@@ -67,19 +67,8 @@ std::string Cad4File(const fs::path& dir, int from, int count) {
   const std::string path = (dir / ("in" + std::to_string(from) + ".cad")).string();
   formatbank::TCAD4Writer w(path, nullptr, nullptr);
   cad4_contour_map::WriteHeader(w, cad4_contour_map::kEkatte);
-  const formatbank::TDateTime birth{40000};
-  w.StartLAYER("CADASTER");
-  for (int i = from; i < from + count; ++i)
-    cad4_contour_map::WriteSquare(w, i + 1, 2, cad4_contour_map::Ident(i), cad4_contour_map::Left(i),
-                                  cad4_contour_map::Bottom(i));
-  w.EndLAYER();
-  w.StartControl("CADASTER");
-  w.PutNUMLINES(count);
-  w.PutNUMCONTURS(count);
-  w.EndControl();
-  for (int i = from; i < from + count; ++i)
-    w.PutPOZEMLIMOTI(cad4_contour_map::Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005,
-                     2006, kMissingInt, 1, 3, 1, true, birth, formatbank::kNullDate);
+  cad4_contour_map::WritePropertyLayer(w, count, from);
+  cad4_contour_map::WritePropertyRows(w, count, from);
   return path;
 }
 
@@ -421,10 +410,11 @@ protected:
   }
 
   // The power cut at every sync point of `work` in turn; after each the map is before or whole, and
-  // `next`, new rows into the map opened again, goes through refusing none. `syncedAfter`: the work
-  // syncs something after its commit, so that some cut finds it whole.
+  // `next`, new rows into the map opened again, goes through refusing none. `aCommit`: a session's
+  // commit, whose last sync is its journal's removal (no cut finds it whole), and whose widths stay
+  // raised when it is cut after them.
   void CutEverywhere(const std::function<void()>& prepare, const std::function<void()>& work,
-                     const std::function<void()>& next, bool syncedAfter) {
+                     const std::function<void()>& next, bool aCommit) {
     Keep();
     ASSERT_FALSE(RunCut(-1, prepare, [] {}));
     const db_faults::Digest before = Opened();
@@ -438,7 +428,10 @@ protected:
       Pristine();
       if (!RunCut(at, prepare, work)) break;
       ++cuts;
-      const db_faults::Digest after = Opened();
+      db_faults::Digest after = Opened();
+      // A commit cut before its rows went in but after its widths did keeps them: nothing on the
+      // disk shows whether it went through, and a wider width misses nothing.
+      if (aCommit && after != before && WithoutWidths(after) == WithoutWidths(before)) after = before;
       if (after == before) {
         ++asBefore;
       } else if (after == whole) {
@@ -457,7 +450,7 @@ protected:
               << "\n";
     EXPECT_GT(cuts, 0);
     EXPECT_GT(asBefore, 0);
-    if (syncedAfter) EXPECT_GT(asWhole, 0);
+    if (!aCommit) EXPECT_GT(asWhole, 0);
     EXPECT_EQ(0, half);
   }
 };
@@ -477,7 +470,7 @@ TEST_F(PowerCutTest, AnImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
         EXPECT_EQ(std::vector<std::string>{}, reports);
         EXPECT_EQ(held + 2, properties());
       },
-      true);
+      false);
 }
 
 TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
@@ -500,9 +493,8 @@ TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
     EXPECT_TRUE(doc_->ApplyRedaction());
     EXPECT_EQ(std::vector<std::string>{}, messages_);
   };
-  // The commit's last sync is its journal's removal: every cut finds it before.
   CutEverywhere(
-      prepare, [&] { doc_->ApplyRedaction(); }, next, false);
+      prepare, [&] { doc_->ApplyRedaction(); }, next, true);
 }
 
 // A small ext4 file system on a loop device, mounted for the test where the machine lets the
