@@ -309,4 +309,38 @@ TEST_F(LayerInfoFaults, ADeadRunsSessionIsGivenBackWithItsNumbers) {
   }
 }
 
+// The widths a dead run raised go back with its numbers only where its claim shows it did not
+// commit (a stretch no row holds) and no other workstation drew since its mark: a commit's claim
+// names no numbers, and a wider width misses nothing.
+TEST_F(LayerInfoFaults, ADeadRunsWidthsGoBackOnlyWhenItSurelyDidNotCommit) {
+  struct Case {
+    const char* name;
+    bool draws, held, otherDrew;
+    int width;  // after the open
+  };
+  const Case cases[] = {
+      {"drew, no row holds its numbers", true, false, false, 0},
+      {"committed", true, true, false, 40},
+      {"raised only, as a commit does", false, false, false, 40},
+      {"another drew after its mark", true, false, true, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLayerInfoFile::CreateLayerInfoFile(Folder().c_str());
+    TLayerInfoFile other(Folder().c_str());
+    int value = 0;
+    {
+      TLayerInfoFile run(Folder().c_str());
+      run.Mark();
+      if (c.otherDrew) other.NextInfo(2, value);
+      if (c.draws) run.NextInfo(2, value);
+      run.Set_MaxDx(2, 40);
+    }  // dies before its end
+    TLayerInfoFile opened(Folder().c_str());
+    opened.GiveBackDeadRuns([&](int, int, int) { return c.held; });
+    EXPECT_EQ(c.width, opened.Get_MaxDx(2));
+    EXPECT_EQ(0, Claims());
+  }
+}
+
 }  // namespace layer_info_faults_test

@@ -304,6 +304,14 @@ protected:
     });
   }
 
+  // A polygon with its ring and a line of its own at `at`, into the open redaction of the current
+  // layer.
+  void PlaceRows(TUPoint at) {
+    TLayer& layer = *doc_->CurrentLayer;
+    EXPECT_NE(0, PlacePolygon(layer, at, 30, 20, 1, 1));
+    PlaceLine(layer, {at.x + 100, at.y + 100}, {at.x + 150, at.y + 120});
+  }
+
   // A failure that names a file of the map.
   void ExpectNamesTheMap(const std::string& failure) {
     EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
@@ -335,11 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImportFaults, ::testing::ValuesIn(kFormats),
 TEST_F(OwnFileFaultsTest, EveryOwnFileCallOfACommitFailsItWholeAndSaysWhy) {
   MakeMap("Редакция");
   const auto prepare = [&] {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
-    ASSERT_TRUE(doc_->BeginRedaction({0, 0, 10000, 10000}));
-    TLayer& layer = *doc_->CurrentLayer;
-    ASSERT_NE(0, PlacePolygon(layer, {1000, 2000}, 30, 20, 1, 1));
-    PlaceLine(layer, {1100, 2100}, {1150, 2120});
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
+    PlaceRows({1000, 2000});
   };
   const auto commit = [&](std::vector<std::string>&) -> std::string {
     messages_.clear();
@@ -476,19 +481,13 @@ TEST_F(PowerCutTest, AnImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
 TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
   MakeMap("Ток при запис");
   const auto prepare = [&] {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
-    ASSERT_TRUE(doc_->BeginRedaction({0, 0, 10000, 10000}));
-    TLayer& layer = *doc_->CurrentLayer;
-    ASSERT_NE(0, PlacePolygon(layer, {5000, 6000}, 30, 20, 1, 1));
-    PlaceLine(layer, {5100, 6100}, {5150, 6120});
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
+    PlaceRows({5000, 6000});
   };
   // A session the cut left open keeps its area: the next redaction is one beside it.
   const auto next = [&] {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
-    ASSERT_TRUE(doc_->BeginRedaction({20000, 20000, 30000, 30000}));
-    TLayer& layer = *doc_->CurrentLayer;
-    EXPECT_NE(0, PlacePolygon(layer, {25000, 26000}, 30, 20, 1, 1));
-    PlaceLine(layer, {25100, 26100}, {25150, 26120});
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({20000, 20000, 30000, 30000}));
+    PlaceRows({25000, 26000});
     messages_.clear();
     EXPECT_TRUE(doc_->ApplyRedaction());
     EXPECT_EQ(std::vector<std::string>{}, messages_);
