@@ -333,7 +333,11 @@ void TDXFImportExport::CommitAll() {
     }
   // The last numbers drawn are written before any layer commits: a counter that cannot be written
   // takes back all of them.
-  for (auto& [lid, open] : open_) open->layer->Get_InfoFile().Hold(false);
+  for (auto& [lid, open] : open_) {
+    open->layer->Get_InfoFile().Hold(false);
+    // On the disk too: no power cut after a commit leaves the counters behind its rows.
+    open->layer->Get_InfoFile().Sync();
+  }
   // No stop from here on: a layer committed before a stop would stay while the others went back.
   for (auto& [lid, open] : open_) {
     open->layer->ApplyRedaction();

@@ -86,6 +86,9 @@ TLayer::TLayer(const char* path, int history) : path_(WithSeparator(path)) {
   // killed before their end committed.
   infoFile_->GiveBackDeadRuns(
       [this](int counter, int after, int upTo) { return HoldsNumbers(counter, after, upTo); });
+  // A power cut may have dropped counters that no sync made lasting while the rows that carry
+  // their numbers stayed: they go up to the rows before any number is drawn.
+  infoFile_->RaiseToRows([this](int counter) { return LargestNumber(counter); });
   history_ = history;
   sessionMaxDx_.fill(-1);
   activeDay_ = day_number::FromDate(day_number::Today());
@@ -285,6 +288,28 @@ bool TLayer::HoldsNumbers(int counter, int after, int upTo) {
     if (history ? any(table, {"BirthHSinfo", "DeathHSinfo"}) : any(table, {"Info"})) return true;
   }
   return false;
+}
+
+std::int32_t TLayer::LargestNumber(int counter) {
+  const auto largest = [&](const std::string& table,
+                           const std::vector<db::FieldDef>& fields) -> std::int32_t {
+    if (!database_->tableExists(table)) return 0;
+    // A damaged table is refused naming the table and its field, not by the query below.
+    db::Table checked(database_, table);
+    stored_table::Check(checked, fields);
+    db::Query rows(database_, "SELECT MAX(Info) FROM \"" + db::tableNameOf(table) + "\"");
+    rows.open();
+    return rows.first() && !rows.field(0).isNull()
+               ? static_cast<std::int32_t>(rows.field(0).asInt())
+               : 0;
+  };
+  // A history number is lasting with its session's row; the object numbers of every row, a dead
+  // session's working rows too, through the index of Info.
+  if (counter == kTableKinds) return largest("HS", THistory::Fields());
+  const int k = counter + 1;
+  if (!HasPrimitiveClass(k)) return 0;
+  const TPrimitiveClass& kind = c_PrimitiveClass[k];
+  return largest(kind.Get_PrimitiveTableName(), kind.Fields());
 }
 
 // --- extent and quads -------------------------------------------------------------------------

@@ -198,6 +198,9 @@ private:
   // history) after `after` up to `upTo`: an object's own, or a history record's and the births and
   // deaths it marks.
   bool HoldsNumbers(int counter, int after, int upTo);
+  // The largest number a row of the layer holds of a counter of Layer.bin (0..7 the object kinds,
+  // 8 the history), 0 when none.
+  std::int32_t LargestNumber(int counter);
   void KindChanged(int k) const {
     if (OnKindChanged) OnKindChanged(k);
   }

@@ -5,7 +5,8 @@
 // Byte-range locks are open-file-description locks, so that two handles of one process exclude
 // each other as two processes do. A run's claim file "Layer.bin.<id>.run" holds, for the eight
 // object counters then the history counter, 12 bytes each: 1 when the run wrote the counter, the
-// number its stretch began after, the last number of the stretch written into Layer.bin.
+// number its stretch began after, the last number of the stretch written into Layer.bin; then 4
+// bytes, the slots of the sessions the run began and has not ended (bit i for slot i).
 #include "layerstore/layer_info_file.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 
 #include <QSysInfo>
 #include <QUuid>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -27,7 +29,9 @@
 #include "utils/atomic_save.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/sync_points.h"
 #include "utils/system_reason.h"
+#include "utils/write_failure.h"
 
 namespace {
 
@@ -46,6 +50,14 @@ constexpr int kDamagedCode = 12289;
 constexpr char kClaimSuffix[] = ".run";
 constexpr int kClaimRecordSize = 12;
 constexpr int kClaimSize = kClaimRecordSize * (TLayerInfoFile::kTableKinds + 1);
+// After the records: the slots of the sessions the run began, bit i for slot i; while no other
+// workstation can have drawn or written since the mark, the run's own session plus one (else 0);
+// the width of each kind before the run
+// raised it and the width it wrote (0, 0: not raised).
+constexpr int kClaimSlotsOffset = kClaimSize;
+constexpr int kClaimAloneOffset = kClaimSize + 4;
+constexpr int kClaimWidthsOffset = kClaimSize + 8;
+constexpr int kClaimFileSize = kClaimWidthsOffset + 8 * TLayerInfoFile::kTableKinds;
 
 std::int32_t LoadLE32(const std::uint8_t* p) {
   return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
@@ -169,6 +181,19 @@ TLayerInfoFile::TLayerInfoFile(const char* folder) : fileName_(std::string(folde
 
 TLayerInfoFile::~TLayerInfoFile() {
   LetCountersGo();
+  // What a failed run could not give back (its rows are gone) is given back when the disk lets it
+  // now: a closed handle forgets it, and a claim the disk refused names less.
+  if (handle_ >= 0) {
+    try {
+      if (giveBackDue_) GiveBack();
+      if (endsDue_) {
+        RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+        FreeEndsDue();
+      }
+    } catch (...) {
+      // The claim, or the next reservation of another handle, or the repair, gives it back.
+    }
+  }
   // A run still marked did not end: its claim stays for the next open, once its lock goes here.
   if (claim_ >= 0) close(claim_);
   if (handle_ >= 0) close(handle_);
@@ -213,10 +238,32 @@ void TLayerInfoFile::ReadAt(int offset, void* data, int length) const {
     Fail("байтовете от " + std::to_string(offset) + " не могат да бъдат прочетени");
 }
 
-void TLayerInfoFile::WriteAt(int offset, const void* data, int length) const {
-  if (pwrite(Handle(), data, length, offset) != length)
-    Fail("байтовете от " + std::to_string(offset) +
-         " не могат да бъдат записани: " + system_reason::Text(errno));
+void TLayerInfoFile::WriteAt(int offset, const void* data, int length) {
+  if (pwrite(Handle(), data, length, offset) != length) WriteFailed(errno, fileName_);
+  dirty_ = true;
+}
+
+void TLayerInfoFile::WriteFailed(int error, const std::string& file) {
+  const write_failure::Error failure(error, file);
+  if (marked_ && !broken_) broken_ = std::make_exception_ptr(failure);
+  throw failure;
+}
+
+void TLayerInfoFile::ThrowIfBroken() const {
+  if (broken_) std::rethrow_exception(broken_);
+}
+
+bool TLayerInfoFile::StoreCounter(int offset, std::int32_t value) noexcept {
+  std::uint8_t bytes[4];
+  StoreLE32(bytes, static_cast<std::uint32_t>(value));
+  if (pwrite(handle_, bytes, 4, offset) != 4) {
+    lastError_ = errno;
+    failedFile_ = &fileName_;
+    return false;
+  }
+  dirty_ = true;
+  if (Drawn* drawn = DrawnAt(offset)) drawn->stored = value;
+  return Claim(offset);
 }
 
 std::int32_t TLayerInfoFile::ReadCounter(int offset) const {
@@ -236,25 +283,30 @@ bool TLayerInfoFile::InterlockedIncrement(int offset, int& value) {
     if (counters_[static_cast<std::size_t>(k - 1)].locked && offset > InfoCounterOffset(k) - 4 &&
         offset < InfoCounterOffset(k) + 4 && !LetCountersGo())
       return false;
+  lastError_ = 0;
   const int fd = handle_;
   int error = 0;
   if (fd < 0 || offset < 0 || offset > kFileSize - 4 || !TryLock(fd, offset, 4, true, error))
     return false;
   std::uint8_t bytes[4];
-  bool ok = pread(fd, bytes, 4, offset) == 4;
+  if (pread(fd, bytes, 4, offset) != 4) {
+    lastError_ = errno ? errno : EIO;
+    Unlock(fd, offset, 4);
+    return false;
+  }
   const std::int32_t next =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(LoadLE32(bytes)) + 1u);
-  if (ok) {
-    Drawing(offset, LoadLE32(bytes));
-    StoreLE32(bytes, static_cast<std::uint32_t>(next));
-    ok = pwrite(fd, bytes, 4, offset) == 4;
-  }
+  Drawn* drawn = DrawnAt(offset);
+  const Drawn before = drawn ? *drawn : Drawn{};
+  Drawing(offset, LoadLE32(bytes));
+  if (drawn) drawn->last = next;
+  // The claim is written under the counter's lock: no other drawer meets the number before the
+  // claim names it. A number whose write failed was not handed out.
+  const bool ok = StoreCounter(offset, next);
+  // Unwritten, the counter names what it did; written without its claim, the run gives it back.
+  if (!ok && drawn && drawn->stored != next) *drawn = before;
   Unlock(fd, offset, 4);
-  if (ok) {
-    value = next;
-    if (Drawn* drawn = DrawnAt(offset)) drawn->last = next;
-    Claim(offset);
-  }
+  if (ok) value = next;
   return ok;
 }
 
@@ -271,7 +323,10 @@ void TLayerInfoFile::Drawing(int offset, std::int32_t value) {
   if (drawn->any && drawn->last == value) return;
   drawn->broken = drawn->any;
   drawn->any = true;
-  drawn->base = drawn->last = value;
+  drawn->base = drawn->last = drawn->stored = value;
+  // Another drew since the mark: the widths stay when the run dies.
+  if (drawn->broken || value != atMark_[static_cast<std::size_t>(drawn - drawn_.data())])
+    claimAlone_ = false;
 }
 
 bool TLayerInfoFile::Alone(int session) {
@@ -281,50 +336,144 @@ bool TLayerInfoFile::Alone(int session) {
 }
 
 void TLayerInfoFile::Mark(int session) {
-  Keep();
+  if (giveBackDue_)
+    GiveBack();
+  else
+    Keep();
   session_ = session;
   for (int k = 1; k <= kTableKinds; ++k) atMark_[static_cast<std::size_t>(k - 1)] = Get_MaxInfo(k);
   atMark_[kTableKinds] = Get_HS_MaxInfo();
   aloneAtMark_ = Alone(session);
+  claimAlone_ = aloneAtMark_;
   marked_ = true;
 }
 
 void TLayerInfoFile::Keep() {
   marked_ = false;
+  runSlots_ = 0;
+  giveBackDue_ = false;
+  broken_ = nullptr;
   drawn_ = {};
   raised_ = {};
   DropClaim();
 }
 
 // Written after the counter: a run killed between the two leaves the counter past its claim, and
-// the numbers stay drawn (a gap, never a number handed out twice).
-void TLayerInfoFile::Claim(int offset) noexcept {
+// the numbers stay drawn (a gap, never a number handed out twice). A claim that cannot be written
+// fails the draw: a run that dies then would leave numbers no open gives back.
+bool TLayerInfoFile::Claim(int offset) noexcept {
   const Drawn* drawn = DrawnAt(offset);
-  if (!drawn || !drawn->any) return;
-  if (claim_ < 0) {
-    claimName_ =
-        fileName_ + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + kClaimSuffix;
-    claim_ = open(claimName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    int error = 0;
-    if (claim_ >= 0 && !TryLock(claim_, 0, kClaimSize, true, error)) DropClaim();
-    if (claim_ < 0) return;
-  }
+  if (!drawn || !drawn->any) return true;
+  if (!OpenClaim()) return false;
   std::uint8_t record[kClaimRecordSize];
   StoreLE32(record, 1);
   StoreLE32(record + 4, static_cast<std::uint32_t>(drawn->base));
-  StoreLE32(record + 8, static_cast<std::uint32_t>(drawn->last));
+  StoreLE32(record + 8, static_cast<std::uint32_t>(drawn->stored));
   const auto index = static_cast<int>(drawn - drawn_.data());
-  if (pwrite(claim_, record, sizeof record, kClaimRecordSize * index) != kClaimRecordSize) {
-    // A claim that does not name the stretch would give back less: none is better.
-    DropClaim();
-  }
+  return ClaimWrite(record, kClaimRecordSize, kClaimRecordSize * index) &&
+         (claimAlone_ == claimedAlone_ || ClaimAlone());
 }
 
+bool TLayerInfoFile::OpenClaim() noexcept {
+  if (claim_ >= 0) return true;
+  claimName_ =
+      fileName_ + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString() + kClaimSuffix;
+  claim_ = open(claimName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  failedFile_ = &claimName_;
+  if (claim_ < 0) {
+    lastError_ = errno;
+    return false;
+  }
+  int error = 0;
+  if (!TryLock(claim_, 0, kClaimSize, true, error)) {
+    DropClaim();
+    lastError_ = error;
+    return false;
+  }
+  claimNew_ = true;
+  claimedAlone_ = false;
+  return (runSlots_ == 0 || ClaimSlots()) && (!claimAlone_ || ClaimAlone());
+}
+
+bool TLayerInfoFile::ClaimWrite(const void* data, int length, int at) noexcept {
+  if (pwrite(claim_, data, length, at) != length) {
+    lastError_ = errno;
+    failedFile_ = &claimName_;
+    return false;
+  }
+  claimDirty_ = true;
+  return true;
+}
+
+bool TLayerInfoFile::ClaimSlots() noexcept {
+  if (claim_ < 0) return true;
+  std::uint8_t word[4];
+  StoreLE32(word, runSlots_);
+  return ClaimWrite(word, 4, kClaimSlotsOffset);
+}
+
+bool TLayerInfoFile::ClaimAlone() noexcept {
+  std::uint8_t word[4];
+  StoreLE32(word, claimAlone_ ? static_cast<std::uint32_t>(session_ + 1) : 0u);
+  if (!ClaimWrite(word, 4, kClaimAloneOffset)) return false;
+  claimedAlone_ = claimAlone_;
+  return true;
+}
+
+// A claim whose removal fails stays beside Layer.bin: the next open finds its numbers held by the
+// rows, or gives them back as the run did.
 void TLayerInfoFile::DropClaim() noexcept {
   if (claim_ < 0) return;
   unlink(claimName_.c_str());
   close(claim_);
   claim_ = -1;
+  claimNew_ = claimDirty_ = false;
+}
+
+void TLayerInfoFile::Sync() {
+  ThrowIfBroken();
+  if (!LetCountersGo()) WriteFailed(lastError_, *failedFile_);
+  if (claim_ >= 0 && claimDirty_) {
+    sync_points::Reached();
+    if (fdatasync(claim_) != 0) WriteFailed(errno, claimName_);
+    claimDirty_ = false;
+  }
+  if (claim_ >= 0 && claimNew_) {
+    if (const int error = atomic_save::SyncFolderOf(claimName_)) WriteFailed(error, claimName_);
+    claimNew_ = false;
+  }
+  if (!dirty_) return;
+  sync_points::Reached();
+  if (fdatasync(Handle()) != 0) WriteFailed(errno, fileName_);
+  dirty_ = false;
+}
+
+int TLayerInfoFile::RaiseToRows(const std::function<std::int32_t(int)>& largest) {
+  int raised = 0;
+  for (int i = 0; i <= kTableKinds; ++i) {
+    const std::int32_t held = largest(i);
+    const int offset = StretchCounterOffset(i);
+    int error = 0;
+    // A drawer that keeps the counter locked is alive and draws past every committed row.
+    if (!TryLock(Handle(), offset, 4, true, error)) continue;
+    std::uint8_t bytes[4];
+    const bool read = pread(handle_, bytes, 4, offset) == 4;
+    const int readError = errno;
+    bool stored = true;
+    if (read && LoadLE32(bytes) < held) {
+      StoreLE32(bytes, static_cast<std::uint32_t>(held));
+      stored = pwrite(handle_, bytes, 4, offset) == 4;
+      lastError_ = errno;
+      if (stored) ++raised, dirty_ = true;
+    }
+    Unlock(handle_, offset, 4);
+    if (!read)
+      Fail("байтовете от " + std::to_string(offset) +
+           " не могат да бъдат прочетени: " + system_reason::Text(readError));
+    if (!stored) WriteFailed(lastError_, fileName_);
+  }
+  if (raised) Sync();
+  return raised;
 }
 
 void TLayerInfoFile::GiveBackDeadRuns(const std::function<bool(int, int, int)>& held) noexcept {
@@ -362,9 +511,11 @@ void TLayerInfoFile::GiveBackDeadRuns(const std::function<bool(int, int, int)>& 
 }
 
 bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int, int)>& held) {
-  std::uint8_t bytes[kClaimSize] = {};
+  std::uint8_t bytes[kClaimFileSize] = {};
   const ssize_t got = pread(claim, bytes, sizeof bytes, 0);
   if (got < 0) return false;
+  // The run's sessions are over: their rows went with the run's transaction, or were committed.
+  if (!FreeDeadSlots(static_cast<std::uint32_t>(LoadLE32(bytes + kClaimSlotsOffset)))) return false;
   // The records the run reached; the others are zeros.
   std::array<Drawn, kTableKinds + 1> stretches{};
   for (int i = 0; i <= kTableKinds; ++i) {
@@ -381,6 +532,13 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
       return true;  // committed: every number stays
   }
   bool done = true;
+  // The widths go back as at the run's own give-back: no other workstation drew or wrote since.
+  const std::int32_t aloneBut = LoadLE32(bytes + kClaimAloneOffset);
+  bool alone = aloneBut >= 1 && aloneBut <= kSessionCount + 1 && Alone(aloneBut - 1);
+  // Only a stretch no row holds shows that the run did not commit: without one the widths stay,
+  // which widens searches and misses nothing.
+  alone = alone &&
+          std::any_of(stretches.begin(), stretches.end(), [](const Drawn& d) { return d.any; });
   for (int i = 0; i <= kTableKinds; ++i) {
     const Drawn& stretch = stretches[static_cast<std::size_t>(i)];
     if (!stretch.any) continue;
@@ -388,13 +546,30 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
     int error = 0;
     // A drawer that keeps the counter locked is alive: the claim waits for an open after it.
     if (!TryLock(handle_, offset, 4, true, error)) {
-      done = false;
+      done = alone = false;
       continue;
     }
     std::uint8_t counter[4];
     if (pread(handle_, counter, 4, offset) == 4 && LoadLE32(counter) == stretch.last) {
       StoreLE32(counter, static_cast<std::uint32_t>(stretch.base));
       done = pwrite(handle_, counter, 4, offset) == 4 && done;
+    } else {
+      alone = false;
+    }
+    Unlock(handle_, offset, 4);
+  }
+  for (int k = 1; alone && k <= kTableKinds; ++k) {
+    const std::uint8_t* record = bytes + kClaimWidthsOffset + 8 * (k - 1);
+    const std::int32_t before = LoadLE32(record), written = LoadLE32(record + 4);
+    // A record no run writes names no raise: widths are never negative.
+    if (before < 0 || written <= before) continue;
+    const int offset = InfoCounterOffset(k) + 4;
+    int error = 0;
+    if (!TryLock(handle_, offset, 4, true, error)) continue;
+    std::uint8_t width[4];
+    if (pread(handle_, width, 4, offset) == 4 && LoadLE32(width) == written) {
+      StoreLE32(width, static_cast<std::uint32_t>(before));
+      done = pwrite(handle_, width, 4, offset) == 4 && done;
     }
     Unlock(handle_, offset, 4);
   }
@@ -403,7 +578,14 @@ bool TLayerInfoFile::GiveBackClaim(int claim, const std::function<bool(int, int,
 
 void TLayerInfoFile::GiveBack() {
   if (!marked_) return;
+  // No row keeps the numbers drawn since a counter was read: one whose write failed goes unwritten.
   const bool written = LetCountersGo();
+  if (!written) DropCounters();
+  giveBackDue_ = true;
+  if (endsDue_) {
+    RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+    FreeEndsDue();
+  }
   // Alone: no other session open at the mark or now, and no number drawn by another since (a
   // session begun meanwhile drew a history number).
   bool alone = written && aloneAtMark_ && Alone(session_);
@@ -417,7 +599,8 @@ void TLayerInfoFile::GiveBack() {
       alone = alone && LoadLE32(bytes) == atMark_[static_cast<std::size_t>(i)];
       continue;
     }
-    if (LoadLE32(bytes) != drawn.last) {
+    // Only what the run wrote can be given back: a counter whose write failed names less.
+    if (LoadLE32(bytes) != drawn.stored) {
       alone = false;
       continue;
     }
@@ -436,19 +619,22 @@ void TLayerInfoFile::GiveBack() {
     if (LoadLE32(bytes) != raised.written) continue;
     StoreLE32(bytes, static_cast<std::uint32_t>(raised.before));
     WriteAt(offset, bytes, 4);
+    raised_[static_cast<std::size_t>(k - 1)] = {};
   }
   Keep();
-  if (!written) Fail("броячите на обектите не могат да бъдат записани");
 }
 
 bool TLayerInfoFile::NextInfo(int k, int& info) {
   CheckKind(k);
   Handle();
+  ThrowIfBroken();
   if (held_) return DrawHeld(k, info);
   Backoff backoff(lockTimeout_);
-  while (!InterlockedIncrement(InfoCounterOffset(k), info))
+  while (!InterlockedIncrement(InfoCounterOffset(k), info)) {
+    if (lastError_) WriteFailed(lastError_, *failedFile_);
     if (!backoff.Wait())
       Fail("броячът на обектите от вид " + std::to_string(k) + " не може да бъде увеличен");
+  }
   return true;
 }
 
@@ -469,6 +655,8 @@ bool TLayerInfoFile::DrawHeld(int k, int& info) {
     counter = {true, 0, LoadLE32(bytes)};
     Drawing(offset, counter.value);
   }
+  // A counter whose write failed stays locked: its next write is tried before another number.
+  if (counter.draws >= kHeldDraws) Release();
   counter.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.value) + 1u);
   info = counter.value;
   drawn_[static_cast<std::size_t>(k - 1)].last = counter.value;
@@ -481,19 +669,28 @@ bool TLayerInfoFile::LetCountersGo() noexcept {
   for (int k = 1; k <= kTableKinds; ++k) {
     HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)];
     if (!counter.locked) continue;
-    std::uint8_t bytes[4];
-    StoreLE32(bytes, static_cast<std::uint32_t>(counter.value));
-    const bool stored = pwrite(handle_, bytes, 4, InfoCounterOffset(k)) == 4;
-    if (stored) Claim(InfoCounterOffset(k));
-    written = stored && written;
+    // Let go unwritten, the counter would name less than was handed out: another drawer, or this
+    // one, would hand the same numbers out again.
+    if (!StoreCounter(InfoCounterOffset(k), counter.value)) {
+      written = false;
+      continue;
+    }
     Unlock(handle_, InfoCounterOffset(k), 4);
     counter = {};
   }
   return written;
 }
 
+void TLayerInfoFile::DropCounters() noexcept {
+  for (int k = 1; k <= kTableKinds; ++k) {
+    HeldCounter& counter = counters_[static_cast<std::size_t>(k - 1)];
+    if (counter.locked) Unlock(handle_, InfoCounterOffset(k), 4);
+    counter = {};
+  }
+}
+
 void TLayerInfoFile::Release() {
-  if (!LetCountersGo()) Fail("броячите на обектите не могат да бъдат записани");
+  if (!LetCountersGo()) WriteFailed(lastError_, *failedFile_);
 }
 
 void TLayerInfoFile::Hold(bool on) {
@@ -504,9 +701,12 @@ void TLayerInfoFile::Hold(bool on) {
 
 bool TLayerInfoFile::NextHSinfo(int& hs) {
   Handle();
+  ThrowIfBroken();
   Backoff backoff(lockTimeout_);
-  while (!InterlockedIncrement(kHistoryCounterOffset, hs))
+  while (!InterlockedIncrement(kHistoryCounterOffset, hs)) {
+    if (lastError_) WriteFailed(lastError_, *failedFile_);
     if (!backoff.Wait()) Fail("броячът на историята не може да бъде увеличен");
+  }
   return true;
 }
 
@@ -551,10 +751,18 @@ void TLayerInfoFile::Set_MaxDx(int k, int dx) {
   Raised& raised = raised_[static_cast<std::size_t>(k - 1)];
   if (!raised.any || raised.written != before) raised = {true, before, dx};
   raised.written = dx;
+  std::uint8_t record[8];
+  StoreLE32(record, static_cast<std::uint32_t>(raised.before));
+  StoreLE32(record + 4, static_cast<std::uint32_t>(raised.written));
+  if (!OpenClaim() || !ClaimWrite(record, 8, kClaimWidthsOffset + 8 * (k - 1)))
+    WriteFailed(lastError_, *failedFile_);
 }
 
 bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+  // The sessions of this handle whose slots could not be freed are freed now, or the refusal
+  // names the cause.
+  FreeEndsDue();
   std::array<std::uint8_t, kSlotSize * kSessionCount> slotBytes;
   ReadAt(kSlotsOffset, slotBytes.data(), slotBytes.size());
   int freeSlot = -1;
@@ -583,9 +791,28 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   std::uint8_t client[kClientSize] = {};
   PutName(client, QSysInfo::machineHostName().toStdString());
   PutName(client + kNameSize, UserName());
-  WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
-  WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
+  const std::uint32_t bit = 1u << freeSlot;
+  try {
+    WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
+    WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
+    // A run that dies with the session open leaves its slot to the claim.
+    if (marked_) {
+      runSlots_ |= bit;
+      if (!ClaimSlots()) WriteFailed(lastError_, *failedFile_);
+    }
+  } catch (...) {
+    // No session: the slot goes back now, or at the next reservation.
+    Unlock(handle_, LiveLockOffset(freeSlot), 1);
+    endsDue_ |= bit;
+    try {
+      FreeEndsDue();
+    } catch (...) {
+      // The reservation's own failure is the one told; the slot stays due.
+    }
+    throw;
+  }
   session = freeSlot + 1;
+  live_ |= bit;
   return true;
 }
 
@@ -595,8 +822,10 @@ void TLayerInfoFile::EndRedaction(int session) {
   // The session is over whether or not its slot can be cleared: a slot left behind shows as one
   // that the repair may free.
   if (handle_ >= 0) Unlock(handle_, LiveLockOffset(session - 1), 1);
+  live_ &= ~(1u << (session - 1));
   const std::uint8_t zeros[kClientSize] = {};
   const int slotOffset = kSlotsOffset + kSlotSize * (session - 1);
+  endsDue_ |= 1u << (session - 1);
   {
     RangeLock lock(*this, slotOffset, kSlotSize, true);
     WriteAt(slotOffset, zeros, kSlotSize);
@@ -604,6 +833,78 @@ void TLayerInfoFile::EndRedaction(int session) {
   const int clientOffset = kClientsOffset + kClientSize * (session - 1);
   RangeLock lock(*this, clientOffset, kClientSize, true);
   WriteAt(clientOffset, zeros, kClientSize);
+  endsDue_ &= ~(1u << (session - 1));
+  if (runSlots_ & (1u << (session - 1))) {
+    runSlots_ &= ~(1u << (session - 1));
+    // A claim that still names the slot frees it only while no session holds it.
+    ClaimSlots();
+  }
+}
+
+bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
+  if (mask == 0) return true;
+  RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+  std::array<std::uint8_t, kSessionAreaSize> area;
+  ReadAt(kSlotsOffset, area.data(), area.size());
+  std::uint8_t ours[kNameSize] = {};
+  PutName(ours, QSysInfo::machineHostName().toStdString());
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(mask & (1u << i)) || !(LoadLE32(area.data() + kSlotSize * i) & kTaken)) continue;
+    const std::uint8_t* client = area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i;
+    // Another workstation's session took the slot since; one of this handle's is open.
+    if (std::memcmp(client, ours, kNameSize) != 0 || (live_ & (1u << i))) continue;
+    int error = 0;
+    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open again
+    const std::uint8_t zeros[kClientSize] = {};
+    const bool freed =
+        pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * i) == kSlotSize &&
+        pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * i) == kClientSize;
+    Unlock(handle_, LiveLockOffset(i), 1);
+    if (!freed) return false;
+    dirty_ = true;
+  }
+  return true;
+}
+
+void TLayerInfoFile::FreeEndsDue() {
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(endsDue_ & (1u << i))) continue;
+    const std::uint8_t zeros[kClientSize] = {};
+    WriteAt(kSlotsOffset + kSlotSize * i, zeros, kSlotSize);
+    WriteAt(kClientsOffset + kClientSize * i, zeros, kClientSize);
+    endsDue_ &= ~(1u << i);
+    runSlots_ &= ~(1u << i);
+  }
+}
+
+std::string TLayerInfoFile::DeadHolder(const TQuadWindow q) {
+  std::array<std::uint8_t, kSessionAreaSize> area;
+  ReadAt(kSlotsOffset, area.data(), area.size());
+  for (int i = 0; i < kSessionCount; ++i) {
+    const std::uint8_t* slot = area.data() + kSlotSize * i;
+    const TQuadWindow taken{LoadLE32(slot + 4), LoadLE32(slot + 8), LoadLE32(slot + 12),
+                            LoadLE32(slot + 16)};
+    if (!(LoadLE32(slot) & kTaken) || !Transformhelpers::Quad_Intersect(taken, q, nullptr))
+      continue;
+    int error = 0;
+    // Open (here or elsewhere): a plain refusal. This handle's own lock would be taken again.
+    if ((live_ & (1u << i)) || !TryLock(Handle(), LiveLockOffset(i), 1, true, error)) continue;
+    Unlock(handle_, LiveLockOffset(i), 1);
+    const auto name = [&](int at) {
+      const char* field = reinterpret_cast<const char*>(
+          area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i + at);
+      std::string text(field, strnlen(field, kNameSize));
+      try {
+        return cp1251::decode(text);
+      } catch (...) {
+        return text;
+      }
+    };
+    const std::string computer = name(0), user = name(kNameSize);
+    if (computer.empty()) return "сесия " + std::to_string(i + 1);
+    return "сесия " + std::to_string(i + 1) + " на " + computer + " (" + user + ")";
+  }
+  return {};
 }
 
 void TLayerInfoFile::GetUsedQuads(const int session, TLocalArray<TQuadWindow, 0>& quads) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -49,31 +50,49 @@ public:
   // Creates or replaces the file: 1880 zero bytes, the magic and a new GUID.
   static void CreateLayerInfoFile(const char* folder);
 
-  // Hands out the next Info number of table kind k (1..8); the first is 1.
+  // Hands out the next Info number of table kind k (1..8); the first is 1. A write or sync of the
+  // file or of the run's claim that fails throws the one sentence of its cause, naming the file;
+  // inside a run (Mark) every later draw throws it again until the run gives back (ThrowIfBroken):
+  // nothing the run drew after it could be told apart from what another draws.
   bool NextInfo(int k, int& info);
   // While held, the Info numbers of a kind are drawn under one lock of its counter, read when the
   // lock is taken and written when it is let go: after kHeldDraws numbers, at Release and at
   // Hold(false). Whenever the lock is free the file names the last number handed out, so the
   // numbers stay unique and without gaps across workstations, which wait for the lock as for any
-  // other. Release fails (12289, the lock let go) when a counter cannot be written.
+  // other. Release throws the write's failure when a counter cannot be written; that counter then
+  // stays locked, naming its last number, until a later write goes through or the run gives back.
   void Hold(bool on);
   void Release();
   static constexpr int kHeldDraws = 64;
   // A run (an import, a session's commit) whose rows may yet be rolled back marks where it starts,
   // with its own session (0: none); from then on the file keeps what the run draws and raises,
   // until Keep (the rows are lasting) or GiveBack.
+  // A run whose give-back failed (a disk that stays failed) is given back first: the new run
+  // fails with the cause when that fails again.
   void Mark(int session = 0);
   bool Marked() const { return marked_; }
   void Keep();
+  // Makes what the file and the run's claim hold lasting (fdatasync; each a sync point): called
+  // before the rows that carry the numbers drawn commit, so that no power cut leaves the counters
+  // behind rows that use their numbers. Throws the failure of a write or sync.
+  void Sync();
+  // Throws the failure that broke the run since Mark, if any.
+  void ThrowIfBroken() const;
   // Gives back what the run since Mark drew and raised: each counter goes back to where the run's
   // last unbroken stretch of numbers began, when the file still names the run's last number
   // (numbers another workstation drew after it stay drawn, and so do the run's before them: that
   // gap cannot be closed without handing out a number twice). The widths go back only when no
   // other workstation can have written meanwhile (no other session open at the mark nor at the end,
   // no number of the layer drawn by another): an object of another with a width between the old
-  // one and the run's would be missed by its searches. Fails (12289) when a counter cannot be
-  // written; the numbers then stay drawn.
+  // one and the run's would be missed by its searches. Throws when a counter cannot be written;
+  // the run then stays to give back, at the next Mark or, through its claim, at the next open of
+  // the layer.
   void GiveBack();
+  // Raises each object counter and the history counter to the largest number the rows hold
+  // (`largest(counter)`: counter 0..7 the object kinds 1..8, 8 the history), made lasting: a power
+  // cut that left the counters behind committed rows hands out no number twice. A counter locked by
+  // a live drawer is left. Returns the counters raised; throws the failure of a write.
+  int RaiseToRows(const std::function<std::int32_t(int counter)>& largest);
   // A run that dies before Keep or GiveBack cannot give its numbers back: while it runs, the
   // stretches it wrote into the counters stand in a claim file of its own beside Layer.bin
   // ("Layer.bin.<id>.run"), locked for as long as it lives and removed at Keep or GiveBack. This
@@ -82,7 +101,9 @@ public:
   // of the layer holds a number of any stretch of the run (`held(counter, after, upTo)`: counter
   // 0..7 the object kinds 1..8, 8 the history, the numbers after..upTo); a row shows that the run's
   // commit went through before it died, and all its numbers stay. A counter locked by a live drawer
-  // leaves its claim for a later open. Never fails: a claim that cannot be read stays.
+  // leaves its claim for a later open. The slots of the sessions the run began and did not end are
+  // freed too, when this workstation took them and no session holds them: their rows went with the
+  // run or were committed. Never fails: a claim that cannot be read stays.
   void GiveBackDeadRuns(const std::function<bool(int counter, int after, int upTo)>& held) noexcept;
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
@@ -101,8 +122,12 @@ public:
   // then the slot index plus one, and the slot's live lock is held until EndRedaction. False when
   // refused (nothing written).
   bool BeginRedaction(const TQuadWindow q, int& session);
-  // Frees the slot and client record of session 1..32.
+  // Frees the slot and client record of session 1..32. A slot whose bytes cannot be written stays
+  // taken, its live lock let go, and is freed first at the next BeginRedaction of this handle.
   void EndRedaction(int session);
+  // Why q is refused for a slot of a session that is not open (no live lock): "сесия N на
+  // <computer> (<user>)"; empty when no such slot intersects q.
+  std::string DeadHolder(const TQuadWindow q);
   // The quads of the taken slots in slot order, without the given session's (0: all).
   void GetUsedQuads(const int session, TLocalArray<TQuadWindow, 0>& quads);
 
@@ -115,8 +140,13 @@ private:
 
   int Handle() const;
   [[noreturn]] void Fail(const std::string& reason) const;
+  // Throws the sentence of a failed write or sync of `file` (errno `error`); inside a run the
+  // failure breaks the run.
+  [[noreturn]] void WriteFailed(int error, const std::string& file);
+  // Writes the counter at offset and its claim; false (lastError_ set) when either fails.
+  bool StoreCounter(int offset, std::int32_t value) noexcept;
   void ReadAt(int offset, void* data, int length) const;
-  void WriteAt(int offset, const void* data, int length) const;
+  void WriteAt(int offset, const void* data, int length);
   std::int32_t ReadCounter(int offset) const;
   static void CheckKind(int k);
 
@@ -127,8 +157,10 @@ private:
     std::int32_t value = 0;
   };
   bool DrawHeld(int k, int& info);
-  // Writes and unlocks every kept counter; false when a write failed.
+  // Writes and unlocks every kept counter; false when a write failed, that counter kept locked.
   bool LetCountersGo() noexcept;
+  // Unlocks every kept counter unwritten: no row holds the numbers drawn since it was read.
+  void DropCounters() noexcept;
   // What a run since Mark drew of one counter: its numbers base + 1 .. last follow each
   // other; broken when another workstation drew between two of them.
   struct Drawn {
@@ -136,6 +168,7 @@ private:
     bool broken = false;
     std::int32_t base = 0;
     std::int32_t last = 0;
+    std::int32_t stored = 0;  // the last of them written into the file
   };
   // The run is about to draw after `value`, the counter as read under its lock.
   void Drawing(int offset, std::int32_t value);
@@ -153,9 +186,22 @@ private:
 
   // No session but `session` has a slot taken.
   bool Alone(int session);
-  // Writes into the run's claim file the stretch it has now written into the counter at `offset`.
-  void Claim(int offset) noexcept;
+  // Writes into the run's claim file the stretch it has now written into the counter at `offset`;
+  // false (lastError_ set) when the claim cannot be made or written.
+  bool Claim(int offset) noexcept;
   void DropClaim() noexcept;
+  // Makes the run's claim file, locked, when it has none yet.
+  bool OpenClaim() noexcept;
+  bool ClaimWrite(const void* data, int length, int at) noexcept;
+  // Writes into the claim the slots of the sessions the run began and has not ended.
+  bool ClaimSlots() noexcept;
+  // Writes into the claim whether no other workstation drew since the mark.
+  bool ClaimAlone() noexcept;
+  // Frees the slots of `mask` that this workstation took and no session holds; false when a
+  // write fails.
+  bool FreeDeadSlots(std::uint32_t mask);
+  // Frees the slots whose release failed; throws the failure of a write. Under the session lock.
+  void FreeEndsDue();
   // The claim file of a dead run, given back where it can be; false when it must stay.
   bool GiveBackClaim(int claim, const std::function<bool(int, int, int)>& held);
 
@@ -168,6 +214,18 @@ private:
 
   int claim_ = -1;
   std::string claimName_;
+  bool claimNew_ = false;  // its folder entry not yet synced
+  bool claimDirty_ = false;
+  bool dirty_ = false;          // written since the last Sync
+  bool giveBackDue_ = false;    // a give-back of the run failed
+  bool claimAlone_ = false;     // no other workstation drew or wrote since the mark
+  bool claimedAlone_ = false;   // what the claim says of it
+  std::uint32_t endsDue_ = 0;   // the slots whose release failed, bit i for slot i
+  std::uint32_t live_ = 0;      // the slots whose live lock this handle holds
+  std::uint32_t runSlots_ = 0;  // the slots of sessions begun since Mark and not ended
+  int lastError_ = 0;
+  const std::string* failedFile_ = &fileName_;
+  std::exception_ptr broken_;
 
   bool held_ = false;
   std::array<HeldCounter, kTableKinds> counters_{};

@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "utils/exception.h"
 
 namespace {
 
@@ -52,7 +53,15 @@ void TLayer::BeginRedaction(const TQuadWindow q, const char* abstract) {
   // A second session on one layer object would leave the first one's slot taken for good.
   if (inRedaction_) layer_error::Throw(layer_error::kRedactionRefused);
   int session = 0;
-  if (!infoFile_->BeginRedaction(q, session)) layer_error::Throw(layer_error::kRedactionRefused);
+  if (!infoFile_->BeginRedaction(q, session)) {
+    // A session that is not open keeps its quad until the repair frees it: the user is told whose.
+    const std::string holder = infoFile_->DeadHolder(q);
+    if (holder.empty()) layer_error::Throw(layer_error::kRedactionRefused);
+    throw Exception("Редакцията е отказана: областта ѝ е заета от " + holder +
+                        ", която не е отворена; освободете я с \"Поправка на БД...\" в \"За тази "
+                        "карта\"",
+                    layer_error::kRedactionRefused);
+  }
   int h = 0;
   try {
     infoFile_->NextHSinfo(h);
@@ -127,6 +136,11 @@ public:
       // The widths stay raised: a search reaches a little farther, and misses nothing.
     }
   }
+  // Before the rows commit: the numbers the session drew and the widths it raised are on the disk.
+  // Inside a run the run's commit makes them lasting.
+  void Sync() {
+    if (own_) file_.Sync();
+  }
   void Keep() {
     if (own_) file_.Keep();
     own_ = false;
@@ -162,6 +176,7 @@ void TLayer::DoCommitRedaction() {
     hs.field(hs_field::Abstract).setString(abstract_);
     hs.post();
   }
+  widths.Sync();
   transaction.Commit();
   widths.Keep();
   ClearUndo();
@@ -170,14 +185,21 @@ void TLayer::DoCommitRedaction() {
 }
 
 void TLayer::EndSession() {
-  infoFile_->EndRedaction(session_);
+  // The session is over whether or not its slot could be freed: the file frees a slot left
+  // behind at its next reservation.
   inRedaction_ = false;
   RefilterKinds();
+  infoFile_->EndRedaction(session_);
 }
 
 void TLayer::ApplyRedaction() {
   DoCommitRedaction();
-  EndSession();
+  try {
+    EndSession();
+  } catch (const std::exception&) {
+    // The rows are committed: a slot that cannot be freed now does not undo the redaction. The file
+    // frees it at its next reservation, or when it closes, or the refusal names it.
+  }
 }
 
 void TLayer::CommitRedaction() {

@@ -119,6 +119,7 @@ TMap::~TMap() { Close(); }
 void TMap::Close() {
   Layers_Flush();
   folder_.clear();
+  openFailures_.clear();
   filterName_.clear();
 }
 
@@ -215,9 +216,14 @@ void TMap::Open(const std::string& folder, int history) {
   pulse_ = nullptr;
   folder_ = folder;
   history_ = history;
+  openFailures_.clear();
   try {
     ReadLayerList(folder_, [this](int lid, const std::string& name, const std::string& path) {
-      Layers->Append(name, MakeItem(lid, path, true));
+      std::unique_ptr<TLayerItem> item = MakeItem(lid, path, true);
+      if (!item->OpenFailure.empty())
+        openFailures_.push_back("Слоят '" + name + "' (" + path +
+                                ") не може да бъде отворен: " + item->OpenFailure);
+      Layers->Append(name, std::move(item));
     });
     UpdateExtent(false);
   } catch (Exception& e) {

@@ -95,6 +95,10 @@ public:
 
   // --- map folder -----------------------------------------------------------------------------
   void Open(const std::string& folder, int history);
+  // The layers of the list that the last Open found but could not open (a kind table missing or
+  // damaged, ...), each "Слоят '<name>' (<folder>) не може да бъде отворен: <why>"; the map opens
+  // without them, and its caller tells the user.
+  const std::vector<std::string>& OpenFailures() const { return openFailures_; }
   void Close();
   void New() { Close(); }
   void Save(const std::string& folder);
@@ -178,6 +182,7 @@ private:
                      const std::function<void(int, const std::string&, const std::string&)>& row);
 
   std::string folder_;
+  std::vector<std::string> openFailures_;
   TUWindow extent_{0, 0, 10000, 10000};
   std::string filterName_;
   TPulseReceiver* pulse_ = nullptr;

@@ -43,7 +43,7 @@ SKIP_DIRS = {"tests", "fuzz", "bench", "build"}
 # is drawn by the drawing library's primitives); the program's libraries stand each on its own.
 FLOORS = [
     [("units", True, ["utils", "utils_units"])],
-    [("platform", False, ["platformdb", "platformdbfaults", "platformini", "vemra50", "platformarchive", "sqx", "platformdocx", "platformxlsx",
+    [("platform", False, ["platformdb", "platformdbfaults", "platformfilefaults", "platformini", "vemra50", "platformarchive", "sqx", "platformdocx", "platformxlsx",
                           "platformreport"]),
      ("platform windows", True, ["platformreportwindows"])],
     [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),

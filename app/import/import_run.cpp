@@ -52,8 +52,9 @@ void CImportRun::Commit(TMap& map) {
     }
     map.UpdateFilter(map.Get_FilterName());
   }
-  // The numbers the run drew are in Layer.bin before any row that carries them is lasting.
-  for (const Held& h : held_) h.layer->Get_InfoFile().Release();
+  // The numbers the run drew are in Layer.bin, on the disk, before any row that carries them is
+  // lasting: a power cut after the commit finds the counters past the rows.
+  for (const Held& h : held_) h.layer->Get_InfoFile().Sync();
   // One commit over every database: a kill half-way leaves the map as before on its next open.
   std::vector<std::filesystem::path> folders;
   for (const auto& database : begun_) folders.push_back(database->folder());
@@ -75,6 +76,8 @@ void CImportRun::Commit(TMap& map) {
 
 void CImportRun::ThrowIfBroken() const {
   for (const auto& database : begun_) database->connection().throwIfBroken();
+  // A counter that could not be written: every number drawn after it might be another's.
+  for (const Held& h : held_) h.layer->Get_InfoFile().ThrowIfBroken();
 }
 
 void CImportRun::Rollback() noexcept {

@@ -1,9 +1,11 @@
 // libFuzzer target of the claim files a run leaves beside Layer.bin: the map folder is shared and a
 // claim may be torn or foreign. The input gives the nine counters of Layer.bin (36 bytes), whether
-// the layer's rows hold a claimed number (one byte), then the claim's bytes. After the open's give
-// back every counter is as it was, or it named the last number of a stretch the claim names (its
-// first number at least 0 and below its last) and now names where the stretch began; the claim is
-// gone.
+// the layer's rows hold a claimed number (one byte), then the claim's bytes; each width of
+// Layer.bin is the one the claim says the run wrote. After the open's give back every counter is as
+// it was, or it named the last number of a stretch the claim names (its first number at least 0 and
+// below its last) and now names where the stretch began; every width is as it was, or the claim
+// names a stretch, the run alone and a raise from a width at least 0, to which it went back; the
+// claim is gone.
 #include <unistd.h>
 
 #include <cstddef>
@@ -64,6 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool held = data[4 * kCounters] & 1;
   const std::uint8_t* claim = data + 4 * kCounters + 1;
   const std::size_t claimSize = size - (4 * kCounters + 1);
+  // The claim's widths follow its nine records, its slots and its word of the run alone.
+  constexpr std::size_t kWidths = 12 * kCounters + 8;
+  const auto claimWord = [&](std::size_t at) {
+    std::uint8_t word[4] = {};
+    if (at < claimSize) std::memcpy(word, claim + at, std::min<std::size_t>(4, claimSize - at));
+    return Load(word);
+  };
+  {
+    std::fstream out(layerBin, std::ios::binary | std::ios::in | std::ios::out);
+    for (int k = 1; k <= TLayerInfoFile::kTableKinds; ++k) {
+      const std::int32_t written = claimWord(kWidths + 8 * static_cast<std::size_t>(k - 1) + 4);
+      out.seekp(TLayerInfoFile::InfoCounterOffset(k) + 4);
+      out.write(reinterpret_cast<const char*>(&written), 4);
+    }
+  }
   const std::string claimFile = layerBin + ".fuzz.run";
   std::ofstream(claimFile, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(claim), static_cast<std::streamsize>(claimSize));
@@ -81,6 +98,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (at < claimSize) std::memcpy(record, claim + at, std::min<std::size_t>(12, claimSize - at));
     const std::int32_t base = Load(record + 4), last = Load(record + 8);
     if (Load(record) != 1 || base < 0 || base >= last || before != last || after != base)
+      std::abort();
+  }
+  const std::int32_t alone = claimWord(12 * kCounters + 4);
+  // A stretch the claim names: without one nothing shows that the run did not commit.
+  bool stretch = false;
+  for (int i = 0; i < kCounters; ++i) {
+    const std::size_t at = 12 * static_cast<std::size_t>(i);
+    const std::int32_t base = claimWord(at + 4), last = claimWord(at + 8);
+    stretch = stretch || (claimWord(at) == 1 && base >= 0 && base < last);
+  }
+  for (int k = 1; k <= TLayerInfoFile::kTableKinds; ++k) {
+    const std::size_t at = kWidths + 8 * static_cast<std::size_t>(k - 1);
+    const std::int32_t before = claimWord(at), written = claimWord(at + 4);
+    std::ifstream in(layerBin, std::ios::binary);
+    in.seekg(TLayerInfoFile::InfoCounterOffset(k) + 4);
+    std::uint8_t word[4] = {};
+    in.read(reinterpret_cast<char*>(word), 4);
+    const std::int32_t after = Load(word);
+    if (after == written) continue;
+    if (held || !stretch || alone < 1 || alone > TLayerInfoFile::kSessionCount + 1 || before < 0 ||
+        before >= written || after != before)
       std::abort();
   }
   if (std::filesystem::exists(claimFile)) std::abort();

@@ -2,12 +2,15 @@
 // missing folders, paths that leave the map folder, layer ids, the extent and the host handlers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "layerstore/cache.h"
 #include "layerstore/layer_errors.h"
 #include "map_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "utils/exception.h"
 
@@ -91,6 +94,43 @@ TEST_F(MapTest, SaveStoresSubFolderLayersRelativeAndOpenFindsThemAgain) {
   EXPECT_TRUE(TMap::IsMapExist(folder_));
   EXPECT_TRUE(TMap::IsMapExist(""));
   EXPECT_FALSE(TMap::IsMapExist(folder_ + "000"));
+}
+
+// A layer whose kind table is gone or damaged is named, with the table, by the map that opens
+// without it; the other layers open.
+TEST_F(MapTest, ALayerThatCannotBeOpenedIsNamed) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing", "DROP TABLE TX", "TX"},
+      {"damaged", "ALTER TABLE CH RENAME COLUMN Info TO Other", "CH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeLayer(folder_ + "000/");
+    MakeLayer(folder_ + "001/");
+    map_->AddLayer(5, "Кадастър", folder_ + "000");
+    map_->AddLayer(3, "Регулация", folder_ + "001");
+    map_->Save(folder_);
+    map_->Close();
+    db::Query(db::Database::open(folder_ + "001/"), c.sql).exec();
+    map_->Open(folder_, 0);
+    ASSERT_EQ(1u, map_->OpenFailures().size());
+    const std::string& failure = map_->OpenFailures().front();
+    EXPECT_EQ(0u,
+              failure.rfind("Слоят 'Регулация' (" + folder_ + "001/) не може да бъде отворен: ", 0))
+        << failure;
+    EXPECT_NE(std::string::npos, failure.find(c.why)) << failure;
+    EXPECT_NE(nullptr, map_->GetLayer(5));
+    EXPECT_EQ(nullptr, map_->GetLayer(3));
+    map_->Close();
+    EXPECT_TRUE(map_->OpenFailures().empty());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
 }
 
 TEST_F(MapTest, PathsThatLeaveTheMapFolderAreRefused) {

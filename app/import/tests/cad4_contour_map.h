@@ -47,12 +47,13 @@ inline void WriteSquare(formatbank::TCAD4Writer& w, int line, int type, const st
   w.PutCONTUR(type, ident, x + kSide / 2, y + kSide / 2, birth, formatbank::kNullDate, &line, 1);
 }
 
-// The CADASTER layer of `count` land properties; their POZEMLIMOTI rows follow the layers.
-inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count) {
+// The CADASTER layer of `count` land properties (the `from`th first); their POZEMLIMOTI rows follow
+// the layers.
+inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count, int from = 0) {
   using formatbank::kNullDate;
   const formatbank::TDateTime birth{40000};
   w.StartLAYER("CADASTER");
-  for (int i = 0; i < count; ++i) {
+  for (int i = from; i < from + count; ++i) {
     const int line = i + 1;
     WriteSquare(w, line, 2, Ident(i), Left(i), Bottom(i));
     w.PutTEXT(0, line, Left(i) + 2, Bottom(i) + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "",
@@ -65,9 +66,9 @@ inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count) {
   w.PutNUMTEXTS(count);
   w.EndControl();
 }
-inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count) {
+inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count, int from = 0) {
   const formatbank::TDateTime birth{40000};
-  for (int i = 0; i < count; ++i)
+  for (int i = from; i < from + count; ++i)
     w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006, kMissingInt,
                      1, 3, 1, true, birth, formatbank::kNullDate);
 }
