@@ -675,9 +675,10 @@ private:
   std::unordered_map<int, TSides> sides_;
 };
 
-// A formed polygon of the surrounding pass: its outline, and its full area, which is the outline's.
+// A formed polygon of the surrounding pass: its window, its full area (the outline's) and, once
+// a test needed it, its outline.
 struct PG_CalcData {
-  TUWindow Window;
+  TQuadWindow Quad;
   std::vector<PlanePnt_st> Outline;
   double Best;
   double Area;
@@ -717,40 +718,42 @@ private:
     for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit;
          hit = find.FindNext()) {
       if (!pg_->Get_IsFormed()) continue;
-      const TUPoint* points = pg_->Get_PolygonPointsPtr();
-      const int count = pg_->Get_PolygonPointsCount();
-      std::vector<PlanePnt_st> outline(static_cast<std::size_t>(count));
-      for (int i = 0; i < count; ++i)
-        outline[static_cast<std::size_t>(i)] = {points[i].x, points[i].y};
-      const double area = std::fabs(PlnPolyline_cl::NXMU_Area(count, outline.data()));
-      TUWindow box{kNoSurrounding, kNoSurrounding, -kNoSurrounding, -kNoSurrounding};
-      for (const PlanePnt_st& p : outline)
-        box = {std::min(box.XMin, p.x), std::min(box.YMin, p.y), std::max(box.XMax, p.x),
-               std::max(box.YMax, p.y)};
-      list_.push_back({box, std::move(outline), kNoSurrounding, area, pg_->Get_Info(), 0,
-                       static_cast<std::uint8_t>(pg_->Get_PGType())});
+      PG_CalcData e{pg_->Get_QuadWindow(),
+                    {},
+                    kNoSurrounding,
+                    pg_->Get_FullArea(),
+                    pg_->Get_Info(),
+                    0,
+                    static_cast<std::uint8_t>(pg_->Get_PGType())};
+      // A row without its full area: the outline gives it.
+      if (!(e.Area > 0)) {
+        e.Outline = CurrentOutline();
+        e.Area = std::fabs(PlnPolyline_cl::NXMU_Area(static_cast<std::int32_t>(e.Outline.size()),
+                                                     e.Outline.data()));
+      }
+      list_.push_back(std::move(e));
       Step();
     }
     byX_.resize(list_.size());
     for (std::size_t i = 0; i < byX_.size(); ++i) byX_[i] = i;
     std::sort(byX_.begin(), byX_.end(), [&](std::size_t a, std::size_t b) {
-      return list_[a].Window.XMin < list_[b].Window.XMin;
+      return list_[a].Quad.XMin < list_[b].Quad.XMin;
     });
   }
 
   void FindSurrounding() {
-    for (const PG_CalcData& outer : list_) {
-      const TUWindow& box = outer.Window;
+    for (PG_CalcData& outer : list_) {
+      const TQuadWindow box = outer.Quad;
       std::optional<PlnPolygon_cl> ring;
       auto from =
-          std::lower_bound(byX_.begin(), byX_.end(), box.XMin - kOutlineDistance,
-                           [&](std::size_t e, double x) { return list_[e].Window.XMin < x; });
-      for (auto it = from; it != byX_.end() && list_[*it].Window.XMin <= box.XMax; ++it) {
+          std::lower_bound(byX_.begin(), byX_.end(), box.XMin,
+                           [&](std::size_t e, std::int32_t x) { return list_[e].Quad.XMin < x; });
+      for (auto it = from; it != byX_.end() && list_[*it].Quad.XMin <= box.XMax; ++it) {
         PG_CalcData& e = list_[*it];
         if (e.Type != outer.Type || e.Polygon == outer.Polygon) continue;
-        if (e.Area >= outer.Area || e.Best <= outer.Area || !Within(e.Window, box)) continue;
-        if (!ring) ring = Ring(outer);
-        if (!RingInside(e, *ring)) continue;
+        if (e.Area >= outer.Area || e.Best <= outer.Area || !Within(e.Quad, box)) continue;
+        if (!ring) ring = Ring(OutlineOf(outer));
+        if (!RingInside(OutlineOf(e), *ring)) continue;
         e.Surrounding = outer.Polygon;
         e.Best = outer.Area;
       }
@@ -758,24 +761,33 @@ private:
     }
   }
 
-  static bool Within(const TUWindow& inner, const TUWindow& outer) {
-    return inner.XMin >= outer.XMin - kOutlineDistance &&
-           inner.XMax <= outer.XMax + kOutlineDistance &&
-           inner.YMin >= outer.YMin - kOutlineDistance &&
-           inner.YMax <= outer.YMax + kOutlineDistance;
+  // The windows are whole units rounded outward: a ring in another has its window in the other's.
+  static bool Within(const TQuadWindow& inner, const TQuadWindow& outer) {
+    return inner.XMin >= outer.XMin && inner.XMax <= outer.XMax && inner.YMin >= outer.YMin &&
+           inner.YMax <= outer.YMax;
   }
 
-  static PlnPolygon_cl Ring(const PG_CalcData& e) {
+  std::vector<PlanePnt_st> CurrentOutline() {
+    const TUPoint* points = pg_->Get_PolygonPointsPtr();
+    std::vector<PlanePnt_st> outline(static_cast<std::size_t>(pg_->Get_PolygonPointsCount()));
+    for (std::size_t i = 0; i < outline.size(); ++i) outline[i] = {points[i].x, points[i].y};
+    return outline;
+  }
+  const std::vector<PlanePnt_st>& OutlineOf(PG_CalcData& e) {
+    if (e.Outline.empty() && pg_->FindRecord(e.Polygon)) e.Outline = CurrentOutline();
+    return e.Outline;
+  }
+
+  static PlnPolygon_cl Ring(const std::vector<PlanePnt_st>& outline) {
     PlnPolygon_cl ring(0, 1, kOutlinePrecision, kOutlineDistance, kOutlineColinear);
-    for (const PlanePnt_st& p : e.Outline) ring.NXMU_Add(p);
+    for (const PlanePnt_st& p : outline) ring.NXMU_Add(p);
     return ring;
   }
 
-  // Whether the polygon's ring lies in the other ring: no vertex, nor the middle of a side, is
-  // outside it. The rings of a layer meet only at their chains, so a ring that touches the other
-  // from outside has a side outside it.
-  static bool RingInside(const PG_CalcData& e, const PlnPolygon_cl& ring) {
-    const std::vector<PlanePnt_st>& points = e.Outline;
+  // Whether the outline lies in the ring: no vertex, nor the middle of a side, is outside it. The
+  // rings of a layer meet only at their chains, so a ring that touches the other from outside has
+  // a side outside it.
+  static bool RingInside(const std::vector<PlanePnt_st>& points, const PlnPolygon_cl& ring) {
     for (std::size_t i = 0; i < points.size(); ++i) {
       const PlanePnt_st& a = points[i];
       const PlanePnt_st& b = points[(i + 1) % points.size()];
