@@ -675,9 +675,11 @@ private:
   std::unordered_map<int, TSides> sides_;
 };
 
-// A formed polygon of the surrounding pass.
+// A formed polygon of the surrounding pass: its window, its full area (the outline's) and, once
+// a test needed it, its outline.
 struct PG_CalcData {
-  double X, Y;
+  TQuadWindow Quad;
+  std::vector<PlanePnt_st> Outline;
   double Best;
   double Area;
   std::int32_t Polygon;
@@ -686,7 +688,8 @@ struct PG_CalcData {
 };
 
 // The surrounding pass over the formed polygons of a window: each polygon P offers itself to the
-// polygons whose marker lies in its quad, the smallest containing one winning.
+// polygons whose ring lies in its own, the smallest containing one winning. The area moved off
+// P is the nested polygon's full one, so that P keeps its outline less the outlines nested in it.
 class TSurroundingRun {
 public:
   TSurroundingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress)
@@ -710,56 +713,88 @@ private:
     if (++steps_ % kProgressCadence == 0) progress_.Set(Percent(steps_, range_));
   }
 
-  template <class F>
-  void ForEachFormed(F&& f) {
+  void ListFormed() {
     TFind find;
     for (bool hit = find.FindFirst(pg_, window_, kSearchInside, nullptr); hit;
-         hit = find.FindNext())
-      if (pg_->Get_IsFormed()) {
-        f();
-        Step();
+         hit = find.FindNext()) {
+      if (!pg_->Get_IsFormed()) continue;
+      PG_CalcData e{pg_->Get_QuadWindow(),
+                    {},
+                    kNoSurrounding,
+                    pg_->Get_FullArea(),
+                    pg_->Get_Info(),
+                    0,
+                    static_cast<std::uint8_t>(pg_->Get_PGType())};
+      // A row without its full area: the outline gives it.
+      if (!(e.Area > 0)) {
+        e.Outline = CurrentOutline();
+        e.Area = std::fabs(PlnPolyline_cl::NXMU_Area(static_cast<std::int32_t>(e.Outline.size()),
+                                                     e.Outline.data()));
       }
-  }
-
-  void ListFormed() {
-    ForEachFormed([&] {
-      const TUPoint at = pg_->Get_Pos();
-      list_.push_back({at.x, at.y, kNoSurrounding, pg_->Get_Area(), pg_->Get_Info(), 0,
-                       static_cast<std::uint8_t>(pg_->Get_PGType())});
-    });
+      list_.push_back(std::move(e));
+      Step();
+    }
     byX_.resize(list_.size());
     for (std::size_t i = 0; i < byX_.size(); ++i) byX_[i] = i;
-    std::sort(byX_.begin(), byX_.end(),
-              [&](std::size_t a, std::size_t b) { return list_[a].X < list_[b].X; });
+    std::sort(byX_.begin(), byX_.end(), [&](std::size_t a, std::size_t b) {
+      return list_[a].Quad.XMin < list_[b].Quad.XMin;
+    });
   }
 
   void FindSurrounding() {
-    ForEachFormed([&] {
-      const int info = pg_->Get_Info();
-      const std::uint8_t type = static_cast<std::uint8_t>(pg_->Get_PGType());
-      const TQuadWindow quad = pg_->Get_QuadWindow();
-      const double area = pg_->Get_Area();
-      std::optional<PlnPolygon_cl> outline;
-      auto from = std::lower_bound(byX_.begin(), byX_.end(), static_cast<double>(quad.XMin),
-                                   [&](std::size_t e, double x) { return list_[e].X < x; });
-      for (auto it = from; it != byX_.end() && list_[*it].X <= quad.XMax; ++it) {
+    for (PG_CalcData& outer : list_) {
+      const TQuadWindow box = outer.Quad;
+      std::optional<PlnPolygon_cl> ring;
+      auto from =
+          std::lower_bound(byX_.begin(), byX_.end(), box.XMin,
+                           [&](std::size_t e, std::int32_t x) { return list_[e].Quad.XMin < x; });
+      for (auto it = from; it != byX_.end() && list_[*it].Quad.XMin <= box.XMax; ++it) {
         PG_CalcData& e = list_[*it];
-        if (e.Type != type || e.Polygon == info || e.Y < quad.YMin || e.Y > quad.YMax) continue;
-        if (e.Area >= area || e.Best <= area) continue;
-        if (!outline) outline = Outline();
-        if (outline->NXMU_PntInPolygon({e.X, e.Y}) != 1) continue;
-        e.Surrounding = info;
-        e.Best = area;
+        if (e.Type != outer.Type || e.Polygon == outer.Polygon) continue;
+        if (e.Area >= outer.Area || e.Best <= outer.Area || !Within(e.Quad, box)) continue;
+        if (!ring) ring = Ring(OutlineOf(outer));
+        if (!RingInside(OutlineOf(e), *ring)) continue;
+        e.Surrounding = outer.Polygon;
+        e.Best = outer.Area;
       }
-    });
+      Step();
+    }
   }
 
-  PlnPolygon_cl Outline() {
-    PlnPolygon_cl outline(0, 1, kOutlinePrecision, kOutlineDistance, kOutlineColinear);
+  // The windows are whole units rounded outward: a ring in another has its window in the other's.
+  static bool Within(const TQuadWindow& inner, const TQuadWindow& outer) {
+    return inner.XMin >= outer.XMin && inner.XMax <= outer.XMax && inner.YMin >= outer.YMin &&
+           inner.YMax <= outer.YMax;
+  }
+
+  std::vector<PlanePnt_st> CurrentOutline() {
     const TUPoint* points = pg_->Get_PolygonPointsPtr();
-    for (int i = 0; i < pg_->Get_PolygonPointsCount(); ++i)
-      outline.NXMU_Add({points[i].x, points[i].y});
+    std::vector<PlanePnt_st> outline(static_cast<std::size_t>(pg_->Get_PolygonPointsCount()));
+    for (std::size_t i = 0; i < outline.size(); ++i) outline[i] = {points[i].x, points[i].y};
     return outline;
+  }
+  const std::vector<PlanePnt_st>& OutlineOf(PG_CalcData& e) {
+    if (e.Outline.empty() && pg_->FindRecord(e.Polygon)) e.Outline = CurrentOutline();
+    return e.Outline;
+  }
+
+  static PlnPolygon_cl Ring(const std::vector<PlanePnt_st>& outline) {
+    PlnPolygon_cl ring(0, 1, kOutlinePrecision, kOutlineDistance, kOutlineColinear);
+    for (const PlanePnt_st& p : outline) ring.NXMU_Add(p);
+    return ring;
+  }
+
+  // Whether the outline lies in the ring: no vertex, nor the middle of a side, is outside it. The
+  // rings of a layer meet only at their chains, so a ring that touches the other from outside has
+  // a side outside it.
+  static bool RingInside(const std::vector<PlanePnt_st>& points, const PlnPolygon_cl& ring) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const PlanePnt_st& a = points[i];
+      const PlanePnt_st& b = points[(i + 1) % points.size()];
+      if (ring.NXMU_PntInPolygon(a) == 0) return false;
+      if (ring.NXMU_PntInPolygon({(a.x + b.x) / 2, (a.y + b.y) / 2}) == 0) return false;
+    }
+    return !points.empty();
   }
 
   void Write() {

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,12 +26,14 @@
 #include "app/semantic/regulation/sd_regulacia.h"
 #include "app/shell/document/map_document.h"
 #include "formatbank/error_mngr_base.h"
+#include "formatbank/fbank_typedefs.h"
 #include "formkit/progress_mngr_base.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
+#include "layerstore/primitive_pg.h"
 #include "shapecore/selected_prims.h"
 #include "utils/exception.h"
 #include "utils/pulse.h"
@@ -219,6 +223,11 @@ protected:
   bool FindPointRecord(int info, TSDGeosetData& record);
   // The number parts of the polygon's property record; false without one.
   bool FindProperty(int info, TSDImotBaseData& number);
+  // The CONTUR_AREA record of a polygon under its number: the area its outline gives; without an
+  // outline only the property register may know it, else the file gets the missing value and the
+  // user is told, rather than an area of 0.
+  template <class Number>
+  void PutContourArea(TPrimitivePG& pg, const Number& number);
   // The cadastral identifier of a polygon from its property record, "" without one.
   std::string CadastralIdOf(int info) {
     TSDImotBaseData n;
@@ -462,6 +471,26 @@ bool CCommonExport<W>::FindPointRecord(int info, TSDGeosetData& record) {
   if (RegulationSD && RegulationSD->Geosets().FindGeosetByGrId(info, id))
     return RegulationSD->Geosets().GetGeoset(id, record);
   return false;
+}
+
+template <class W>
+template <class Number>
+void CCommonExport<W>::PutContourArea(TPrimitivePG& pg, const Number& number) {
+  std::string name;
+  if constexpr (std::is_same_v<Number, std::string>)
+    name = number;
+  else
+    name = std::to_string(number);
+  std::optional<double> area;
+  try {
+    area = export_rules::OutlineArea(pg);
+  } catch (const std::exception& e) {
+    Warn(CurrentLID, "Контур " + name + ": очертанието му не може да бъде прочетено: " + e.what());
+  }
+  if (TSDImotBaseData property; !area && FindProperty(pg.Get_Info(), property) && property.grarea > 0)
+    area = property.grarea;
+  if (!area) Warn(CurrentLID, "Контур " + name + ": площта му не е известна и е изведена като липсваща");
+  this->PutCONTURAREA(number, area.value_or(formatbank::kMissingReal));
 }
 
 template <class W>

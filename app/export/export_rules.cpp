@@ -9,6 +9,8 @@
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive.h"
+#include "layerstore/primitive_pg.h"
+#include "planemath/plane_geometry.h"
 #include "platform/db/table.h"
 #include "utils/exception.h"
 
@@ -136,6 +138,15 @@ void ResetKindFilters(TLayer& layer) {
   for (const int kind : {prim_kind::Chain, prim_kind::GeoPoint, prim_kind::Label, prim_kind::Node, prim_kind::Polygon,
                          prim_kind::Symbol, prim_kind::Text})
     if (TPrimitive* prim = layer.Get_Prim(kind)) prim->SetFilter();
+}
+
+std::optional<double> OutlineArea(TPrimitivePG& pg) {
+  if (!pg.Get_IsFormed() || pg.Get_PolygonPointsCount() < 3) return std::nullopt;
+  double area = PlnPolyline_cl::NXMU_Area(pg.Get_PolygonPointsCount(), pg.Get_PolygonPointsPtr());
+  for (int i = 0, n = pg.Get_NestedPGsCount(); i < n; ++i)
+    area -= PlnPolyline_cl::NXMU_Area(pg.Get_NestedPolygonPointsCount(i), pg.Get_NestedPolygonPointsPtr(i));
+  if (!(area > 0)) return std::nullopt;
+  return area;
 }
 
 }  // namespace export_rules

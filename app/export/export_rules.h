@@ -9,6 +9,8 @@
 #include "app/export/export_flags.h"
 #include "utils/coordinates.h"
 
+class TPrimitivePG;
+
 class TLayer;
 
 namespace export_rules {
@@ -77,5 +79,10 @@ std::string AllDatesFilter(int session);
 void ShowAllDates(TLayer& layer);
 // Every kind table of the layer filtered again by the layer's viewing date.
 void ResetKindFilters(TLayer& layer);
+
+// The area of a formed polygon as its lines draw it: the outline less the outlines of the polygons
+// nested directly in it. Taken from the geometry, not from the area the polygon keeps, which the
+// nesting commands and later edits can leave wrong; none without an outline.
+std::optional<double> OutlineArea(TPrimitivePG& pg);
 
 }  // namespace export_rules

@@ -79,7 +79,7 @@ template <class NumberOf>
 void CCommonExport<W>::NumberedControl(TPrimitivePG& pg, NumberOf numberOf) {
   const auto own = numberOf(pg.Get_Info());
   if (!own) return;
-  this->PutCONTURAREA(*own, pg.Get_Area());
+  PutContourArea(pg, *own);
   using Number = typename std::decay_t<decltype(own)>::value_type;
   std::vector<Number> nested;
   const int count = pg.Get_NestedPGsCount();

@@ -50,22 +50,17 @@
 #include "print_window.h"
 #include "program_fixture.h"
 #include "utils/message_box.h"
+#include "view_clicks.h"
 #include "viewkit/panel_wst.h"
 
 namespace surveyor_day_test {
 
 namespace fs = std::filesystem;
+using program_test::AViewDraws;
+using program_test::Clicks;
 
 constexpr int kProperties = 400;
 constexpr const char* kConfigQuestion = "Грешка при зареждане на конфигурационните данни";
-
-// Whether a map view of the program draws: a command then finds the view busy, and the drawing
-// lets the events through, a dialog driver's too.
-bool AViewDraws() {
-  for (CDocViewBase* view : AppDocManager->Views)
-    if (auto* map = dynamic_cast<TBaseMapViewWnd*>(view); map && map->Panel && map->Panel->Drawing()) return true;
-  return false;
-}
 
 // Acts on the next modal dialog of the type once it is the active window and no view draws, as a
 // user who waits for the map to show.
@@ -223,34 +218,6 @@ int Chains(CMapDocument& map) {
   for (bool hit = find.FindFirst(table, {-1e7, -1e7, 1e7, 1e7}, 0, nullptr); hit; hit = find.FindNext()) ++count;
   return count;
 }
-
-// Clicks on the view's map at the points, one each time the view waits for a point, as a user
-// who waits for the map to show.
-class Clicks {
-public:
-  Clicks(TMapViewWnd& view, std::vector<TUPoint> points) : view_(view), points_(std::move(points)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
-    timer_.start(2);
-  }
-  bool Done() const { return next_ == points_.size(); }
-
-private:
-  void Step() {
-    TPanelWst& panel = *view_.Panel;
-    if (Done() || AViewDraws() || !panel.Locator || QApplication::activeModalWidget()) return;
-    TUPoint world = points_[next_++];
-    TDPoint device{};
-    panel.Primitives().WorldToDevicePnts(&world, 1, &device);
-    const QPoint at(device.X, device.Y);
-    QTest::mouseMove(&panel, at + QPoint(1, 1));
-    QTest::mouseMove(&panel, at);
-    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, at);
-  }
-  TMapViewWnd& view_;
-  std::vector<TUPoint> points_;
-  std::size_t next_ = 0;
-  QTimer timer_;
-};
 
 TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
   const std::string cad4 = (dir_ / "село.cad").string();

@@ -2,6 +2,7 @@
 // (islands, closed chains, dangling and free chains, a marker over a chain end, near-equal turns,
 // occupied sides, empty tables) ends with a check of what it formed; the stop cadence, the error
 // sink, the per-polygon hook and the surrounding pass follow.
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -472,8 +473,52 @@ TEST_F(PolygonFormerTest, SurroundingPassFillsOnlyFreeSides) {
     }
 }
 
-// Two polygons of one ring and equal area never surround one another; a marker on the outline of
-// a larger polygon is not inside it.
+// The area GEOS gives the polygon of a WKT text, in the fixture's metres from its origin.
+double GeosArea(const std::string& wkt) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  GEOSGeometry* polygon = GEOSGeomFromWKT_r(ctx, wkt.c_str());
+  double area = -1;
+  if (polygon) GEOSArea_r(ctx, polygon, &area);
+  GEOSGeom_destroy_r(ctx, polygon);
+  GEOS_finish_r(ctx);
+  return area;
+}
+
+// A parcel in a parcel with an island, the island nested by a first run over the middle parcel
+// alone: each keeps its outline less the outlines nested directly in it, whatever order the runs
+// took. A parcel whose ring runs along the outer one's, its marker within the outline tolerance of
+// that ring, is nested by its ring.
+TEST_F(PolygonFormerTest, SurroundingPassLeavesEachPolygonItsOutlineLessTheOutlinesNestedInIt) {
+  Square(0, 0, 100);
+  Square(20, 20, 60);
+  Square(40, 40, 20);
+  ASSERT_EQ(0, Gen({P(0.006, 85), P(15, 85), P(15, 95), P(0.006, 95), P(0.006, 85)}));
+  const int outer = Marker(10, 10), middle = Marker(30, 30), island = Marker(50, 50),
+            edge = Marker(0.009, 90);
+  ASSERT_EQ(CPolygonFormer::kDone, Form());
+  ASSERT_EQ(CPolygonFormer::kDone, Surround({X0 + 15, Y0 + 15, X0 + 85, Y0 + 85}));
+  ASSERT_EQ(middle, Polygon(island)->Get_SurroundPG());
+  ASSERT_EQ(CPolygonFormer::kDone, Surround());
+  EXPECT_EQ(0, Polygon(outer)->Get_SurroundPG());
+  EXPECT_EQ(outer, Polygon(middle)->Get_SurroundPG());
+  EXPECT_EQ(middle, Polygon(island)->Get_SurroundPG());
+  EXPECT_EQ(outer, Polygon(edge)->Get_SurroundPG());
+  const struct {
+    int polygon;
+    const char* face;
+  } faces[] = {
+      {outer,
+       "POLYGON((0 0,100 0,100 100,0 100,0 0),(20 20,80 20,80 80,20 80,20 20),"
+       "(0.006 85,15 85,15 95,0.006 95,0.006 85))"},
+      {middle, "POLYGON((20 20,80 20,80 80,20 80,20 20),(40 40,60 40,60 60,40 60,40 40))"},
+      {island, "POLYGON((40 40,60 40,60 60,40 60,40 40))"},
+      {edge, "POLYGON((0.006 85,15 85,15 95,0.006 95,0.006 85))"},
+  };
+  for (const auto& f : faces) EXPECT_NEAR(GeosArea(f.face), AreaOf(f.polygon), 1e-3) << f.face;
+}
+
+// Two polygons of one ring and equal area never surround one another; a polygon whose marker is
+// on the outline of a larger polygon is nested in it by its ring.
 TEST_F(PolygonFormerTest, SurroundingPassEqualAreaAndBoundary) {
   Square(0, 0, 30);
   Square(10, 10, 10);
@@ -488,7 +533,7 @@ TEST_F(PolygonFormerTest, SurroundingPassEqualAreaAndBoundary) {
   pg->Set_Pos({X0, Y0 + 15});
   pg->PostRecord(true, true);
   ASSERT_EQ(CPolygonFormer::kDone, Surround());
-  EXPECT_EQ(0, Polygon(island)->Get_SurroundPG());
+  EXPECT_EQ(outer, Polygon(island)->Get_SurroundPG());
   EXPECT_EQ(outer, Polygon(twin)->Get_SurroundPG());
 }
 

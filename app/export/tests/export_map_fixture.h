@@ -3,13 +3,16 @@
 // forestry plan), with the helpers that read a written file back line by line.
 #pragma once
 
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/export/export_flags.h"
@@ -17,8 +20,14 @@
 #include "app/import/error_mngr_impl.h"
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/scripted_progress.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "formatbank/date_time.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_pg.h"
+#include "platform/db/query.h"
+#include "shapecore/polygon_former.h"
+#include "shapecore/polygon_forming.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 
@@ -55,6 +64,26 @@ inline const std::string kCadaster = Square(11, 1000, 2000) + Square(12, 1200, 2
                                      WinToMik("Надпис") + "\"\n" + Contour(1, "12000300", 1050, 2050, "11") +
                                      Contour(1, "12000400", 1250, 2050, "12");
 inline const std::string kForest = Square(21, 3000, 2000) + Contour(1, "11", 3050, 2050, "21");
+
+// The area of a polygon with holes as GEOS computes it: rings of corner and size.
+inline double GeosArea(const std::vector<std::pair<TUPoint, double>>& rings) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  const auto ring = [ctx](TUPoint at, double size) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, 5, 2);
+    const TUPoint corners[] = {at, {at.x + size, at.y}, {at.x + size, at.y + size}, {at.x, at.y + size}, at};
+    for (unsigned i = 0; i < 5; ++i) GEOSCoordSeq_setXY_r(ctx, seq, i, corners[i].x, corners[i].y);
+    return GEOSGeom_createLinearRing_r(ctx, seq);
+  };
+  std::vector<GEOSGeometry*> holes;
+  for (std::size_t i = 1; i < rings.size(); ++i) holes.push_back(ring(rings[i].first, rings[i].second));
+  GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx, ring(rings[0].first, rings[0].second), holes.data(),
+                                                   static_cast<unsigned>(holes.size()));
+  double area = -1;
+  GEOSArea_r(ctx, polygon, &area);
+  GEOSGeom_destroy_r(ctx, polygon);
+  GEOS_finish_r(ctx);
+  return area;
+}
 
 class ExportMapTest : public shell_test::MapDocumentTest {
 protected:
@@ -99,6 +128,70 @@ protected:
     const auto from = std::find(lines.begin(), lines.end(), start);
     if (from == lines.end()) return {};
     return {from + 1, std::find(from, lines.end(), end)};
+  }
+
+  // Parcel 12.5 in parcel 12.3 with the island parcel 12.6 in its hole. Parcel 12.3 is then freed
+  // and formed again, as after an edit of its line, and the main program's nesting command runs
+  // over them; parcel 12.4 is freed and left so.
+  void NestAndFreeParcels() {
+    const auto v = [](int n, double x, double y) {
+      return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
+    };
+    const auto square = [&](int line, double x, double y, double size) {
+      return "L 1 " + std::to_string(line) + " 1 0\n" + v(1, x, y) + v(2, x + size, y) + v(3, x + size, y + size) +
+             v(4, x, y + size) + v(5, x, y) + "\n";
+    };
+    Import<TZEMReader>("nested.zem",
+                       kZemHeader + Block("CADASTER", square(15, 1020, 2020, 60) + square(16, 1040, 2040, 20) +
+                                                          Contour(1, "12000500", 1025, 2025, "15") +
+                                                          Contour(1, "12000600", 1045, 2045, "16")));
+    TLayer& layer = *doc_->GetLayer(kCadastreLid, true);
+    layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+    TPrimitivePG& pg = *layer.Get_PG();
+    const auto polygonAt = [&](double x, double y) {
+      for (bool more = pg.FindFirst({x - 1, y - 1, x + 1, y + 1}, 0, nullptr); more; more = pg.FindNext())
+        if (pg.Get_Pos().x == x && pg.Get_Pos().y == y) return pg.Get_Info();
+      return 0;
+    };
+    const int outer = polygonAt(1050, 2050);
+    ASSERT_NE(outer, 0);
+    ASSERT_EQ(PG_Free(&pg, 0, 0), 0);
+    ASSERT_EQ(PG_Forming(&pg, outer), 0);
+    CPolygonFormer(nullptr, nullptr).SetSurroundingPolygons(&pg, {0, 0, 10000, 10000});
+    ASSERT_NE(polygonAt(1250, 2050), 0);
+    ASSERT_EQ(PG_Free(&pg, 0, 0), 0);
+    layer.ApplyRedaction();
+  }
+  // The areas GEOS gives the faces of that map, by property.
+  static std::map<int, double> NestedFaceAreas() {
+    return {{3, GeosArea({{{1000, 2000}, 100}, {{1020, 2020}, 60}})},
+            {4, GeosArea({{{1200, 2000}, 100}})},
+            {5, GeosArea({{{1020, 2020}, 60}, {{1040, 2040}, 20}})},
+            {6, GeosArea({{{1040, 2040}, 20}})}};
+  }
+  // Sets the register's area of property 12.<property>; null leaves none.
+  void SetRegisterArea(int property, const char* area) {
+    auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+    cadastre.Imoti().Open();
+    db::Query(cadastre.Database, std::string("UPDATE IMOTI SET GRAREA = ") + area +
+                                     " WHERE IDENTM = 12 AND IDENTI = " + std::to_string(property))
+        .exec();
+    cadastre.Close();
+  }
+  // The CONTUR_AREA values of the CONTROL block of written lines, by contour, and what the error
+  // list got about contours since `before`.
+  struct WrittenAreas {
+    std::map<std::string, std::string> Values;
+    std::vector<std::string> Told;
+  };
+  WrittenAreas AreasOf(const std::vector<std::string>& lines, std::int32_t before) const {
+    WrittenAreas written;
+    for (const std::string& line : Section(lines, "CONTROL CADASTER", "END_CONTROL"))
+      if (line.starts_with("CONTUR_AREA "))
+        written.Values[line.substr(12, line.find(' ', 12) - 12)] = line.substr(line.rfind(' ') + 1);
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.starts_with("Контур")) written.Told.push_back(lists_.GraphErrors[i].text);
+    return written;
   }
 
   // A fixture for a format without forest and project layers leaves the forest plan and the

@@ -5,6 +5,7 @@
 // date given back after a run without the history filter, a failed one too.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,43 @@ TEST_F(PlainExportTest, NestedListsNameOnlyThePolygonsTheFileNumbers) {
   // The outer parcel's area is that of its ring less the nested one.
   EXPECT_EQ((std::vector<std::string>{"CONTUR_AREA 12000300  9600.000", "CONTUR_AREA 12000400  10000.000"}),
             std::vector<std::string>(lines.begin() + 5, lines.end()));
+}
+
+// Every format writes a contour's area as the CAD4 export does: the outline less the nested
+// outlines, the register's for a freed parcel, else the missing value and a word to the user.
+TEST_F(PlainExportTest, EveryFormatWritesTheAreaOfTheFaceAndTellsOfAnUnknownOne) {
+  NestAndFreeParcels();
+  const auto packed = [](int p) { return "12000" + std::to_string(p) + "00"; };
+  const struct {
+    const char* format;
+    std::function<std::vector<std::string>()> blocks;
+    std::function<std::string(int property)> id;
+  } cases[] = {
+      {"ZEM", [this] { return Blocks<TZemWriter>({"CADASTER"}); }, packed},
+      {"CAD3", [this] { return Blocks<TCAD3Writer>({"CADASTER"}); }, [](int p) { return "12." + std::to_string(p); }},
+      {"CAD2", [this] { return Blocks<TCAD2Writer>({"CADASTER"}); }, packed},
+  };
+  const auto run = [&](const auto& c) {
+    const std::int32_t before = lists_.GraphErrors.Count();
+    return AreasOf(c.blocks(), before);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    WrittenAreas written = run(c);
+    for (const auto& [property, area] : NestedFaceAreas()) {
+      ASSERT_TRUE(written.Values.contains(c.id(property))) << testing::PrintToString(written.Values);
+      EXPECT_NEAR(std::stod(written.Values[c.id(property)]), area, 1e-3) << c.id(property);
+    }
+    EXPECT_TRUE(written.Told.empty()) << testing::PrintToString(written.Told);
+  }
+  SetRegisterArea(4, "NULL");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    WrittenAreas written = run(c);
+    EXPECT_EQ(written.Values[c.id(4)], "100000000.000");
+    EXPECT_EQ(written.Told,
+              std::vector<std::string>{"Контур " + c.id(4) + ": площта му не е известна и е изведена като липсваща"});
+  }
 }
 
 TEST_F(PlainExportTest, APropertyNumberBeyondItsPlaceIsRefusedNamingTheProperty) {

@@ -90,8 +90,10 @@ void CMapDocument::BindMapCallbacks() {
     if (CSDBase* sd = primitive && primitive->Layer ? SDOf(primitive->Layer->LID) : nullptr)
       sd->OnPrimitiveCreated(primitive);
   };
+  // A freed polygon has no area, not one of 0: its register keeps the area it knew until the
+  // polygon is formed again.
   Map.OnPGAreaChanged = [this](int lid, int info, double area) {
-    if (CSDBase* sd = SDOf(lid)) sd->UpdateArea(info, area);
+    if (CSDBase* sd = SDOf(lid); sd && area > 0) sd->UpdateArea(info, area);
   };
 }
 
