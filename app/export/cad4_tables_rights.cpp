@@ -66,12 +66,11 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       formatbank::TDateTime term = kEmptyDate;
       if (type != 0 && type != 9) {
         area = Real(rights, "DOCAREA");
-        part = Int(rights, "CHPART");
-        share = Real(rights, "ZNPART");
         term = FileDate(Date(rights, "ENDDATE"));
-        if (share == 0.0 || share == 1.0) {
-          part = missing;
-          share = formatbank::kMissingReal;
+        // A whole share 1/1 is a share the import keeps: only a right without one has none written.
+        if (Real(rights, "ZNPART") != 0.0) {
+          part = IsNull(rights, "CHPART") ? missing : Int(rights, "CHPART");
+          share = Real(rights, "ZNPART");
         }
       }
       formatbank::TDateTime birth = kEmptyDate, death = kEmptyDate;

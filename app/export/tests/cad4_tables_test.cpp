@@ -12,6 +12,7 @@
 
 #include "app/export/tests/cad4_export_fixture.h"
 #include "app/export/tests/cad4_register_fixture.h"
+#include "app/import/tests/import_test_support.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/query.h"
 
@@ -193,7 +194,7 @@ TEST_F(Cad4TablesTest, AHistoryLayerClosesItsLivingRowsWithTheExportDate) {
        {"D \"12.4\",1, ,0, , ,8,\"\", ,\"\",\"\",\"\", , ,2, , , ,,15.06.2026,15.06.2026"}},
       {"SGRADI", "D \"12.3.2\"", {"D \"12.3.2\",2,1, ,5, ,\"\",\"\",2,0,3,2,0,\"\",15.03.2023,23.06.2023"}},
       // A project right has no dates in any mode.
-      {"PRAVA", "D \"12.3.1.1\"", {"D \"12.3.1.1\",1,\"7006061234\",3, , ,0.000, ,1, ,\"\",F, , , "}},
+      {"PRAVA", "D \"12.3.1.1\"", {"D \"12.3.1.1\",1,\"7006061234\",3,1,1.000,0.000, ,1, ,\"\",F, , , "}},
       {"OGRPIMO", "D ", {"D \"12.3\",2,1, ,1,15.06.2026,15.06.2026", "D \"12.4\",3,3,1,0,15.03.2023,27.07.2024"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.rows, rows(c.table, c.start)) << c.table;
@@ -281,6 +282,28 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   ImportIntoANewMap();
   EXPECT_EQ(first, Export());
   EXPECT_EQ(bytes, FileBytes());
+}
+
+// The share of a right comes back as it was, a whole one 1/1 too, and no share stays none.
+TEST_F(Cad4RoundTripTest, ARightsShareComesBackAsItWas) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+  cadastre.Prava().Open();
+  db::Query(cadastre.Database, "UPDATE PRAVA SET CHPART = NULL, ZNPART = NULL WHERE ID = 3").exec();
+  cadastre.Close();
+  // Each right whose document carries a share, by its property and owner.
+  const auto shares = [this] {
+    return import_test::Rows(
+        doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Database,
+        "SELECT i.IDENTI || '.' || i.IDENTN || '.' || i.IDENTA || ' ' || p.Person || ' ' || IFNULL(r.CHPART, '-') ||"
+        " '/' || IFNULL(r.ZNPART, '-') FROM PRAVA r JOIN IMOTI i ON i.ID = r.IMOT_ID JOIN Persons p ON p.ID ="
+        " r.PERSON_ID JOIN DOCS d ON d.ID = r.REGDOC WHERE d.DOCTYPE NOT IN (0, 9) ORDER BY 1");
+  };
+  const std::vector<std::string> given = shares();
+  ASSERT_EQ(3u, given.size());
+  Export();
+  ImportIntoANewMap();
+  EXPECT_EQ(given, shares());
 }
 
 }  // namespace cad4_tables_test
