@@ -331,11 +331,6 @@ const Loss kLosses[] = {
      "PRAVA, колона DOCAREA"},
 };
 
-// What the import of a format's own file says: of the blocks the file holds for its other readers.
-const std::pair<const char*, const char*> kImportSays[] = {
-    {"CAD2", "Слой POCHKATEG не се поддържа от програмата"},
-};
-
 std::vector<Loss> Losses() {
   std::vector<Loss> all(std::begin(kLosses), std::end(kLosses));
   for (const Unplaced& u : kUnplaced) all.push_back({u.Format, "", NotCarried(u.Format, u.Column, u.Rows)});
@@ -656,10 +651,8 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
     EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << "not said: " << line;
   for (const std::string& line : said) EXPECT_EQ(1u, expected.count(line)) << "said, but no loss: " << line;
 
-  std::vector<std::string> importSays;
-  for (const auto& [name, line] : kImportSays)
-    if (format.Name == std::string(name)) importSays.push_back(line);
-  EXPECT_EQ(importSays, importSaid_) << "the import of the file";
+  // The import of a format's own file has nothing to say of it.
+  EXPECT_EQ(std::vector<std::string>{}, importSaid_) << "the import of the file";
 
   // Each column of each table of the format holds something in some row, or is named as lost.
   const TableValues values = ValuesByColumn(FirstLines());
@@ -684,8 +677,7 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
   }
 }
 
-// One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
-// kImportSays.
+// One row a format; its losses are rows of kUnplaced and kLosses.
 const FormatCase kFormats[] = {
     {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
      &FullRoundTripTest::FillPlain},
@@ -778,8 +770,6 @@ TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWh
   expected.push_back(owner("7001011234"));
   expected.push_back(owner("7002021234"));
   if (format.Plan) expected.push_back("2 Вече съществува регулационнен контур с този кадастрален номер.");
-  for (const auto& [name, line] : kImportSays)
-    if (format.Name == std::string(name)) expected.push_back("2 " + std::string(line));
   expected.insert(expected.end(), format.Lines, "2 " + Nxerrors::NxErrorMsg(engine_error::kDuplicateLine));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, said);
@@ -803,5 +793,52 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatReimportTest, ::testing::ValuesIn(kReimp
                          [](const ::testing::TestParamInfo<ReimportCase>& info) {
                            return std::string(info.param.Name);
                          });
+
+// The header's origin and window are those of the layers the file holds: a regulation plan and a
+// forest plan the format does not write leave them as they are, and the file comes back whole.
+struct HeaderCase {
+  const char* Name;
+  std::vector<std::string> (*Export)(RoundTripTest&);
+  std::pair<std::string, std::string> (*Run)(RoundTripTest&);
+};
+void PrintTo(const HeaderCase& format, std::ostream* out) { *out << format.Name; }
+
+class HeaderRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<HeaderCase> {
+public:
+  template <class TExport>
+  static std::vector<std::string> ExportLines(RoundTripTest& test) {
+    return static_cast<HeaderRoundTripTest&>(test).Export<TExport>();
+  }
+  template <class TExport, class TImport>
+  static std::pair<std::string, std::string> Run(RoundTripTest& test) {
+    return static_cast<HeaderRoundTripTest&>(test).RoundTrip<TExport, TImport>("again", nullptr);
+  }
+  // The header's lines of the origin and the window.
+  static std::vector<std::string> Frame(const std::vector<std::string>& lines) {
+    std::vector<std::string> frame;
+    for (const std::string& line : lines)
+      if (line.starts_with("REFERENCE ") || line.starts_with("WINDOW ")) frame.push_back(line);
+    return frame;
+  }
+};
+
+TEST_P(HeaderRoundTripTest, LayersTheFileDoesNotHoldLeaveTheHeaderAsItIs) {
+  const std::vector<std::string> without = Frame(GetParam().Export(*this));
+  ASSERT_EQ(2u, without.size());
+  // A plan lower and further left than the cadastre.
+  Import<TZEMReader>("plan.zem",
+                     kZemHeader + Block("REGPLAN", Square(31, 200, 500) + Contour(1, "120300", 250, 550, "31")));
+  ASSERT_TRUE(doc_->GetLayer(kRegulationLid, false));
+  EXPECT_EQ(without, Frame(GetParam().Export(*this)));
+  const auto [first, again] = GetParam().Run(*this);
+  EXPECT_EQ(first, again);
+}
+
+const HeaderCase kHeaderCases[] = {
+    {"ZEM", &HeaderRoundTripTest::ExportLines<CZEMExport>, &HeaderRoundTripTest::Run<CZEMExport, CZEMImport>},
+    {"CAD3", &HeaderRoundTripTest::ExportLines<CCAD3Export>, &HeaderRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, HeaderRoundTripTest, ::testing::ValuesIn(kHeaderCases),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace round_trip_test
