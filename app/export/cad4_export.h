@@ -45,8 +45,8 @@ public:
 
   LayerExportFlags DefaultLayerFlags{1, kNormalOutput};
   const CSelectedPrims* Selection;
-  // The shift of each table layer's document and order ids, by the ordinal of the layer.
-  std::vector<std::int32_t> DocOffsets, OrderOffsets;
+  // The shift of each table layer's order ids, by the ordinal of the layer.
+  std::vector<std::int32_t> OrderOffsets;
 
 private:
   void Run(const TUWindow* window);

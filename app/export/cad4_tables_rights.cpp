@@ -31,7 +31,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
 
   TableStep("PRAVA");
   if (WindowMode) pass.PropertyRefs.Sort();
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& persons = KeyedTable(cadastre.Persons());
     db::Table& docs = KeyedTable(cadastre.Docs());
@@ -90,10 +90,10 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                              ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
                              " собственик не се записват във файла");
       }
-      PutPRAVA(ident, Int(rights, "VIDS"), person,
-               document ? regdoc + DocOffsets[static_cast<std::size_t>(k)] : missing, part, share, area,
-               IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"), Int(rights, "PRAVOTYPE"), term,
-               OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(), birth, death, kEmptyDate);
+      PutPRAVA(ident, Int(rights, "VIDS"), person, document ? pass.DocumentCode(CurrentLID, regdoc) : missing, part,
+               share, area, IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"),
+               Int(rights, "PRAVOTYPE"), term, OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(),
+               birth, death, kEmptyDate);
       pass.NotCarried.Count(rights, "PRAVA", kRightLost);
     }
     SayNotCarried(pass);
@@ -179,17 +179,17 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
                                        parts > 3 ? Int(imoti, "IDENTA") : 0);
   };
   // The code of a document of the layer: none for no document, and for one the register lacks.
-  const auto docCode = [&](db::Table& docs, int k, std::int32_t id, const std::string& row) {
+  const auto docCode = [&](db::Table& docs, std::int32_t id, const std::string& row) {
     if (id == 0) return formatbank::kMissingInt;
     if (!docs.findKey({id})) {
       Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
       return formatbank::kMissingInt;
     }
-    return id + DocOffsets[static_cast<std::size_t>(k)];
+    return pass.DocumentCode(CurrentLID, id);
   };
 
   TableStep("OGRPIMO");
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
     cadastre.Ogr().Open();
@@ -199,9 +199,11 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       const std::int32_t imotId = Int(rows, "IMOT_ID");
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
       const std::string name = RowName("Ограничение", Int(rows, "ID"));
-      PutOGRPIMO(identOf(imoti, imotId, 4, name), Int(rows, "OGRTYPE"), docCode(docs, k, Int(rows, "REGDOC"), name),
-                 docCode(docs, k, Int(rows, "ENDDOC"), name), Int(rows, "STATUS"), birthOf(rows, flags),
-                 deathOf(rows, flags));
+      // Numbered in the order of the columns, as the import meets them.
+      const std::int32_t registered = docCode(docs, Int(rows, "REGDOC"), name);
+      const std::int32_t ended = docCode(docs, Int(rows, "ENDDOC"), name);
+      PutOGRPIMO(identOf(imoti, imotId, 4, name), Int(rows, "OGRTYPE"), registered, ended, Int(rows, "STATUS"),
+                 birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) {
         pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
         pass.DocumentRefs.Add({CurrentLID, Int(rows, "ENDDOC")});
@@ -211,7 +213,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
   });
 
   TableStep("SERVITUTI");
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
     cadastre.Servituti().Open();
@@ -226,7 +228,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       const std::string name = RowName("Сервитут", Int(rows, "ID"));
       const std::string ident1 = identOf(imoti, first, 3, name), ident2 = identOf(imoti, second, 3, name);
       PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), RealOrMissing(rows, "WIDTH"),
-                   docCode(docs, k, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
+                   docCode(docs, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
       pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);
     }

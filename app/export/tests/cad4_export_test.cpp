@@ -203,9 +203,13 @@ TEST_F(Cad4ExportTest, TwoCadastreLayersNumberTheirChainsOnAndTheProjectLayerHas
   auto exporter = Make();
   exporter->Execute(nullptr);
   exporter->WriteFile();
-  EXPECT_EQ((std::vector<std::int32_t>{0, 3}), exporter->DocOffsets) << "the second layer's ids after the first's";
   EXPECT_EQ((std::vector<std::int32_t>{0, 0}), exporter->OrderOffsets);
   const std::vector<std::string> lines = Lines();
+  // No row names a document: they are numbered in the order of their ids, each once.
+  std::vector<std::string> codes;
+  for (const std::string& row : Records(Section(lines, "TABLE DOCS", "END_TABLE"), 'D'))
+    codes.push_back(row.substr(0, row.find(',')));
+  EXPECT_EQ((std::vector<std::string>{"D 1", "D 2", "D 3"}), codes);
   const auto block = Section(lines, "LAYER CADASTER", "END_LAYER");
   const auto chains = Records(block, 'L');
   ASSERT_EQ(3u, chains.size()) << testing::PrintToString(block);

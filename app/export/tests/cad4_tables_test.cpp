@@ -284,6 +284,29 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   EXPECT_EQ(bytes, FileBytes());
 }
 
+// A restriction's document registered after an easement's is named by the file before it: the
+// file numbers documents in the order it names them, which is the order the import registers them,
+// and comes back byte for byte.
+TEST_F(Cad4RoundTripTest, DocumentsNamedInAnotherOrderThanRegisteredComeBackByteForByte) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+  cadastre.Docs().Open();
+  for (const char* sql : {
+           "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE) VALUES (4, 68134, 1, 'С-4', 44700, 44700),"
+           " (5, 68134, 1, 'О-5', 44800, 44800)",
+           "UPDATE SERVITUTI SET REGDOC = 4",
+           "UPDATE OGR SET REGDOC = 5 WHERE ID = 1",
+       })
+    db::Query(cadastre.Database, sql).exec();
+  cadastre.Close();
+  const std::vector<std::string> first = Export();
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
+  const std::string bytes = FileBytes();
+  ImportIntoANewMap();
+  EXPECT_EQ(first, Export());
+  EXPECT_EQ(bytes, FileBytes());
+}
+
 // The share of a right comes back as it was, a whole one 1/1 too, and no share stays none.
 TEST_F(Cad4RoundTripTest, ARightsShareComesBackAsItWas) {
   LeaveOutWhatTheImportDoesNotKeep();
