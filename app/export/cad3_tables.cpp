@@ -170,15 +170,28 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   {
     db::Query represented(pass.Cadastre.Database, kRepresentedPersons);
     represented.open();
-    KeySet representatives;
+    KeySet representatives, named;
     if (WindowMode) {
       for (bool row = represented.first(); row; row = represented.next())
         if (pass.ExportedOwners.Contains(Int(represented, "ID"))) representatives.Add(Int(represented, "sperson_id"));
       representatives.Sort();
     }
+    const auto written = [&](std::int32_t id) {
+      return !WindowMode || pass.ExportedOwners.Contains(id) || representatives.Contains(id);
+    };
+    // The representatives whose numbers the written owners name.
+    for (bool row = represented.first(); row; row = represented.next())
+      if (written(Int(represented, "ID")) && !Nameless(represented) &&
+          !trimmed(Text(represented, "sperson_person")).empty())
+        named.Add(Int(represented, "sperson_id"));
+    named.Sort();
     const auto person = [&](db::DataSet& row, const std::string& representative) {
       const std::int32_t id = Int(row, "ID");
-      if (WindowMode && !pass.ExportedOwners.Contains(id) && !representatives.Contains(id)) return;
+      if (!written(id)) return;
+      if (Nameless(row)) {
+        if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) Warn(TargetLID, NamelessOwnerLost(id));
+        return;
+      }
       const FirmParts firm = SplitFirm(Text(row, "Firmreg"));
       PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), 100, Int(row, "Eknm"), Int(row, "Zip"),
                  pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),

@@ -24,6 +24,7 @@ struct Cad4TablePass {
   std::int32_t CadastreOrders = 0;  // the sum of every table layer's largest order id
   CAD4TableKeys StreetRefs, PropertyRefs, LocalityRefs, OrderRefs, PersonRefs, DocumentRefs, PublisherRefs;
   CAD4TableKeys BuildingRefs;  // in writing order, never sorted
+  CAD4TableKeys NamedPersons;  // the owners of the written rights, in every mode
   CAD4IntKeys RepresentativeRefs, RegContourRefs, RegOrderRefs, RegPublisherRefs;
   CAD4WrittenCodes WrittenStreets{100}, WrittenLocalities{100}, WrittenPublishers{100};
   CAD4WrittenTexts WrittenPersons{100}, WrittenOrderNumbers{100};

@@ -51,10 +51,12 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                                             Int(imoti, "IDENTA"));
       else
         lacks("имот", imotId);
-      if (persons.findKey({personId}))
+      if (persons.findKey({personId})) {
         person = Mik(persons, "Person");
-      else
+        if (!trimmed(person).empty()) pass.NamedPersons.Add({CurrentLID, personId});
+      } else {
         lacks("собственик", personId);
+      }
       const std::int32_t regdoc = Int(rights, "REGDOC");
       const bool document = docs.findKey({regdoc});
       if (!document) lacks("документ", regdoc);
@@ -143,15 +145,29 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       }
       pass.RepresentativeRefs.Sort();
     }
+    // The owners the file names: by the written rights, and as representatives of written owners.
+    pass.NamedPersons.Sort();
+    CAD4IntKeys representatives;
     for (bool row = represented.first(); row; row = represented.next())
-      if (passes(represented)) write(represented, Mik(represented, "sperson_person"));
+      if (passes(represented) && !Nameless(represented) && !trimmed(Text(represented, "sperson_person")).empty())
+        representatives.Add(Int(represented, "sperson_id"));
+    representatives.Sort();
+    const auto nameless = [&](db::DataSet& row) {
+      if (!Nameless(row)) return false;
+      const std::int32_t id = Int(row, "ID");
+      if (!pass.NamedPersons.Contains({CurrentLID, id}) && !representatives.Contains(id))
+        Warn(CurrentLID, NamelessOwnerLost(id));
+      return true;
+    };
+    for (bool row = represented.first(); row; row = represented.next())
+      if (passes(represented) && !nameless(represented)) write(represented, Mik(represented, "sperson_person"));
     // The persons without a representative, and those whose representative is gone.
     db::Query alone(cadastre.Database,
                     "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
                     " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID");
     alone.open();
     for (bool row = alone.first(); row; row = alone.next(), Step(0, {})) {
-      if (!passes(alone)) continue;
+      if (!passes(alone) || nameless(alone)) continue;
       if (const std::int32_t agent = Int(alone, "Sperson"); agent != 0)
         Warn(CurrentLID,
              RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");

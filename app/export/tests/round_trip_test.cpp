@@ -841,4 +841,72 @@ const HeaderCase kHeaderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, HeaderRoundTripTest, ::testing::ValuesIn(kHeaderCases),
                          [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.Name); });
 
+// An owner without a name, a placeholder the imports make for a number they meet without its row,
+// is no row of PERSONS, which every import would refuse: one that a right or (where the file has
+// the column) a representative names comes back by that number, one that nothing names is said.
+struct NamelessCase {
+  const char* Name;
+  std::pair<std::string, std::string> (*Run)(RoundTripTest&);
+  bool Representatives;  // the file names an owner's representative
+};
+void PrintTo(const NamelessCase& format, std::ostream* out) { *out << format.Name; }
+
+class NamelessOwnerTest : public RoundTripTest, public ::testing::WithParamInterface<NamelessCase> {
+public:
+  void SetUp() override {
+    withForestAndProject_ = false;
+    RoundTripTest::SetUp();
+    for (const char* sql : {
+             // 2 represents Ivan, 3 is named by nothing, 4 owns a right on 12.4.
+             "INSERT INTO Persons (ID, Person, Name) VALUES (2, '7009091234', NULL), (3, '7008081234', ''),"
+             " (4, '7007071234', ' ')",
+             "UPDATE Persons SET Sperson = 2 WHERE ID = 1",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS, "
+             "PROJ)"
+             " VALUES (2, (SELECT ID FROM IMOTI WHERE IDENTI = 4), 4, 1, 45000, 1, 1, 2, 1250, 1, 0)",
+         })
+      Sql(sql);
+  }
+  template <class TExport, class TImport>
+  static std::pair<std::string, std::string> Run(RoundTripTest& test) {
+    return static_cast<NamelessOwnerTest&>(test).RoundTrip<TExport, TImport>("again", nullptr);
+  }
+};
+
+TEST_P(NamelessOwnerTest, IsNoRowOfTheFileAndComesBackByTheNumberThatNamesIt) {
+  const NamelessCase& format = GetParam();
+  const auto [first, again] = format.Run(*this);
+  EXPECT_EQ(first, again);
+  for (const std::string& row : Rows(firstLines_, "PERSONS"))
+    for (const char* number : {"7009091234", "7008081234", "7007071234"})
+      EXPECT_FALSE(row.starts_with(std::string("D \"") + number)) << row;
+  std::vector<std::string> said;
+  for (const std::string& line : firstSaid_)
+    if (line.starts_with("Собственик с ID = ")) said.push_back(line);
+  std::vector<std::string> expected;
+  if (!format.Representatives)
+    expected.push_back("Собственик с ID = 2: няма име или номер и не е изведен в таблица PERSONS");
+  expected.push_back("Собственик с ID = 3: няма име или номер и не е изведен в таблица PERSONS");
+  EXPECT_EQ(expected, said);
+  // The numbers the file names come back, a representative as Ivan's.
+  EXPECT_EQ("7007071234",
+            import_test::One(Cadastre().Database, "SELECT Person FROM Persons WHERE Person = '7007071234'"));
+  EXPECT_EQ(format.Representatives ? "7009091234" : "",
+            import_test::One(Cadastre().Database,
+                             "SELECT IFNULL((SELECT b.Person FROM Persons b WHERE b.ID = a.Sperson), '') FROM Persons a"
+                             " WHERE a.Person = '7001011234'"));
+  EXPECT_EQ("(0 rows)", import_test::One(Cadastre().Database, "SELECT ID FROM Persons WHERE Person = '7008081234'"));
+}
+
+const NamelessCase kNamelessCases[] = {
+    {"ZEM", &NamelessOwnerTest::Run<CZEMExport, CZEMImport>, false},
+    {"CAD2", &NamelessOwnerTest::Run<CCAD2Export, CCAD2Import>, false},
+    {"CAD3", &NamelessOwnerTest::Run<CCAD3Export, CCAD3Import>, true},
+    {"CAD4", &NamelessOwnerTest::Run<WholeMapCad4Export, CCAD4Import>, true},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, NamelessOwnerTest, ::testing::ValuesIn(kNamelessCases),
+                         [](const ::testing::TestParamInfo<NamelessCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
 }  // namespace round_trip_test
