@@ -460,9 +460,6 @@ public:
 
 struct FormatCase {
   const char* Name;
-  // Whether the format carries a regulation plan: the fixture has one only then (the header's
-  // window of a file without the plan's layer would not come back).
-  bool Plan;
   // Whether it carries the forest plan and the project layer, which the fixture has only then.
   bool ForestAndProject;
   std::span<const formatbank::CadTableDef> (*Tables)();
@@ -616,7 +613,8 @@ std::string ColumnOfLabel(const std::string& said) {
 
 TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIsSaid) {
   const FormatCase& format = GetParam();
-  if (format.Plan) AddPlan();
+  // Every fixture has a regulation plan: a format that does not write it leaves its header as it is.
+  AddPlan();
   if (format.Fill) format.Fill(*this);
   const RegisterValues given = ValuesOf(Cadastre().Database);
   // The rows of DOCS of each number: a document that several rows of the file name comes back one.
@@ -679,13 +677,13 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
 
 // One row a format; its losses are rows of kUnplaced and kLosses.
 const FormatCase kFormats[] = {
-    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
+    {"CAD2", false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
      &FullRoundTripTest::FillPlain},
-    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
+    {"CAD3", false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
      &FullRoundTripTest::FillPlain},
-    {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
+    {"CAD4", true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
-    {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
+    {"ZEM", true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
      &FormatRoundTripTest::FillBuildingOldNumber},
 };
 
