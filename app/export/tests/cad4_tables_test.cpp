@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,26 +246,36 @@ protected:
   std::string BuildingPolygons() const override {
     return BuildingSquare(5, 1310, 16) + BuildingSquare(6, 1335, 17) + BuildingSquare(7, 1360, 18);
   }
-  // The registers without what the import by its rules does not keep.
-  void LeaveOutWhatTheImportDoesNotKeep() {
+  // Statements on the registers of the cadastre layer.
+  void Sql(std::initializer_list<const char*> statements) {
     auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
     cadastre.Imoti().Open();
-    for (const char* sql : {
-             // A building comes in only with its polygon: 12.3.1 and 12.3.2 take those of 12.6 and 12.7.
-             "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 6) WHERE ID = 10",
-             "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 7) WHERE ID = 11",
-             "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
-             // A right on an owner that is gone has no owner to name.
-             "DELETE FROM PRAVA WHERE ID = 2",
-             // Owners are numbered in the order the file first names them (its rights, then the
-             // representatives), and the file lists them by number.
-             "UPDATE Persons SET ID = 100 + CASE ID WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 2 WHEN 5 THEN 3"
-             " WHEN 6 THEN 4 ELSE ID END, Sperson = CASE Sperson WHEN 2 THEN 5 WHEN 3 THEN 6 ELSE Sperson END",
-             "UPDATE Persons SET ID = ID - 100",
-             "UPDATE PRAVA SET PERSON_ID = CASE PERSON_ID WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 4 ELSE PERSON_ID END",
-         })
-      db::Query(cadastre.Database, sql).exec();
+    for (const char* sql : statements) db::Query(cadastre.Database, sql).exec();
     cadastre.Close();
+  }
+  // The last file, imported into a new map, exports to the same lines and bytes.
+  void ExpectItComesBack(const std::vector<std::string>& first) {
+    const std::string bytes = FileBytes();
+    ImportIntoANewMap();
+    EXPECT_EQ(first, Export());
+    EXPECT_EQ(bytes, FileBytes());
+  }
+  // The registers without what the import by its rules does not keep.
+  void LeaveOutWhatTheImportDoesNotKeep() {
+    Sql({
+        // A building comes in only with its polygon: 12.3.1 and 12.3.2 take those of 12.6 and 12.7.
+        "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 6) WHERE ID = 10",
+        "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 7) WHERE ID = 11",
+        "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
+        // A right on an owner that is gone has no owner to name.
+        "DELETE FROM PRAVA WHERE ID = 2",
+        // Owners are numbered in the order the file first names them (its rights, then the
+        // representatives), and the file lists them by number.
+        "UPDATE Persons SET ID = 100 + CASE ID WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 2 WHEN 5 THEN 3"
+        " WHEN 6 THEN 4 ELSE ID END, Sperson = CASE Sperson WHEN 2 THEN 5 WHEN 3 THEN 6 ELSE Sperson END",
+        "UPDATE Persons SET ID = ID - 100",
+        "UPDATE PRAVA SET PERSON_ID = CASE PERSON_ID WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 4 ELSE PERSON_ID END",
+    });
   }
 };
 
@@ -278,10 +289,7 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   // What the file cannot hold is said; the project right comes back as one, without its days.
   EXPECT_EQ(AfterTheLandLines({kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува"}),
             Warnings());
-  const std::string bytes = FileBytes();
-  ImportIntoANewMap();
-  EXPECT_EQ(first, Export());
-  EXPECT_EQ(bytes, FileBytes());
+  ExpectItComesBack(first);
 }
 
 // A restriction's document registered after an easement's is named by the file before it: the
@@ -289,31 +297,21 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
 // and comes back byte for byte.
 TEST_F(Cad4RoundTripTest, DocumentsNamedInAnotherOrderThanRegisteredComeBackByteForByte) {
   LeaveOutWhatTheImportDoesNotKeep();
-  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
-  cadastre.Docs().Open();
-  for (const char* sql : {
-           "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE) VALUES (4, 68134, 1, 'С-4', 44700, 44700),"
-           " (5, 68134, 1, 'О-5', 44800, 44800)",
-           "UPDATE SERVITUTI SET REGDOC = 4",
-           "UPDATE OGR SET REGDOC = 5 WHERE ID = 1",
-       })
-    db::Query(cadastre.Database, sql).exec();
-  cadastre.Close();
+  Sql({
+      "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE) VALUES (4, 68134, 1, 'С-4', 44700, 44700),"
+      " (5, 68134, 1, 'О-5', 44800, 44800)",
+      "UPDATE SERVITUTI SET REGDOC = 4",
+      "UPDATE OGR SET REGDOC = 5 WHERE ID = 1",
+  });
   const std::vector<std::string> first = Export();
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
-  const std::string bytes = FileBytes();
-  ImportIntoANewMap();
-  EXPECT_EQ(first, Export());
-  EXPECT_EQ(bytes, FileBytes());
+  ExpectItComesBack(first);
 }
 
 // The share of a right comes back as it was, a whole one 1/1 too, and no share stays none.
 TEST_F(Cad4RoundTripTest, ARightsShareComesBackAsItWas) {
   LeaveOutWhatTheImportDoesNotKeep();
-  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
-  cadastre.Prava().Open();
-  db::Query(cadastre.Database, "UPDATE PRAVA SET CHPART = NULL, ZNPART = NULL WHERE ID = 3").exec();
-  cadastre.Close();
+  Sql({"UPDATE PRAVA SET CHPART = NULL, ZNPART = NULL WHERE ID = 3"});
   // Each right whose document carries a share, by its property and owner.
   const auto shares = [this] {
     return import_test::Rows(
