@@ -19,7 +19,8 @@ using Lost = table_fields::NotCarriedColumns::Lost;
 // The file's SROK holds the right's end; the register's own term, number and database have no
 // column, nor the document that ended the right.
 constexpr Lost kRightLost[] = {{"SROK"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}};
-constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}};
+// PERSONS has no column for an owner's contacts, remarks, number, locality or origin.
+constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
 // Nor the document that ended an easement.
 constexpr Lost kEasementEndLost[] = {{"ENDDOC"}};
 

@@ -202,6 +202,8 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "PRAVA, колона VNUM", 1},
     {"CAD4", "Persons, колона Comment", 1},
     {"CAD4", "Persons, колона Email", 1},
+    {"CAD4", "Persons, колона Mestnost", 2},
+    {"CAD4", "Persons, колона Proizhod", 2},
     {"CAD4", "Persons, колона Tel", 1},
     {"CAD4", "Persons, колона Vnum", 1},
     {"CAD4", "SERVITUTI, колона ENDDOC", 1},
@@ -504,6 +506,8 @@ public:
              "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
              "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
+             // An owner's locality and origin, which PERSONS has no column for.
+             "UPDATE Persons SET Mestnost = 1, Proizhod = 1",
              "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE Persons SET Country = 'BG'",
              "UPDATE Ulici SET Grao = '123'",
