@@ -58,6 +58,7 @@ private:
   // The register tables in the order of the format, each in a unit of its own.
   void ExportPropertyTables(Cad4TablePass& pass);     // POZEMLIMOTI, SGRADI, APARTS
   void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
+  void ExportOwnerTable(Cad4TablePass& pass);         // PERSONS, after the rights that name them
   void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
   // DOCS, ZAPOVEDI; the regulation orders join the cadastre's.
   void ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation);

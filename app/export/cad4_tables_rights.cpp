@@ -103,7 +103,11 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
     cadastre.Prava().Close();
     cadastre.Persons().Close();
   });
+  ExportOwnerTable(pass);
+}
 
+void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
+  const TDateTime now = Now();
   TableStep("PERSONS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Persons().Open();
