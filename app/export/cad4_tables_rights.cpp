@@ -130,6 +130,8 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
       pass.WrittenPersons.insert(Text(row, "Person"));
       pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
       pass.NotCarried.Count(row, "Persons", kPersonLost);
+      // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
+      pass.NotCarried.Count(trimmed(Text(row, "Eknm")) != std::to_string(Document->EKNM), "Persons", "Eknm");
     };
     // The owners with a representative, by ID.
     db::Query represented(cadastre.Database,

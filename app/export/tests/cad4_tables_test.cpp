@@ -36,6 +36,12 @@ std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
   lines.insert(lines.begin(), std::begin(land), std::end(land));
   return lines;
 }
+// The fixture's owners have no EKATTE: the file's addresses are of its settlement, which they come
+// back with.
+std::string OwnersSettlement(int rows) {
+  return "Таблица Persons, колона Eknm: форматът CAD4 няма място за нея, не е изведена в " + std::to_string(rows) +
+         (rows == 1 ? " ред" : " реда");
+}
 
 class Cad4TablesTest : public Cad4ExportTest {
 protected:
@@ -82,7 +88,8 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   ExpectGolden(lines, "whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
   EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                               "Собственик с ID = 6: представител с ID = 77 не съществува"}),
+                               "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
+                               OwnersSettlement(1)}),
             Warnings());
   // The progress names the tables in the order of the format.
   const std::string step = "Извеждане на таблица ";
@@ -157,7 +164,7 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
   EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                               "Собственик с ID = 6: представител с ID = 77 не съществува",
+                               "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
                                "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
             Warnings());
 
@@ -287,7 +294,8 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   ASSERT_EQ(4u, Records(Section(first, "TABLE PRAVA", "END_TABLE"), 'D').size());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
   // What the file cannot hold is said; the project right comes back as one, without its days.
-  EXPECT_EQ(AfterTheLandLines({kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува"}),
+  EXPECT_EQ(AfterTheLandLines(
+                {kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува", OwnersSettlement(6)}),
             Warnings());
   ExpectItComesBack(first);
 }

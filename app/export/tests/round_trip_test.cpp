@@ -202,6 +202,7 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "PRAVA, колона VNUM", 1},
     {"CAD4", "Persons, колона Comment", 1},
     {"CAD4", "Persons, колона Email", 1},
+    {"CAD4", "Persons, колона Eknm", 1},
     {"CAD4", "Persons, колона Mestnost", 2},
     {"CAD4", "Persons, колона Proizhod", 2},
     {"CAD4", "Persons, колона Tel", 1},
@@ -584,6 +585,19 @@ std::string ValueOf(const std::string& table, const std::string& column) {
   return "x." + column;
 }
 
+// A row of a register by what the files name it by, the same in both maps.
+std::string RowKeyOf(const std::string& table) {
+  const std::string property = "(SELECT IDENTI || '.' || IDENTN || '.' || IDENTA FROM IMOTI WHERE ID = x.";
+  if (table == "IMOTI") return "x.IDENTI || '.' || x.IDENTN || '.' || x.IDENTA";
+  if (table == "DOCS") return "x.DOCNUM";
+  if (table == "Persons") return "x.Person";
+  if (table == "OGR") return property + "IMOT_ID) || '/' || x.OGRTYPE";
+  if (table == "SERVITUTI") return property + "IMOT_ID) || '/' || " + property + "IMOT_ID1)";
+  return property +
+         "IMOT_ID) || '/' || (SELECT Person FROM Persons WHERE ID = x.PERSON_ID) || '/' ||"
+         " IFNULL((SELECT DOCNUM FROM DOCS WHERE ID = x.REGDOC), '')";
+}
+
 // The values that tell something of each register column: what a map holds of it. How many rows
 // hold each is the business of the byte-for-byte comparison of the two exports.
 using RegisterValues = std::map<std::string, std::set<std::string>>;
@@ -591,12 +605,13 @@ RegisterValues ValuesOf(const std::shared_ptr<db::Database>& database) {
   RegisterValues values;
   for (const RegisterTable& table : RegisterTables())
     for (const std::string& column : table.Columns) {
-      db::Query rows(database, "SELECT " + ValueOf(table.Name, column) + " FROM " + table.Name + " x");
+      db::Query rows(database, "SELECT " + RowKeyOf(table.Name) + ", " + ValueOf(table.Name, column) + " FROM " +
+                                   table.Name + " x");
       rows.open();
       auto& held = values[std::string(table.Name) + ", колона " + column];
       for (bool row = rows.first(); row; row = rows.next())
-        if (const std::string v = rows.field(0).isNull() ? std::string() : rows.field(0).asString(); !Blank(v))
-          held.insert(v);
+        if (const std::string v = rows.field(1).isNull() ? std::string() : rows.field(1).asString(); !Blank(v))
+          held.insert(rows.field(0).asString() + " = " + v);
     }
   return values;
 }
