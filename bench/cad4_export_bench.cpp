@@ -128,7 +128,7 @@ struct RegisterMap {
                          [] { return 46188.0; });
     exporter.ExportTables(0);
     exporter.Discard();
-    return static_cast<int>(exporter.DocOffsets.size());
+    return static_cast<int>(exporter.OrderOffsets.size());
   }
 
   BenchProgram program;

@@ -36,6 +36,7 @@ public:
 
 private:
   void ExportProperties(plain_tables::PlainTablePass& pass);    // POZEML_IMOTI, SGRADI, APARTS
-  void ExportRights(plain_tables::PlainTablePass& pass);        // PRAVA, PERSONS, SERVITUTI
+  void ExportRights(plain_tables::PlainTablePass& pass);        // PRAVA, PERSONS, OGRPIMO, SERVITUTI
+  void ExportOwners(plain_tables::PlainTablePass& pass);        // PERSONS, after the rights that name them
   void ExportNomenclature(plain_tables::PlainTablePass& pass);  // ULIC, MESTNOSTI, IZDATELI
 };

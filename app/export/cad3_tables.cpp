@@ -166,40 +166,7 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
 
-  TableStep("PERSONS", 2);
-  {
-    db::Query represented(pass.Cadastre.Database, kRepresentedPersons);
-    represented.open();
-    KeySet representatives;
-    if (WindowMode) {
-      for (bool row = represented.first(); row; row = represented.next())
-        if (pass.ExportedOwners.Contains(Int(represented, "ID"))) representatives.Add(Int(represented, "sperson_id"));
-      representatives.Sort();
-    }
-    const auto person = [&](db::DataSet& row, const std::string& representative) {
-      const std::int32_t id = Int(row, "ID");
-      if (WindowMode && !pass.ExportedOwners.Contains(id) && !representatives.Contains(id)) return;
-      const FirmParts firm = SplitFirm(Text(row, "Firmreg"));
-      PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), 100, Int(row, "Eknm"), Int(row, "Zip"),
-                 pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
-                 Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
-                 representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
-      pass.NotCarried(row, "Persons", kCad3PersonLost);
-      pass.NotCarried(ForeignCountry(row), "Persons", "Country");
-      if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
-    };
-    for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
-      person(represented, Mik(represented, "sperson_person"));
-    db::Query unrepresented(pass.Cadastre.Database, kUnrepresentedPersons);
-    unrepresented.open();
-    for (bool row = unrepresented.first(); row; row = unrepresented.next(), Step(0, {})) {
-      // An owner whose representative is gone is written without him rather than left out.
-      if (const std::int32_t gone = Int(unrepresented, "Sperson"); gone != 0)
-        Warn(TargetLID, RowName("Лице", Int(unrepresented, "ID")) + ": представител с ID = " + std::to_string(gone) +
-                            " не съществува");
-      person(unrepresented, {});
-    }
-  }
+  ExportOwners(pass);
 
   // The restrictions, which the import reads back as the CAD2 one does.
   TableStep("OGRPIMO");
@@ -221,6 +188,54 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
   pass.Cadastre.Imoti().Close();
+}
+
+void CCAD3Export::ExportOwners(PlainTablePass& pass) {
+  TableStep("PERSONS", 2);
+  db::Query represented(pass.Cadastre.Database, kRepresentedPersons);
+  represented.open();
+  KeySet representatives, named;
+  if (WindowMode) {
+    for (bool row = represented.first(); row; row = represented.next())
+      if (pass.ExportedOwners.Contains(Int(represented, "ID"))) representatives.Add(Int(represented, "sperson_id"));
+    representatives.Sort();
+  }
+  const auto written = [&](std::int32_t id) {
+    return !WindowMode || pass.ExportedOwners.Contains(id) || representatives.Contains(id);
+  };
+  // The representatives whose numbers the written owners name.
+  for (bool row = represented.first(); row; row = represented.next())
+    if (written(Int(represented, "ID")) && !Nameless(represented) &&
+        !trimmed(Text(represented, "sperson_person")).empty())
+      named.Add(Int(represented, "sperson_id"));
+  named.Sort();
+  const auto person = [&](db::DataSet& row, const std::string& representative) {
+    const std::int32_t id = Int(row, "ID");
+    if (!written(id)) return;
+    if (Nameless(row)) {
+      if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) Warn(TargetLID, NamelessOwnerLost(id));
+      return;
+    }
+    const FirmParts firm = SplitFirm(Text(row, "Firmreg"));
+    PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), 100, Int(row, "Eknm"), Int(row, "Zip"),
+               pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
+               Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
+               representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
+    pass.NotCarried(row, "Persons", kCad3PersonLost);
+    pass.NotCarried(ForeignCountry(row), "Persons", "Country");
+    if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
+  };
+  for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
+    person(represented, Mik(represented, "sperson_person"));
+  db::Query unrepresented(pass.Cadastre.Database, kUnrepresentedPersons);
+  unrepresented.open();
+  for (bool row = unrepresented.first(); row; row = unrepresented.next(), Step(0, {})) {
+    // An owner whose representative is gone is written without him rather than left out.
+    if (const std::int32_t gone = Int(unrepresented, "Sperson"); gone != 0)
+      Warn(TargetLID, RowName("Лице", Int(unrepresented, "ID")) + ": представител с ID = " + std::to_string(gone) +
+                          " не съществува");
+    person(unrepresented, {});
+  }
 }
 
 void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {

@@ -129,15 +129,12 @@ void CCAD4Export::ForEachTableLayer(const std::function<void(int, const LayerExp
 
 void CCAD4Export::ExportTables(int lid) {
   if (std::find(kExportCadastreLids.begin(), kExportCadastreLids.end(), lid) == kExportCadastreLids.end()) return;
-  DocOffsets.clear();
   OrderOffsets.clear();
   // Ids of several layers are kept apart by the largest id of each layer before.
-  std::int32_t docs = 0, orders = 0;
+  std::int32_t orders = 0;
   ForEachTableLayer([&](int, const LayerExportFlags&, CSDCadaster& cadastre) {
     CheckStop();
-    DocOffsets.push_back(docs);
     OrderOffsets.push_back(orders);
-    docs += LargestId(cadastre, "DOCS");
     orders += LargestId(cadastre, "Zapovedi");
   });
   Cad4TablePass pass;

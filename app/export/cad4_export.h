@@ -45,8 +45,8 @@ public:
 
   LayerExportFlags DefaultLayerFlags{1, kNormalOutput};
   const CSelectedPrims* Selection;
-  // The shift of each table layer's document and order ids, by the ordinal of the layer.
-  std::vector<std::int32_t> DocOffsets, OrderOffsets;
+  // The shift of each table layer's order ids, by the ordinal of the layer.
+  std::vector<std::int32_t> OrderOffsets;
 
 private:
   void Run(const TUWindow* window);
@@ -58,6 +58,7 @@ private:
   // The register tables in the order of the format, each in a unit of its own.
   void ExportPropertyTables(Cad4TablePass& pass);     // POZEMLIMOTI, SGRADI, APARTS
   void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
+  void ExportOwnerTable(Cad4TablePass& pass);         // PERSONS, after the rights that name them
   void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
   // DOCS, ZAPOVEDI; the regulation orders join the cadastre's.
   void ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation);

@@ -26,7 +26,6 @@ using export_rules::kNoIdentifier;
 using export_rules::kNoIdentifierType;
 
 using cad4_values::FileDate;
-using cad4_values::OrZero;
 
 // The validity dates of a record by the layer's output mode.
 struct OutputDates {
@@ -75,9 +74,10 @@ bool Cad4Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
   const TUPoint at = gs.Get_Pos();
   const OutputDates dates = DatesOf(gs, CurLayerFlags, Now());
   this->PutPOINT(userIndex, found ? export_rules::WholeNumber(record.nomer) : 0, at.x - OriginX, at.y - OriginY,
-                 gs.Get_Height(), gs.Get_SBClass(), OrZero(record.mx), OrZero(record.my), gs.Get_HeightClass(),
-                 OrZero(record.mh), OrZero(record.mst), OrZero(record.msg), OrZero(record.sgn), record.cen ? 1 : 0,
-                 record.ono, dates.birth, dates.death);
+                 gs.Get_Height(), gs.Get_SBClass(), cad4_values::OrMissing(record.mx),
+                 cad4_values::OrMissing(record.my), gs.Get_HeightClass(), cad4_values::OrMissing(record.mh),
+                 cad4_values::OrMissing(record.mst), cad4_values::OrMissing(record.msg),
+                 cad4_values::OrMissing(record.sgn), record.cen ? 1 : 0, record.ono, dates.birth, dates.death);
   Record(ExportedPoints, gs);
   return true;
 }

@@ -24,6 +24,7 @@ struct Cad4TablePass {
   std::int32_t CadastreOrders = 0;  // the sum of every table layer's largest order id
   CAD4TableKeys StreetRefs, PropertyRefs, LocalityRefs, OrderRefs, PersonRefs, DocumentRefs, PublisherRefs;
   CAD4TableKeys BuildingRefs;  // in writing order, never sorted
+  CAD4TableKeys NamedPersons;  // the owners of the written rights, in every mode
   CAD4IntKeys RepresentativeRefs, RegContourRefs, RegOrderRefs, RegPublisherRefs;
   CAD4WrittenCodes WrittenStreets{100}, WrittenLocalities{100}, WrittenPublishers{100};
   CAD4WrittenTexts WrittenPersons{100}, WrittenOrderNumbers{100};
@@ -33,6 +34,14 @@ struct Cad4TablePass {
   std::unordered_map<std::string, std::int32_t> OrderNumbers;
   std::map<CAD4ExportTableValue, std::int32_t> OrderCodes;
   std::map<std::int32_t, std::int32_t> RegOrderCodes;
+  // The code each document of a table layer is written with: its place in the order the file first
+  // names it (rights, restrictions, easements, then the other DOCS rows by id), which is the order
+  // its import registers documents in. By register id, a document registered after another but
+  // named before it would change its code at every exchange.
+  std::map<CAD4ExportTableValue, std::int32_t> DocumentCodes;
+  std::int32_t DocumentCode(std::int32_t lid, std::int32_t id) {
+    return DocumentCodes.try_emplace({lid, id}, static_cast<std::int32_t>(DocumentCodes.size()) + 1).first->second;
+  }
   // Dictionary codes by (layer, row id); none for a row the dictionary lacks.
   std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
   // The register values of the layer's rows that the file has no column for.

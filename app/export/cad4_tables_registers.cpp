@@ -1,9 +1,11 @@
 // The documents, orders, nomenclatures and addresses of the CAD4 table pass: DOCS, ZAPOVEDI, ULIC,
 // MESTNOSTI, IZDATELI and ADDRESS. Each code is written once, and a code no row of the file
 // defines is written empty.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
@@ -35,7 +37,15 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
 
   TableStep("DOCS");
   if (WindowMode) pass.DocumentRefs.Sort();
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  // The rows in the order of their codes, as the next export of the imported file writes them.
+  struct DocumentRow {
+    std::int32_t Code, Type;
+    std::string Number, Volume, Registry, CaseFile;
+    formatbank::TDateTime Date, Registered;
+    std::int32_t Issuer;
+  };
+  std::vector<DocumentRow> documents;
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Docs().Open();
     db::Query rows(cadastre.Database, "SELECT * FROM DOCS ORDER BY ID");
     rows.open();
@@ -46,16 +56,21 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
       const std::int32_t type = Int(rows, "DOCTYPE");
       const bool plain = type == 0 || type == 9;  // without date and issuer
       const TDateTime registered = Date(rows, "REGDATE");
-      PutDOCS(id + DocOffsets[static_cast<std::size_t>(k)], type, Mik(rows, "DOCNUM"),
-              plain ? kEmptyDate : FileDate(Date(rows, "DOCDATE")), Mik(rows, "DOCTOM"), Mik(rows, "DOCREG"),
-              Mik(rows, "DOCDELO"), plain || !code ? formatbank::kMissingInt : *code,
-              FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered)), kEmptyDate);
+      documents.push_back({pass.DocumentCode(CurrentLID, id), type, Mik(rows, "DOCNUM"), Mik(rows, "DOCTOM"),
+                           Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"),
+                           plain ? kEmptyDate : FileDate(Date(rows, "DOCDATE")),
+                           FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered)),
+                           plain || !code ? formatbank::kMissingInt : *code});
       if (WindowMode) pass.PublisherRefs.Add({CurrentLID, Int(rows, "IZDATEL")});
       pass.NotCarried.Count(rows, "DOCS", kDocumentLost);
     }
     cadastre.Docs().Close();
     SayNotCarried(pass);
   });
+  std::sort(documents.begin(), documents.end(),
+            [](const DocumentRow& a, const DocumentRow& b) { return a.Code < b.Code; });
+  for (const DocumentRow& d : documents)
+    PutDOCS(d.Code, d.Type, d.Number, d.Date, d.Volume, d.Registry, d.CaseFile, d.Issuer, d.Registered, kEmptyDate);
 
   TableStep("ZAPOVEDI");
   // The codes the written rows refer to; each is that of the first order of its number.

@@ -19,7 +19,8 @@ using Lost = table_fields::NotCarriedColumns::Lost;
 // The file's SROK holds the right's end; the register's own term, number and database have no
 // column, nor the document that ended the right.
 constexpr Lost kRightLost[] = {{"SROK"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}};
-constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}};
+// PERSONS has no column for an owner's contacts, remarks, number, locality or origin.
+constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
 // Nor the document that ended an easement.
 constexpr Lost kEasementEndLost[] = {{"ENDDOC"}};
 
@@ -31,7 +32,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
 
   TableStep("PRAVA");
   if (WindowMode) pass.PropertyRefs.Sort();
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& persons = KeyedTable(cadastre.Persons());
     db::Table& docs = KeyedTable(cadastre.Docs());
@@ -51,10 +52,12 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                                             Int(imoti, "IDENTA"));
       else
         lacks("имот", imotId);
-      if (persons.findKey({personId}))
+      if (persons.findKey({personId})) {
         person = Mik(persons, "Person");
-      else
+        if (!trimmed(person).empty()) pass.NamedPersons.Add({CurrentLID, personId});
+      } else {
         lacks("собственик", personId);
+      }
       const std::int32_t regdoc = Int(rights, "REGDOC");
       const bool document = docs.findKey({regdoc});
       if (!document) lacks("документ", regdoc);
@@ -66,12 +69,11 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       formatbank::TDateTime term = kEmptyDate;
       if (type != 0 && type != 9) {
         area = Real(rights, "DOCAREA");
-        part = Int(rights, "CHPART");
-        share = Real(rights, "ZNPART");
         term = FileDate(Date(rights, "ENDDATE"));
-        if (share == 0.0 || share == 1.0) {
-          part = missing;
-          share = formatbank::kMissingReal;
+        // A whole share 1/1 is a share the import keeps: only a right without one has none written.
+        if (Real(rights, "ZNPART") != 0.0) {
+          part = IsNull(rights, "CHPART") ? missing : Int(rights, "CHPART");
+          share = Real(rights, "ZNPART");
         }
       }
       formatbank::TDateTime birth = kEmptyDate, death = kEmptyDate;
@@ -91,17 +93,21 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                              ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
                              " собственик не се записват във файла");
       }
-      PutPRAVA(ident, Int(rights, "VIDS"), person,
-               document ? regdoc + DocOffsets[static_cast<std::size_t>(k)] : missing, part, share, area,
-               IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"), Int(rights, "PRAVOTYPE"), term,
-               OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(), birth, death, kEmptyDate);
+      PutPRAVA(ident, Int(rights, "VIDS"), person, document ? pass.DocumentCode(CurrentLID, regdoc) : missing, part,
+               share, area, IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"),
+               Int(rights, "PRAVOTYPE"), term, OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(),
+               birth, death, kEmptyDate);
       pass.NotCarried.Count(rights, "PRAVA", kRightLost);
     }
     SayNotCarried(pass);
     cadastre.Prava().Close();
     cadastre.Persons().Close();
   });
+  ExportOwnerTable(pass);
+}
 
+void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
+  const TDateTime now = Now();
   TableStep("PERSONS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Persons().Open();
@@ -124,6 +130,8 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       pass.WrittenPersons.insert(Text(row, "Person"));
       pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
       pass.NotCarried.Count(row, "Persons", kPersonLost);
+      // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
+      pass.NotCarried.Count(trimmed(Text(row, "Eknm")) != std::to_string(Document->EKNM), "Persons", "Eknm");
     };
     // The owners with a representative, by ID.
     db::Query represented(cadastre.Database,
@@ -144,15 +152,29 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       }
       pass.RepresentativeRefs.Sort();
     }
+    // The owners the file names: by the written rights, and as representatives of written owners.
+    pass.NamedPersons.Sort();
+    CAD4IntKeys representatives;
     for (bool row = represented.first(); row; row = represented.next())
-      if (passes(represented)) write(represented, Mik(represented, "sperson_person"));
+      if (passes(represented) && !Nameless(represented) && !trimmed(Text(represented, "sperson_person")).empty())
+        representatives.Add(Int(represented, "sperson_id"));
+    representatives.Sort();
+    const auto nameless = [&](db::DataSet& row) {
+      if (!Nameless(row)) return false;
+      const std::int32_t id = Int(row, "ID");
+      if (!pass.NamedPersons.Contains({CurrentLID, id}) && !representatives.Contains(id))
+        Warn(CurrentLID, NamelessOwnerLost(id));
+      return true;
+    };
+    for (bool row = represented.first(); row; row = represented.next())
+      if (passes(represented) && !nameless(represented)) write(represented, Mik(represented, "sperson_person"));
     // The persons without a representative, and those whose representative is gone.
     db::Query alone(cadastre.Database,
                     "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
                     " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID");
     alone.open();
     for (bool row = alone.first(); row; row = alone.next(), Step(0, {})) {
-      if (!passes(alone)) continue;
+      if (!passes(alone) || nameless(alone)) continue;
       if (const std::int32_t agent = Int(alone, "Sperson"); agent != 0)
         Warn(CurrentLID,
              RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");
@@ -180,17 +202,17 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
                                        parts > 3 ? Int(imoti, "IDENTA") : 0);
   };
   // The code of a document of the layer: none for no document, and for one the register lacks.
-  const auto docCode = [&](db::Table& docs, int k, std::int32_t id, const std::string& row) {
+  const auto docCode = [&](db::Table& docs, std::int32_t id, const std::string& row) {
     if (id == 0) return formatbank::kMissingInt;
     if (!docs.findKey({id})) {
       Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
       return formatbank::kMissingInt;
     }
-    return id + DocOffsets[static_cast<std::size_t>(k)];
+    return pass.DocumentCode(CurrentLID, id);
   };
 
   TableStep("OGRPIMO");
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
     cadastre.Ogr().Open();
@@ -200,9 +222,11 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       const std::int32_t imotId = Int(rows, "IMOT_ID");
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
       const std::string name = RowName("Ограничение", Int(rows, "ID"));
-      PutOGRPIMO(identOf(imoti, imotId, 4, name), Int(rows, "OGRTYPE"), docCode(docs, k, Int(rows, "REGDOC"), name),
-                 docCode(docs, k, Int(rows, "ENDDOC"), name), Int(rows, "STATUS"), birthOf(rows, flags),
-                 deathOf(rows, flags));
+      // Numbered in the order of the columns, as the import meets them.
+      const std::int32_t registered = docCode(docs, Int(rows, "REGDOC"), name);
+      const std::int32_t ended = docCode(docs, Int(rows, "ENDDOC"), name);
+      PutOGRPIMO(identOf(imoti, imotId, 4, name), Int(rows, "OGRTYPE"), registered, ended, Int(rows, "STATUS"),
+                 birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) {
         pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
         pass.DocumentRefs.Add({CurrentLID, Int(rows, "ENDDOC")});
@@ -212,7 +236,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
   });
 
   TableStep("SERVITUTI");
-  ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
     cadastre.Servituti().Open();
@@ -227,7 +251,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       const std::string name = RowName("Сервитут", Int(rows, "ID"));
       const std::string ident1 = identOf(imoti, first, 3, name), ident2 = identOf(imoti, second, 3, name);
       PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), RealOrMissing(rows, "WIDTH"),
-                   docCode(docs, k, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
+                   docCode(docs, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
       pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);
     }

@@ -7,15 +7,20 @@
 #include "formatbank/fbank_typedefs.h"
 #include "layerstore/primitive_ch.h"
 #include "utils/calendar.h"
+#include "utils/missing_values.h"
 #include "utils/state_val.h"
 
 namespace cad4_values {
 
 inline formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
 
-template <class T>
-T OrZero(const PartVals::StateVal<T>& value) {
-  return value.IsEmpty() ? T{} : value.Value();
+// An empty value is the reader's missing value, which its import reads back as empty: a 0 would
+// come back as a measured one.
+inline std::int32_t OrMissing(const PartVals::StateVal<std::int32_t>& value) {
+  return value.IsEmpty() ? kMissingInt : value.Value();
+}
+inline double OrMissing(const PartVals::StateVal<double>& value) {
+  return value.IsEmpty() ? kMissingReal : value.Value();
 }
 
 // Numbered by the chain's point numbers where it keeps them, else from 1 in chain order.

@@ -150,7 +150,7 @@ public:
     TLayers& layers = *Document->Map.Layers;
     for (int i = 0; i < layers.Count(); ++i) {
       TLayerItem* item = layers.Item(i);
-      if (!Shown(*item)) continue;
+      if (!Shown(*item) || !Written(*item)) continue;
       const TUWindow window = item->Layer()->Get_Window();
       if (TLayer::IsEmptyExtent(window)) continue;
       MapExtent = any ? export_rules::UniteExtent(MapExtent, window, Traits::kIntegralExtent) : window;
@@ -263,6 +263,31 @@ protected:
 
   // With the view filters off nothing hidden is left out; with them on, hidden layers are.
   bool Shown(const TLayerItem& item) const { return item.Layer() && (!VisFilter || item.Visible); }
+  // The extent of the visible layers the file holds, as the map measures its own (their windows
+  // united on whole numbers, 2% wider on each side); the map's own when none has objects.
+  TUWindow HeaderExtent() const {
+    bool any = false;
+    TUWindow e{};
+    TLayers& layers = *Document->Map.Layers;
+    for (int i = 0; i < layers.Count(); ++i) {
+      const TLayerItem& item = *layers.Item(i);
+      if (!item.Layer() || !item.Visible || !Written(item)) continue;
+      const TUWindow w = item.Layer()->Get_Window();
+      if (TLayer::IsEmptyExtent(w)) continue;
+      e = any ? export_rules::UniteExtent(e, w, true) : w;
+      any = true;
+    }
+    if (!any) return Document->Map.Get_Extent();
+    const double dx = (e.XMax - e.XMin) * 0.04 * 0.5, dy = (e.YMax - e.YMin) * 0.04 * 0.5;
+    return {e.XMin - dx, e.YMin - dy, e.XMax + dx, e.YMax + dy};
+  }
+  // Whether a block of the format can take the layer: the header's origin and window are those of
+  // what the file holds, not of layers it leaves out.
+  bool Written(const TLayerItem& item) const {
+    if (Traits::kOtherBlocksTakeEveryLayer || item.LID == TargetLID) return true;
+    return std::any_of(std::begin(Traits::kBlocks), std::end(Traits::kBlocks),
+                       [&](const ExportBlockLayer& block) { return block.LID == item.LID; });
+  }
 
 private:
   // Whether the layer takes part in the block, with CurLayerFlags set for it.

@@ -38,7 +38,7 @@ protected:
   // The header of the CAD2 and CAD3 files: the map's attributes, the program, the date of the run,
   // the origin and the window of the whole map, the coordinate and height systems.
   void CadHeader(double version) {
-    const TUWindow map = this->Document->Map.Get_Extent();
+    const TUWindow map = this->HeaderExtent();
     this->StartHEADER();
     this->PutVERSION(version);
     this->PutEKATTE(this->Document->EKNM);

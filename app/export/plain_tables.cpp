@@ -139,6 +139,7 @@ void PlainTablePass::Rights(
     if (Find(persons, personId, name, "собственик")) {
       person = Mik(persons, "Person");
       if (Hooks.WindowMode) ExportedOwners.Add(personId);
+      if (!trimmed(person).empty()) NamedOwners.Add(personId);
     }
     write(rights, property, person, DocumentOf(docs, Int(rights, "REGDOC"), name));
   }
@@ -146,13 +147,19 @@ void PlainTablePass::Rights(
   Cadastre.Persons().Close();
   Cadastre.Docs().Close();
   ExportedOwners.Sort();
+  NamedOwners.Sort();
 }
 
 void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
   db::Query owners(Cadastre.Database, "SELECT * FROM Persons ORDER BY ID");
   owners.open();
   for (bool row = owners.first(); row; row = owners.next(), Hooks.Tick()) {
-    if (Hooks.WindowMode && !ExportedOwners.Contains(Int(owners, "ID"))) continue;
+    const std::int32_t id = Int(owners, "ID");
+    if (Hooks.WindowMode && !ExportedOwners.Contains(id)) continue;
+    if (Nameless(owners)) {
+      if (!NamedOwners.Contains(id)) Hooks.Warn(NamelessOwnerLost(id));
+      continue;
+    }
     write(owners);
     if (Hooks.WindowMode) UsedStreets.Add(Int(owners, "Ulic"));
   }

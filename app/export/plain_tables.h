@@ -106,6 +106,7 @@ struct PlainTablePass {
       int digits,
       const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
   // The owners by ID, in window mode those of the written rights; their streets go into UsedStreets.
+  // An owner without a name or number is left out, and said unless a written right names it.
   void Owners(const std::function<void(db::DataSet&)>& write);
   // The restrictions by ID, in window mode those of the written properties.
   void Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
@@ -133,6 +134,8 @@ struct PlainTablePass {
   std::unique_ptr<DMH_Cadaster> Holder;
   PassHooks Hooks;
   KeySet ExportedProperties, UsedStreets, ExportedOwners, ExportedDocuments, UsedLocalities, UsedPublishers;
+  // The owners the written rights name, in every mode.
+  KeySet NamedOwners;
   KeySet ExportedPlanContours, UsedOrders;
 
   // The document of that ID on the keyed DOCS table, null for 0 and for one it lacks (said as a

@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "utils/calendar.h"
 #include "utils/mik.h"
+#include "utils/trimmed.h"
 
 namespace table_fields {
 
@@ -58,6 +59,16 @@ inline std::string Decimal(db::DataSet& row, std::string_view name) { return std
 // "Право с ID = 2": a row of a register named for a warning.
 inline std::string RowName(const char* kind, std::int32_t id) {
   return std::string(kind) + " с ID = " + std::to_string(id);
+}
+
+// An owner without a number or a name (a placeholder the imports make for a number they meet
+// without its row) is no row of PERSONS: every import refuses it. A right or a representative that
+// names its number in the file brings it back as it was; one that nothing names is said lost.
+inline bool Nameless(db::DataSet& owner) {
+  return trimmed(Text(owner, "Person")).empty() || trimmed(Text(owner, "Name")).empty();
+}
+inline std::string NamelessOwnerLost(std::int32_t id) {
+  return RowName("Собственик", id) + ": няма име или номер и не е изведен в таблица PERSONS";
 }
 
 // The table of a register object on its primary index, ready for key searches.

@@ -17,7 +17,7 @@ constexpr const char* kPlanText = "...";
 
 void CZEMExport::WriteHeader() {
   const formatbank::TDateTime now = FileDate(Now());
-  const TUWindow map = Document->Map.Get_Extent();
+  const TUWindow map = HeaderExtent();
   StartHEADER();
   PutVERSION(kZemVersion);
   PutEKNM(Document->EKNM);

@@ -281,4 +281,5 @@ void CCAD4Import::PutENDET() { EndFloorBlock(); }
 void CCAD4Import::FinishTables() {
   ApplyAddresses();
   ApplyLegalisingDocuments();
+  SayNotKept();
 }

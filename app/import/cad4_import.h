@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/import/cad_table_import.h"
@@ -179,4 +181,14 @@ private:
   bool OwnFile = false;
   void MatchEarlierCodes();
   bool CodesMatched = false;
+
+  // A value of the file the map has no place for, counted by its table and column and said once
+  // each at the end of the tables; an empty one is nothing lost.
+  void NotKept(bool held, const char* table, const char* column);
+  // A property's address whose postcode is not the map's: the map keeps one postcode for its
+  // properties.
+  void NotePropertyPostcode(const CAddressData& address);
+  void SayNotKept();
+  std::vector<std::pair<std::string, int>> Unkept;
+  std::optional<int> MapPostcode;
 };

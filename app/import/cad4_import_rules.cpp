@@ -86,6 +86,21 @@ bool ProjectRight(formatbank::TDateTime begin, formatbank::TDateTime end) {
   return begin == formatbank::kNullDate && end == formatbank::kNullDate;
 }
 
+TSDImotApData ObjectOfBuilding(const TSDImotCommonData& building, std::int32_t object) {
+  TSDImotApData record;
+  static_cast<TSDImotBaseData&>(record) = building;
+  record.identa = object;
+  record.mestnost = building.mestnost;
+  record.ulic = building.ulic;
+  record.addrnum = building.addrnum;
+  record.addrblok = building.addrblok;
+  record.addrvhod = building.addrvhod;
+  record.addret = building.addret;
+  record.addrap = building.addrap;
+  record.docarea = building.docarea;
+  return record;
+}
+
 void SetIdealPart(int numerator, double denominator, TSDPravoData& record) {
   record.chpart = IntOrNull(numerator);
   record.znpart = RealOrNull(denominator);

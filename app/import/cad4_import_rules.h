@@ -46,6 +46,11 @@ std::string FromMik(std::string text);
 bool ProjectRight(formatbank::TDateTime begin, formatbank::TDateTime end);
 // The ideal part of a right: numerator and denominator, each null for the reader's missing value.
 void SetIdealPart(int numerator, double denominator, TSDPravoData& record);
+
+// The self-contained object `object` of a building that a right names before any row of its own:
+// the building's number, address and areas. The building's old number, remarks, kind of ownership
+// and days are the building's, not the object's.
+TSDImotApData ObjectOfBuilding(const TSDImotCommonData& building, std::int32_t object);
 // A right of an imported register, co-ownership and conflict accepted: the register has it so.
 // A conflict is kept with the warning left in `warning` (emptied otherwise). Its ID.
 // The columns of a sub-compartment row: DL and PODOTDEL converted and trimmed (a blank one as the

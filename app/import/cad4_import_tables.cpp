@@ -1,12 +1,18 @@
 // The table rows of a CAD4 file: properties, nomenclature, addresses, documents, orders,
 // restrictions and easements.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
+#include <system_error>
 
 #include "app/import/cad4_import.h"
 #include "app/import/cad4_import_rules.h"
+#include "app/shell/document/map_document.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "utils/trimmed.h"
 
 namespace {
 
@@ -38,6 +44,7 @@ void CCAD4Import::TakeAddress(Record& record, int code) {
     return;
   }
   if (const CAddressData* address = FindAddress(code)) {
+    NotePropertyPostcode(*address);
     record.ulic = DictionaryEntry(address->street);
     record.addrnum = address->number;
     record.addrblok = address->block;
@@ -66,21 +73,56 @@ void CCAD4Import::ApplyLegalisingDocuments() {
   }
 }
 
+void CCAD4Import::NotKept(bool held, const char* table, const char* column) {
+  if (!held) return;
+  const std::string name = std::string("Таблица ") + table + ", колона " + column;
+  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.first == name; });
+  if (at == Unkept.end())
+    Unkept.emplace_back(name, 1);
+  else
+    ++at->second;
+}
+
+void CCAD4Import::NotePropertyPostcode(const CAddressData& address) {
+  if (!MapPostcode) {
+    const std::string_view text = trimmed(Document->PostCode);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    MapPostcode = error == std::errc() && end == text.data() + text.size() ? value : 0;
+  }
+  NotKept(address.postcode != 0 && address.postcode != *MapPostcode, "ADDRESS", "PCOD");
+}
+
+void CCAD4Import::SayNotKept() {
+  for (const auto& [name, rows] : Unkept) {
+    const bool postcode = name == "Таблица ADDRESS, колона PCOD";
+    SemError(name +
+                 (postcode ? ": пощенският код на адреса на имот не е този на картата и не е въведен в "
+                           : ": картата няма място за нея, не е въведена в ") +
+                 std::to_string(rows) + (rows == 1 ? " ред" : " реда"),
+             kWarningSeverity);
+  }
+  Unkept.clear();
+}
+
 void CCAD4Import::RememberAddress(std::int32_t id, int code) {
   if (!AddressesSeen && code != kMissingInt) ImotAddressCodes.emplace(id, code);
 }
 
 void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
-                                 int MESTNOST, const std::string&, int ADDRCODE, const std::string& NOMER1,
-                                 const std::string& KVARTAL, const std::string& PARCEL, int, int, int CODZAP, int ZACON,
-                                 int KAT, int NVAST, PartVals::StateVal<bool> VAVOD, TDateTime BEG_DATE,
-                                 TDateTime END_DATE, int) {
+                                 int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
+                                 const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG,
+                                 int CODZAP, int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD,
+                                 TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TImotLookupData* entry =
       PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
   if (!entry) return;
   TSDImotPozemlenData r;
   if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
+  NotKept(!trimmed(PARTIDA).empty(), "POZEMLIMOTI", "PARTIDA");
+  NotKept(GODCAD != kMissingInt, "POZEMLIMOTI", "GODCAD");
+  NotKept(GODREG != kMissingInt, "POZEMLIMOTI", "GODREG");
   try {
     r.eknm = Ekatte;
     r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
@@ -108,12 +150,14 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
 }
 
 void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int VFUNCOLD, int GOD,
-                            const std::string&, const std::string& NOMER1, int ET, int ET1, int BRPOM, int ADDRCODE,
-                            int LEGAL, const std::string& LEGALDOC, TDateTime BEG_DATE, TDateTime END_DATE, int) {
+                            const std::string& PARTIDA, const std::string& NOMER1, int ET, int ET1, int BRPOM,
+                            int ADDRCODE, int LEGAL, const std::string& LEGALDOC, TDateTime BEG_DATE,
+                            TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotSgradaData r;
   TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
   if (!entry) return;
+  NotKept(!trimmed(PARTIDA).empty(), "SGRADI", "PARTIDA");
   try {
     r.vids = cad4_rules::IntOrZero(VIDS);
     r.func = cad4_rules::IntOrZero(VFUNCOLD);
@@ -132,12 +176,15 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
   }
 }
 
-void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string&, int PREDN, int VIDS, const std::string&,
-                            int ADDRCODE, const std::string& ADDRET, const std::string& ADDRAP, double PLDOC, int BRET,
-                            const std::string& DOPS, TDateTime BEG_DATE, TDateTime END_DATE, int) {
+void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, int PREDN, int VIDS,
+                            const std::string& PARTIDA, int ADDRCODE, const std::string& ADDRET,
+                            const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS,
+                            TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotApData r;
   if (!TableIdent(IDENT, r, "APARTS")) return;
+  NotKept(!trimmed(REM).empty(), "APARTS", "REM");
+  NotKept(!trimmed(PARTIDA).empty(), "APARTS", "PARTIDA");
   try {
     r.eknm = Ekatte;
     const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
@@ -176,9 +223,10 @@ void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDa
   if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
 }
 
-void CCAD4Import::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string&,
+void CCAD4Import::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRSUB,
                              const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime, int) {
   if (!SemanticRows()) return;
+  NotKept(!trimmed(ADDRSUB).empty(), "ADDRESS", "ADDRSUB");
   CAddressData address;
   address.code = ADDRCODE;
   address.postcode = cad4_rules::IntOrZero(PCOD);
@@ -217,6 +265,7 @@ bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, 
   for (bool row = rows.first(); row && !stopped; row = rows.next()) {
     const auto code = pending.find(static_cast<std::int32_t>(rows.fieldByName("ID").asInt()));
     const CAddressData* address = code == pending.end() ? nullptr : FindAddress(code->second);
+    if (address && !owners) NotePropertyPostcode(*address);
     if (address) {
       try {
         rows.edit();

@@ -132,10 +132,10 @@ template <class TReader>
 std::int32_t CCadNumberedImport<TReader>::ObjectOf(std::int32_t imot, const OwnershipRow& row, bool& dropped) {
   if (row.nobekt == 0 || row.nobekt == kMissingInt) return imot;
   CSDImoti& imoti = this->TargetCadaster->Imoti();
-  TSDImotApData object;
-  imoti.GetImotCommon(imot, object);
-  if (object.identn == 0 && !row.objectOnAnyProperty) return imot;
-  object.identa = row.nobekt;
+  TSDImotCommonData building;
+  imoti.GetImotCommon(imot, building);
+  if (building.identn == 0 && !row.objectOnAnyProperty) return imot;
+  TSDImotApData object = cad4_rules::ObjectOfBuilding(building, row.nobekt);
   object.grarea = 0;
   object.prednaz = 0;
   object.bret = 0;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/import/held_rows.h"
@@ -393,6 +394,8 @@ protected:
   // database it was taken from (null until the first placeholder of a database).
   int NextPlaceholderOtdel = 0;
   CSDLeso* PlaceholderLeso = nullptr;
+  // The line and column of the LAYER of the block the program has no layer for.
+  std::pair<int, int> UnsupportedBlockAt{0, 0};
 
   static constexpr int kWarningSeverity = 1, kErrorSeverity = 2;
   static constexpr int kNoLayer = -1;
@@ -420,7 +423,8 @@ protected:
     const LayerBlock block = import_rules::BlockOf(layerName);
     if (block == LayerBlock::Other) {
       ForgetCurrentLayer();
-      GraphError(kNoLayer, "Слой " + layerName + " не се поддържа от програмата", kErrorSeverity);
+      // Said at the block's end, and only when it held records: an empty block drops nothing.
+      UnsupportedBlockAt = {this->CurrentLine(), this->CurrentColumn()};
       return;
     }
     const int lid = LidOf(block);
@@ -447,7 +451,14 @@ protected:
   void PostProcessLayer(const std::string& layerName) override {
     using import_rules::LayerBlock;
     const LayerBlock block = import_rules::BlockOf(layerName);
-    if (block == LayerBlock::Other) return;
+    if (block == LayerBlock::Other) {
+      const int records = this->numPoints_ + this->numLines_ + this->numSymbols_ + this->numTexts_ + this->numConturs_;
+      Run.ThrowIfBroken();
+      if (records > 0 && Errors)
+        Errors->AddGraphError(UnsupportedBlockAt.first, UnsupportedBlockAt.second, kNoLayer,
+                              "Слой " + layerName + " не се поддържа от програмата", kErrorSeverity);
+      return;
+    }
     if (block == LayerBlock::Shemi) {
       Document->SetCurrentLayer(CadLayerId, true);
       return;

@@ -151,10 +151,10 @@ std::string CZEMImport::NumberText(int identm, int identi, int identn, int nobek
 
 std::int32_t CZEMImport::GetRightTarget(CSDCadaster& cadastre, std::int32_t imot, int nobekt) {
   if (nobekt == 0 || nobekt == kMissingInt) return imot;
-  TSDImotApData object;
   try {
-    cadastre.Imoti().GetImotCommon(imot, object);
-    object.identa = nobekt;
+    TSDImotCommonData building;
+    cadastre.Imoti().GetImotCommon(imot, building);
+    TSDImotApData object = cad4_rules::ObjectOfBuilding(building, nobekt);
     try {
       const std::int32_t id = cadastre.Imoti().AddImot(object, 0);
       cadastre.Imoti().EditImotAp(id, object, true);

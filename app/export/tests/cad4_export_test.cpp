@@ -14,6 +14,7 @@
 #include "app/export/export_run.h"
 #include "app/export/tests/cad4_export_fixture.h"
 #include "app/import/cad4_import.h"
+#include "app/import/tests/import_test_support.h"
 #include "app/semantic/forestry/sd_leso.h"
 #include "app/semantic/forestry/sd_podotdeli.h"
 #include "layerstore/primitive_pg.h"
@@ -32,7 +33,9 @@ TEST_F(Cad4ExportTest, TheWholeMapIsWrittenWithItsHeaderBlocksAndTables) {
       // The origin is the lower left corner of the layers' windows, the window their size plus 3.
       "REFERENCE 2000.000 1000.000", "WINDOW 0.000 0.000 104.000 2104.000",
       "COORDTYPE  1970,\"" + WinToMik("Балтийска") + "\",K7", "CONTENTS ALLK", "COMMENT ", "END_HEADER", "",
-      "LAYER CADASTER", "P  1  234567  50.000  50.000  10.500  1  0.000  0.000  2  0.000  0  0  0  0 \"\" днес 0",
+      "LAYER CADASTER",
+      "P  1  234567  50.000  50.000  10.500  1  100000000.000  100000000.000  2  100000000.000  2147483647  "
+      "2147483647  2147483647  0 \"\" днес 0",
       "L 1  1  1 днес 0  400.000",
       " 1  0.000  0.000  0  0  0;  2  0.000  100.000  0  0  0;  3  100.000  100.000  0  0  0; ",
       " 4  100.000  0.000  0  0  0;  5  0.000  0.000  0  0  0; ", "L 1  2  1 днес 0  400.000",
@@ -123,6 +126,30 @@ TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) 
             "от полето и е закръглена");
 }
 
+// A point nobody measured keeps its accuracy unknown through the file, and a measured 0 stays 0.
+TEST_F(Cad4ExportTest, APointsMeasuresComeBackAsTheyWereEmptyOnesEmpty) {
+  const std::string kMeasures =
+      "SELECT IFNULL(MX, '-'), IFNULL(MY, '-'), IFNULL(MH, '-'), IFNULL(MST, '-'), IFNULL(MSG, '-'), IFNULL(SGN, '-')"
+      " FROM GEOSETS";
+  const auto measures = [&] {
+    return import_test::Rows(doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Database, kMeasures);
+  };
+  const char* const kCases[] = {
+      nullptr,  // as the fixture's import left them: empty
+      "UPDATE GEOSETS SET MX = 0.02, MY = 0.03, MH = 0.05, MST = 1, MSG = 2, SGN = 3",
+      "UPDATE GEOSETS SET MX = 0, MY = 0, MH = 0, MST = 0, MSG = 0, SGN = 0",
+      "UPDATE GEOSETS SET MX = 0.5, MY = NULL, MH = NULL, MST = 4, MSG = NULL, SGN = NULL",
+  };
+  for (const char* update : kCases) {
+    if (update) db::Query(doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Database, update).exec();
+    const std::vector<std::string> given = measures();
+    ASSERT_EQ(1u, given.size());
+    Export();
+    ImportIntoANewMap();
+    EXPECT_EQ(given, measures()) << (update ? update : "empty");
+  }
+}
+
 TEST_F(Cad4ExportTest, AWindowLimitsTheBlocksAndTheListsButNotTheHeader) {
   const std::vector<std::string> whole = Export();
   const TUWindow window{1000, 2000, 1050, 2050};
@@ -177,9 +204,13 @@ TEST_F(Cad4ExportTest, TwoCadastreLayersNumberTheirChainsOnAndTheProjectLayerHas
   auto exporter = Make();
   exporter->Execute(nullptr);
   exporter->WriteFile();
-  EXPECT_EQ((std::vector<std::int32_t>{0, 3}), exporter->DocOffsets) << "the second layer's ids after the first's";
   EXPECT_EQ((std::vector<std::int32_t>{0, 0}), exporter->OrderOffsets);
   const std::vector<std::string> lines = Lines();
+  // No row names a document: they are numbered in the order of their ids, each once.
+  std::vector<std::string> codes;
+  for (const std::string& row : Records(Section(lines, "TABLE DOCS", "END_TABLE"), 'D'))
+    codes.push_back(row.substr(0, row.find(',')));
+  EXPECT_EQ((std::vector<std::string>{"D 1", "D 2", "D 3"}), codes);
   const auto block = Section(lines, "LAYER CADASTER", "END_LAYER");
   const auto chains = Records(block, 'L');
   ASSERT_EQ(3u, chains.size()) << testing::PrintToString(block);

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/export/tests/cad4_export_fixture.h"
 #include "app/export/tests/cad4_register_fixture.h"
+#include "app/import/tests/import_test_support.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/query.h"
 
@@ -33,6 +35,12 @@ std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
   };
   lines.insert(lines.begin(), std::begin(land), std::end(land));
   return lines;
+}
+// The fixture's owners have no EKATTE: the file's addresses are of its settlement, which they come
+// back with.
+std::string OwnersSettlement(int rows) {
+  return "Таблица Persons, колона Eknm: форматът CAD4 няма място за нея, не е изведена в " + std::to_string(rows) +
+         (rows == 1 ? " ред" : " реда");
 }
 
 class Cad4TablesTest : public Cad4ExportTest {
@@ -80,7 +88,8 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   ExpectGolden(lines, "whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
   EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                               "Собственик с ID = 6: представител с ID = 77 не съществува"}),
+                               "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
+                               OwnersSettlement(1)}),
             Warnings());
   // The progress names the tables in the order of the format.
   const std::string step = "Извеждане на таблица ";
@@ -155,7 +164,7 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
   EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                               "Собственик с ID = 6: представител с ID = 77 не съществува",
+                               "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
                                "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
             Warnings());
 
@@ -193,7 +202,7 @@ TEST_F(Cad4TablesTest, AHistoryLayerClosesItsLivingRowsWithTheExportDate) {
        {"D \"12.4\",1, ,0, , ,8,\"\", ,\"\",\"\",\"\", , ,2, , , ,,15.06.2026,15.06.2026"}},
       {"SGRADI", "D \"12.3.2\"", {"D \"12.3.2\",2,1, ,5, ,\"\",\"\",2,0,3,2,0,\"\",15.03.2023,23.06.2023"}},
       // A project right has no dates in any mode.
-      {"PRAVA", "D \"12.3.1.1\"", {"D \"12.3.1.1\",1,\"7006061234\",3, , ,0.000, ,1, ,\"\",F, , , "}},
+      {"PRAVA", "D \"12.3.1.1\"", {"D \"12.3.1.1\",1,\"7006061234\",3,1,1.000,0.000, ,1, ,\"\",F, , , "}},
       {"OGRPIMO", "D ", {"D \"12.3\",2,1, ,1,15.06.2026,15.06.2026", "D \"12.4\",3,3,1,0,15.03.2023,27.07.2024"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.rows, rows(c.table, c.start)) << c.table;
@@ -244,26 +253,36 @@ protected:
   std::string BuildingPolygons() const override {
     return BuildingSquare(5, 1310, 16) + BuildingSquare(6, 1335, 17) + BuildingSquare(7, 1360, 18);
   }
-  // The registers without what the import by its rules does not keep.
-  void LeaveOutWhatTheImportDoesNotKeep() {
+  // Statements on the registers of the cadastre layer.
+  void Sql(std::initializer_list<const char*> statements) {
     auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
     cadastre.Imoti().Open();
-    for (const char* sql : {
-             // A building comes in only with its polygon: 12.3.1 and 12.3.2 take those of 12.6 and 12.7.
-             "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 6) WHERE ID = 10",
-             "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 7) WHERE ID = 11",
-             "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
-             // A right on an owner that is gone has no owner to name.
-             "DELETE FROM PRAVA WHERE ID = 2",
-             // Owners are numbered in the order the file first names them (its rights, then the
-             // representatives), and the file lists them by number.
-             "UPDATE Persons SET ID = 100 + CASE ID WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 2 WHEN 5 THEN 3"
-             " WHEN 6 THEN 4 ELSE ID END, Sperson = CASE Sperson WHEN 2 THEN 5 WHEN 3 THEN 6 ELSE Sperson END",
-             "UPDATE Persons SET ID = ID - 100",
-             "UPDATE PRAVA SET PERSON_ID = CASE PERSON_ID WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 4 ELSE PERSON_ID END",
-         })
-      db::Query(cadastre.Database, sql).exec();
+    for (const char* sql : statements) db::Query(cadastre.Database, sql).exec();
     cadastre.Close();
+  }
+  // The last file, imported into a new map, exports to the same lines and bytes.
+  void ExpectItComesBack(const std::vector<std::string>& first) {
+    const std::string bytes = FileBytes();
+    ImportIntoANewMap();
+    EXPECT_EQ(first, Export());
+    EXPECT_EQ(bytes, FileBytes());
+  }
+  // The registers without what the import by its rules does not keep.
+  void LeaveOutWhatTheImportDoesNotKeep() {
+    Sql({
+        // A building comes in only with its polygon: 12.3.1 and 12.3.2 take those of 12.6 and 12.7.
+        "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 6) WHERE ID = 10",
+        "UPDATE IMOTI SET GR_ID = (SELECT GR_ID FROM IMOTI WHERE IDENTI = 7) WHERE ID = 11",
+        "DELETE FROM IMOTI WHERE IDENTI IN (6, 7)",
+        // A right on an owner that is gone has no owner to name.
+        "DELETE FROM PRAVA WHERE ID = 2",
+        // Owners are numbered in the order the file first names them (its rights, then the
+        // representatives), and the file lists them by number.
+        "UPDATE Persons SET ID = 100 + CASE ID WHEN 2 THEN 5 WHEN 3 THEN 6 WHEN 4 THEN 2 WHEN 5 THEN 3"
+        " WHEN 6 THEN 4 ELSE ID END, Sperson = CASE Sperson WHEN 2 THEN 5 WHEN 3 THEN 6 ELSE Sperson END",
+        "UPDATE Persons SET ID = ID - 100",
+        "UPDATE PRAVA SET PERSON_ID = CASE PERSON_ID WHEN 4 THEN 2 WHEN 5 THEN 3 WHEN 6 THEN 4 ELSE PERSON_ID END",
+    });
   }
 };
 
@@ -275,12 +294,45 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   ASSERT_EQ(4u, Records(Section(first, "TABLE PRAVA", "END_TABLE"), 'D').size());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
   // What the file cannot hold is said; the project right comes back as one, without its days.
-  EXPECT_EQ(AfterTheLandLines({kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува"}),
+  EXPECT_EQ(AfterTheLandLines(
+                {kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува", OwnersSettlement(6)}),
             Warnings());
-  const std::string bytes = FileBytes();
+  ExpectItComesBack(first);
+}
+
+// A restriction's document registered after an easement's is named by the file before it: the
+// file numbers documents in the order it names them, which is the order the import registers them,
+// and comes back byte for byte.
+TEST_F(Cad4RoundTripTest, DocumentsNamedInAnotherOrderThanRegisteredComeBackByteForByte) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  Sql({
+      "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE) VALUES (4, 68134, 1, 'С-4', 44700, 44700),"
+      " (5, 68134, 1, 'О-5', 44800, 44800)",
+      "UPDATE SERVITUTI SET REGDOC = 4",
+      "UPDATE OGR SET REGDOC = 5 WHERE ID = 1",
+  });
+  const std::vector<std::string> first = Export();
+  EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
+  ExpectItComesBack(first);
+}
+
+// The share of a right comes back as it was, a whole one 1/1 too, and no share stays none.
+TEST_F(Cad4RoundTripTest, ARightsShareComesBackAsItWas) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  Sql({"UPDATE PRAVA SET CHPART = NULL, ZNPART = NULL WHERE ID = 3"});
+  // Each right whose document carries a share, by its property and owner.
+  const auto shares = [this] {
+    return import_test::Rows(
+        doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Database,
+        "SELECT i.IDENTI || '.' || i.IDENTN || '.' || i.IDENTA || ' ' || p.Person || ' ' || IFNULL(r.CHPART, '-') ||"
+        " '/' || IFNULL(r.ZNPART, '-') FROM PRAVA r JOIN IMOTI i ON i.ID = r.IMOT_ID JOIN Persons p ON p.ID ="
+        " r.PERSON_ID JOIN DOCS d ON d.ID = r.REGDOC WHERE d.DOCTYPE NOT IN (0, 9) ORDER BY 1");
+  };
+  const std::vector<std::string> given = shares();
+  ASSERT_EQ(3u, given.size());
+  Export();
   ImportIntoANewMap();
-  EXPECT_EQ(first, Export());
-  EXPECT_EQ(bytes, FileBytes());
+  EXPECT_EQ(given, shares());
 }
 
 }  // namespace cad4_tables_test

@@ -273,7 +273,7 @@ TEST_F(PlainExportTest, WithoutTheHistoryFilterTheStateOfTheDayIsWrittenAndTheVi
   EXPECT_EQ(viewing, layer.Get_ActiveDate());
 }
 
-// The extent and origin each instance computes from the layers' windows. The layers keep their
+// The extent and origin each instance computes from the windows of the layers its blocks write. The layers keep their
 // windows on whole numbers, so the exact union of CAD4 and the whole-number one of the others
 // agree (the rules apart are tabled with the rules).
 struct ExtentCase {
@@ -304,10 +304,12 @@ TEST_P(PlainExtentTest, EachInstanceUnitesTheLayersWindows) {
   if (c.forest) text += Block("LESO", Square(21, -50.25, 10.75) + Contour(1, "11", 0, 50, "21"));
   Import<TZEMReader>("extent.zem", kZemHeader + text);
   ExpectExtent(*Make<TCAD4Writer>(), c, "CAD4");
-  ExpectExtent(*Make<TCAD3Writer>(), c, "CAD3");
-  ExpectExtent(*Make<TCAD2Writer>(), c, "CAD2");
   ExpectExtent(*Make<TCAD1Writer>(), c, "CAD1");
   ExpectExtent(*Make<TZemWriter>(), c, "ZEM");
+  // CAD3 and CAD2 write no forest block: their files hold the cadastre alone.
+  const ExtentCase cadastre{"", false, {1000, 2000, 1101, 2101}, 1000, 2000};
+  ExpectExtent(*Make<TCAD3Writer>(), cadastre, "CAD3");
+  ExpectExtent(*Make<TCAD2Writer>(), cadastre, "CAD2");
 }
 
 // The windows reach out to whole numbers; the origin is the corner truncated toward zero.

@@ -383,8 +383,8 @@ protected:
 
 TEST_F(Cad2RoundTripTest, ACad2FileImportedIntoANewMapComesBackByteForByte) {
   const auto [first, again] = RoundTrip<CCAD2Export, CCAD2Import>("again.cad2");
-  // The soil block the export writes for the file's other readers has no layer here.
-  EXPECT_EQ(std::vector<std::string>{"Слой POCHKATEG не се поддържа от програмата"}, Warnings());
+  // The soil block the export writes for the file's other readers is empty: nothing is dropped.
+  EXPECT_EQ(std::vector<std::string>{}, Warnings());
   for (const char* part : {"TABLE ZEMIMOTI\r\n", "TABLE OGRPIMO\r\n", ",45,"})
     EXPECT_NE(std::string::npos, first.find(part)) << part;
   EXPECT_EQ(first, again);

@@ -202,6 +202,9 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "PRAVA, колона VNUM", 1},
     {"CAD4", "Persons, колона Comment", 1},
     {"CAD4", "Persons, колона Email", 1},
+    {"CAD4", "Persons, колона Eknm", 1},
+    {"CAD4", "Persons, колона Mestnost", 2},
+    {"CAD4", "Persons, колона Proizhod", 2},
     {"CAD4", "Persons, колона Tel", 1},
     {"CAD4", "Persons, колона Vnum", 1},
     {"CAD4", "SERVITUTI, колона ENDDOC", 1},
@@ -329,11 +332,6 @@ const Loss kLosses[] = {
      "Таблица SOBSTVENOST, колона DOCAREA (N 8 3): стойността на 8 реда има повече знаци след десетичната точка от"
      " полето и е закръглена",
      "PRAVA, колона DOCAREA"},
-};
-
-// What the import of a format's own file says: of the blocks the file holds for its other readers.
-const std::pair<const char*, const char*> kImportSays[] = {
-    {"CAD2", "Слой POCHKATEG не се поддържа от програмата"},
 };
 
 std::vector<Loss> Losses() {
@@ -465,9 +463,6 @@ public:
 
 struct FormatCase {
   const char* Name;
-  // Whether the format carries a regulation plan: the fixture has one only then (the header's
-  // window of a file without the plan's layer would not come back).
-  bool Plan;
   // Whether it carries the forest plan and the project layer, which the fixture has only then.
   bool ForestAndProject;
   std::span<const formatbank::CadTableDef> (*Tables)();
@@ -512,6 +507,8 @@ public:
              "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
              "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
+             // An owner's locality and origin, which PERSONS has no column for.
+             "UPDATE Persons SET Mestnost = 1, Proizhod = 1",
              "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
              "UPDATE Persons SET Country = 'BG'",
              "UPDATE Ulici SET Grao = '123'",
@@ -588,6 +585,19 @@ std::string ValueOf(const std::string& table, const std::string& column) {
   return "x." + column;
 }
 
+// A row of a register by what the files name it by, the same in both maps.
+std::string RowKeyOf(const std::string& table) {
+  const std::string property = "(SELECT IDENTI || '.' || IDENTN || '.' || IDENTA FROM IMOTI WHERE ID = x.";
+  if (table == "IMOTI") return "x.IDENTI || '.' || x.IDENTN || '.' || x.IDENTA";
+  if (table == "DOCS") return "x.DOCNUM";
+  if (table == "Persons") return "x.Person";
+  if (table == "OGR") return property + "IMOT_ID) || '/' || x.OGRTYPE";
+  if (table == "SERVITUTI") return property + "IMOT_ID) || '/' || " + property + "IMOT_ID1)";
+  return property +
+         "IMOT_ID) || '/' || (SELECT Person FROM Persons WHERE ID = x.PERSON_ID) || '/' ||"
+         " IFNULL((SELECT DOCNUM FROM DOCS WHERE ID = x.REGDOC), '')";
+}
+
 // The values that tell something of each register column: what a map holds of it. How many rows
 // hold each is the business of the byte-for-byte comparison of the two exports.
 using RegisterValues = std::map<std::string, std::set<std::string>>;
@@ -595,12 +605,13 @@ RegisterValues ValuesOf(const std::shared_ptr<db::Database>& database) {
   RegisterValues values;
   for (const RegisterTable& table : RegisterTables())
     for (const std::string& column : table.Columns) {
-      db::Query rows(database, "SELECT " + ValueOf(table.Name, column) + " FROM " + table.Name + " x");
+      db::Query rows(database, "SELECT " + RowKeyOf(table.Name) + ", " + ValueOf(table.Name, column) + " FROM " +
+                                   table.Name + " x");
       rows.open();
       auto& held = values[std::string(table.Name) + ", колона " + column];
       for (bool row = rows.first(); row; row = rows.next())
-        if (const std::string v = rows.field(0).isNull() ? std::string() : rows.field(0).asString(); !Blank(v))
-          held.insert(v);
+        if (const std::string v = rows.field(1).isNull() ? std::string() : rows.field(1).asString(); !Blank(v))
+          held.insert(rows.field(0).asString() + " = " + v);
     }
   return values;
 }
@@ -621,7 +632,8 @@ std::string ColumnOfLabel(const std::string& said) {
 
 TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIsSaid) {
   const FormatCase& format = GetParam();
-  if (format.Plan) AddPlan();
+  // Every fixture has a regulation plan: a format that does not write it leaves its header as it is.
+  AddPlan();
   if (format.Fill) format.Fill(*this);
   const RegisterValues given = ValuesOf(Cadastre().Database);
   // The rows of DOCS of each number: a document that several rows of the file name comes back one.
@@ -656,10 +668,8 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
     EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << "not said: " << line;
   for (const std::string& line : said) EXPECT_EQ(1u, expected.count(line)) << "said, but no loss: " << line;
 
-  std::vector<std::string> importSays;
-  for (const auto& [name, line] : kImportSays)
-    if (format.Name == std::string(name)) importSays.push_back(line);
-  EXPECT_EQ(importSays, importSaid_) << "the import of the file";
+  // The import of a format's own file has nothing to say of it.
+  EXPECT_EQ(std::vector<std::string>{}, importSaid_) << "the import of the file";
 
   // Each column of each table of the format holds something in some row, or is named as lost.
   const TableValues values = ValuesByColumn(FirstLines());
@@ -684,16 +694,15 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
   }
 }
 
-// One row a format; its losses are rows of kUnplaced and kLosses, what its import says rows of
-// kImportSays.
+// One row a format; its losses are rows of kUnplaced and kLosses.
 const FormatCase kFormats[] = {
-    {"CAD2", true, false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
+    {"CAD2", false, formatbank::Cad2Tables, &FormatRoundTripTest::Run<CCAD2Export, CCAD2Import>,
      &FullRoundTripTest::FillPlain},
-    {"CAD3", false, false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
+    {"CAD3", false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
      &FullRoundTripTest::FillPlain},
-    {"CAD4", true, true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
+    {"CAD4", true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
-    {"ZEM", false, true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
+    {"ZEM", true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
      &FormatRoundTripTest::FillBuildingOldNumber},
 };
 
@@ -778,8 +787,6 @@ TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWh
   expected.push_back(owner("7001011234"));
   expected.push_back(owner("7002021234"));
   if (format.Plan) expected.push_back("2 Вече съществува регулационнен контур с този кадастрален номер.");
-  for (const auto& [name, line] : kImportSays)
-    if (format.Name == std::string(name)) expected.push_back("2 " + std::string(line));
   expected.insert(expected.end(), format.Lines, "2 " + Nxerrors::NxErrorMsg(engine_error::kDuplicateLine));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, said);
@@ -801,6 +808,121 @@ const ReimportCase kReimports[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatReimportTest, ::testing::ValuesIn(kReimports),
                          [](const ::testing::TestParamInfo<ReimportCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// The header's origin and window are those of the layers the file holds: a regulation plan and a
+// forest plan the format does not write leave them as they are, and the file comes back whole.
+struct HeaderCase {
+  const char* Name;
+  std::vector<std::string> (*Export)(RoundTripTest&);
+  std::pair<std::string, std::string> (*Run)(RoundTripTest&);
+};
+void PrintTo(const HeaderCase& format, std::ostream* out) { *out << format.Name; }
+
+class HeaderRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<HeaderCase> {
+public:
+  template <class TExport>
+  static std::vector<std::string> ExportLines(RoundTripTest& test) {
+    return static_cast<HeaderRoundTripTest&>(test).Export<TExport>();
+  }
+  template <class TExport, class TImport>
+  static std::pair<std::string, std::string> Run(RoundTripTest& test) {
+    return static_cast<HeaderRoundTripTest&>(test).RoundTrip<TExport, TImport>("again", nullptr);
+  }
+  // The header's lines of the origin and the window.
+  static std::vector<std::string> Frame(const std::vector<std::string>& lines) {
+    std::vector<std::string> frame;
+    for (const std::string& line : lines)
+      if (line.starts_with("REFERENCE ") || line.starts_with("WINDOW ")) frame.push_back(line);
+    return frame;
+  }
+};
+
+TEST_P(HeaderRoundTripTest, LayersTheFileDoesNotHoldLeaveTheHeaderAsItIs) {
+  const std::vector<std::string> without = Frame(GetParam().Export(*this));
+  ASSERT_EQ(2u, without.size());
+  // A plan lower and further left than the cadastre.
+  Import<TZEMReader>("plan.zem",
+                     kZemHeader + Block("REGPLAN", Square(31, 200, 500) + Contour(1, "120300", 250, 550, "31")));
+  ASSERT_TRUE(doc_->GetLayer(kRegulationLid, false));
+  EXPECT_EQ(without, Frame(GetParam().Export(*this)));
+  const auto [first, again] = GetParam().Run(*this);
+  EXPECT_EQ(first, again);
+}
+
+const HeaderCase kHeaderCases[] = {
+    {"ZEM", &HeaderRoundTripTest::ExportLines<CZEMExport>, &HeaderRoundTripTest::Run<CZEMExport, CZEMImport>},
+    {"CAD3", &HeaderRoundTripTest::ExportLines<CCAD3Export>, &HeaderRoundTripTest::Run<CCAD3Export, CCAD3Import>},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, HeaderRoundTripTest, ::testing::ValuesIn(kHeaderCases),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.Name); });
+
+// An owner without a name, a placeholder the imports make for a number they meet without its row,
+// is no row of PERSONS, which every import would refuse: one that a right or (where the file has
+// the column) a representative names comes back by that number, one that nothing names is said.
+struct NamelessCase {
+  const char* Name;
+  std::pair<std::string, std::string> (*Run)(RoundTripTest&);
+  bool Representatives;  // the file names an owner's representative
+};
+void PrintTo(const NamelessCase& format, std::ostream* out) { *out << format.Name; }
+
+class NamelessOwnerTest : public RoundTripTest, public ::testing::WithParamInterface<NamelessCase> {
+public:
+  void SetUp() override {
+    withForestAndProject_ = false;
+    RoundTripTest::SetUp();
+    for (const char* sql : {
+             // 2 represents Ivan, 3 is named by nothing, 4 owns a right on 12.4.
+             "INSERT INTO Persons (ID, Person, Name) VALUES (2, '7009091234', NULL), (3, '7008081234', ''),"
+             " (4, '7007071234', ' ')",
+             "UPDATE Persons SET Sperson = 2 WHERE ID = 1",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS, "
+             "PROJ)"
+             " VALUES (2, (SELECT ID FROM IMOTI WHERE IDENTI = 4), 4, 1, 45000, 1, 1, 2, 1250, 1, 0)",
+         })
+      Sql(sql);
+  }
+  template <class TExport, class TImport>
+  static std::pair<std::string, std::string> Run(RoundTripTest& test) {
+    return static_cast<NamelessOwnerTest&>(test).RoundTrip<TExport, TImport>("again", nullptr);
+  }
+};
+
+TEST_P(NamelessOwnerTest, IsNoRowOfTheFileAndComesBackByTheNumberThatNamesIt) {
+  const NamelessCase& format = GetParam();
+  const auto [first, again] = format.Run(*this);
+  EXPECT_EQ(first, again);
+  for (const std::string& row : Rows(firstLines_, "PERSONS"))
+    for (const char* number : {"7009091234", "7008081234", "7007071234"})
+      EXPECT_FALSE(row.starts_with(std::string("D \"") + number)) << row;
+  std::vector<std::string> said;
+  for (const std::string& line : firstSaid_)
+    if (line.starts_with("Собственик с ID = ")) said.push_back(line);
+  std::vector<std::string> expected;
+  if (!format.Representatives)
+    expected.push_back("Собственик с ID = 2: няма име или номер и не е изведен в таблица PERSONS");
+  expected.push_back("Собственик с ID = 3: няма име или номер и не е изведен в таблица PERSONS");
+  EXPECT_EQ(expected, said);
+  // The numbers the file names come back, a representative as Ivan's.
+  EXPECT_EQ("7007071234",
+            import_test::One(Cadastre().Database, "SELECT Person FROM Persons WHERE Person = '7007071234'"));
+  EXPECT_EQ(format.Representatives ? "7009091234" : "",
+            import_test::One(Cadastre().Database,
+                             "SELECT IFNULL((SELECT b.Person FROM Persons b WHERE b.ID = a.Sperson), '') FROM Persons a"
+                             " WHERE a.Person = '7001011234'"));
+  EXPECT_EQ("(0 rows)", import_test::One(Cadastre().Database, "SELECT ID FROM Persons WHERE Person = '7008081234'"));
+}
+
+const NamelessCase kNamelessCases[] = {
+    {"ZEM", &NamelessOwnerTest::Run<CZEMExport, CZEMImport>, false},
+    {"CAD2", &NamelessOwnerTest::Run<CCAD2Export, CCAD2Import>, false},
+    {"CAD3", &NamelessOwnerTest::Run<CCAD3Export, CCAD3Import>, true},
+    {"CAD4", &NamelessOwnerTest::Run<WholeMapCad4Export, CCAD4Import>, true},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, NamelessOwnerTest, ::testing::ValuesIn(kNamelessCases),
+                         [](const ::testing::TestParamInfo<NamelessCase>& info) {
                            return std::string(info.param.Name);
                          });
 

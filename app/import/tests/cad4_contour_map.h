@@ -69,8 +69,8 @@ inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count, int from =
 inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count, int from = 0) {
   const formatbank::TDateTime birth{40000};
   for (int i = from; i < from + count; ++i)
-    w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", 2005, 2006, kMissingInt,
-                     1, 3, 1, true, birth, formatbank::kNullDate);
+    w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", kMissingInt, "", "", "", kMissingInt, kMissingInt,
+                     kMissingInt, 1, 3, 1, true, birth, formatbank::kNullDate);
 }
 
 inline void Write(const std::string& path, int count) {

@@ -645,7 +645,11 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
     w.PutREGCONTURI("12.3", 1, 2, 3, 7, kBirth, kNullDate);
   }
   Import(path);
-  EXPECT_EQ(std::vector<std::string>{}, import_test::SortedReports(lists_));
+  // The years of the plans have no place in the map: each import says so.
+  const std::vector<std::string> years = {
+      "S Таблица POZEMLIMOTI, колона GODCAD: картата няма място за нея, не е въведена в 1 ред",
+      "S Таблица POZEMLIMOTI, колона GODREG: картата няма място за нея, не е въведена в 1 ред"};
+  EXPECT_EQ(years, import_test::SortedReports(lists_));
   const auto counts = [&] {
     std::vector<std::string> rows;
     for (const char* table : {"IMOTI", "ULICI", "MESTNOSTI", "IZDATELI", "GEOSETS", "DOCS", "ZAPOVEDI"})
@@ -667,7 +671,7 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
   const std::string point = "S Вече съществува такава геодезична точка.";
   EXPECT_EQ((std::vector<std::string>{line, line, line, line, line, property, property, property,
                                       "S Вече съществува регулационнен контур с този кадастрален номер.", point, point,
-                                      "S Вече съществува такъв подотдел."}),
+                                      "S Вече съществува такъв подотдел.", years[0], years[1]}),
             import_test::SortedReports(lists_));
   EXPECT_EQ(first, counts());
   // Every polygon of the three layers is formed.

@@ -109,6 +109,43 @@ void Right(TCAD4Writer& w, const std::string& ident, const std::string& person, 
 
 // --- land properties ---------------------------------------------------------------------------------
 
+// A value the map has no place for is said once for its column, with its rows, as a warning; a
+// property's postcode other than the map's too. A value that is empty, or the map's postcode, is
+// nothing lost.
+TEST_F(Cad4RowsTest, AValueTheMapHasNoPlaceForIsSaidOnceWithItsRows) {
+  doc_->PostCode = " 1000 ";
+  const std::string path = (dir_ / "unkept.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    cad4_contour_map::WriteHeader(w, kEkatte);
+    cad4_contour_map::WritePropertyLayer(w, 3);
+    struct Row {
+      const char* partida;
+      int godcad, godreg, address;
+    };
+    const Row rows[] = {{"12/3", 2005, kMissingInt, 5}, {" ", 2005, 2006, 6}, {"", kMissingInt, kMissingInt, 7}};
+    for (int i = 0; i < 3; ++i)
+      w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, rows[i].partida, rows[i].address, "", "", "",
+                       rows[i].godcad, rows[i].godreg, kMissingInt, 1, 3, 1, true, kBegin, kNullDate);
+    w.PutULIC(3, WinToMik("ул."), WinToMik("Витоша"), "", "", kBegin, kNullDate);
+    w.PutADDRESS(5, 1000, 3, "17", WinToMik("а"), "", "", kBegin, kNullDate);
+    w.PutADDRESS(6, 1700, 3, "18", "", "", "", kBegin, kNullDate);
+    w.PutADDRESS(7, kMissingInt, 3, "19", "", "", "", kBegin, kNullDate);
+  }
+  Import(path);
+  const std::vector<std::string> expected = {
+      "Таблица POZEMLIMOTI, колона PARTIDA: картата няма място за нея, не е въведена в 1 ред",
+      "Таблица POZEMLIMOTI, колона GODCAD: картата няма място за нея, не е въведена в 2 реда",
+      "Таблица POZEMLIMOTI, колона GODREG: картата няма място за нея, не е въведена в 1 ред",
+      "Таблица ADDRESS, колона ADDRSUB: картата няма място за нея, не е въведена в 1 ред",
+      "Таблица ADDRESS, колона PCOD: пощенският код на адреса на имот не е този на картата и не е въведен в 1 ред",
+  };
+  EXPECT_EQ(expected, Reports());
+  for (const std::string& text : expected) EXPECT_EQ(std::vector<int>{1}, Severities(text)) << text;
+  // The rest of the address is the property's all the same.
+  EXPECT_EQ("18", One(kCadastreLid, "SELECT ADDRNUM FROM IMOTI WHERE IDENTI = 2 AND IDENTN = 0"));
+}
+
 TEST_F(Cad4RowsTest, ALandRowKeepsAnUnstatedVavodUnstated) {
   const std::vector<std::pair<PartVals::StateVal<bool>, std::string>> cases = {{true, "1"}, {false, "0"}, {{}, "-"}};
   Import(File("land.cad", static_cast<int>(cases.size()), [&](TCAD4Writer& w) {

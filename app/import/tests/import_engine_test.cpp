@@ -423,6 +423,13 @@ TEST_F(ImportEngineTest, AnUnknownLayerBlockIsReportedOnceAndDropped) {
   EXPECT_TRUE(Chains(*target_).empty());
 }
 
+// A block of no records drops nothing: there is nothing to say of it.
+TEST_F(ImportEngineTest, AnEmptyUnknownLayerBlockIsNotReported) {
+  Run<TZEMReader>("empty.zem", ZemFile(Block("POCHKATEG", "") + Block("CADASTER", Square(1, 0, 0))));
+  EXPECT_EQ(std::vector<std::string>{}, GraphTexts());
+  EXPECT_EQ(1u, Chains(*target_).size());
+}
+
 // --- a CAD2 file through the engine -------------------------------------------------------------
 
 TEST_F(ImportEngineTest, ACad2ContourKeepsItsSixtyFourBitNumber) {

@@ -27,7 +27,6 @@
 namespace {
 
 using cad4_values::FileDate;
-using cad4_values::OrZero;
 
 // A value rounded down to ten metres, towards zero.
 int Tens(double value) { return static_cast<int>(value / 10) * 10; }
@@ -106,9 +105,10 @@ void CRepKarCad4Writer::WriteCardLayer(TUWindow window, const std::string& layer
     const TSDGeosetData record = found != records.end() ? found->second : TSDGeosetData();
     const int number = found != records.end() ? export_rules::WholeNumber(record.nomer) : 0;
     const TUPoint at = gs.Get_Pos();
-    PutPOINT(gs.Get_UserIndex(), number, at.x - rx, at.y - ry, gs.Get_Height(), gs.Get_SBClass(), OrZero(record.mx),
-             OrZero(record.my), gs.Get_HeightClass(), OrZero(record.mh), OrZero(record.mst), OrZero(record.msg),
-             OrZero(record.sgn), record.cen ? 1 : 0, WinToMik(record.ono), FileDate(gs.Get_BirthDate()),
+    PutPOINT(gs.Get_UserIndex(), number, at.x - rx, at.y - ry, gs.Get_Height(), gs.Get_SBClass(),
+             cad4_values::OrMissing(record.mx), cad4_values::OrMissing(record.my), gs.Get_HeightClass(),
+             cad4_values::OrMissing(record.mh), cad4_values::OrMissing(record.mst), cad4_values::OrMissing(record.msg),
+             cad4_values::OrMissing(record.sgn), record.cen ? 1 : 0, WinToMik(record.ono), FileDate(gs.Get_BirthDate()),
              Death(gs.Get_DeathDate()));
     ++points;
   }
