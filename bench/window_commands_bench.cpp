@@ -193,6 +193,14 @@ struct Program : BenchProgram {
   QTimer clicker;
 };
 
+// The operation with the layer writing directly, as the view runs it.
+int Direct(TLayer& layer, const std::function<int()>& operation) {
+  layer.DirectWrite = 1;
+  const int code = operation();
+  layer.DirectWrite = 0;
+  return code;
+}
+
 struct Command {
   const char* name;
   const char* action;
@@ -214,36 +222,28 @@ const std::vector<Command>& Commands() {
       {"form polygons in a window", "acPGFormQuad", true, false,
        [](Program& p) {
          TLayer& layer = p.Layer();
-         layer.DirectWrite = 1;
-         CPolygonFormer former(p.window->GetProgress(), nullptr);
-         const int code = former.FormPolygons(layer.Get_PG(), kBlock);
-         layer.DirectWrite = 0;
-         return code;
+         return Direct(layer, [&] {
+           CPolygonFormer former(p.window->GetProgress(), nullptr);
+           return former.FormPolygons(layer.Get_PG(), kBlock);
+         });
        }},
       {"nested polygons in a window", "acPGNested", true, true,
        [](Program& p) {
          TLayer& layer = p.Layer();
-         layer.DirectWrite = 1;
-         CPolygonFormer former(p.window->GetProgress(), nullptr);
-         const int code = former.SetSurroundingPolygons(layer.Get_PG(), kBlock);
-         layer.DirectWrite = 0;
-         return code;
+         return Direct(layer, [&] {
+           CPolygonFormer former(p.window->GetProgress(), nullptr);
+           return former.SetSurroundingPolygons(layer.Get_PG(), kBlock);
+         });
        }},
       {"free polygons in a window", "acPGFreeQuad", true, true,
        [](Program& p) {
          TLayer& layer = p.Layer();
-         layer.DirectWrite = 1;
-         const int code = PG_QuadFree(layer.Get_PG(), kBlock, kWithPulses, nullptr);
-         layer.DirectWrite = 0;
-         return code;
+         return Direct(layer, [&] { return PG_QuadFree(layer.Get_PG(), kBlock, kWithPulses, nullptr); });
        }},
       {"labels in the redaction", "acQuadGenLabels", false, true,
        [](Program& p) {
          TLayer& layer = p.Layer();
-         layer.DirectWrite = 1;
-         const int code = QuadGenLBs(&layer, &kBlock, kEdgeSweep);
-         layer.DirectWrite = 0;
-         return code;
+         return Direct(layer, [&] { return QuadGenLBs(&layer, &kBlock, kEdgeSweep); });
        }},
   };
   return commands;
