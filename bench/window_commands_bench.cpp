@@ -251,7 +251,17 @@ const std::vector<Command>& Commands() {
 
 void Report() {
   Program program;
-  std::printf("Window commands over %d parcels, view open / no view, best of %d pairs:\n", kSide * kSide, pairs);
+  // The floor of what a view adds to any command that changes the map: one drawing of it.
+  double drawing = 1e9;
+  program.OpenCopy(true, false);
+  for (int i = 0; i < pairs; ++i)
+    drawing = std::min(drawing, Seconds([&] {
+                         program.View()->Panel->Redraw();
+                         return 0;
+                       }));
+  std::printf(
+      "Window commands over %d parcels, view open / no view, best of %d pairs; one drawing of the map %.3f s:\n",
+      kSide * kSide, pairs, drawing);
   for (const Command& c : Commands()) {
     double alone = 1e9, viewed = 1e9;
     for (int i = 0; i < pairs; ++i) {
@@ -261,8 +271,9 @@ void Report() {
       viewed = std::min(viewed, Seconds([&] { return program.RunAction(c.action, c.window); }));
     }
     const double ratio = viewed / alone;
-    std::printf("  %-28s no view %8.3f s, view %8.3f s, ratio %.2f (at most %.1f): %s\n", c.name, alone, viewed, ratio,
-                kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT");
+    std::printf("  %-28s no view %8.3f s, view %8.3f s, ratio %.2f (at most %.1f): %s; without the one drawing %.2f\n",
+                c.name, alone, viewed, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT",
+                std::max(viewed - drawing, 0.0) / alone);
   }
 }
 
