@@ -105,7 +105,7 @@ void CDocManager::NotifyLayerCleared() {
 }
 
 void CDocManager::UpdateViews() {
-  if (InLongRun()) {
+  if (HoldsRequests()) {
     heldUpdate_ = true;
     return;
   }
@@ -113,7 +113,7 @@ void CDocManager::UpdateViews() {
 }
 
 void CDocManager::UpdateMapViews() {
-  if (InLongRun()) {
+  if (HoldsRequests()) {
     heldMapUpdate_ = true;
     return;
   }
@@ -151,7 +151,25 @@ void CDocManager::ProgressBegins() {
 }
 
 void CDocManager::ProgressEnds() {
+  // What the views were asked meanwhile reaches them when the operation ends, as its command
+  // expects; their pictures, still held, are drawn once when the events run.
+  if (longRuns_ == 0) {
+    try {
+      GiveHeldRequests();
+    } catch (const std::exception& e) {
+      ShowErrorBox(e, kSeverityError);
+    }
+  }
   QTimer::singleShot(0, releases_.get(), [this] { ReleaseAfterProgress(); });
+}
+
+bool CDocManager::HoldsRequests() const { return longRuns_ > 0 || (progressHolds_ && TProgressScope::Active()); }
+
+void CDocManager::GiveHeldRequests() {
+  const bool update = std::exchange(heldUpdate_, false), mapUpdate = std::exchange(heldMapUpdate_, false);
+  const std::vector<int> data = std::exchange(heldData_, {});
+  if (update || mapUpdate) UpdateViewsOfKind(!update);
+  for (const int code : data) NotifyDataChanged(code);
 }
 
 void CDocManager::ReleaseAfterProgress() {
@@ -171,8 +189,6 @@ void CDocManager::HoldViews() {
 
 void CDocManager::ReleaseViews() {
   if (viewHolds_ == 0 || --viewHolds_ > 0) return;
-  const bool update = std::exchange(heldUpdate_, false), mapUpdate = std::exchange(heldMapUpdate_, false);
-  const std::vector<int> data = std::exchange(heldData_, {});
   // The held requests go first, while the views still keep their pictures: with the changes of
   // the run itself, each view refreshes once when it is told that the run ended. Every view is
   // told, whatever failed before it; the first failure goes on after.
@@ -184,10 +200,7 @@ void CDocManager::ReleaseViews() {
       if (!failure) failure = std::current_exception();
     }
   };
-  step([&] {
-    if (update || mapUpdate) UpdateViewsOfKind(!update);
-    for (const int code : data) NotifyDataChanged(code);
-  });
+  step([this] { GiveHeldRequests(); });
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) step([view] { view->LongRunChanged(false); });
   if (failure) std::rethrow_exception(failure);
 }
@@ -202,7 +215,7 @@ void CDocManager::NotifyRedaction(int state) {
 }
 
 void CDocManager::NotifyDataChanged(int code) {
-  if (InLongRun()) {
+  if (HoldsRequests()) {
     if (std::find(heldData_.begin(), heldData_.end(), code) == heldData_.end()) heldData_.push_back(code);
     return;
   }

@@ -83,6 +83,9 @@ public:
 
 private:
   void UpdateViewsOfKind(bool mapViewsOnly);
+  // The views' updates and data changes wait while a long run lasts or a progress shows.
+  bool HoldsRequests() const;
+  void GiveHeldRequests();
   void HoldViews();
   // The last hold given back: the held requests, then each view, then whatever failed first.
   void ReleaseViews();
