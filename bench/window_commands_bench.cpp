@@ -136,7 +136,8 @@ struct Program : BenchProgram {
     manager.Document->BeginRedaction(kBlock);
     if (formed) PG_QuadForming(Layer().Get_PG(), kBlock, nullptr, {});
     if (TMapViewWnd* shown = View()) shown->AcListUpdate();
-    QApplication::processEvents();
+    // What the opening posted (the view's first paint among it) runs before the command.
+    QTest::qWait(300);
   }
 
   TLayer& Layer() { return *manager.Document->CurrentLayer; }
