@@ -15,6 +15,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "map_view_fixture.h"
+#include "shapecore/selected_prims.h"
 #include "utils/progress_scope.h"
 
 namespace map_view_progress_test {
@@ -100,17 +101,32 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   struct Case {
     const char* action;
     std::function<void()> script;
+    bool inRedaction;  // else the command begins a redaction of its own
   };
   const auto window = [this] { WholeWindow(); };
   const auto none = [] {};
+  // The moved selection: the first fill line, placed once the command asks.
+  const auto moveSelected = [this] {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
+    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
+                           selection_color::kHighlight, true);
+    ClickAt({200, 700});
+  };
   // In the order that leaves each command something to do: polygons formed before they are
-  // nested, labelled and freed, the map deleted last.
+  // nested, labelled and freed, the lines crossed and moved before the map is deleted.
   const Case cases[] = {
-      {"acPGFormQuad", window}, {"acPGNested", window},   {"acQuadGenLabels", none},
-      {"acGenLabels", none},    {"acPGFreeQuad", window}, {"acDeleteQuad", window},
+      {"acPGFormQuad", window, true},          {"acPGNested", window, true},
+      {"acQuadGenLabels", none, true},         {"acGenLabels", none, true},
+      {"acPGFreeQuad", window, true},          {"acCrossLinesWnd", window, false},
+      {"acMoveSelected", moveSelected, false}, {"acDeleteQuad", window, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
+    if (c.inRedaction != Map().CurrentLayer->Get_InRedaction())
+      ASSERT_TRUE(c.inRedaction ? Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10})
+                                : Map().ApplyRedaction());
+    Settle();
     c.script();
     view_->AcListUpdate();
     QAction* action = view_->Action(c.action);
