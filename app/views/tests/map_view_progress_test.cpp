@@ -65,6 +65,8 @@ protected:
         pg->Set_Window({at.x, at.y, at.x, at.y});
         pg->PostRecord(true, true);
       }
+    // Geodetic points a little off the grid's crossings, for the attraction of the lines.
+    for (int i = 1; i < 10; ++i) shell_test::PlacePoint(layer, {i * kMapSize / 10 + 0.004, i * kMapSize / 10}, 1, 0);
     layer.ApplyRedaction();
     // Every command here edits: the redaction takes the whole map.
     ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
@@ -116,10 +118,11 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   // In the order that leaves each command something to do: polygons formed before they are
   // nested, labelled and freed, the lines crossed and moved before the map is deleted.
   const Case cases[] = {
-      {"acPGFormQuad", window, true},          {"acPGNested", window, true},
-      {"acQuadGenLabels", none, true},         {"acGenLabels", none, true},
-      {"acPGFreeQuad", window, true},          {"acCrossLinesWnd", window, false},
-      {"acMoveSelected", moveSelected, false}, {"acDeleteQuad", window, true},
+      {"acPGFormQuad", window, true},     {"acPGNested", window, true},
+      {"acQuadGenLabels", none, true},    {"acGenLabels", none, true},
+      {"acPGFreeQuad", window, true},     {"acGSAttractLinesQuad", window, true},
+      {"acCrossLinesWnd", window, false}, {"acMoveSelected", moveSelected, false},
+      {"acDeleteQuad", window, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
