@@ -79,6 +79,10 @@ struct RegisterScene : BenchProgram {
       return CadastreClf().GetDescr(type, code);
     };
     TDBHintGrid& grid = *dialog.dgKadReg;
+    // The dialog drew its first rows before the count was hooked: the export starts from empty
+    // classifier and cell caches, so that every pair it shows is read through the count.
+    dialog.Texts().Texts.ClfCache.clear();
+    grid.Model()->RefreshTexts();
     TExportJob job;
     const QHeaderView& header = *grid.horizontalHeader();
     for (int visual = 0; visual < header.count(); ++visual) {
@@ -112,7 +116,9 @@ void BM_RegisterExportGrowsLinearly(benchmark::State& state) {
                 large.rowsRead, measured, ratio, kMaxRatio);
     if (small.rowsRead != kSmall || large.rowsRead != kLarge)
       state.SkipWithError("a right of the register is missing");
-    else if (smallReads != 1 || largeReads != 1)
+    else if (smallReads == 0 || largeReads == 0)
+      state.SkipWithError("no classifier pair was read through the count");
+    else if (smallReads > 1 || largeReads > 1)
       state.SkipWithError("a classifier pair was read more than once");
     else if (ratio > kMaxRatio)
       state.SkipWithError("the export grows faster than the rights");

@@ -109,6 +109,7 @@ TMProgressMngr::TMProgressMngr(QWidget* owner, bool withStop)
 }
 
 void TMProgressMngr::Show() {
+  if (!shown_) shown_.emplace();
   if (owner_) owner_->setEnabled(false);
   // Each run starts afresh: a stop asked in the run before does not end this one.
   stopped_ = false;
@@ -126,6 +127,7 @@ void TMProgressMngr::Show() {
 }
 
 void TMProgressMngr::Hide() {
+  shown_.reset();
   hide();
   if (owner_) owner_->setEnabled(true);
 }

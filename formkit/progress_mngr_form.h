@@ -6,8 +6,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <optional>
+
 #include "formkit/gauge_position.h"
 #include "formkit/progress_mngr_base.h"
+#include "utils/progress_scope.h"
 
 class QLabel;
 class QProgressBar;
@@ -44,6 +47,8 @@ private:
   QPointer<QWidget> owner_;
   bool withStop_;
   bool stopped_ = false;
+  // Shown, the operation's progress lasts; a window freed while shown ends it.
+  std::optional<TProgressScope> shown_;
   QElapsedTimer clock_;
   // The run's position: the gauge is set only when what it shows changes.
   TGaugePosition position_;

@@ -26,13 +26,6 @@ namespace {
 constexpr int kCharsPerFont = 223;
 constexpr int kMaxLayers = 3;
 
-struct SymbolFont {
-  int number = -1;
-  bool installed = false;
-  CellFont cell;
-  QString text;  // the character to draw
-};
-
 // Whether a face is installed; asking the font database costs a font-configuration search each
 // time for a face that is missing, which is the usual case here.
 bool Installed(const QString& face) {
@@ -44,23 +37,9 @@ bool Installed(const QString& face) {
   return known.emplace(face, QFontDatabase::hasFamily(face)).first->second;
 }
 
-SymbolFont MakeSymbolFont(const std::string& prefix, int number, int height) {
-  const QString name = SymbolFontName(prefix, number);
-  SymbolFont font{number, Installed(name), {}, {}};
-  font.cell = MakeCellFont(font.installed ? name : QGuiApplication::font().family(), height);
-  return font;
-}
-
-QString CharacterText(const SymbolFont& font, int character) {
-  if (font.installed) return QString(QChar(character));
+QString CharacterText(bool installed, int character) {
+  if (installed) return QString(QChar(character));
   return QString(QChar(static_cast<char16_t>(cp1251::toUnicode(static_cast<unsigned char>(character)))));
-}
-
-SymbolFont FontOfCode(const std::string& prefix, int code, int height) {
-  const SymbolGlyph glyph = GlyphOfCode(code);
-  SymbolFont font = MakeSymbolFont(prefix, glyph.font, height);
-  font.text = CharacterText(font, glyph.character);
-  return font;
 }
 
 // Offset of the character's cell from the anchor (step 2 of the placing), unrotated.
@@ -72,13 +51,13 @@ struct Placing {
   int height = 0;
 };
 
-Placing Place(const SymbolFont& font, std::uint8_t alignment, const QPoint& point) {
+Placing Place(int width, int height, std::uint8_t alignment, const QPoint& point) {
   const int hn = alignment >> 4;
   const int vn = alignment & 0x0F;
   Placing p;
   p.anchor = point + QPoint(hn == 0 ? 1 : 0, vn == 0 ? 1 : 0);
-  p.width = QFontMetrics(font.cell.font).horizontalAdvance(font.text);
-  p.height = font.cell.ascent + font.cell.descent;
+  p.width = width;
+  p.height = height;
   p.dx = hn * -p.width / 12;
   p.dy = vn * -p.height / 12;
   return p;
@@ -101,7 +80,20 @@ QString SymbolFontName(const std::string& prefix, int font) {
 
 const char* NxSymbol::Set_SymbolFace(const char* prefix) {
   prefix_ = prefix != nullptr ? prefix : "";
+  glyphs_.clear();
   return prefix_.c_str();
+}
+
+const NxSymbol::Glyph& NxSymbol::GlyphAt(int code, int height) {
+  const auto key = std::make_pair(code, height);
+  if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  const SymbolGlyph glyph = GlyphOfCode(code);
+  const QString name = SymbolFontName(prefix_, glyph.font);
+  const bool installed = Installed(name);
+  const CellFont cell = MakeCellFont(installed ? name : QGuiApplication::font().family(), height);
+  Glyph made{cell.font, cell.ascent, cell.descent, CharacterText(installed, glyph.character), 0};
+  made.width = QFontMetrics(made.font).horizontalAdvance(made.text);
+  return glyphs_.emplace(key, std::move(made)).first->second;
 }
 
 int NxSymbol::Draw(QPainter* dc, double size, int count, const int* codes, const std::uint32_t* colors,
@@ -112,18 +104,10 @@ int NxSymbol::Draw(QPainter* dc, double size, int count, const int* codes, const
   count = std::min(count, kMaxLayers);
   const int height = FontHeight(*dc, size);
 
-  // Layers of one font share it.
-  SymbolFont fonts[kMaxLayers];
-  for (int k = 0; k < count; ++k) {
-    const SymbolGlyph glyph = GlyphOfCode(codes[k]);
-    int shared = -1;
-    for (int j = 0; j < k && shared < 0; ++j)
-      if (fonts[j].number == glyph.font) shared = j;
-    fonts[k] = shared >= 0 ? fonts[shared] : MakeSymbolFont(prefix_, glyph.font, height);
-    fonts[k].text = CharacterText(fonts[k], glyph.character);
-  }
+  const Glyph* layers[kMaxLayers] = {};
+  for (int k = 0; k < count; ++k) layers[k] = &GlyphAt(codes[k], height);
 
-  const Placing p = Place(fonts[0], alignment, *point);
+  const Placing p = Place(layers[0]->width, layers[0]->ascent + layers[0]->descent, alignment, *point);
   int x = p.anchor.x() + p.dx;
   int y = p.anchor.y() + p.dy;
   if (angle != 0) {
@@ -140,9 +124,9 @@ int NxSymbol::Draw(QPainter* dc, double size, int count, const int* codes, const
   for (int k = 0; k < count; ++k) {
     // Only the first character fills the background; the others are laid over it.
     if (k == 1) dc->setBackgroundMode(Qt::TransparentMode);
-    dc->setFont(fonts[k].cell.font);
+    dc->setFont(layers[k]->font);
     dc->setPen(ColorOf(colors[k]));
-    dc->drawText(QPoint(0, fonts[k].cell.ascent), fonts[k].text);  // each cell from the same top
+    dc->drawText(QPoint(0, layers[k]->ascent), layers[k]->text);  // each cell from the same top
   }
   dc->setBackgroundMode(oldMode);
   dc->setTransform(oldTransform);
@@ -154,8 +138,8 @@ int NxSymbol::Draw(QPainter* dc, double size, int count, const int* codes, const
 int NxSymbol::CalculateSymbolExtentPoints(QPainter* dc, double size, std::uint8_t alignment, double angle,
                                           const QPoint* point, int code, QPoint* out) {
   if (dc == nullptr || point == nullptr || out == nullptr || code < 0) return kBadArguments;
-  const SymbolFont font = FontOfCode(prefix_, code, FontHeight(*dc, size));
-  const Placing p = Place(font, alignment, *point);
+  const Glyph& glyph = GlyphAt(code, FontHeight(*dc, size));
+  const Placing p = Place(glyph.width, glyph.ascent + glyph.descent, alignment, *point);
   RotatedExtent(p.dx, p.dy, p.width, p.height, angle, p.anchor, out);
   return kOk;
 }

@@ -2,9 +2,12 @@
 // ("<prefix>NN", 223 characters each at the codes 33 to 255), and its rotated extent.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "tools/drawing_tools.h"
 
@@ -30,7 +33,20 @@ public:
                                   int code, QPoint* out) override;
 
 private:
+  // A character of a symbol font at a cell height: its font, its text and its measures, made once
+  // for the tool, since a map draws the same few characters at every marker.
+  struct Glyph {
+    QFont font;
+    int ascent = 0;
+    int descent = 0;
+    QString text;
+    int width = 0;
+  };
+  const Glyph& GlyphAt(int code, int height);
+
   std::string prefix_ = "NXSYMB";
+  // By code and cell height; the face prefix they were made for.
+  std::map<std::pair<int, int>, Glyph> glyphs_;
 };
 
 }  // namespace tools

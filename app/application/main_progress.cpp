@@ -2,14 +2,17 @@
 #include "app/application/main_progress.h"
 
 #include <QCoreApplication>
-#include <utility>
 
 void CMainFormProgressImpl::Show() {
-  if (!std::exchange(shown_, true)) window_.EnableControls(false);
+  if (shown_) return;
+  shown_.emplace();
+  window_.EnableControls(false);
 }
 
 void CMainFormProgressImpl::Hide() {
-  if (std::exchange(shown_, false)) window_.EnableControls(true);
+  if (!shown_) return;
+  shown_.reset();
+  window_.EnableControls(true);
 }
 
 void CMainFormProgressImpl::SetInterval(int minimum, int maximum) { window_.SetProgressRange(minimum, maximum); }

@@ -3,7 +3,10 @@
 // another while the operation lets window messages run.
 #pragma once
 
+#include <optional>
+
 #include "formkit/progress_mngr_base.h"
+#include "utils/progress_scope.h"
 
 // What the gauge drives of the main window, which implements it.
 class ProgressGaugeSite {
@@ -36,6 +39,6 @@ public:
 
 private:
   ProgressGaugeSite& window_;
-  // One hold of the window's controls however often the gauge is shown or hidden.
-  bool shown_ = false;
+  // One hold of the window's controls and one progress however often the gauge is shown or hidden.
+  std::optional<TProgressScope> shown_;
 };

@@ -584,6 +584,8 @@ void TMainWnd::CheckViewMenuItem(CDocViewBase* view) {
 }
 
 std::intptr_t TMainWnd::Pulse(TPulseInfo* info, int state) {
+  // The sweep holds the views from its start, before the events it lets through draw anything.
+  if (state == psStart && sweeps_++ == 0) sweepProgress_.emplace();
   QCoreApplication::processEvents();
   if (info) {
     SetProgress(info->Percent);
@@ -597,6 +599,7 @@ std::intptr_t TMainWnd::Pulse(TPulseInfo* info, int state) {
   if (state == psEnd) {
     SetProgress(kGaugeMaximum);
     EnableControls(true);
+    if (sweeps_ > 0 && --sweeps_ == 0) sweepProgress_.reset();
   }
   if (!info && state == psProgress) StepProgress();
   return 0;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/windows/report_dialogs.h"
 #include "app/shell/windows/toolbar_dock.h"
+#include "utils/progress_scope.h"
 #include "utils/pulse.h"
 
 class CConfig;
@@ -259,5 +261,8 @@ private:
   bool suspended_ = false;
   // The operations under way that hold the controls (EnableControls(false) not yet given back).
   int controlsHeld_ = 0;
+  // The sweeps reported from their start to their end (they nest), and the progress they show.
+  int sweeps_ = 0;
+  std::optional<TProgressScope> sweepProgress_;
   int lastLayerIndex_ = 0;
 };

@@ -107,6 +107,52 @@ TEST(NxSymbol, LeftOrTopAlignmentMovesTheAnchorByAPixel) {
   }
 }
 
+// A tool that draws many markers keeps the fonts and measures of their characters: drawn in turn
+// by one tool, markers of several sizes, layers, alignments and angles, with sizes met again after
+// others, give the pixels each gives drawn alone by a new tool, and the same extents.
+TEST(NxSymbol, KeptGlyphsDrawAndMeasureAsNewOnes) {
+  struct Marker {
+    double size;
+    int count;
+    int codes[3];
+    std::uint8_t alignment;
+    double angle;
+  };
+  const Marker markers[] = {
+      {3, 1, {kCodeOfO}, 0x66, 0},
+      {8, 2, {kCodeOfO, kCodeOfH}, 0x00, 0},
+      {3, 1, {kCodeOfH}, 0xCC, 0.5},
+      {5, 3, {kCodeOfO, 'I' - 33, 223 + 10}, 0x66, std::numbers::pi / 2},
+      {8, 2, {kCodeOfO, kCodeOfH}, 0x6C, -1.2},
+      {3, 1, {kCodeOfO}, 0x66, 0},
+  };
+  const std::uint32_t colors[3] = {test::Ref(qRgb(255, 0, 0)), test::Ref(qRgb(0, 0, 255)), test::Ref(qRgb(0, 128, 0))};
+  NxSymbol kept;
+  for (int round = 0; round < 2; ++round)
+    for (const Marker& m : markers) {
+      SCOPED_TRACE(testing::Message() << "size " << m.size << ", angle " << m.angle << ", round " << round);
+      const QPoint at(60, 60);
+      QImage byKept = Canvas(120, 120), byNew = Canvas(120, 120);
+      NxSymbol fresh;
+      QPoint keptExtent[5], newExtent[5];
+      {
+        QPainter dc(&byKept);
+        ASSERT_EQ(kept.Draw(&dc, m.size, m.count, m.codes, colors, m.alignment, m.angle, &at), kOk);
+        ASSERT_EQ(kept.CalculateSymbolExtentPoints(&dc, m.size, m.alignment, m.angle, &at, m.codes[0], keptExtent),
+                  kOk);
+      }
+      {
+        QPainter dc(&byNew);
+        ASSERT_EQ(fresh.Draw(&dc, m.size, m.count, m.codes, colors, m.alignment, m.angle, &at), kOk);
+        ASSERT_EQ(fresh.CalculateSymbolExtentPoints(&dc, m.size, m.alignment, m.angle, &at, m.codes[0], newExtent),
+                  kOk);
+      }
+      EXPECT_GT(test::InkCount(byNew, byNew.rect()), 0);
+      EXPECT_EQ(byKept, byNew);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(keptExtent[i], newExtent[i]) << i;
+    }
+}
+
 TEST(NxSymbol, BadArgumentsAreRefused) {
   QImage image = Canvas(20, 20);
   QPainter dc(&image);

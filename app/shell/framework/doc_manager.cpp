@@ -1,6 +1,9 @@
 // The document manager: document life, view list and the broadcasts to views and frame.
 #include "app/shell/framework/doc_manager.h"
 
+#include <QObject>
+#include <QTimer>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -12,11 +15,19 @@
 #include "app/shell/document/map_reports.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_view_base.h"
+#include "app/shell/helpers/error_box.h"
 #include "app/shell/helpers/map_document_error.h"
 
-CDocManager::CDocManager() : PostCodes(std::make_unique<CPostCodeClf>(CSDClf::ProgramClfFolder())) {}
+CDocManager::CDocManager()
+    : PostCodes(std::make_unique<CPostCodeClf>(CSDClf::ProgramClfFolder())), releases_(std::make_unique<QObject>()) {
+  previousListener_ = TProgressScope::SetListener(this);
+}
 
-CDocManager::~CDocManager() = default;
+CDocManager::~CDocManager() {
+  // A manager made after this one keeps the listening.
+  if (ProgressScopeListener* current = TProgressScope::SetListener(previousListener_); current != this)
+    TProgressScope::SetListener(current);
+}
 
 bool CDocManager::IsDocumentOpen() const { return Document && Document->Opened(); }
 
@@ -94,7 +105,7 @@ void CDocManager::NotifyLayerCleared() {
 }
 
 void CDocManager::UpdateViews() {
-  if (InLongRun()) {
+  if (HoldsRequests()) {
     heldUpdate_ = true;
     return;
   }
@@ -102,7 +113,7 @@ void CDocManager::UpdateViews() {
 }
 
 void CDocManager::UpdateMapViews() {
-  if (InLongRun()) {
+  if (HoldsRequests()) {
     heldMapUpdate_ = true;
     return;
   }
@@ -118,14 +129,66 @@ void CDocManager::UpdateViewsOfKind(bool mapViewsOnly) {
 void CDocManager::NotifyLongRun(bool running) {
   // The frame's commands wait for the run, however many progresses of its own start and end.
   if (running) {
-    if (longRuns_++ > 0) return;
-    if (Frame) Frame->EnableControls(false);
-    for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->LongRunChanged(true);
+    if (longRuns_++ == 0 && Frame) Frame->EnableControls(false);
+    HoldViews();
     return;
   }
-  if (longRuns_ == 0 || --longRuns_ > 0) return;
+  if (longRuns_ == 0) return;
+  --longRuns_;
+  std::exception_ptr failure;
+  try {
+    ReleaseViews();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (longRuns_ == 0 && Frame) Frame->EnableControls(true);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void CDocManager::ProgressBegins() {
+  if (std::exchange(progressHolds_, true)) return;
+  HoldViews();
+}
+
+void CDocManager::ProgressEnds() {
+  // What the views were asked meanwhile reaches them when the operation ends, as its command
+  // expects; their pictures, still held, are drawn once when the events run.
+  if (longRuns_ == 0) {
+    try {
+      GiveHeldRequests();
+    } catch (const std::exception& e) {
+      ShowErrorBox(e, kSeverityError);
+    }
+  }
+  QTimer::singleShot(0, releases_.get(), [this] { ReleaseAfterProgress(); });
+}
+
+bool CDocManager::HoldsRequests() const { return longRuns_ > 0 || (progressHolds_ && TProgressScope::Active()); }
+
+void CDocManager::GiveHeldRequests() {
   const bool update = std::exchange(heldUpdate_, false), mapUpdate = std::exchange(heldMapUpdate_, false);
   const std::vector<int> data = std::exchange(heldData_, {});
+  if (update || mapUpdate) UpdateViewsOfKind(!update);
+  for (const int code : data) NotifyDataChanged(code);
+}
+
+void CDocManager::ReleaseAfterProgress() {
+  if (TProgressScope::Active() || !std::exchange(progressHolds_, false)) return;
+  // The operation is over: a view that cannot be drawn says so, the operation's result stands.
+  try {
+    ReleaseViews();
+  } catch (const std::exception& e) {
+    ShowErrorBox(e, kSeverityError);
+  }
+}
+
+void CDocManager::HoldViews() {
+  if (viewHolds_++ > 0) return;
+  for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) view->LongRunChanged(true);
+}
+
+void CDocManager::ReleaseViews() {
+  if (viewHolds_ == 0 || --viewHolds_ > 0) return;
   // The held requests go first, while the views still keep their pictures: with the changes of
   // the run itself, each view refreshes once when it is told that the run ended. Every view is
   // told, whatever failed before it; the first failure goes on after.
@@ -137,14 +200,8 @@ void CDocManager::NotifyLongRun(bool running) {
       if (!failure) failure = std::current_exception();
     }
   };
-  step([&] {
-    if (update || mapUpdate) UpdateViewsOfKind(!update);
-    for (const int code : data) NotifyDataChanged(code);
-  });
+  step([this] { GiveHeldRequests(); });
   for (CDocViewBase* view : std::vector<CDocViewBase*>(Views)) step([view] { view->LongRunChanged(false); });
-  step([this] {
-    if (Frame) Frame->EnableControls(true);
-  });
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -158,7 +215,7 @@ void CDocManager::NotifyRedaction(int state) {
 }
 
 void CDocManager::NotifyDataChanged(int code) {
-  if (InLongRun()) {
+  if (HoldsRequests()) {
     if (std::find(heldData_.begin(), heldData_.end(), code) == heldData_.end()) heldData_.push_back(code);
     return;
   }

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "app/shell/document/document_listener.h"
+#include "utils/progress_scope.h"
 
 class CDocFrameBase;
 class CDocViewBase;
 class CMapDocument;
 class CPostCodeClf;
+class QObject;
 
-class CDocManager : public DocumentListener {
+class CDocManager : public DocumentListener, public ProgressScopeListener {
 public:
   CDocManager();
   ~CDocManager() override;
@@ -46,8 +48,15 @@ public:
   void NotifyLayerCleared() override;
   // While a long run lasts the views keep what they show: the updates and data changes asked of
   // them meanwhile are held, and given once each, after the views were told that the run ended.
+  // A long run holds the frame's commands too.
   void NotifyLongRun(bool running) override;
-  bool InLongRun() const { return longRuns_ > 0; }
+  // An operation that shows its progress holds the views as a long run does, and gives them back
+  // once the events run after it: the command that ran it redraws its views on its way out, and
+  // the next step of the command may show a progress of its own.
+  void ProgressBegins() override;
+  void ProgressEnds() override;
+  // Whether the views are held, by a long run or a progress.
+  bool InLongRun() const { return viewHolds_ > 0; }
   void NotifyDataChanged(int code);
   // The application was activated or deactivated.
   void AppActivate(bool activated);
@@ -74,8 +83,21 @@ public:
 
 private:
   void UpdateViewsOfKind(bool mapViewsOnly);
+  // The views' updates and data changes wait while a long run lasts or a progress shows.
+  bool HoldsRequests() const;
+  void GiveHeldRequests();
+  void HoldViews();
+  // The last hold given back: the held requests, then each view, then whatever failed first.
+  void ReleaseViews();
+  void ReleaseAfterProgress();
 
   int longRuns_ = 0;
+  // The long runs and the progress, each once, that hold the views.
+  int viewHolds_ = 0;
+  bool progressHolds_ = false;
+  // The release after a progress waits for the events; it goes with the manager.
+  std::unique_ptr<QObject> releases_;
+  ProgressScopeListener* previousListener_ = nullptr;
   int paints_ = 0;
   // Documents closed by force while a view painted them, whole until the paint unwound.
   std::vector<std::unique_ptr<CMapDocument>> closed_;

@@ -1,0 +1,154 @@
+// The commands of the map view's menus that show a progress, each run from its action over the
+// map with the view open: a progress lets the events through at every object it reaches, and the
+// view must not draw the half-changed map each time. While any progress lasts the view draws
+// nothing; after the command it draws the map once, as it is at the end.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layerstore/prim_kind.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_pg.h"
+#include "map_view_fixture.h"
+#include "shapecore/selected_prims.h"
+#include "utils/progress_scope.h"
+
+namespace map_view_progress_test {
+
+using map_view_test::kMapSize;
+using map_view_test::MapViewTest;
+
+// Hears the progress of the process before the document manager does, and passes it on.
+class ProgressSpy : public ProgressScopeListener {
+public:
+  ProgressSpy() : next_(TProgressScope::SetListener(this)) {}
+  ~ProgressSpy() { TProgressScope::SetListener(next_); }
+  ProgressSpy(const ProgressSpy&) = delete;
+  ProgressSpy& operator=(const ProgressSpy&) = delete;
+  void ProgressBegins() override {
+    ++begun;
+    showing = true;
+    if (next_) next_->ProgressBegins();
+  }
+  void ProgressEnds() override {
+    showing = false;
+    if (next_) next_->ProgressEnds();
+  }
+  int begun = 0;
+  bool showing = false;
+
+private:
+  ProgressScopeListener* next_;
+};
+
+class MapViewProgressTest : public MapViewTest {
+protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    // After the document manager, which listens from its making.
+    spy_ = std::make_unique<ProgressSpy>();
+    AddFillLines();
+    // A marker in every cell of the grid, for the forming.
+    TLayer& layer = *Map().CurrentLayer;
+    layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+    for (int row = 0; row < 10; ++row)
+      for (int column = 0; column < 10; ++column) {
+        TPrimitivePG* pg = layer.Get_PG();
+        const TUPoint at{(column + 0.5) * kMapSize / 10, (row + 0.7) * kMapSize / 10};
+        pg->InsertRecord();
+        pg->Set_Pos(at);
+        pg->Set_Window({at.x, at.y, at.x, at.y});
+        pg->PostRecord(true, true);
+      }
+    // Geodetic points a little off the grid's crossings, for the attraction of the lines.
+    for (int i = 1; i < 10; ++i) shell_test::PlacePoint(layer, {i * kMapSize / 10 + 0.004, i * kMapSize / 10}, 1, 0);
+    layer.ApplyRedaction();
+    // Every command here edits: the redaction takes the whole map.
+    ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+    view_->AcListUpdate();
+    Settle();
+    const auto draw = Panel().OnDraw;
+    Panel().OnDraw = [this, draw](TPrimitives& drawer, const TUWindow* window) {
+      ++draws_;
+      if (spy_->showing) ++drawsDuringProgress_;
+      draw(drawer, window);
+    };
+  }
+  // The two corners of a window over the whole map, just inside what the view shows; each a
+  // little further in than the last, so that no click comes as the second of a double click.
+  void WholeWindow() {
+    const TUWindow shown = view_->ViewWindow();
+    const double inside = 100.0 - windows_++;
+    const double dx = (shown.XMax - shown.XMin) / inside, dy = (shown.YMax - shown.YMin) / inside;
+    ClickAt({shown.XMin + dx, shown.YMin + dy});
+    ClickAt({shown.XMax - dx, shown.YMax - dy});
+  }
+
+  void TearDown() override {
+    spy_.reset();
+    MapViewTest::TearDown();
+  }
+
+  std::unique_ptr<ProgressSpy> spy_;
+  int draws_ = 0, drawsDuringProgress_ = 0;
+  int windows_ = 0;
+};
+
+TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
+  struct Case {
+    const char* action;
+    std::function<void()> script;
+    bool inRedaction;  // else the command begins a redaction of its own
+  };
+  const auto window = [this] { WholeWindow(); };
+  const auto none = [] {};
+  // The moved selection: the first fill line, placed once the command asks.
+  const auto moveSelected = [this] {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
+    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
+                           selection_color::kHighlight, true);
+    ClickAt({200, 700});
+  };
+  // In the order that leaves each command something to do: polygons formed before they are
+  // nested, labelled and freed, the lines crossed and moved before the map is deleted.
+  const Case cases[] = {
+      {"acPGFormQuad", window, true},     {"acPGNested", window, true},
+      {"acQuadGenLabels", none, true},    {"acGenLabels", none, true},
+      {"acPGFreeQuad", window, true},     {"acGSAttractLinesQuad", window, true},
+      {"acCrossLinesWnd", window, false}, {"acMoveSelected", moveSelected, false},
+      {"acDeleteQuad", window, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    if (c.inRedaction != Map().CurrentLayer->Get_InRedaction())
+      ASSERT_TRUE(c.inRedaction ? Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10})
+                                : Map().ApplyRedaction());
+    Settle();
+    c.script();
+    view_->AcListUpdate();
+    QAction* action = view_->Action(c.action);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    const int begun = spy_->begun;
+    draws_ = drawsDuringProgress_ = 0;
+    Run([action] { action->trigger(); });
+    Settle();
+    EXPECT_GT(spy_->begun, begun) << "the command shows a progress";
+    EXPECT_FALSE(TProgressScope::Active());
+    EXPECT_EQ(drawsDuringProgress_, 0) << "nothing drawn while the progress lasts";
+    EXPECT_EQ(draws_, 1) << "one drawing for the command";
+    // The one drawing shows the map as the command left it.
+    const QImage after = Picture();
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after);
+  }
+  EXPECT_LT(Chains(), 22) << "the window's delete took the map's lines";
+}
+
+}  // namespace map_view_progress_test
