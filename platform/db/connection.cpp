@@ -287,6 +287,15 @@ void Connection::rollback() {
 }
 
 void Connection::throwIfBroken() {
+  recover();
+  if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    stranded_ = false;
+    clearBroken();
+  }
+  if (broken_) std::rethrow_exception(broken_);
+}
+
+void Connection::recover() {
   if (recover_) {
     recover_ = false;
     try {
@@ -301,11 +310,6 @@ void Connection::throwIfBroken() {
     }
     schemaChanged();
   }
-  if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
-    stranded_ = false;
-    clearBroken();
-  }
-  if (broken_) std::rethrow_exception(broken_);
 }
 
 void Connection::recoverBeforeUse() { recover_ = true; }

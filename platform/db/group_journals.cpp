@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/db_error.h"
 #include "utils/atomic_save.h"
 #include "utils/sync_points.h"
-#include "utils/system_reason.h"
+#include "utils/write_failure.h"
 
 namespace db::group_journals {
 
@@ -43,7 +44,14 @@ void rollBackGroup(const fs::path& marker, const std::string& token, const MadeH
   atomic_save::SyncFolderOf(marker);
 }
 
+std::set<std::string>& takenBack() {
+  static auto* tokens = new std::set<std::string>;
+  return *tokens;
+}
+
 }  // namespace
+
+void mustTakeBack(const std::string& token) { takenBack().insert(token); }
 
 std::string markerName(const std::string& token) {
   return std::string(kMarkerPrefix) + token + std::string(kMarkerSuffix);
@@ -69,9 +77,12 @@ void makeHot(const fs::path& folder, const std::string& token, const MadeHot& ma
   }
   sync_points::Reached();
   if (::rename(kept.c_str(), hotJournal(folder).c_str()) != 0)
-    throwEngineError(engine_code::kIo, kept.string() + ": " + system_reason::Text(errno));
-  atomic_save::SyncFolderOf(kept);
+    throw DbWriteError(write_failure::CauseOf(errno), hotJournal(folder).string());
   madeHot(folder);
+  // Until the rename is on the disk the group's marker must stay: without it the kept journal would
+  // pass for a committed group's.
+  if (const int error = atomic_save::SyncFolderOf(kept))
+    throw DbWriteError(write_failure::CauseOf(error), hotJournal(folder).string());
 }
 
 void recoverAt(const fs::path& folder, const MadeHot& madeHot) {
@@ -107,7 +118,11 @@ void recoverAt(const fs::path& folder, const MadeHot& madeHot) {
       marked = fs::exists(p / markerName(token), ec);
       if (p == p.parent_path()) break;
     }
-    if (!marked) fs::remove(keptJournal(folder, token), ec);
+    if (marked) continue;
+    if (takenBack().count(token))
+      makeHot(folder, token, madeHot);
+    else
+      fs::remove(keptJournal(folder, token), ec);
   }
 }
 
