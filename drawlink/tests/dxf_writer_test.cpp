@@ -23,6 +23,7 @@
 #include "drawlink/dxf_polylines.h"
 #include "drawlink/dxf_reader.h"
 #include "drawlink/dxf_texts.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
 
@@ -285,6 +286,26 @@ TEST(DxfWriter, AFileThatCannotBeWrittenLeavesNothingBehind) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_THAT(left, ElementsAreArray({"old.dxf", "taken.dxf"}));
+}
+
+// A disk that fills up while the drawing is written: the failure names the file and the cause, and
+// the old file stays as it was.
+TEST(DxfWriter, AFullDiskIsNamedWithTheFileAndLeavesTheOldFile) {
+  ScratchFolder folder;
+  const db_faults::SmallTmpfs small(folder / "small", 64);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  const std::filesystem::path file = small.path() / "map.dxf";
+  std::ofstream(file) << "old";
+  DXF_Object drawing;
+  drawing.add_layer(LayerOf("A", 3));
+  // Far more than the 64 KB of the disk.
+  for (int i = 0; i < 20000; ++i)
+    drawing.add_entity_to_layer(std::make_unique<Point_>(WCS_Z, Point3D{i * 1.5, i * 2.5, 3}, 7), "A");
+  EXPECT_THAT([&] { drawing.save_to_file(file.string()); },
+              ::testing::ThrowsMessage<Exception>(::testing::StrEq("Няма свободно място на диска: файлът " +
+                                                                   file.string() + " не може да се запише.")));
+  EXPECT_EQ("old", readFileBytes(file));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(small.path()), std::filesystem::directory_iterator()));
 }
 
 // What other programs refuse or misread is never written: a line break inside a value, characters
