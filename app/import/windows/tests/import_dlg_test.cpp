@@ -2,6 +2,8 @@
 // files that leave it open, and runs of CAD4 files written for the tests into the open map and into
 // a new map in a scratch maps root, a stop with the progress window's button among them.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -378,6 +380,32 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   EXPECT_EQ("Фирма", made.UserAttributes[6]);
   EXPECT_EQ(2u, MapFolders().size());
   EXPECT_EQ("3", import_test::One(made.RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
+}
+
+// A map folder made read-only (a bind mount of it over itself, where the machine lets the test
+// mount) is refused before the import reads a line: one message naming the folder and the cause,
+// no run and no list of errors, the map as before.
+TEST_F(ImportDlgTest, AReadOnlyMapFolderIsRefusedBeforeTheImportStarts) {
+  CMapDocument& document = NewMap("Карта", cad4_contour_map::kEkatte);
+  const std::string folder = document.Path;
+  const auto before = Content(document);
+  const std::string file = Cad4("map.cad", 6);
+  if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
+  ASSERT_EQ(0, ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr));
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{folder};
+  ASSERT_EQ(0, ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr));
+  auto dialog = Dialog(false);
+  Press(*dialog, file);
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_EQ(
+      "Импортът не може да започне. Файловата система е само за четене: файлът " + folder + " не може да се запише.",
+      messages_[0]);
+  EXPECT_EQ(0, shown_.runs);
+  ASSERT_TRUE(manager_->Document);
+  EXPECT_EQ(before, Content(*manager_->Document));
 }
 
 TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
