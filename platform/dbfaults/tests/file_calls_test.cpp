@@ -155,6 +155,29 @@ TEST_F(FileCallsTest, AFailureAtAnyFileCallLeavesEveryDatabaseAsBeforeOrEveryOne
   }
 }
 
+// A database whose read-write open fails once for the disk: SQLite would open it read-only, and the
+// connection, which lives as long as the map, would refuse every write after the disk came back.
+// The open fails naming the file instead, and the next use opens it and writes.
+TEST_F(FileCallsTest, AReadWriteOpenThatFailedOnceIsNoReadOnlyConnection) {
+  file_faults::watch(root_);
+  file_faults::arm(1, EIO, false);
+  const auto database = db::Database::open(members_.front().string());
+  try {
+    database->tableNames();
+    ADD_FAILURE() << "the open went through";
+  } catch (const db::DbWriteError& e) {
+    EXPECT_EQ(
+        "Грешка при запис на диска: файлът " + (members_.front() / "tables.sqlite").string() + " не може да се запише.",
+        std::string(e.what()));
+  }
+  EXPECT_TRUE(file_faults::fired());
+  file_faults::disarm();
+  db::Table t(database, "T");
+  t.open();
+  Add(t, 100);
+  EXPECT_EQ(2, t.recordCount());
+}
+
 // A power cut as SQLite's crash tests make it: at each sync point of the work in turn, every
 // write not yet synced and every change of a folder not yet synced is dropped. The databases
 // opened afterwards are every one as before or every one as after.
