@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +29,7 @@
 #include "platform/dbfaults/fault_vfs.h"
 #include "platform/dbfaults/file_faults.h"
 #include "platform/dbfaults/map_digest.h"
+#include "platform/dbfaults/read_only_bind.h"
 #include "platform/dbfaults/small_tmpfs.h"
 #include "utils/system_reason.h"
 
@@ -324,24 +323,19 @@ void FullDiskTest::SweepCadastreCascade(const Fault (&faults)[kinds]) {
 TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) { SweepCadastreCascade(kFaults); }
 TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAtEveryFileCall) { SweepCadastreCascade(kFileFaults); }
 
-// A register whose folder is read-only (a bind mount of it over itself, where the machine lets the
-// test mount): the delete of a property says why, naming the register's file, and leaves it.
+// A register whose folder is read-only: the delete of a property says why, naming the register's
+// file, and leaves it.
 TEST_F(FullDiskTest, ACadastreCascadeOnAReadOnlyRegisterSaysWhy) {
   doc_ = &NewMap("Само за четене", cad4_contour_map::kEkatte);
   folder_ = doc_->Path;
   ASSERT_EQ("", Import());
-  if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
   auto& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
   const auto id = static_cast<std::int32_t>(
       std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
   const std::string folder = cadastre.Database->folder().string();
   const db_faults::Digest before = Digest();
-  ASSERT_EQ(0, ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr));
-  struct Unmount {
-    std::string at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{folder};
-  ASSERT_EQ(0, ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr));
+  const db_faults::ReadOnlyBind readOnly(folder);
+  if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.reason();
   std::string failure;
   try {
     cadastre.Imoti().DeleteImot(id);

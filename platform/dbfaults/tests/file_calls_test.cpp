@@ -22,6 +22,7 @@
 #include "platform/db/table.h"
 #include "platform/dbfaults/file_faults.h"
 #include "platform/dbfaults/map_digest.h"
+#include "platform/dbfaults/tests/member_tables.h"
 
 namespace file_calls_test {
 
@@ -38,14 +39,7 @@ protected:
     root_ = mkdtemp(pattern);
     // Two folders, one inside the other, and one beside: the marker goes to the folder above them.
     members_ = {root_ / "map", root_ / "map" / "layer", root_ / "register"};
-    for (const fs::path& f : members_) {
-      fs::create_directories(f);
-      auto database = db::Database::open(f.string());
-      database->createTable("T", {{"A", db::FieldType::Integer}, {"B", db::FieldType::String, 200}}, {});
-      db::Table t(database, "T");
-      t.open();
-      Add(t, 0);
-    }
+    member_tables::Make(members_);
     fs::copy(root_, kept(), fs::copy_options::recursive);
     before_ = db_faults::digestOf(root_);
     ASSERT_EQ("", Work());
@@ -58,13 +52,6 @@ protected:
     for (const fs::path& p : {root_, kept(), keep()}) fs::remove_all(p);
   }
 
-  static void Add(db::Table& t, int a) {
-    t.append();
-    t.field(0).set(a);
-    t.field(1).set(std::string(150, static_cast<char>('a' + a % 26)));
-    t.post();
-  }
-
   // Rows added to every member, then one commit group over them all; the failure, empty when none.
   std::string Work() {
     std::vector<std::shared_ptr<db::Database>> handles;
@@ -74,7 +61,7 @@ protected:
         handles.back()->begin();
         db::Table t(handles.back(), "T");
         t.open();
-        for (int i = 1; i <= kRows; ++i) Add(t, i);
+        for (int i = 1; i <= kRows; ++i) member_tables::Add(t, i);
       }
       db::CommitGroup group(members_);
       while (!handles.empty()) {
@@ -174,7 +161,7 @@ TEST_F(FileCallsTest, AReadWriteOpenThatFailedOnceIsNoReadOnlyConnection) {
   file_faults::disarm();
   db::Table t(database, "T");
   t.open();
-  Add(t, 100);
+  member_tables::Add(t, 100);
   EXPECT_EQ(2, t.recordCount());
 }
 

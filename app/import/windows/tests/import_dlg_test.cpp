@@ -2,8 +2,6 @@
 // files that leave it open, and runs of CAD4 files written for the tests into the open map and into
 // a new map in a scratch maps root, a stop with the progress window's button among them.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -45,6 +43,7 @@
 #include "formatbank/cad_zem_header.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
+#include "platform/dbfaults/read_only_bind.h"
 
 namespace import_dlg_test {
 
@@ -382,21 +381,15 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   EXPECT_EQ("3", import_test::One(made.RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
 }
 
-// A map folder made read-only (a bind mount of it over itself, where the machine lets the test
-// mount) is refused before the import reads a line: one message naming the folder and the cause,
-// no run and no list of errors, the map as before.
+// A map folder made read-only is refused before the import reads a line: one message naming the
+// folder and the cause, no run and no list of errors, the map as before.
 TEST_F(ImportDlgTest, AReadOnlyMapFolderIsRefusedBeforeTheImportStarts) {
   CMapDocument& document = NewMap("Карта", cad4_contour_map::kEkatte);
   const std::string folder = document.Path;
   const auto before = Content(document);
   const std::string file = Cad4("map.cad", 6);
-  if (::geteuid() != 0) GTEST_SKIP() << "a bind mount needs root";
-  ASSERT_EQ(0, ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr));
-  struct Unmount {
-    std::string at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{folder};
-  ASSERT_EQ(0, ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr));
+  const db_faults::ReadOnlyBind readOnly(folder);
+  if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.reason();
   auto dialog = Dialog(false);
   Press(*dialog, file);
   ASSERT_EQ(1u, messages_.size());
