@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <string_view>
@@ -29,7 +30,10 @@ fs::path hotJournal(const fs::path& folder) { return folder / "tables.sqlite-jou
 // Every member of a dead group rolled back, then its marker removed.
 void rollBackGroup(const fs::path& marker, const std::string& token, const MadeHot& madeHot) {
   const int fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;  // finished by another workstation meanwhile
+  if (fd < 0 && errno == ENOENT) return;  // finished by another workstation meanwhile
+  // A marker the disk does not let be opened leaves the group to the next try: its kept journals
+  // must not pass for a committed group's.
+  if (fd < 0) throw DbWriteError(write_failure::CauseOf(errno), marker.string());
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -37,7 +41,9 @@ void rollBackGroup(const fs::path& marker, const std::string& token, const MadeH
   if (!atomic_save::TryLockWhole(fd)) return;  // its group is alive
   std::ifstream in(marker);
   std::string line;
-  std::getline(in, line);  // the heading
+  // A marker is saved whole: one without its heading was not read.
+  if (!std::getline(in, line) || line != "trv commit group")
+    throw DbWriteError(write_failure::Cause::ReadFailure, marker.string());
   while (std::getline(in, line)) makeHot(absoluteFolder(marker.parent_path() / line), token, madeHot);
   sync_points::Reached();
   ::unlink(marker.c_str());

@@ -113,6 +113,10 @@ TEST_F(FileCallsTest, AFailureAtAnyFileCallLeavesEveryDatabaseAsBeforeOrEveryOne
       for (int n = 1; n <= calls; ++n) {
         SCOPED_TRACE(std::to_string(cause.error) + (persistent ? " from call " : " at call ") + std::to_string(n));
         Restore();
+        // The connections stay open across the failure and the next run, as a map's do.
+        std::vector<std::shared_ptr<db::Database>> open;
+        for (const fs::path& f : members_) open.push_back(db::Database::open(f.string()));
+        for (const auto& database : open) database->tableNames();
         file_faults::arm(n, cause.error, persistent);
         const std::string failure = Work();
         const bool fired = file_faults::fired();
