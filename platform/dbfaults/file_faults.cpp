@@ -53,7 +53,8 @@ struct State {
   std::mutex mutex;
   std::string root;  // absolute, without a separator at its end; empty watches nothing
   std::atomic<bool> watching{false};
-  int calls = 0, syncs = 0;
+  int calls = 0, syncs = 0, folderSyncs = 0;
+  Calls which = Calls::All;
   int nth = 0, error = 0;
   bool persistent = false, armed = false, fired = false;
   int cutAt = 0;  // the sync to cut at, 0 for none
@@ -178,13 +179,16 @@ std::string keepLink(State& s, const std::string& path) {
 }
 
 // One watched call: counted, cut at, or failed; the errno to fail it with, 0 to let it run.
-int step(State& s, bool sync) {
+int step(State& s, bool sync, bool folder = false) {
   ++s.calls;
   if (sync) {
     ++s.syncs;
     if (s.cutAt > 0 && s.syncs == s.cutAt) cut(s);
   }
-  if (!s.armed || s.calls < s.nth || (s.calls > s.nth && !s.persistent)) return 0;
+  if (folder) ++s.folderSyncs;
+  const bool counted = s.which == Calls::All || folder;
+  const int n = s.which == Calls::All ? s.calls : s.folderSyncs;
+  if (!s.armed || !counted || n < s.nth || (n > s.nth && !s.persistent)) return 0;
   s.fired = true;
   return s.error;
 }
@@ -263,11 +267,12 @@ int syncStep(int fd) {
   Watched w = watchedFd(fd);
   if (!w) return 0;
   const Inside inside;
-  if (const int error = step(*w.s, true)) return error;
-  // What the sync keeps: the file's bytes, or the changes of the folder's entries.
   struct stat st {};
-  if (w.s->cutAt > 0 && ::fstat(fd, &st) == 0) {
-    const bool folder = S_ISDIR(st.st_mode);
+  const bool known = ::fstat(fd, &st) == 0;
+  const bool folder = known && S_ISDIR(st.st_mode);
+  if (const int error = step(*w.s, true, folder)) return error;
+  // What the sync keeps: the file's bytes, or the changes of the folder's entries.
+  if (w.s->cutAt > 0 && known) {
     std::erase_if(w.s->undo, [&](const Undo& u) {
       return u.dev == st.st_dev && u.ino == st.st_ino && (u.kind == Undo::Kind::Bytes) != folder;
     });
@@ -286,10 +291,11 @@ void watch(const std::filesystem::path& root) {
   s.watching = !s.root.empty();
 }
 
-void arm(int nth, int error, bool persistent) {
+void arm(int nth, int error, bool persistent, Calls which) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.calls = s.syncs = 0;
+  s.calls = s.syncs = s.folderSyncs = 0;
+  s.which = which;
   s.fired = false;
   s.nth = nth, s.error = error, s.persistent = persistent, s.armed = true;
 }
@@ -300,10 +306,10 @@ void disarm() {
   s.armed = false;
 }
 
-int count() {
+int count(Calls which) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  return s.calls;
+  return which == Calls::All ? s.calls : s.folderSyncs;
 }
 
 int syncs() {
@@ -321,7 +327,7 @@ bool fired() {
 void reset() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.calls = s.syncs = 0;
+  s.calls = s.syncs = s.folderSyncs = 0;
   s.fired = false;
 }
 

@@ -17,10 +17,14 @@ namespace file_faults {
 // The folder whose files and folders are watched; empty watches nothing.
 void watch(const std::filesystem::path& root);
 
-void arm(int nth, int error, bool persistent);
+// Every watched call, or only the syncs of folders (the step that makes a rename or a removal last).
+enum class Calls { All, FolderSyncs };
+
+void arm(int nth, int error, bool persistent, Calls which = Calls::All);
 void disarm();
-// The watched calls since the last arm() or reset(), failed ones included, and the syncs among them.
-int count();
+// The watched calls (of the kind) since the last arm() or reset(), failed ones included, and the
+// syncs among them.
+int count(Calls which = Calls::All);
 int syncs();
 bool fired();
 void reset();

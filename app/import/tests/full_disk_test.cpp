@@ -54,14 +54,15 @@ struct Fault {
   const char* sentence;
   int error = 0;
   bool persistent = true;
+  file_faults::Calls calls = file_faults::Calls::All;
 
   void Arm(int n) const {
     if (error)
-      file_faults::arm(n, error, persistent);
+      file_faults::arm(n, error, persistent, calls);
     else
       db_faults::arm(op, n, rc);
   }
-  int Count() const { return error ? file_faults::count() : db_faults::count(op); }
+  int Count() const { return error ? file_faults::count(calls) : db_faults::count(op); }
   bool Fired() const { return error ? file_faults::fired() : db_faults::fired(); }
 };
 const Fault kFaults[] = {
@@ -75,6 +76,12 @@ const Fault kFileFaults[] = {
     {{}, 0, kWriteFailed, EIO, true},
     {{}, 0, kDiskFull, ENOSPC, false},
     {{}, 0, kDiskFull, ENOSPC, true},
+};
+
+// The sync of a folder after a rename or removal that a commit rests on (a journal kept aside, a
+// marker of a group of commits removed) fails, once: what was renamed may or may not be on the disk.
+const Fault kFolderSyncFaults[] = {
+    {{}, 0, kWriteFailed, EIO, false, file_faults::Calls::FolderSyncs},
 };
 
 void DisarmAll() {
@@ -230,6 +237,15 @@ TEST_F(FullDiskTest, AnImportIntoTheMapFailsWholeAndSaysWhy) {
   folder_ = doc_->Path;
   Sweep([] {}, [&] { return Import(); },
         [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true);
+}
+
+// A folder's sync that fails after a register's journal was kept aside leaves no register
+// committed alone: the import fails whole, and imported again it gives the file's properties once.
+TEST_F(FullDiskTest, AnImportWhoseFolderSyncFailsIsTakenBackWhole) {
+  doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Sweep([] {}, [&] { return Import(); },
+        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFolderSyncFaults);
 }
 
 // A "Стоп" at every question of the import and in each of its phases after the reading: the map is
