@@ -8,11 +8,13 @@
 // A power cut at the nth sync from cutAtSync() undoes, before that sync runs, every write not yet
 // synced by its file's sync and every rename, removal and creation not yet synced by its folder's,
 // and kills the process: a test runs the work in a child and reads what the disk kept.
+// Its definitions of the C library's calls stand in the program that links it: a program links no
+// other layer that takes the same calls over.
 #pragma once
 
 #include <filesystem>
 
-namespace file_faults {
+namespace call_faults {
 
 // The folder whose files and folders are watched; empty watches nothing.
 void watch(const std::filesystem::path& root);
@@ -33,4 +35,4 @@ void reset();
 // replaced are kept as links in `keep`, a folder beside the watched one on its file system.
 void cutAtSync(int nth, const std::filesystem::path& keep);
 
-}  // namespace file_faults
+}  // namespace call_faults

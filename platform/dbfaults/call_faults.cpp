@@ -3,7 +3,7 @@
 // and every shared library it loads, SQLite too, resolve them here first); each passes on to the
 // C library's own through dlsym.
 #undef _FORTIFY_SOURCE  // its inline wrappers of open() would stand beside the definitions here
-#include "platform/dbfaults/file_faults.h"
+#include "platform/dbfaults/call_faults.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace file_faults {
+namespace call_faults {
 
 namespace {
 
@@ -31,7 +31,7 @@ Fn realOf(const char* name) {
 }
 
 #define TRV_REAL(name)                                                           \
-  static const auto real_##name = file_faults::realOf<decltype(&::name)>(#name); \
+  static const auto real_##name = call_faults::realOf<decltype(&::name)>(#name); \
   (void)real_##name
 
 // What a power cut takes back: bytes of a file not synced, or a change of a folder not synced.
@@ -341,11 +341,11 @@ void cutAtSync(int nth, const std::filesystem::path& keep) {
   s.undo.clear();
 }
 
-}  // namespace file_faults
+}  // namespace call_faults
 
 // --- the C library's calls ------------------------------------------------------------------------
 
-using file_faults::failWith;
+using call_faults::failWith;
 
 namespace {
 
@@ -355,8 +355,8 @@ mode_t modeOf(int flags, va_list args) {
 
 std::string pathAt(int dirfd, const char* path) {
   if (!path) return {};
-  if (path[0] == '/' || dirfd == AT_FDCWD) return file_faults::absolutePath(path);
-  return (std::filesystem::path(file_faults::pathOfFd(dirfd)) / path).lexically_normal().string();
+  if (path[0] == '/' || dirfd == AT_FDCWD) return call_faults::absolutePath(path);
+  return (std::filesystem::path(call_faults::pathOfFd(dirfd)) / path).lexically_normal().string();
 }
 
 }  // namespace
@@ -369,8 +369,8 @@ int open(const char* path, int flags, ...) {
   const mode_t mode = modeOf(flags, args);
   va_end(args);
   TRV_REAL(open);
-  if (!file_faults::writes(flags)) return real_open(path, flags, mode);
-  return file_faults::openWatched(file_faults::absolutePath(path), flags, [&] { return real_open(path, flags, mode); });
+  if (!call_faults::writes(flags)) return real_open(path, flags, mode);
+  return call_faults::openWatched(call_faults::absolutePath(path), flags, [&] { return real_open(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
@@ -379,8 +379,8 @@ int open64(const char* path, int flags, ...) {
   const mode_t mode = modeOf(flags, args);
   va_end(args);
   TRV_REAL(open64);
-  if (!file_faults::writes(flags)) return real_open64(path, flags, mode);
-  return file_faults::openWatched(file_faults::absolutePath(path), flags,
+  if (!call_faults::writes(flags)) return real_open64(path, flags, mode);
+  return call_faults::openWatched(call_faults::absolutePath(path), flags,
                                   [&] { return real_open64(path, flags, mode); });
 }
 
@@ -390,25 +390,25 @@ int openat(int dirfd, const char* path, int flags, ...) {
   const mode_t mode = modeOf(flags, args);
   va_end(args);
   TRV_REAL(openat);
-  if (!file_faults::writes(flags)) return real_openat(dirfd, path, flags, mode);
-  return file_faults::openWatched(pathAt(dirfd, path), flags, [&] { return real_openat(dirfd, path, flags, mode); });
+  if (!call_faults::writes(flags)) return real_openat(dirfd, path, flags, mode);
+  return call_faults::openWatched(pathAt(dirfd, path), flags, [&] { return real_openat(dirfd, path, flags, mode); });
 }
 
 ssize_t write(int fd, const void* data, size_t count) {
   TRV_REAL(write);
-  if (const int error = file_faults::writeStep(fd, 0, count, false)) return failWith(error);
+  if (const int error = call_faults::writeStep(fd, 0, count, false)) return failWith(error);
   return real_write(fd, data, count);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t count, off_t offset) {
   TRV_REAL(pwrite);
-  if (const int error = file_faults::writeStep(fd, offset, count, true)) return failWith(error);
+  if (const int error = call_faults::writeStep(fd, offset, count, true)) return failWith(error);
   return real_pwrite(fd, data, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t count, off64_t offset) {
   TRV_REAL(pwrite64);
-  if (const int error = file_faults::writeStep(fd, offset, count, true)) return failWith(error);
+  if (const int error = call_faults::writeStep(fd, offset, count, true)) return failWith(error);
   return real_pwrite64(fd, data, count, offset);
 }
 
@@ -416,71 +416,71 @@ ssize_t writev(int fd, const struct iovec* parts, int n) {
   TRV_REAL(writev);
   std::size_t count = 0;
   for (int i = 0; i < n; ++i) count += parts[i].iov_len;
-  if (const int error = file_faults::writeStep(fd, 0, count, false)) return failWith(error);
+  if (const int error = call_faults::writeStep(fd, 0, count, false)) return failWith(error);
   return real_writev(fd, parts, n);
 }
 
 int ftruncate(int fd, off_t size) noexcept {
   TRV_REAL(ftruncate);
-  if (const int error = file_faults::writeStep(fd, size, static_cast<std::size_t>(-1) / 2, true))
+  if (const int error = call_faults::writeStep(fd, size, static_cast<std::size_t>(-1) / 2, true))
     return failWith(error);
   return real_ftruncate(fd, size);
 }
 
 int ftruncate64(int fd, off64_t size) noexcept {
   TRV_REAL(ftruncate64);
-  if (const int error = file_faults::writeStep(fd, size, static_cast<std::size_t>(-1) / 2, true))
+  if (const int error = call_faults::writeStep(fd, size, static_cast<std::size_t>(-1) / 2, true))
     return failWith(error);
   return real_ftruncate64(fd, size);
 }
 
 int fsync(int fd) {
   TRV_REAL(fsync);
-  if (const int error = file_faults::syncStep(fd)) return failWith(error);
+  if (const int error = call_faults::syncStep(fd)) return failWith(error);
   return real_fsync(fd);
 }
 
 int fdatasync(int fd) {
   TRV_REAL(fdatasync);
-  if (const int error = file_faults::syncStep(fd)) return failWith(error);
+  if (const int error = call_faults::syncStep(fd)) return failWith(error);
   return real_fdatasync(fd);
 }
 
 int rename(const char* from, const char* to) noexcept {
   TRV_REAL(rename);
-  file_faults::Watched w = file_faults::watchedName(to);
+  call_faults::Watched w = call_faults::watchedName(to);
   if (!w) return real_rename(from, to);
-  const file_faults::Inside inside;
-  if (const int error = file_faults::step(*w.s, false)) return failWith(error);
-  file_faults::Undo u{file_faults::Undo::Kind::Renamed, w.path};
-  u.from = file_faults::absolutePath(from);
+  const call_faults::Inside inside;
+  if (const int error = call_faults::step(*w.s, false)) return failWith(error);
+  call_faults::Undo u{call_faults::Undo::Kind::Renamed, w.path};
+  u.from = call_faults::absolutePath(from);
   const bool recording = w.s->cutAt > 0;
-  if (recording && file_faults::exists(w.path)) u.saved = file_faults::keepLink(*w.s, w.path);
+  if (recording && call_faults::exists(w.path)) u.saved = call_faults::keepLink(*w.s, w.path);
   const int rc = real_rename(from, to);
-  if (rc == 0 && recording) file_faults::noteFolderChange(*w.s, std::move(u));
+  if (rc == 0 && recording) call_faults::noteFolderChange(*w.s, std::move(u));
   return rc;
 }
 
 int unlink(const char* path) noexcept {
   TRV_REAL(unlink);
-  file_faults::Watched w = file_faults::watchedName(path);
+  call_faults::Watched w = call_faults::watchedName(path);
   if (!w) return real_unlink(path);
-  const file_faults::Inside inside;
-  if (const int error = file_faults::step(*w.s, false)) return failWith(error);
-  file_faults::Undo u{file_faults::Undo::Kind::Removed, w.path};
+  const call_faults::Inside inside;
+  if (const int error = call_faults::step(*w.s, false)) return failWith(error);
+  call_faults::Undo u{call_faults::Undo::Kind::Removed, w.path};
   const bool recording = w.s->cutAt > 0;
-  if (recording) u.saved = file_faults::keepLink(*w.s, w.path);
+  if (recording) u.saved = call_faults::keepLink(*w.s, w.path);
   const int rc = real_unlink(path);
-  if (rc == 0 && recording) file_faults::noteFolderChange(*w.s, std::move(u));
+  if (rc == 0 && recording) call_faults::noteFolderChange(*w.s, std::move(u));
   return rc;
 }
 
 int rmdir(const char* path) noexcept {
   TRV_REAL(rmdir);
-  file_faults::Watched w = file_faults::watchedName(path);
+  call_faults::Watched w = call_faults::watchedName(path);
   if (!w) return real_rmdir(path);
-  const file_faults::Inside inside;
-  if (const int error = file_faults::step(*w.s, false)) return failWith(error);
+  const call_faults::Inside inside;
+  if (const int error = call_faults::step(*w.s, false)) return failWith(error);
   return real_rmdir(path);
 }
 
@@ -492,12 +492,12 @@ int remove(const char* path) noexcept {
 
 int mkdir(const char* path, mode_t mode) noexcept {
   TRV_REAL(mkdir);
-  file_faults::Watched w = file_faults::watchedName(path);
+  call_faults::Watched w = call_faults::watchedName(path);
   if (!w) return real_mkdir(path, mode);
-  const file_faults::Inside inside;
-  if (const int error = file_faults::step(*w.s, false)) return failWith(error);
+  const call_faults::Inside inside;
+  if (const int error = call_faults::step(*w.s, false)) return failWith(error);
   const int rc = real_mkdir(path, mode);
-  if (rc == 0 && w.s->cutAt > 0) file_faults::noteFolderChange(*w.s, {file_faults::Undo::Kind::MadeFolder, w.path});
+  if (rc == 0 && w.s->cutAt > 0) call_faults::noteFolderChange(*w.s, {call_faults::Undo::Kind::MadeFolder, w.path});
   return rc;
 }
 
