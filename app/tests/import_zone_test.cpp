@@ -23,19 +23,7 @@ constexpr int kParcels = 4;
 // The contour map of the import's tests, a header without a fault, whose COORDTYPE names zone 3.
 void WriteZone3Map(const std::string& path) {
   formatbank::TCAD4Writer w(path, nullptr, nullptr);
-  w.StartHEADER();
-  w.PutVERSION(4);
-  w.PutEKATTE(cad4_contour_map::kEkatte);
-  w.PutNAME("Карта в зона 3");
-  w.PutPROGRAM("test");
-  w.PutDATE(formatbank::TDateTime{45000});
-  w.PutFIRM("Фирма");
-  w.PutREFERENCE(0, 0);
-  w.PutWINDOW(0, 0, 10000, 10000);
-  w.PutCOORDTYPE(1970, "BGS2005", "K3");
-  w.PutCONTENTS("ALLK");
-  w.PutCOMMENT("");
-  w.EndHEADER();
+  cad4_contour_map::WriteHeader(w, cad4_contour_map::kEkatte, "K3", true);
   cad4_contour_map::WritePropertyLayer(w, kParcels);
   cad4_contour_map::WritePropertyRows(w, kParcels);
 }
