@@ -223,6 +223,12 @@ ImotSaveResult SaveImotRecord(CSDCadaster& cadaster, std::int32_t id, std::uint8
                               const TSDCadZapovedData& order, bool numberChanged, const semantic::AskYesNo& ask) {
   ImotSaveResult result;
   CSDImoti& imoti = cadaster.Imoti();
+  // What the sheet did not change stays as stored, a null column among it.
+  imoti.KeepNullsOnEdit(true);
+  struct Restore {
+    CSDImoti& imoti;
+    ~Restore() { imoti.KeepNullsOnEdit(false); }
+  } restore{imoti};
   switch (kind) {
     case ImotNumber::kBuilding: imoti.EditImotSgrada(id, records.building, numberChanged); return result;
     // An object has no polygon and so no label of its own.
