@@ -666,10 +666,15 @@ TDrawArea TMapPrintDlg::PrinterPage() {
 bool TMapPrintDlg::PrintToPrinter(Job& job) {
   // The set-up opens on the sheet the preview showed, or else on the smallest that holds the print:
   // never on the sheet an earlier print left on the printer.
-  if (previewed_)
+  if (previewed_) {
     PutSheetOnPrinter(*previewed_, Printer);
-  else if (const std::optional<TPrintMisfit> need = MisfitOn(job, PrinterPage(), true))
-    PutSheetOnPrinter(StandardSheet(SheetHolding(*need)), Printer);
+  } else if (const std::optional<TPrintMisfit> need = MisfitOn(job, PrinterPage(), true)) {
+    // The printer's sheet stays when it is of the format that holds the print and holds it so.
+    const TPreviewSheet holding = StandardSheet(SheetHolding(*need));
+    const std::optional<TPreviewSheet> current = StandardSheetOf(need->sheetWidth, need->sheetHeight);
+    if (!current || current->format != holding.format || MisfitOn(job, PrinterPage()))
+      PutSheetOnPrinter(holding, Printer);
+  }
   previewed_.reset();
   QPrintDialog setup(&Printer, this);
   setup.setObjectName("PrinterSetupDlg");
