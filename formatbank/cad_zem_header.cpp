@@ -226,9 +226,17 @@ void TCadZemHeader::ReadHeader() {
       case symPROGRAM: Program = RestOfLine(), Next(); break;
       case symFIRM: Firm = RestOfLine(), Next(); break;
       case symCOORDTYPE: {
-        std::string code = RestOfLine();
-        code = code.substr(0, code.find(','));
+        const std::string line = RestOfLine();
+        std::string code = line.substr(0, line.find(','));
         Trim(code);
+        // The zone is the second character of the field after the name, "K3".
+        if (const std::size_t name = line.find(','); name != std::string::npos) {
+          if (const std::size_t after = line.find(',', name + 1); after != std::string::npos) {
+            std::string zone = line.substr(after + 1);
+            Trim(zone);
+            if (zone.size() > 1 && zone[1] >= '1' && zone[1] <= '9') Zone = zone[1] - '0';
+          }
+        }
         int value = 0;
         const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value);
         if (!code.empty() && error == std::errc() && end == code.data() + code.size())

@@ -37,6 +37,8 @@ public:
   std::string EknmBName;
   // The code of COORDTYPE, the coordinate system, in decimal; empty without a number.
   std::string CoordType;
+  // The zone COORDTYPE names after the system's name ("K3"); 0 without one.
+  int Zone = 0;
 
 private:
   bool ReadChunk();

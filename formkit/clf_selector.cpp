@@ -2,6 +2,7 @@
 // while a typed number is found by any key the options enable, as the two have always differed.
 #include "formkit/clf_selector.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -27,6 +28,7 @@ TClfSelector::TClfSelector(QWidget* parent)
   button_->setIcon(ClfLookupGlyph());
   button_->setFocusPolicy(Qt::NoFocus);
   number_->installEventFilter(this);
+  connect(number_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
   for (QLineEdit* box : {number_, text_}) {
     box->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(box, &QWidget::customContextMenuRequested, this,
@@ -124,6 +126,7 @@ void TClfSelector::UpdateData() {
 }
 
 void TClfSelector::ShowSelectedClf() {
+  typed_ = false;
   if (!selected_ || !dataSet_) {
     number_->clear();
     text_->clear();
@@ -148,28 +151,45 @@ bool TClfSelector::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // A number typed and left with Tab or a click is taken as Enter takes it, a box emptied leaves no
+  // choice; a number of no entry gives the box back to the choice, which is what a save writes.
+  if (watched == number_ && event->type() == QEvent::FocusOut && typed_) {
+    if (number_->text().trimmed().isEmpty()) {
+      UnselectClf();
+    } else if (!TakeTypedNumber()) {
+      QApplication::beep();
+      ShowSelectedClf();
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
 void TClfSelector::OnClfNumberKeyDown() {
   bool ok = false;
-  const int value = number_->text().toInt(&ok);
+  number_->text().toInt(&ok);
   if (!ok) {
     number_->clear();
     number_->setFocus();
     return;
   }
-  if (!dataSet_) return;
+  TakeTypedNumber();
+}
+
+bool TClfSelector::TakeTypedNumber() {
+  bool ok = false;
+  const int value = number_->text().toInt(&ok);
+  if (!ok || !dataSet_) return false;
   const TClfOptions o = dataSet_->Options();
   TClfData key;
   if (o.testFlag(coUseNumber)) key.Number = value;
   if (o.testFlag(coUseTextNumber)) key.TextNumber = number_->text();
   if (o.testFlag(coUseID)) key.ID = value;
   int index = -1;
-  if (!dataSet_->Find(key, index)) return;
+  if (!dataSet_->Find(key, index)) return false;
   choose(dataSet_->Entry(index));
   ShowSelectedClf();
   if (OnClfChanged) OnClfChanged();
+  return true;
 }
 
 void TClfSelector::OnChangeClfClick() {

@@ -55,6 +55,8 @@ protected:
 
 private:
   void OnClfNumberKeyDown();
+  // The entry of the typed number chosen; false when the text names none.
+  bool TakeTypedNumber();
   void choose(TClfData* entry);
   bool hasSelection() const { return selected_ || haveCopy_; }
 
@@ -67,4 +69,5 @@ private:
   TClfData* selected_ = nullptr;
   TClfData copy_;
   bool haveCopy_ = false;
+  bool typed_ = false;  // the number box holds what the user typed, not the choice
 };

@@ -37,7 +37,7 @@ void WordFromGrid(const std::filesystem::path& fileName, TExportGrid& grid, cons
   docx::DocxWriter writer({.landscape = job.landscape, .fontSizePoints = job.fontSize});
   writeTitle(writer, job.title);
   writer.BeginTable(static_cast<int>(job.columns.size()));
-  writer.BeginRow();
+  writer.BeginRow(true);
   for (const TExportColumn& c : job.columns) writer.Cell(c.caption, alignOf(c));
   writer.EndRow();
   TGridWalk walk(grid, progress);
@@ -70,7 +70,7 @@ void WordMasterDetail(const std::filesystem::path& fileName, TExportGrid& master
     writer.BeginRow();
     writer.Cell(MasterLine(master, masterJob.columns), Align::Left, true, n);
     writer.EndRow();
-    writer.BeginRow();
+    writer.BeginRow(true);
     for (const TExportColumn& c : detailColumns) writer.Cell(c.caption, Align::Left);
     writer.EndRow();
     // The detail grid holds the records of the current master record.

@@ -69,8 +69,10 @@ void TUserObjects::CreateTable(const char* path, int count, const TUserObjectPrm
   table.open();
   for (int i = 0; i < count; ++i) {
     const TUserObjectPrms& c = classes[i];
-    if (c.PrimitiveType < 0 || c.PrimitiveType >= TTableOwner::kTypes || c.UserIndex < 0 ||
-        c.UserIndex >= TTableOwner::kUserIndexes)
+    // A group row is no class: it numbers its group from 1, as Post admits it.
+    const bool group = IsGroupKind(c.PrimitiveType) && c.UserIndex > 0;
+    if (!group && (c.PrimitiveType < 0 || c.PrimitiveType >= TTableOwner::kTypes ||
+                   c.UserIndex < 0 || c.UserIndex >= TTableOwner::kUserIndexes))
       layer_error::Throw(layer_error::kUserIndexRange);
     table.append();
     table.field(uo_field::PrimitiveType).setInt(c.PrimitiveType);

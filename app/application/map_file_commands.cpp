@@ -32,6 +32,8 @@ void TMainWnd::NewMap() {
 }
 
 void TMainWnd::OpenMapFromList() {
+  // The open map closes first: a command running on it refuses before the list of maps shows.
+  if (!NoCommandRunning()) return;
   TMapsManageDlg dialog(this, config_, documents_, windows_);
   if (dialog.exec() == QDialog::Accepted) OpenMap(dialog.SelectedPath());
 }

@@ -39,10 +39,11 @@ std::int32_t YearOf(TDateTime date) {
 }
 
 using Lost = table_fields::NotCarriedColumns::Lost;
-// A land property's and a building's documented area have no column; agricultural land has its
-// category, kind of ownership and entry written empty. An object's legalising order has no column.
+// A land property's and a building's documented area have no column; land the restitution does not
+// reach has its category, way of restoring and entry written empty. An object's legalising order has
+// no column.
 constexpr Lost kCad4LandLost[] = {{"DOCAREA"}};
-constexpr Lost kCad4AgriculturalLandLost[] = {{"DOCAREA"}, {"KAT"}, {"WTYPE"}, {"VAVOD"}};
+constexpr Lost kCad4UnrestoredLandLost[] = {{"DOCAREA"}, {"KAT"}, {"WTYPE"}, {"VAVOD"}};
 constexpr Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
 
 }  // namespace
@@ -83,26 +84,27 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       const std::optional<std::int32_t> street = streetCode(cadastre, rows);
       const std::optional<std::int32_t> locality =
           DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, Int(rows, "MESTNOST"));
-      // Agricultural land has no category, kind of ownership nor entry.
-      const bool agricultural = Int(rows, "VidT_n14") == 1 || Int(rows, "VIDT") == 3;
+      // The category, the way of restoring and the entry are those of restored farm land: urbanised
+      // territory (code 1 of the classifier by Ordinance 14) and forest (code 3 by Ordinance 5) has none.
+      const bool unrestored = Int(rows, "VidT_n14") == 1 || Int(rows, "VIDT") == 3;
       const std::int32_t regdoc = Int(rows, "REGDOC");
       const auto order = pass.OrderCodes.find({CurrentLID, regdoc});
       if (order == pass.OrderCodes.end() && regdoc != 0)
         Warn(CurrentLID, "Имот " + Ident(rows, 2) + ": заповед с ID = " + std::to_string(regdoc) + " не съществува");
       PartVals::StateVal<bool> entry;
-      if (!agricultural && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
+      if (!unrestored && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
       const Dates d = dates(rows, flags);
       pass.PropertiesNotCarried[CurrentLID].Count(
           rows, "IMOTI",
-          agricultural ? std::span<const Lost>(kCad4AgriculturalLandLost) : std::span<const Lost>(kCad4LandLost));
+          unrestored ? std::span<const Lost>(kCad4UnrestoredLandLost) : std::span<const Lost>(kCad4LandLost));
       PutPOZEMLIMOTI(
           Ident(rows, 2), NonZero(rows, "VidT_n14"), NonZero(rows, "VIDT"), Int(rows, "VIDS"), NonZero(rows, "NTP_n14"),
           NonZero(rows, "NTP"), locality ? NonZero(*locality) : formatbank::kMissingInt, "",
           street ? addressCode(rows, *street) : formatbank::kMissingInt, Mik(rows, "OLDIDENT"), Text(rows, "KVARTAL"),
           IsNull(rows, "PARCEL") ? std::string() : IntToRoman(Int(rows, "PARCEL")), formatbank::kMissingInt,
           formatbank::kMissingInt, order == pass.OrderCodes.end() ? formatbank::kMissingInt : order->second,
-          NonZero(rows, "ZAKON"), agricultural ? formatbank::kMissingInt : Int(rows, "KAT"),
-          agricultural ? formatbank::kMissingInt : NonZero(rows, "WTYPE"), entry, d.birth, d.death);
+          NonZero(rows, "ZAKON"), unrestored ? formatbank::kMissingInt : Int(rows, "KAT"),
+          unrestored ? formatbank::kMissingInt : NonZero(rows, "WTYPE"), entry, d.birth, d.death);
       pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
       if (WindowMode) {
         pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});

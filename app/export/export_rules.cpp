@@ -72,9 +72,17 @@ std::optional<std::int64_t> PropertyNumber(std::int32_t district, std::int32_t p
 
 std::int64_t WrittenPropertyNumber(std::int32_t district, std::int32_t property, std::int32_t building, int digits) {
   if (const std::optional<std::int64_t> number = PropertyNumber(district, property, building, digits)) return *number;
-  throw Exception("Имотът " + MakeContourId(district, property, building, 0) +
-                  " не може да бъде изведен: номерът му не се побира в " + std::to_string(digits) +
-                  " цифри (имот до 9999, сграда до 99)");
+  // The part that does not fit is named with its value: a district above the digits' room is as
+  // much the cause as a property above 9999.
+  constexpr std::int32_t kMaxProperty = 9999, kMaxBuilding = 99;
+  std::int64_t districtRoom = 1;
+  for (int i = 6; i < digits; ++i) districtRoom *= 10;
+  const std::string part = building < 0 || building > kMaxBuilding   ? "сградата " + std::to_string(building)
+                           : property < 0 || property > kMaxProperty ? "имотът " + std::to_string(property)
+                                                                     : "районът " + std::to_string(district);
+  throw Exception("Имотът " + MakeContourId(district, property, building, 0) + " не може да бъде изведен: " + part +
+                  " не се побира в номер от " + std::to_string(digits) + " цифри (район до " +
+                  std::to_string(districtRoom - 1) + ", имот до 9999, сграда до 99)");
 }
 
 std::optional<std::int64_t> RegContourNumber(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar,

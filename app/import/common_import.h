@@ -206,11 +206,28 @@ public:
     if (rest.size() <= 1) return;
     const char digit = rest[1];
     Zone = digit >= '0' && digit <= '9' ? digit - '0' : kZoneOfUnreadable;
+    TakeZone();
+  }
+
+  // A map without a zone takes the file's; a map in a zone of its own keeps it, told of the file's,
+  // whose coordinates come in as they are (the dialog asked before the run).
+  void TakeZone() {
+    const int own = Document->Zona;
+    if (own == Zone) return;
+    if (own != 0) {
+      GraphError(CadLayerId,
+                 "Зоната на файла (K" + std::to_string(Zone) + ") е различна от зоната на картата (K" +
+                     std::to_string(own) + "); картата запазва своята зона, координатите са внесени без преобразуване",
+                 kWarningSeverity);
+      return;
+    }
     try {
       Document->SetZona(Zone);
     } catch (const Exception&) {
-      // A zone the document refuses leaves the document's own.
+      return;  // a zone the document refuses leaves the map without one
     }
+    if (!NewMapMode)
+      GraphError(CadLayerId, "Картата приема зоната на файла (K" + std::to_string(Zone) + ")", kWarningSeverity);
   }
 
   // A new map without a coordinate system takes the file's; a map in another system is told, as its

@@ -6,7 +6,8 @@
 // area, no control (on a scroll area's page too) is smaller than its text needs, no box scrolls its
 // text (but a path in a box the user types in), no grid cuts a title or a cell of its first rows or
 // shows fewer than three rows, no list cuts an item in sight (but a hint list, which shows a row
-// too wide for it in a hint), and none reaches outside the widget that holds it.
+// too wide for it in a hint), and none reaches outside the widget that holds it; a record page
+// saved as it was shown leaves every column of its row as stored.
 // The offscreen platform takes its screen size from a file at the start of a process, so each size
 // runs in a process of its own, this program again.
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@
 #include "app/shell/helpers/program_paths.h"
 #include "formkit/hint_list_box.h"
 #include "formkit/tests/shown_whole.h"
+#include "platform/db/query.h"
 #include "program_fixture.h"
 #include "utils/message_box.h"
 
@@ -186,6 +188,24 @@ std::vector<QPointer<QAbstractButton>> OpeningButtons(QWidget& page) {
     buttons.emplace_back(button);
   }
   return buttons;
+}
+
+// Each column of the table's row of that ID as SQLite quotes what it stores, named.
+std::vector<std::string> QuotedRow(const std::shared_ptr<db::Database>& database, const std::string& table,
+                                   std::int32_t id) {
+  std::vector<std::string> columns;
+  {
+    db::Query names(database, "SELECT name FROM pragma_table_info('" + table + "')");
+    names.open();
+    for (bool row = names.first(); row; row = names.next()) columns.push_back(names.field(0).asString());
+  }
+  std::vector<std::string> row;
+  for (const std::string& column : columns) {
+    db::Query value(database, "SELECT quote(\"" + column + "\") FROM " + table + " WHERE ID = " + std::to_string(id));
+    value.open();
+    row.push_back(column + "=" + (value.first() ? value.field(0).asString() : "(no row)"));
+  }
+  return row;
 }
 
 void Settle() {
@@ -464,6 +484,19 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
         pad->click();
         Settle();
       }
+    }
+    // A record page saved as it was shown writes nothing: every column of its row stays byte for byte.
+    for (const auto& [page, id] : {std::pair{"Имот", records_.land}, std::pair{"Сграда", records_.building}}) {
+      SCOPED_TRACE(page);
+      const auto& database = cadastre.Cadaster().Database;
+      const std::vector<std::string> before = QuotedRow(database, "IMOTI", id);
+      cadastre.ShowImot(id);
+      Settle();
+      auto* save = cadastre.Pages->currentWidget()->findChild<QPushButton*>("SaveBtn");
+      ASSERT_NE(save, nullptr);
+      save->click();
+      Settle();
+      EXPECT_EQ(QuotedRow(database, "IMOTI", id), before);
     }
     const std::function<void(QMenu&)> runMenu = [&](QMenu& menu) {
       for (QAction* action : menu.actions()) {

@@ -1,7 +1,8 @@
 // "Документи > Карта..." of a map with parcels, with the program's real windows: the sheet the
 // preview lays the map on is the sheet the printer prints on, read back from the PDF file by
 // poppler; a map that no sheet holds is refused with the ways to make it fit and the form stays, so
-// that the scale it names prints. The form's number boxes show their numbers whole.
+// that the scale it names prints; a print without preview starts from the sheet that holds it, not
+// from the last print's. The form's number boxes show their numbers whole.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -128,6 +129,31 @@ TEST_F(PrintSheet, AMapNoSheetHoldsIsRefusedWithTheScaleThatPrintsItAndTheFormSt
   EXPECT_EQ(info.pages, 1);
   EXPECT_NEAR(info.widthPt, kA0Long, 0.5) << "the sheet that holds it";
   EXPECT_NEAR(info.heightPt, kA0Short, 0.5);
+}
+
+TEST_F(PrintSheet, APrintWithoutPreviewStartsFromTheSheetThatHoldsItNotFromTheLastPrints) {
+  window_->resize(1920, 1080);
+  const fs::path large = dir_ / "голяма.pdf", small = dir_ / "малка.pdf";
+  // Two prints in a row straight to the printer: the map at 1:1000 on a sheet larger than А3, then
+  // at 1:2500 in 100 x 60 mm, which А4 holds.
+  const auto print = [&](const char* scale, const fs::path& pdf) {
+    return [scale, pdf](TMapPrintDlg& d) {
+      TypeWindow(d, scale, "2250", "1400");
+      d.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
+      whenModal<QPrintDialog>([pdf](QPrintDialog* setup) { program_test::PrintToFile(*setup, pdf); });
+      QTest::mouseClick(d.bnOK, Qt::LeftButton);
+    };
+  };
+  Showings<TMapPrintDlg> showings({print("1000", large), print("2500", small)});
+  Act("acPrintMap")->trigger();
+  Act("acPrintMap")->trigger();
+  EXPECT_TRUE(showings.Done());
+  ASSERT_TRUE(fs::exists(large));
+  ASSERT_TRUE(fs::exists(small));
+  EXPECT_GT(std::max(print_test::InfoOf(large).widthPt, print_test::InfoOf(large).heightPt), kA3Long - 1);
+  const print_test::PdfInfo info = print_test::InfoOf(small);
+  EXPECT_NEAR(std::max(info.widthPt, info.heightPt), kA4Long, 0.5) << "А4, not the sheet of the print before";
+  EXPECT_EQ(ErrorTexts(), std::vector<std::string>{});
 }
 
 }  // namespace print_sheet_test

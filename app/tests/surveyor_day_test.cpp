@@ -6,12 +6,18 @@
 // after each one.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +80,29 @@ void PressCtrl(TMainWnd& window, Qt::Key key) {
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, key, Qt::ControlModifier);
+}
+
+// The texts of the dialog's controls, on every page, that hold a word of Latin letters: a text of
+// Qt's catalogue its translation left in English. Names of formats and of the file printer pass.
+std::vector<std::string> EnglishTexts(QWidget& dialog) {
+  static const QRegularExpression kWord(QStringLiteral("[A-Za-z]{2,}"));
+  static const QSet<QString> kNames{"PDF", "CUPS", "PostScript", "mm", "in", "pt"};
+  QStringList texts;
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+  }
+  std::vector<std::string> english;
+  for (const QString& text : texts)
+    for (auto it = kWord.globalMatch(QString(text).remove('&')); it.hasNext();)
+      if (!kNames.contains(it.next().captured())) {
+        english.push_back(text.toStdString());
+        break;
+      }
+  return english;
 }
 
 QLineEdit* Edit(QWidget& dialog, const char* name) {
@@ -317,14 +346,19 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               EXPECT_EQ(Told(), std::vector<std::string>{});
 
               // The map printed to a PDF file through the printer dialog.
+              std::vector<std::string> english;
               OnModal<TMapPrintDlg>([&](TMapPrintDlg& dialog) {
                 program_test::TypeCornerPrintWindow(dialog);
                 dialog.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
-                OnModal<QPrintDialog>([&](QPrintDialog& setup) { program_test::PrintToFile(setup, pdf); });
+                OnModal<QPrintDialog>([&](QPrintDialog& setup) {
+                  english = EnglishTexts(setup);
+                  program_test::PrintToFile(setup, pdf);
+                });
                 QTest::mouseClick(dialog.bnOK, Qt::LeftButton);
               });
               window.Action("acPrintMap")->trigger();
               ASSERT_TRUE(fs::exists(pdf));
+              EXPECT_EQ(english, std::vector<std::string>{}) << "texts Qt's catalogue left in English";
               EXPECT_EQ(print_test::InfoOf(pdf).pages, 1);
               EXPECT_EQ(Told(), std::vector<std::string>{});
 

@@ -151,7 +151,8 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
   line->setFrameShape(QFrame::HLine);
   line->setGeometry(kGroupsMargin, 166, kGroupsBoxWidth - 2 * kGroupsMargin, 2);
   FormLabel(groups, "Обекти на текущата група", kGroupsMargin, 168);
-  lbGroupUO = Named(new QListWidget(groups), "lbGroupUO");
+  // As the classes beside it, a name too long for the list shows whole in a hint.
+  lbGroupUO = Named(new THintListBox(groups), "lbGroupUO");
   lbGroupUO->setGeometry(kGroupsMargin, 190, kGroupsBoxWidth - 2 * kGroupsMargin, 92);
   lbGroupUO->setContextMenuPolicy(Qt::CustomContextMenu);
   miDel = Named(new QMenu(this), "miDel");

@@ -97,6 +97,19 @@ TEST(SniffTest, ABareLfEndsALineAsCrLfDoes) {
   EXPECT_EQ(Summary(crlf), Summary(lf));
 }
 
+TEST(SniffTest, TheZoneIsTheSecondCharacterOfTheFieldAfterTheSystemsName) {
+  const std::pair<const char*, int> cases[] = {{"COORDTYPE 1, SYS, K3", 3},  {"COORDTYPE 1,\"SYS\",K9", 9},
+                                               {"COORDTYPE 1, SYS", 0},      {"COORDTYPE 1, SYS, K", 0},
+                                               {"COORDTYPE 1, SYS, KA", 0},  {"COORDTYPE 1, SYS, K0", 0},
+                                               {"COORDTYPE 1, SYS, , K5", 0}};
+  for (const auto& [line, zone] : cases) {
+    SCOPED_TRACE(line);
+    const TCadZemHeader header(test::WriteText("zone.txt", std::string("HEADER\n") + line + "\nEND_HEADER\n"));
+    EXPECT_EQ(header.Zone, zone);
+    EXPECT_EQ(header.CoordType, "1");
+  }
+}
+
 TEST(SniffTest, FailuresAreExceptions) {
   const std::string empty = test::WriteBytes("empty-sniff.txt", "");
   try {

@@ -1,5 +1,7 @@
 // The classifier selector and its search window: keys of the choice, the filtered list, refills,
 // typed numbers, the window's place and its keys.
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -125,6 +127,40 @@ TEST_F(ClfSelector, SelectComparesOneKeyWhileATypedNumberMatchesAny) {
   list.SetOptions(coUseNumber | coUsePrefix);
   selector.ShowSelectedClf();
   EXPECT_EQ(selector.TextBox()->text(), "н.Нива");
+}
+
+TEST_F(ClfSelector, ANumberLeftWithTabIsTakenAnEmptiedBoxChoosesNoneAndANumberOfNoEntryGivesTheBoxBack) {
+  list.SetOptions(coUseNumber);
+  const auto leave = [this] {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(selector.NumberBox(), &out);
+  };
+  struct Case {
+    const char* typed;
+    const char* chosen;  // the entry's name after the box is left, empty for none
+    const char* shown;   // the number box then
+  };
+  const Case cases[] = {{"3", "Ливада 12", "3"},
+                        {"99", "Ливада 12", "3"},
+                        {"дванайсет", "Ливада 12", "3"},
+                        {"12", "Нива", "12"},
+                        {"", "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    selector.NumberBox()->selectAll();
+    if (*c.typed)
+      typeText(selector.NumberBox(), QString::fromUtf8(c.typed));
+    else
+      QTest::keyClick(selector.NumberBox(), Qt::Key_Backspace);
+    leave();
+    const TClfData* chosen = selector.GetSelectedClfData();
+    EXPECT_EQ(chosen ? chosen->Name : QString(), QString::fromUtf8(c.chosen));
+    EXPECT_EQ(selector.NumberBox()->text(), c.shown);
+  }
+  // A box left as the choice showed it changes nothing.
+  const int before = changes;
+  leave();
+  EXPECT_EQ(changes, before);
 }
 
 TEST_F(ClfSelector, RefillKeepsTheChoiceByItsKeyOrEmptiesTheBoxesQuietly) {

@@ -2,7 +2,11 @@
 // scripts/install-deps.sh): a word processor and a spreadsheet program of their own accept what we write.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "formkit/grid_excel_export.h"
 #include "formkit/grid_word_export.h"
@@ -30,6 +34,60 @@ TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
     ASSERT_TRUE(std::filesystem::exists(folder / pdf)) << pdf;
     EXPECT_GT(std::filesystem::file_size(folder / pdf), 0u) << pdf;
   }
+}
+
+namespace {
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A register of 402 properties as the register window saves it: the areas and numbers stand whole
+// on their lines, the long addresses and owners wrap, and the table takes the pages its rows need.
+TEST(PdfConversion, ARegisterTableKeepsItsNumbersWholeAndFillsItsPages) {
+  ScratchFolder folder;
+  constexpr int kRows = 402;
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < kRows; ++i)
+    rows.push_back({"501." + std::to_string(i + 1), "600.0",
+                    "гр. София, ж.к. Младост 1, бул. Александър Малинов № " + std::to_string(i + 1) + ", бл. 12, вх. А",
+                    "Иван Петров Иванов и Мария Георгиева Иванова, наследници на Петър Иванов Петров"});
+  MemoryGrid grid({{"Кадастрален номер на имота"}, {"Площ", true, true, true}, {"Адрес"}, {"Собственици"}},
+                  std::move(rows));
+  TExportJob job;
+  job.columns = {{"Кадастрален номер на имота", 0, false, ""},
+                 {"Площ", 1, true, ""},
+                 {"Адрес", 2, false, ""},
+                 {"Собственици", 3, false, ""}};
+  job.title = {"Регистър на имотите"};
+  GridWordExport::WordFromGrid(folder / "register.docx", grid, job, nullptr);
+  const std::string profile = (std::filesystem::temp_directory_path() / "trv_libreoffice_profile").string();
+  ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && soffice -env:UserInstallation=file://" + profile +
+                         " --headless --convert-to pdf register.docx > /dev/null 2>&1")
+                            .c_str()),
+            0);
+  const std::string pdf = (folder / "register.pdf").string();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  // Every area printed as one word: a column too narrow breaks "600.0" a character a line.
+  const std::string text = Output("pdftotext '" + pdf + "' -");
+  int areas = 0;
+  for (std::size_t at = text.find("600.0"); at != std::string::npos; at = text.find("600.0", at + 1)) ++areas;
+  EXPECT_EQ(areas, kRows);
+  EXPECT_NE(text.find("501.402"), std::string::npos) << "the last number whole";
+  // Two lines a row at most, the long texts wrapped beside the numbers: some eighteen rows a page,
+  // 402 rows on no more than 24 pages (a column that follows its header breaks them over 50).
+  const std::string info = Output("pdfinfo '" + pdf + "'");
+  const std::size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos);
+  EXPECT_LE(std::stoi(info.substr(pages + 6)), 24) << info;
 }
 
 }  // namespace pdf_conversion_test

@@ -11,6 +11,7 @@
 #include "layerstore/primitive_class.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/user_objects.h"
 #include "platform/db/table.h"
 
 using db::FieldType;
@@ -216,9 +217,16 @@ TEST_F(LayerTest, RecalcWindowUnitesTheKindExtents) {
 TEST_F(LayerTest, ReadsTheClassTablesFromTheUserObjects) {
   const TUserObjectPrms classes[] = {{1, 5, 7, "12;3", 0, 3, 0, "first"},
                                      {1, 6, 8, "ab", 0, 0, 0, "second"},
-                                     {16, 1023, 9, "4", 0, 0, 0, "last"}};
-  TUserObjects::CreateTable(path_.c_str(), 3, classes);
+                                     {16, 1023, 9, "4", 0, 0, 0, "last"},
+                                     // A group row, which is no class, stands beside them.
+                                     {201, 1, 0, "1", 0, 0, 0, "group"}};
+  TUserObjects::CreateTable(path_.c_str(), 4, classes);
   Reopen(0);
+  TUserObjects& uo = *layer_->Get_UO();
+  ASSERT_TRUE(uo.FindFirst(201));
+  EXPECT_EQ(201, uo.Get_PrimitiveType());
+  EXPECT_EQ(1, uo.Get_UserIndex());
+  EXPECT_EQ("group", uo.Get_Name());
   EXPECT_EQ(7, layer_->Get_ViewIndex(1, 5));
   EXPECT_EQ(12, layer_->Get_DefClass(1, 5));
   EXPECT_EQ(2, layer_->Get_DefClass(1, 6));

@@ -13,12 +13,38 @@ namespace {
 constexpr const char* kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-// A character of a 10-12 point font takes about 110 twips; a cell adds its inner margins.
-constexpr int kTwipsPerChar = 110, kCellPadding = 230, kMinColumn = 400;
+// A character takes up to 0.65 of the font's size (a Cyrillic capital, a digit about half); a cell
+// adds its inner margins. The word processors' default font is of 12 points.
+constexpr int kCellPadding = 230, kMinColumn = 400, kDefaultPoints = 12;
+constexpr double kCharsEm = 0.65;
+// A word longer than this may break inside a cell rather than widen its column past it.
+constexpr std::size_t kLongestUnbroken = 16;
 
 std::size_t characters(std::string_view text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The characters of the text's longest line and of its longest word (text between blanks and breaks).
+std::pair<std::size_t, std::size_t> lineAndWord(std::string_view text) {
+  std::size_t line = 0, word = 0, inLine = 0, inWord = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+    if (c == '\n' || c == '\r') {
+      inLine = inWord = 0;
+      continue;
+    }
+    ++inLine;
+    inWord = c == ' ' || c == '\t' ? 0 : inWord + 1;
+    line = std::max(line, inLine);
+    word = std::max(word, inWord);
+  }
+  return {line, word};
+}
+
+int twips(std::size_t chars, int points) {
+  const double perChar = (points > 0 ? points : kDefaultPoints) * 20 * kCharsEm;
+  return static_cast<int>(static_cast<double>(std::min<std::size_t>(chars, 200)) * perChar) + kCellPadding;
 }
 
 void appendEscaped(std::string& out, std::string_view text) {
@@ -93,11 +119,14 @@ void DocxWriter::Paragraph(std::string_view text, Align align, bool italic) {
 void DocxWriter::BeginTable(int columns) {
   tableStart_ = body_.size();
   widestText_.assign(static_cast<std::size_t>(std::max(columns, 1)), 0);
+  longestWord_.assign(widestText_.size(), 0);
 }
 
-void DocxWriter::BeginRow() {
-  body_ += "<w:tr>";
+void DocxWriter::BeginRow(bool header) {
+  // A header row repeats at the top of every page the table reaches.
+  body_ += header ? "<w:tr><w:trPr><w:tblHeader/></w:trPr>" : "<w:tr>";
   column_ = 0;
+  header_ = header;
 }
 
 void DocxWriter::Cell(std::string_view text, Align align, bool italic, int span) {
@@ -107,7 +136,10 @@ void DocxWriter::Cell(std::string_view text, Align align, bool italic, int span)
     body_ += std::to_string(span);
     body_ += "\"/></w:tcPr>";
   } else if (column_ < widestText_.size()) {
-    widestText_[column_] = std::max(widestText_[column_], characters(text));
+    // A header's text wraps at its blanks: only its words hold the column open, as a number does.
+    const auto [line, word] = lineAndWord(text);
+    if (!header_) widestText_[column_] = std::max(widestText_[column_], line);
+    longestWord_[column_] = std::max(longestWord_[column_], std::min(word, kLongestUnbroken));
   }
   body_ += "<w:p>";
   if (align != Align::Left) appendParagraphProperties(align);
@@ -119,23 +151,35 @@ void DocxWriter::Cell(std::string_view text, Align align, bool italic, int span)
 void DocxWriter::EndRow() { body_ += "</w:tr>"; }
 
 void DocxWriter::EndTable() {
-  // The columns take the width of their widest text, shrunk together to the page when too wide.
+  // The columns take the width of their widest line of the body, and never less than their longest
+  // word (a number whole, a header's words). Too wide for the page, they give up what lies beyond
+  // their least together, so that a long text wraps and a number keeps its line.
   const int page = A4TextWidth(options_.landscape);
-  std::vector<int> widths;
-  for (std::size_t chars : widestText_)
-    widths.push_back(
-        std::max(kMinColumn, static_cast<int>(std::min<std::size_t>(chars, 200)) * kTwipsPerChar + kCellPadding));
+  std::vector<int> widths, least;
+  for (std::size_t c = 0; c < widestText_.size(); ++c) {
+    least.push_back(std::max(kMinColumn, twips(longestWord_[c], options_.fontSizePoints)));
+    widths.push_back(std::max(least.back(), twips(widestText_[c], options_.fontSizePoints)));
+  }
   const long long total = std::accumulate(widths.begin(), widths.end(), 0LL);
-  if (total > page)
+  const long long floor = std::accumulate(least.begin(), least.end(), 0LL);
+  if (total > page && floor < page) {
+    for (std::size_t c = 0; c < widths.size(); ++c)
+      widths[c] = least[c] + static_cast<int>((widths[c] - least[c]) * (page - floor) / (total - floor));
+  } else if (total > page) {
     for (int& w : widths) w = static_cast<int>(w * static_cast<long long>(page) / total);
+  }
 
-  std::string head = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/><w:tblBorders>";
+  std::string head = "<w:tbl><w:tblPr><w:tblW w:w=\"" +
+                     std::to_string(std::accumulate(widths.begin(), widths.end(), 0LL)) +
+                     "\" w:type=\"dxa\"/><w:jc w:val=\"center\"/><w:tblBorders>";
   for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
     head += "<w:";
     head += side;
     head += " w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/>";
   }
-  head += "</w:tblBorders><w:tblLayout w:type=\"autofit\"/></w:tblPr><w:tblGrid>";
+  // The grid's widths hold: an autofit layout would let the word processor widen a column by its
+  // longest text again.
+  head += "</w:tblBorders><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
   for (int w : widths) head += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
   head += "</w:tblGrid>";
   body_.insert(tableStart_, head);

@@ -24,7 +24,8 @@ public:
   void Paragraph(std::string_view text, Align align, bool italic = false);
 
   void BeginTable(int columns);
-  void BeginRow();
+  // A header row's texts wrap at their blanks and it repeats on every page of the table.
+  void BeginRow(bool header = false);
   void Cell(std::string_view text, Align align, bool italic = false, int span = 1);
   void EndRow();
   void EndTable();
@@ -39,8 +40,10 @@ private:
   Options options_;
   std::string body_;
   std::size_t tableStart_ = 0;
-  std::vector<std::size_t> widestText_;  // characters of the widest text per column of the table
+  std::vector<std::size_t> widestText_;   // characters of the widest body line per column of the table
+  std::vector<std::size_t> longestWord_;  // of the longest word, up to the longest kept unbroken
   std::size_t column_ = 0;
+  bool header_ = false;
 };
 
 }  // namespace docx

@@ -25,8 +25,9 @@ using namespace cad4_export_test;
 const std::string kProjectRightDays =
     "Право с ID = 5: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
     "записват във файла";
-// Parcel 12.4 is agricultural land, its category and kind of ownership written empty; it and
-// building 12.3.3 have no known day and are born on the day of the export.
+// Parcel 12.4 is urbanised land (code 1 by Ordinance 14), its category and way of restoring written
+// empty, while farm parcel 12.3 keeps them; it and building 12.3.3 have no known day and are born on
+// the day of the export.
 std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
   const char* const land[] = {
       "Таблица IMOTI, колона REGDATE: форматът CAD4 няма място за нея, не е изведена в 2 реда",

@@ -104,15 +104,20 @@ TEST_F(PlainTablesTest, ANumberPartTheFileCannotHoldIsRefusedNamingTheProperty) 
     const char* zem;  // the IDENT written, or the refusal
     const char* cad2;
   };
-  const std::string refused = " не може да бъде изведен: номерът му не се побира в ";
+  // The refusal names the part that does not fit and its value.
+  const std::string room = " не се побира в номер от 8 цифри (район до 99, имот до 9999, сграда до 99)";
+  const std::string cad2Room = " не се побира в номер от 9 цифри (район до 999, имот до 9999, сграда до 99)";
   const std::vector<Case> cases = {
       {99, 9999, 0, "99999900", "99999900"},
-      {100, 1, 0, "Имотът 100.1", "100000100"},
-      {999, 9999, 99, "Имотът 999.9999.99", "999999999"},
-      {1000, 1, 0, "Имотът 1000.1", "Имотът 1000.1"},
-      {12, 10000, 0, "Имотът 12.10000", "Имотът 12.10000"},
-      {12, 4, 100, "Имотът 12.4.100", "Имотът 12.4.100"},
-      {12, -1, 0, "Имотът 12.-1", "Имотът 12.-1"},
+      {100, 1, 0, "Имотът 100.1 не може да бъде изведен: районът 100", "100000100"},
+      {999, 9999, 99, "Имотът 999.9999.99 не може да бъде изведен: районът 999", "999999999"},
+      {1000, 1, 0, "Имотът 1000.1 не може да бъде изведен: районът 1000",
+       "Имотът 1000.1 не може да бъде изведен: районът 1000"},
+      {12, 10000, 0, "Имотът 12.10000 не може да бъде изведен: имотът 10000",
+       "Имотът 12.10000 не може да бъде изведен: имотът 10000"},
+      {12, 4, 100, "Имотът 12.4.100 не може да бъде изведен: сградата 100",
+       "Имотът 12.4.100 не може да бъде изведен: сградата 100"},
+      {12, -1, 0, "Имотът 12.-1 не може да бъде изведен: имотът -1", "Имотът 12.-1 не може да бъде изведен: имотът -1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.m) + "." + std::to_string(c.i) + "." + std::to_string(c.n));
@@ -122,7 +127,8 @@ TEST_F(PlainTablesTest, ANumberPartTheFileCannotHoldIsRefusedNamingTheProperty) 
         ", " + std::to_string(c.i) + ", " + std::to_string(c.n) + ", 0)");
     const auto expect = [&](const std::string& failure, const std::string& written, const char* format) {
       if (written.rfind("Имотът", 0) == 0) {
-        EXPECT_EQ(0u, failure.rfind(written + refused, 0)) << format << ": " << failure;
+        EXPECT_EQ(0u, failure.rfind(written + (std::string(format) == "ZEM" ? room : cad2Room), 0))
+            << format << ": " << failure;
       } else {
         EXPECT_EQ("(written)", failure) << format;
         const std::vector<std::string> rows = Rows(Lines(), "IMOTI");

@@ -1,5 +1,8 @@
 #include "app/export/windows/export_dlg.h"
 
+#include <QElapsedTimer>
+#include <QTime>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -36,7 +39,10 @@ constexpr const char* kDone = "Експортирането е завършен�
 constexpr const char* kWrittenFile = "\nЗаписан е файлът ";
 constexpr int kCadastreLids[] = {0, 1, 2, 18};
 
-void Tell(const std::string& text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
+constexpr const char* kTitle = "Експорт на данни";
+
+// Boxes titled as the dialog, not by the program's name.
+void Tell(const std::string& text) { MessageBoxes::Show(text, kTitle, MessageBoxes::MB_OK); }
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -84,7 +90,7 @@ const std::span<const ExportFormat> TExportDlg::kKinds = ExportFormats();
 TExportDlg::TExportDlg(QWidget* owner, CDocManager& documents, const CSelectedPrims* selection)
     : QDialog(owner), documents_(documents), selection_(selection) {
   setObjectName("ExportDlg");
-  setWindowTitle(Text("Експорт на данни"));
+  setWindowTitle(Text(kTitle));
   auto* layout = new QVBoxLayout(this);
 
   layout->addWidget(new QLabel(Text("Име и местоположение на файл:"), this));
@@ -308,6 +314,9 @@ bool TExportDlg::acExportExecute() {
 
   TMProgressMngr progress(this, true);
   TImportErrorsDlg errors(this, request.File);
+  errors.SetTimeCaption("Време за експорт:");
+  QElapsedTimer clock;
+  clock.start();
   std::string failure;
   bool written = false;
   {
@@ -323,6 +332,7 @@ bool TExportDlg::acExportExecute() {
     }
     progress.Hide();
   }
+  errors.SetImportTime(QTime(0, 0).addMSecs(static_cast<int>(clock.elapsed())).toString("HH:mm:ss").toStdString());
   if (!failure.empty()) Tell(failure);
   if (ErrorCount(errors) > 0) ShowErrors(errors);
   if (!written) return false;

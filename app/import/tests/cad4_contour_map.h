@@ -19,8 +19,9 @@ inline std::string Ident(int i) { return std::to_string(i / 1000 + 1) + "." + st
 inline double Left(int i) { return 1000 + (i % kColumns) * kPitch; }
 inline double Bottom(int i) { return 2000 + (i / kColumns) * kPitch; }
 
-// The header of a test map of the settlement, without an offset.
-inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte) {
+// The header of a test map of the settlement, without an offset; `zone` is COORDTYPE's ("K3"), and a
+// `whole` header has the CONTENTS and COMMENT a reader asks for.
+inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::string& zone = {}, bool whole = false) {
   w.StartHEADER();
   w.PutVERSION(4);
   w.PutEKATTE(ekatte);
@@ -30,7 +31,11 @@ inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte) {
   w.PutFIRM("Фирма");
   w.PutREFERENCE(0, 0);
   w.PutWINDOW(0, 0, 10000, 10000);
-  w.PutCOORDTYPE(1970, "BGS2005", "");
+  w.PutCOORDTYPE(1970, "BGS2005", zone);
+  if (whole) {
+    w.PutCONTENTS("ALLK");
+    w.PutCOMMENT("");
+  }
   w.EndHEADER();
 }
 

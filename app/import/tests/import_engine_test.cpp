@@ -290,20 +290,39 @@ TEST_F(ImportEngineTest, TheReferenceMovesEveryRecordAndTheSettlementCodeComesFr
   EXPECT_EQ(0, import->CoordinateZone()) << "neither reader reports the engine's COORDTYPE";
 }
 
-TEST_F(ImportEngineTest, ACoordinateTypeSetsTheZoneOfItsSecondCharacter) {
+TEST_F(ImportEngineTest, AMapWithoutAZoneTakesTheFilesAndAMapWithOneKeepsItWithAWord) {
   struct Case {
     const char* rest;
-    int zone, mapZone;
+    int mapZone;             // the map's before the run
+    int zone, mapZoneAfter;  // the file's, read from the second character, and the map's after
+    const char* told;        // the warning of the run, empty for none
   };
-  // The map starts in zone 0; a zone it refuses leaves its own.
-  const Case cases[] = {{"", 0, 0}, {"7", 0, 0}, {" 5 БГС", 5, 5}, {"xA", 3, 3}, {"x4", 4, 3}, {"x9", 9, 9}};
+  const Case cases[] = {
+      {"", 0, 0, 0, ""},
+      {"7", 0, 0, 0, ""},
+      {" 5 БГС", 0, 5, 5, "Картата приема зоната на файла (K5)"},
+      {"xA", 0, 3, 3, "Картата приема зоната на файла (K3)"},
+      {"x4", 0, 4, 0, ""},  // a zone the map refuses leaves it without one
+      {"x9", 9, 9, 9, ""},
+      {"K3", 9, 3, 9,
+       "Зоната на файла (K3) е различна от зоната на картата (K9); картата запазва своята зона, координатите са "
+       "внесени без преобразуване"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
+    doc_->Zona = c.mapZone;
+    const std::size_t before = GraphTexts().size();
     auto zoned = Make<TZEMReader>(Write("zone.zem", ZemFile(Block("CADASTER", "S 1 1 0 0 0 0\n"))));
     zoned->atSign = [&](ProbeImport<TZEMReader>& engine, const std::string&) { engine.PutCOORDTYPE(1, "БГС", c.rest); };
     zoned->Execute();
     EXPECT_EQ(c.zone, zoned->CoordinateZone());
-    EXPECT_EQ(c.mapZone, doc_->Zona);
+    EXPECT_EQ(c.mapZoneAfter, doc_->Zona);
+    // The run's words of the zone, without the layer they are listed under.
+    const std::vector<std::string> all = GraphTexts();
+    std::vector<std::string> told;
+    for (auto it = all.begin() + static_cast<std::ptrdiff_t>(before); it != all.end(); ++it)
+      if (it->find("зона") != std::string::npos) told.push_back(it->substr(it->find(' ') + 1));
+    EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{});
   }
 }
 

@@ -133,6 +133,7 @@ bool TImportDlg::acImportExecute() {
     return false;
   }
   const ImportFormat& format = FindImportFormat(verdict.kind);
+  if (!NewMap && header && !ZoneAgreed(*header)) return false;
   if (NewMap && !MakeNewMap(*header)) return true;
   header.reset();
   CMapDocument* document = documents_.Document.get();
@@ -145,6 +146,17 @@ bool TImportDlg::acImportExecute() {
     ReopenMap();
   }
   return true;
+}
+
+bool TImportDlg::ZoneAgreed(const formatbank::TCadZemHeader& header) const {
+  const CMapDocument* document = documents_.Document.get();
+  if (!document || header.Zone == 0 || document->Zona == 0 || header.Zone == document->Zona) return true;
+  const std::string question = "Файлът е в зона K" + std::to_string(header.Zone) + ", а картата - в зона K" +
+                               std::to_string(document->Zona) +
+                               ". Картата запазва своята зона, а координатите на файла се внасят без преобразуване.\n"
+                               "Желаете ли да продължите с импорта?";
+  return MessageBoxes::Show(question, "Зона на файла", MessageBoxes::MB_YESNO | MessageBoxes::MB_ICONQUESTION) ==
+         MessageBoxes::IDYES;
 }
 
 bool TImportDlg::MakeNewMap(const formatbank::TCadZemHeader& header) {

@@ -55,6 +55,8 @@ private:
   void acFiltersExecute();
   // The new map from the header, open and current; false when it was not made (told already).
   bool MakeNewMap(const formatbank::TCadZemHeader& header);
+  // Whether the import goes on over a file of another zone than the map's: the user is asked.
+  bool ZoneAgreed(const formatbank::TCadZemHeader& header) const;
   // Whether the file was read, so that the map is to be reopened.
   bool Import(const ImportFormat& format, const std::string& file, int lid, CMapDocument& document);
   void ReopenMap();

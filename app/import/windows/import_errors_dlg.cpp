@@ -95,6 +95,7 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
   CBFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   auto* label5 = new QLabel(QString::fromUtf8("Време за импорт:"), this);
   label5->setObjectName("Label5");
+  lbTimeCaption = label5;
   lbTime = new QLabel(QString::fromUtf8("0 мин"), this);
   lbTime->setObjectName("lbTime");
   lbTime->setMinimumWidth(lbTime->fontMetrics().horizontalAdvance("00:00:00 мин"));
@@ -172,6 +173,8 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
 TImportErrorsDlg::~TImportErrorsDlg() = default;
 
 void TImportErrorsDlg::SetImportTime(const std::string& text) { lbTime->setText(QtText(text)); }
+
+void TImportErrorsDlg::SetTimeCaption(const std::string& caption) { lbTimeCaption->setText(QtText(caption)); }
 
 void TImportErrorsDlg::MarkStopped(int line, int column) {
   ErrorMngr.AddGraphError(line, column, -1, kStoppedLine, TImportErrorLists::kMessage);
@@ -260,8 +263,11 @@ std::string TImportErrorsDlg::CellText(int page, int row, int column) const {
 }
 
 void TImportErrorsDlg::showEvent(QShowEvent* event) {
-  Pages->setCurrentIndex(kSyn);
   for (int p = 0; p < kPages; ++p) FillPage(p);
+  // The first page that lists anything: an empty syntax page would hide the rest.
+  int first = kSyn;
+  while (first < kPages - 1 && shown_[first].empty()) ++first;
+  Pages->setCurrentIndex(shown_[first].empty() ? kSyn : first);
   QDialog::showEvent(event);
 }
 

@@ -28,6 +28,8 @@ public:
   ~TImportErrorsDlg() override;
 
   void SetImportTime(const std::string& text);
+  // The caption before the time, "Време за импорт:" unless the run is another's.
+  void SetTimeCaption(const std::string& caption);
   // The run was stopped by the user at that place of the file: the graphic page lists it there and
   // the window says it above its pages, whichever page is open.
   void MarkStopped(int line, int column);
@@ -52,6 +54,7 @@ public:
   std::function<std::string(const QString& title)> AskLogName;
 
   QComboBox* CBFilter = nullptr;
+  QLabel* lbTimeCaption = nullptr;
   QLabel* lbTime = nullptr;
   QLabel* lbStopped = nullptr;  // hidden unless the run was stopped
   QTabWidget* Pages = nullptr;

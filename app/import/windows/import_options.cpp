@@ -153,7 +153,8 @@ CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TC
   UserAttribute(document, "КодОбласт") = number(header.EknmO);
   UserAttribute(document, "КодОбщина") = number(header.EknmB);
   UserAttribute(document, "Коорд.Система") = header.CoordType;
-  document.Zona = ProposedZone(header, document.Configuration());
+  // The zone COORDTYPE names, else the one the window's place or the last map suggests.
+  document.Zona = header.Zone != 0 ? header.Zone : ProposedZone(header, document.Configuration());
   return made;
 }
 

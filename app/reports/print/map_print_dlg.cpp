@@ -664,12 +664,17 @@ TDrawArea TMapPrintDlg::PrinterPage() {
 }
 
 bool TMapPrintDlg::PrintToPrinter(Job& job) {
-  // The set-up opens on the sheet the preview showed, or else on one that holds the print when the
-  // printer's does not.
-  if (previewed_)
+  // The set-up opens on the sheet the preview showed, or else on the smallest that holds the print:
+  // never on the sheet an earlier print left on the printer.
+  if (previewed_) {
     PutSheetOnPrinter(*previewed_, Printer);
-  else if (const std::optional<TPrintMisfit> misfit = MisfitOn(job, PrinterPage()))
-    PutSheetOnPrinter(StandardSheet(SheetHolding(*misfit)), Printer);
+  } else if (const std::optional<TPrintMisfit> need = MisfitOn(job, PrinterPage(), true)) {
+    // The printer's sheet stays when it is of the format that holds the print and holds it so.
+    const TPreviewSheet holding = StandardSheet(SheetHolding(*need));
+    const std::optional<TPreviewSheet> current = StandardSheetOf(need->sheetWidth, need->sheetHeight);
+    if (!current || current->format != holding.format || MisfitOn(job, PrinterPage()))
+      PutSheetOnPrinter(holding, Printer);
+  }
   previewed_.reset();
   QPrintDialog setup(&Printer, this);
   setup.setObjectName("PrinterSetupDlg");
@@ -762,13 +767,14 @@ TMapPrintDlg::Drawn TMapPrintDlg::DrawPicture(Job& job, const TDrawArea& page, T
   return Drawn::kWhole;
 }
 
-std::optional<TPrintMisfit> TMapPrintDlg::MisfitOn(Job& job, const TDrawArea& page) {
+std::optional<TPrintMisfit> TMapPrintDlg::MisfitOn(Job& job, const TDrawArea& page, bool evenFitting) {
   const PrintLayout layout =
       LayOutOnPage(&Printer, job.window, page, job.scale, job.left, job.top, job.frame, job.outside.get());
   const TDRect& outer = layout.outer;
   // A dot of rounding is no overrun.
   const double right = outer.Right - 1, bottom = outer.Bottom - 1;
-  if (outer.Left >= 0 && outer.Top >= 0 && right <= page.Width * page.HorzRes && bottom <= page.Height * page.VertRes)
+  if (!evenFitting && outer.Left >= 0 && outer.Top >= 0 && right <= page.Width * page.HorzRes &&
+      bottom <= page.Height * page.VertRes)
     return std::nullopt;
   const QSizeF sheet = Printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
   TPrintMisfit misfit;

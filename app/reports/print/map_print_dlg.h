@@ -173,7 +173,8 @@ private:
   // The printer's page: its printable size in mm and its density.
   TDrawArea PrinterPage();
   // How the print overruns the printer's page; none when it fits.
-  std::optional<TPrintMisfit> MisfitOn(Job& job, const TDrawArea& page);
+  // What the print needs on the page when it overruns it, or `evenFitting` always.
+  std::optional<TPrintMisfit> MisfitOn(Job& job, const TDrawArea& page, bool evenFitting = false);
   bool PrintToPicture(Job& job, Destination destination);
   // The print into a picture in a progress window; a failure is shown.
   Drawn DrawPicture(Job& job, const TDrawArea& page, TMetafile& picture);

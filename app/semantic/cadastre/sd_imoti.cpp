@@ -92,8 +92,8 @@ void CSDImoti::readCommon(TSDImotCommonData& d) {
 
 void CSDImoti::writeCommon(const TSDImotCommonData& d) {
   // The number changes through ChangeImotNumber only: it moves the rows under it too.
-  writeRow(Table(), semantic::imotAreaColumns(), d);
-  writeRow(Table(), semantic::imotCommonColumns(), d);
+  writeRow(Table(), semantic::imotAreaColumns(), d, keepNulls_);
+  writeRow(Table(), semantic::imotCommonColumns(), d, keepNulls_);
 }
 
 void CSDImoti::GetImotBase(std::int32_t id, TSDImotBaseData& d, std::int32_t* grId) {
@@ -498,16 +498,18 @@ void CSDImoti::editKind(std::int32_t id, const TSDImotCommonData& d, std::uint8_
 }
 
 void CSDImoti::EditImotPozemlen(std::int32_t id, const TSDImotPozemlenData& d, bool refreshLabel) {
-  editKind(id, d, ImotNumber::kLand, refreshLabel, [&] { writeRow(Table(), semantic::imotLandColumns(), d); });
+  editKind(id, d, ImotNumber::kLand, refreshLabel,
+           [&] { writeRow(Table(), semantic::imotLandColumns(), d, keepNulls_); });
 }
 
 void CSDImoti::EditImotSgrada(std::int32_t id, const TSDImotSgradaData& d, bool refreshLabel) {
-  editKind(id, d, ImotNumber::kBuilding, refreshLabel, [&] { writeRow(Table(), semantic::imotBuildingColumns(), d); });
+  editKind(id, d, ImotNumber::kBuilding, refreshLabel,
+           [&] { writeRow(Table(), semantic::imotBuildingColumns(), d, keepNulls_); });
 }
 
 void CSDImoti::EditImotAp(std::int32_t id, const TSDImotApData& d, bool refreshLabel) {
   editKind(id, d, ImotNumber::kSelfContained, refreshLabel,
-           [&] { writeRow(Table(), semantic::imotObjectColumns(), d); });
+           [&] { writeRow(Table(), semantic::imotObjectColumns(), d, keepNulls_); });
 }
 
 void CSDImoti::SetImotArea(std::int32_t id, double area) {

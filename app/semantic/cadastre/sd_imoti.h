@@ -102,7 +102,12 @@ public:
   std::unique_ptr<db::Query> QueryImotiRange(bool validToday, const TSDImotBaseData* lower, TSDImotBaseData* upper,
                                              double today);
 
+  // While set, an edit leaves a null column null where the record brings back what the null reads
+  // as: a sheet's save writes the fields the user changed, nothing of its own.
+  void KeepNullsOnEdit(bool keep) { keepNulls_ = keep; }
+
 private:
+  bool keepNulls_ = false;
   void positionOn(std::int32_t id);
   void readCommon(TSDImotCommonData& data);
   void writeCommon(const TSDImotCommonData& data);

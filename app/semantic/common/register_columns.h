@@ -22,6 +22,12 @@ struct Column {
   std::string_view name;
   std::function<void(const db::Field&, Record&)> read;
   std::function<void(db::Field&, const Record&)> write;
+  // Whether the record's value is the one a null column reads as (the type's zero): a save of what
+  // the user changed leaves such a null as it is. Empty for a column whose null is a value of its own.
+  std::function<bool(const Record&)> readsAsNull;
+  // A column that writes another value for what its null reads as (a dictionary's none is null, yet
+  // a null reads as 0) keeps such a null on every edit.
+  bool nullAlwaysKept = false;
 };
 
 template <class Record>
@@ -63,12 +69,14 @@ void writeValue(db::Field& field, const T& value) {
 // value is a null column.
 template <class Record, class T>
 Column<Record> column(std::string_view name, T Record::*member) {
+  std::function<bool(const Record&)> readsAsNull;
+  if constexpr (!column_detail::kOptional<T>) readsAsNull = [member](const Record& r) { return r.*member == T{}; };
   return {name, [member](const db::Field& f, Record& r) { column_detail::readValue(f, r.*member); },
-          [member](db::Field& f, const Record& r) { column_detail::writeValue(f, r.*member); }};
+          [member](db::Field& f, const Record& r) { column_detail::writeValue(f, r.*member); }, readsAsNull};
 }
 
 // The member's `marker` (its "none") is written as a null column; a null column reads as the type's
-// zero, an empty text.
+// zero, an empty text, which an edit writes back as the null it was.
 template <class Record, class T>
 Column<Record> nullFor(std::string_view name, T Record::*member, std::type_identity_t<T> marker) {
   return {name, [member](const db::Field& f, Record& r) { column_detail::readValue(f, r.*member); },
@@ -77,7 +85,8 @@ Column<Record> nullFor(std::string_view name, T Record::*member, std::type_ident
               f.clear();
             else
               f.set(db::Value(r.*member));
-          }};
+          },
+          [member](const Record& r) { return r.*member == T{}; }, true};
 }
 
 // An optional member whose stored `marker`, whatever wrote it, reads as empty.
@@ -107,10 +116,19 @@ void readRow(db::DataSet& row, const Columns<Record>& columns, std::type_identit
   for (const Column<Record>& c : columns) c.read(row.fieldByName(c.name), record);
 }
 
-// The record into the row, which is in the edit or insert state.
+// The record into the row, which is in the edit or insert state. An edit leaves a null column null
+// where the record brings back what the null reads as, for every column when `keepNulls` (a sheet's
+// save writes what the user changed, nothing else).
 template <class Record>
-void writeRow(db::DataSet& row, const Columns<Record>& columns, const std::type_identity_t<Record>& record) {
-  for (const Column<Record>& c : columns) c.write(row.fieldByName(c.name), record);
+void writeRow(db::DataSet& row, const Columns<Record>& columns, const std::type_identity_t<Record>& record,
+              bool keepNulls = false) {
+  const bool editing = row.state() == db::DataSetState::Edit;
+  for (const Column<Record>& c : columns) {
+    db::Field& field = row.fieldByName(c.name);
+    if (editing && c.readsAsNull && (keepNulls || c.nullAlwaysKept) && field.isNull() && c.readsAsNull(record))
+      continue;
+    c.write(field, record);
+  }
 }
 
 }  // namespace semantic

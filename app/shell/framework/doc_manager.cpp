@@ -50,6 +50,14 @@ bool CDocManager::SetFrameDocument(CMapDocument* document, bool force) {
 bool CDocManager::CloseDocument(bool force) {
   FreeClosed();
   if (!Document) return true;
+  // A command running on a map view refuses the close before any window goes: the view that runs
+  // it says so as it refuses.
+  if (!force)
+    for (CDocViewBase* view : std::vector<CDocViewBase*>(Views))
+      if (view->ViewKind == CDocViewBase::kMapView && view->IsCommandActive()) {
+        view->Close();
+        return false;
+      }
   // A view that closes removes itself from the list.
   const std::vector<CDocViewBase*> views = Views;
   for (auto it = views.rbegin(); it != views.rend(); ++it) (*it)->Close();

@@ -825,6 +825,12 @@ TEST_F(MapViewToolsTest, TheNewPrimitiveWindowRemembersTheClassChosenLastInTheCo
   view_->Action("acNewChain")->trigger();
   THintListBox* classes = tool.PropsWindow().lbUO;
   Settle();
+  // The layer's own groups come first: the user chooses the one of the two classes.
+  QComboBox* groups = tool.PropsWindow().cbGroup;
+  ASSERT_GE(groups->findData(kGroup), 0);
+  groups->setCurrentIndex(groups->findData(kGroup));
+  emit groups->activated(groups->currentIndex());
+  Settle();
   ASSERT_GE(classes->count(), 2);
   QTest::mouseClick(classes->viewport(), Qt::LeftButton, Qt::NoModifier,
                     classes->visualItemRect(classes->item(1)).center());

@@ -205,14 +205,14 @@ ImotField ReadImotFields(const ImotSheetFields& f, std::uint8_t kind, ImotRecord
   order = TSDCadZapovedData();
   order.zapdate = today;
   TSDImotCommonData& d = records.Current(kind);
-  if (const std::optional<F> refused = f.common.Read(d)) return *refused;
+  if (const std::optional<F> refused = f.common.ReadChanged(d)) return *refused;
   if (!view->et) d.addret = 0;
   switch (kind) {
-    case ImotNumber::kBuilding: return f.building.Read(records.building).value_or(F::kNone);
-    case ImotNumber::kSelfContained: return f.object.Read(records.object).value_or(F::kNone);
+    case ImotNumber::kBuilding: return f.building.ReadChanged(records.building).value_or(F::kNone);
+    case ImotNumber::kSelfContained: return f.object.ReadChanged(records.object).value_or(F::kNone);
     default: break;
   }
-  if (const std::optional<F> refused = f.land.Read(records.land)) return *refused;
+  if (const std::optional<F> refused = f.land.ReadChanged(records.land)) return *refused;
   if (!sheets::field_controls::Enabled(sheets::FieldKind::kNumber, f.land.Control(F::kKat))) records.land.kat = 0;
   f.order.Read(order);
   order.eknm = ekatte;
@@ -223,6 +223,12 @@ ImotSaveResult SaveImotRecord(CSDCadaster& cadaster, std::int32_t id, std::uint8
                               const TSDCadZapovedData& order, bool numberChanged, const semantic::AskYesNo& ask) {
   ImotSaveResult result;
   CSDImoti& imoti = cadaster.Imoti();
+  // What the sheet did not change stays as stored, a null column among it.
+  imoti.KeepNullsOnEdit(true);
+  struct Restore {
+    CSDImoti& imoti;
+    ~Restore() { imoti.KeepNullsOnEdit(false); }
+  } restore{imoti};
   switch (kind) {
     case ImotNumber::kBuilding: imoti.EditImotSgrada(id, records.building, numberChanged); return result;
     // An object has no polygon and so no label of its own.

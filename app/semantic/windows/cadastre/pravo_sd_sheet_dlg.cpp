@@ -397,7 +397,7 @@ void TPravoSDSheetDlg::acSaveExecute() {
   TSDDocData doc = doc_;
   fields_.doc.Read(doc);
   TSDPravoData right = pravo_;
-  if (const std::optional<PravoField> refused = fields_.right.Read(right)) {
+  if (const std::optional<PravoField> refused = fields_.right.ReadChanged(right)) {
     boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
     return;
   }

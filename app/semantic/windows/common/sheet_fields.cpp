@@ -68,10 +68,16 @@ std::optional<std::int32_t> Chosen(const QWidget* selector, bool byId) {
 
 void Choose(QWidget* selector, std::int32_t key, bool byId) {
   auto* s = static_cast<TClfSelector*>(selector);
-  if (byId)
+  if (byId) {
     Select(s, key);
-  else
-    SelectNumber(s, key);
+    return;
+  }
+  SelectNumber(s, key);
+  // A stored code the classifier does not list is shown as it is, not as none.
+  if (!s->GetSelectedClfData() && key != 0) {
+    s->NumberBox()->setText(QString::number(key));
+    s->TextBox()->setText(QStringLiteral("(няма в класификатора)"));
+  }
 }
 
 void Unchoose(QWidget* selector) { static_cast<TClfSelector*>(selector)->UnselectClf(); }
@@ -182,6 +188,28 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched) {
 bool Enabled(FieldKind kind, const QWidget* control) {
   const auto* edit = qobject_cast<const QLineEdit*>(control);
   return control->isEnabledTo(control->parentWidget()) && (kind == FieldKind::kLocked || !(edit && edit->isReadOnly()));
+}
+
+QString State(FieldKind kind, const FieldControls& c) {
+  switch (kind) {
+    case FieldKind::kNumber:
+    case FieldKind::kText:
+    case FieldKind::kNote:
+    case FieldKind::kShown:
+    case FieldKind::kLocked: return Text(c.control);
+    case FieldKind::kSelector: {
+      const auto* s = static_cast<const TClfSelector*>(c.control);
+      const TClfData* entry = s->GetSelectedClfData();
+      return (entry ? QString::number(entry->ID) : QString()) + '|' + s->NumberBox()->text();
+    }
+    case FieldKind::kCheck: return QString::number(static_cast<const QCheckBox*>(c.control)->checkState());
+    case FieldKind::kList: return QString::number(Position(c.control));
+    case FieldKind::kDate: {
+      const auto* box = qobject_cast<const QCheckBox*>(c.caption);
+      return QString::number(Day(c.control)) + '|' + (box ? QString::number(box->checkState()) : QString());
+    }
+  }
+  return {};
 }
 
 }  // namespace field_controls

@@ -75,6 +75,8 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched);
 // Whether the field is in use for reading: the control is enabled and, unless the field is locked
 // by its kind, an edit's text is not locked; a group hidden or disabled around it does not count.
 bool Enabled(FieldKind kind, const QWidget* control);
+// What the control shows, to tell a field the user changed from one left as the sheet showed it.
+QString State(FieldKind kind, const FieldControls& c);
 }  // namespace field_controls
 
 // How a field passes between its record's member and its control. `read` gives false for a
@@ -444,9 +446,12 @@ public:
 
   void Show(const Record& record) const {
     for (const Made& m : made_) m.binding->value.show(m.controls, record);
+    shown_.clear();
+    for (const Made& m : made_) shown_.push_back(field_controls::State(m.binding->value.kind, m.controls));
   }
   void Clear() const {
     for (const Made& m : made_) field_controls::Clear(m.binding->value.kind, m.controls);
+    shown_.clear();
   }
   // Reads the controls the user can change into the record in the table's order; the first refused field
   // ends it, the record keeping what was read before it.
@@ -455,6 +460,19 @@ public:
       // A date with its box is read by the box, whose clearing disables the picker.
       const QWidget* own = m.binding->boxName ? m.controls.caption : m.controls.control;
       if (!m.binding->value.read || !field_controls::Enabled(m.binding->value.kind, own)) continue;
+      if (!m.binding->value.read(m.controls, record)) return m.binding->id;
+    }
+    return std::nullopt;
+  }
+  // As Read, into the record the last Show showed, passing by the fields whose controls still show
+  // what it put there: a value the controls cannot hold (a code the classifier does not list, a
+  // date shown as its year, a number's last digits) stays as stored.
+  std::optional<Id> ReadChanged(Record& record) const {
+    for (std::size_t i = 0; i < made_.size(); ++i) {
+      const Made& m = made_[i];
+      const QWidget* own = m.binding->boxName ? m.controls.caption : m.controls.control;
+      if (!m.binding->value.read || !field_controls::Enabled(m.binding->value.kind, own)) continue;
+      if (i < shown_.size() && shown_[i] == field_controls::State(m.binding->value.kind, m.controls)) continue;
       if (!m.binding->value.read(m.controls, record)) return m.binding->id;
     }
     return std::nullopt;
@@ -504,6 +522,7 @@ private:
 
   const FieldTable<Record, Id>& table_;
   std::vector<Made> made_;
+  mutable std::vector<QString> shown_;  // each control's state as the last Show left it
 };
 
 // A sheet's member that names a control the tables made (the tests and the sheet's own code reach

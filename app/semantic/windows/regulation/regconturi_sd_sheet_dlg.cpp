@@ -149,7 +149,7 @@ void TRegconturiSDSheetDlg::ShowConturData() {
 void TRegconturiSDSheetDlg::SaveBtnClick() {
   if (conturId_ < 0) return;
   TSDRegConturiData contur = contur_;
-  if (const std::optional<ConturField> refused = fields_.Read(contur)) {
+  if (const std::optional<ConturField> refused = fields_.ReadChanged(contur)) {
     boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
     return;
   }

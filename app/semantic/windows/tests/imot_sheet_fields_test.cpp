@@ -81,8 +81,16 @@ TEST(ImotSheetFields, EachKindTakesItsFieldsAndStopsAtTheFirstRefused) {
   };
   const sheet_fields_test::ImotFieldsPage page;
   for (const Case& c : cases) {
+    // As loaded, with a value in every field that a save refuses empty: an emptied field is a change.
     ImotRecords records;
-    records.object.identm = 40;  // as loaded
+    for (TSDImotCommonData* r :
+         {static_cast<TSDImotCommonData*>(&records.land), static_cast<TSDImotCommonData*>(&records.building),
+          static_cast<TSDImotCommonData*>(&records.object)}) {
+      r->identm = 40, r->identi = 345, r->identn = 2, r->identa = 7, r->addret = 3, r->docarea = 120.5;
+    }
+    records.land.kat = 3;
+    records.building.et = 4, records.building.et1 = 1;
+    records.object.bret = 2;
     ShowKind(page, c.kind, records);
     for (const auto& [field, text] : c.typed) page.Type(field, text);
     if (c.katDisabled) page.Control(F::kKat)->setEnabled(false);

@@ -1,0 +1,79 @@
+// Closing or switching maps while a command runs on the map view, with the program's real windows:
+// "Отвори..." (Ctrl+O), "Затвори", "Нова..." and the end of the program are refused before any
+// window closes or the list of maps shows, and the register window the user opened stays.
+#include <gtest/gtest.h>
+
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
+#include "app/shell/windows/maps_manage_dlg.h"
+#include "app/shell/windows/shell_windows.h"
+#include "app/views/map_view_wnd.h"
+#include "formkit/tests/message_box_answer.h"
+#include "parcels_map_fixture.h"
+
+namespace active_command_test {
+
+class ActiveCommand : public program_test::ParcelsMapTest {
+protected:
+  bool RegisterOpen() const {
+    for (QMdiSubWindow* child : window_->findChildren<QMdiSubWindow*>())
+      if (child->isVisible() && dynamic_cast<TSemanticDataViewWnd*>(child->widget())) return true;
+    return false;
+  }
+};
+
+TEST_F(ActiveCommand, ACloseOrASwitchOfMapsIsRefusedBeforeAnyWindowGoes) {
+  window_->show();
+  const std::string folder = OpenParcelsMap(2);
+  Act("acNewSDView")->trigger();
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(RegisterOpen());
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } attempts[] = {
+      {"Отвори... (Ctrl+O)", [&] { Act("acOpenMap")->trigger(); }},
+      {"Затвори", [&] { Act("acCloseMap")->trigger(); }},
+      {"Нова...", [&] { Act("acNewMap")->trigger(); }},
+      {"the end of the program", [&] { window_->close(); }},
+  };
+  for (const auto& attempt : attempts) {
+    SCOPED_TRACE(attempt.what);
+    auto* view = dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
+    ASSERT_NE(view, nullptr);
+    view->AcListUpdate();
+    bool listShown = false, active = false;
+    std::size_t told = 0;
+    whenModal<TMapsManageDlg>([&](TMapsManageDlg* dialog) {
+      listShown = true;
+      dialog->reject();
+    });
+    // While a zoom to a window the user has begun waits for its corners.
+    QTimer::singleShot(0, window_.get(), [&] {
+      active = manager_->IsCommandActive();
+      const std::size_t before = boxes_.size();
+      attempt.act();
+      QCoreApplication::processEvents();
+      told = boxes_.size() - before;
+      if (told > 0) EXPECT_EQ(boxes_.back().text, ShellWindows::kFinishActiveCommands);
+      manager_->StopLocators();
+    });
+    view->Action("acZoomWindow")->trigger();
+    widget_test::RunUntilQuiet();
+    dropPendingAnswers();
+    EXPECT_TRUE(active) << "the command ran";
+    EXPECT_FALSE(listShown) << "the list of maps shows only once the map may close";
+    EXPECT_EQ(told, 1u) << "the user is told to finish the command";
+    ASSERT_NE(manager_->Document, nullptr);
+    EXPECT_EQ(manager_->Document->Path, folder);
+    EXPECT_TRUE(RegisterOpen()) << "the register window stays";
+  }
+}
+
+}  // namespace active_command_test
