@@ -133,6 +133,85 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
   return pieces;
 }
 
+namespace {
+
+bool Contains(const TUWindow& w, const TUPoint& p, double by) {
+  return p.x >= w.XMin - by && p.x <= w.XMax + by && p.y >= w.YMin - by && p.y <= w.YMax + by;
+}
+
+// Whether q lies within de of the line p; the segments near segment `near` are tried first.
+bool NearLine(const TUPoint& q, const std::vector<TUPoint>& p, const std::vector<TUWindow>& segBox,
+              std::size_t near, double de) {
+  const auto on = [&](std::size_t k) {
+    if (!Contains(segBox[k], q, de)) return false;
+    double t, distance;
+    TUPoint foot;
+    Foot(p[k], p[k + 1], q, t, foot, distance);
+    return distance <= de;
+  };
+  const std::size_t segments = segBox.size();
+  const std::size_t from = near >= 2 ? near - 2 : 0, to = std::min(segments, near + 3);
+  for (std::size_t k = from; k < to; ++k)
+    if (on(k)) return true;
+  for (std::size_t k = 0; k < segments; ++k)
+    if ((k < from || k >= to) && on(k)) return true;
+  return false;
+}
+
+bool Listed(const std::vector<TLineCrossing>& list, const TUPoint& at) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const TLineCrossing& c) { return c.At.x == at.x && c.At.y == at.y; });
+}
+
+// Where the two lines part within the tolerance, which the crossing of their segments does not
+// tell: the line's ends on the chain's inside where the line's end segment lies along the chain,
+// and the chain's vertices on a segment of the line where the chain ends or leaves the line. The
+// other line is cut there, and the chain at its vertex: a line that leaves a node along a chain
+// and parts from it there is noded, the stretch they share one chain.
+bool PartingPoints(const TUPoint* q, int m, const std::vector<TUPoint>& p,
+                   const std::vector<TUWindow>& segBox, double de, double eps,
+                   std::vector<TLineCrossing>& cuts, std::vector<TLineCrossing>& own) {
+  const std::size_t n = p.size();
+  bool recorded = false;
+  for (const std::size_t end : {std::size_t{0}, n - 1}) {
+    for (int j = 1; j < m; ++j) {
+      double t, distance;
+      TUPoint foot;
+      if (Foot(q[j - 1], q[j], p[end], t, foot, distance) != 0 || distance > de) continue;
+      if (SamePoint(foot, q[j - 1], de) || SamePoint(foot, q[j], de) || Listed(cuts, foot))
+        continue;
+      const double sl = std::hypot(q[j].x - q[j - 1].x, q[j].y - q[j - 1].y);
+      AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t, foot}, sl, eps, true);
+      recorded = true;
+      break;
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    const TUPoint& v = q[j];
+    for (std::size_t i = 1; i < n; ++i) {
+      if (!Contains(segBox[i - 1], v, de)) continue;
+      double t, distance;
+      TUPoint foot;
+      Foot(p[i - 1], p[i], v, t, foot, distance);
+      if (distance > de || SamePoint(foot, p[i - 1], de) || SamePoint(foot, p[i], de)) continue;
+      const bool inside = j > 0 && j < m - 1;
+      if (inside && NearLine(q[j - 1], p, segBox, i - 1, de) &&
+          NearLine(q[j + 1], p, segBox, i - 1, de))
+        break;
+      if (!Listed(own, v))
+        AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t, v}, 0, eps, false);
+      if (inside && !Listed(cuts, v)) {
+        AddCrossing(cuts, {static_cast<std::uint32_t>(j), 0, v}, 0, eps, false);
+        recorded = true;
+      }
+      break;
+    }
+  }
+  return recorded;
+}
+
+}  // namespace
+
 bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
                     const std::vector<TUWindow>& segBox, double de, double eps,
                     std::vector<TLineCrossing>& cuts, std::vector<TLineCrossing>& own) {
@@ -162,13 +241,15 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
       }
     }
   }
-  return recorded;
+  // A line that touches the chain only where they part (a line drawn along part of a chain) cuts
+  // it all the same.
+  return PartingPoints(q, m, p, segBox, de, eps, cuts, own) || recorded;
 }
 
 namespace {
 
-// Whether an existing chain runs through the same points as the piece, either way, within the
-// layer's distance tolerance, once both are cleaned as a stored chain is. The chain `likely` (0:
+// Whether an existing chain lies on the piece, either way, within the layer's distance tolerance,
+// once the piece is cleaned as a stored chain is. The chain `likely` (0:
 // none) is tried first: a chain that matches lies inside the piece's box, where the search would
 // meet it, so the answer is the same without the search.
 bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely) {
@@ -179,16 +260,9 @@ bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely)
   const auto& p = piece.Points;
   if (p.size() < 2) return false;
   const auto runsThrough = [&] {
-    if (!IsTopological(ch.Get_ChainType()) || ch.Get_PointsCount() != static_cast<int>(p.size()))
-      return false;
-    const TUPoint* q = ch.Get_PointsPtr();
-    const std::size_t n = p.size();
-    bool forward = true, backward = true;
-    for (std::size_t i = 0; i < n && (forward || backward); ++i) {
-      forward = forward && SamePoint(q[i], p[i], de);
-      backward = backward && SamePoint(q[i], p[n - 1 - i], de);
-    }
-    return forward || backward;
+    return IsTopological(ch.Get_ChainType()) &&
+           ChainsLieOnEachOther(ch.Get_PointsPtr(), ch.Get_PointsCount(), p.data(),
+                                static_cast<int>(p.size()), de);
   };
   if (likely != 0 && ch.FindRecord(likely) && runsThrough()) return true;
   TUWindow box = Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(p.size()));
