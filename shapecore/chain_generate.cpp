@@ -135,27 +135,43 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
 
 namespace {
 
-bool Contains(const TUWindow& w, const TUPoint& p, double by) {
-  return p.x >= w.XMin - by && p.x <= w.XMax + by && p.y >= w.YMin - by && p.y <= w.YMax + by;
-}
-
-// Whether q lies within de of the line p; the segments near segment `near` are tried first.
-bool NearLine(const TUPoint& q, const std::vector<TUPoint>& p, const std::vector<TUWindow>& segBox,
-              std::size_t near, double de) {
+// Whether q lies within de of the line of n points; the segments near segment `near` are tried
+// first, as lines that run along each other meet there.
+bool NearLine(const TUPoint& q, const TUPoint* p, std::size_t n, std::size_t near, double de) {
   const auto on = [&](std::size_t k) {
-    if (!Contains(segBox[k], q, de)) return false;
+    const TUPoint &a = p[k], &b = p[k + 1];
+    if (q.x < std::min(a.x, b.x) - de || q.x > std::max(a.x, b.x) + de ||
+        q.y < std::min(a.y, b.y) - de || q.y > std::max(a.y, b.y) + de)
+      return false;
     double t, distance;
     TUPoint foot;
-    Foot(p[k], p[k + 1], q, t, foot, distance);
+    Foot(a, b, q, t, foot, distance);
     return distance <= de;
   };
-  const std::size_t segments = segBox.size();
+  const std::size_t segments = n - 1;
   const std::size_t from = near >= 2 ? near - 2 : 0, to = std::min(segments, near + 3);
   for (std::size_t k = from; k < to; ++k)
     if (on(k)) return true;
   for (std::size_t k = 0; k < segments; ++k)
     if ((k < from || k >= to) && on(k)) return true;
   return false;
+}
+
+// Whether the two lines run along each other through their meeting point on segment k of the
+// first (t its parameter there): both of its neighbours on each line, which an end of a line
+// lacks, lie within de of the other line. They part nowhere there, and nothing is cut.
+bool RunAlongThrough(const TUPoint* a, std::size_t na, std::size_t k, double t, const TUPoint* b,
+                     std::size_t nb, std::size_t kb, double tb, double de) {
+  const auto neighboursNear = [de](const TUPoint* p, std::size_t n, std::size_t k, double t,
+                                   const TUPoint* other, std::size_t no, std::size_t hint) {
+    // The meeting point is vertex k (t 0), vertex k + 1 (t 1), or inside segment k.
+    const bool atStart = t == 0, atEnd = t == 1;
+    if ((atStart && k == 0) || (atEnd && k + 2 == n)) return false;
+    const std::size_t before = atEnd ? k : (atStart ? k - 1 : k);
+    const std::size_t after = atStart ? k + 1 : (atEnd ? k + 2 : k + 1);
+    return NearLine(p[before], other, no, hint, de) && NearLine(p[after], other, no, hint, de);
+  };
+  return neighboursNear(a, na, k, t, b, nb, kb) && neighboursNear(b, nb, kb, tb, a, na, k);
 }
 
 bool Listed(const std::vector<TLineCrossing>& list, const TUPoint& at) {
@@ -189,14 +205,16 @@ bool PartingPoints(const TUPoint* q, int m, const std::vector<TUPoint>& p,
   for (int j = 0; j < m; ++j) {
     const TUPoint& v = q[j];
     for (std::size_t i = 1; i < n; ++i) {
-      if (!Contains(segBox[i - 1], v, de)) continue;
+      const TUWindow& box = segBox[i - 1];
+      if (v.x < box.XMin - de || v.x > box.XMax + de || v.y < box.YMin - de || v.y > box.YMax + de)
+        continue;
       double t, distance;
       TUPoint foot;
       Foot(p[i - 1], p[i], v, t, foot, distance);
       if (distance > de || SamePoint(foot, p[i - 1], de) || SamePoint(foot, p[i], de)) continue;
       const bool inside = j > 0 && j < m - 1;
-      if (inside && NearLine(q[j - 1], p, segBox, i - 1, de) &&
-          NearLine(q[j + 1], p, segBox, i - 1, de))
+      if (inside && NearLine(q[j - 1], p.data(), n, i - 1, de) &&
+          NearLine(q[j + 1], p.data(), n, i - 1, de))
         break;
       if (!Listed(own, v))
         AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t, v}, 0, eps, false);
@@ -229,6 +247,12 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
       TUPoint x;
       double t1, t2;
       if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) continue;
+      // A vertex the two share on a stretch they run along together (the common border of two
+      // parcels drawn each whole) is no crossing.
+      if ((t1 == 0 || t1 == 1 || t2 == 0 || t2 == 1) &&
+          RunAlongThrough(q, static_cast<std::size_t>(m), static_cast<std::size_t>(j - 1), t1,
+                          p.data(), n, i - 1, t2, de))
+        continue;
       const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
       const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
       if (!atExistingEnd) {

@@ -269,14 +269,25 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
     bool cross, share;
     int code;
     std::size_t chains;
-    std::vector<std::pair<PlanePnt_st, std::size_t>> nodes;  // chains at a node
+    std::vector<std::pair<PlanePnt_st, std::size_t>> nodes;  // chains at a node, 0: no node there
     int survivorType = 0;  // the type of the chain at the first node's first entry, 0: not checked
   };
   // A ring whose spike, 100 m long and 1 cm wide at its base, leaves its tip at 1e-4 rad.
   const Line spiked{P(0, 0),    P(20, 0),  P(20, 10), P(10.01, 10),
                     P(10, 110), P(10, 10), P(0, 10),  P(0, 0)};
   const Line alongSpike{P(10, 110), P(10.01, 10), P(20, 10), P(20, 110), P(10, 110)};
+  // Two parcels drawn each whole, along a common border of several vertices.
+  const Line west{P(0, 0), P(10, 0), P(10, 3), P(12, 5), P(10, 7), P(10, 10), P(0, 10), P(0, 0)};
+  const Line east{P(10, 0), P(20, 0), P(20, 10), P(10, 10), P(10, 7), P(12, 5), P(10, 3), P(10, 0)};
   const Case cases[] = {
+      {"two rings along a common border",
+       {{west}},
+       {east},
+       true,
+       true,
+       0,
+       4,
+       {{P(0, 0), 2}, {P(10, 0), 3}, {P(10, 10), 3}, {P(10, 3), 0}, {P(12, 5), 0}, {P(10, 7), 0}}},
       {"the same line",
        {{{P(0, 0), P(100, 0)}}},
        {{P(0, 0), P(100, 0)}},
@@ -398,8 +409,8 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
        true,
        true,
        0,
-       5,
-       {{P(10, 110), 3}, {P(10.01, 10), 2}, {P(20, 10), 3}}},
+       4,
+       {{P(10, 110), 3}, {P(10.01, 10), 0}, {P(20, 10), 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,6 +428,10 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
     const auto nodes = Nodes();
     for (const auto& [at, count] : c.nodes) {
       const TNode* node = NodeAt(nodes, at.x - X0, at.y - Y0);
+      if (count == 0) {
+        EXPECT_EQ(nullptr, node) << at.x - X0 << "," << at.y - Y0;
+        continue;
+      }
       ASSERT_NE(nullptr, node) << at.x - X0 << "," << at.y - Y0;
       EXPECT_EQ(count, node->Chains.size()) << at.x - X0 << "," << at.y - Y0;
     }
