@@ -727,7 +727,9 @@ private:
     const PlaneBox_cl box(points, kShift);
     const TUWindow window{box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(),
                           box.NXMU_GetYmax()};
-    outline.NXMU_ExclColinearPnts();
+    // The area of the ring's own points, as polygon forming takes it: leaving out the vertices
+    // within the outline's tolerances of a straight line would change it by up to the tolerance
+    // times the ring's length.
     if (!pg_->FindRecord(polygon)) return false;
     PG_SetCHs(pg_, list, outline.NXMU_Area(), window);
     return true;
