@@ -51,6 +51,10 @@ constexpr double kNoSurrounding = 1e20, kSurroundingFound = 1e19;
 constexpr int kProgressCadence = 10, kPercent = 100;
 constexpr int kCritical = 2;
 constexpr const char* kFormingError = "Грешка при формиране на контур";
+// Why a marker was not formed, for the caller's own report.
+constexpr const char* kNoRing = "около маркера няма затворен контур от линии";
+constexpr const char* kSideTaken = "линия от контура вече граничи от тази страна с друг контур";
+constexpr const char* kNotStored = "контурът не можа да се запише";
 // Below this distance (metres) from the other segment's line an end counts as on it: a ring that
 // touches itself at a node or runs back along its own points does not cross itself.
 constexpr double kCrossingSlack = 1e-6;
@@ -484,23 +488,28 @@ private:
 
   void FormMarker(const PGUnderChains& u) {
     if (!TraceRing(u)) {
-      Report(u.Polygon, kFormingError);
+      Report(u.Polygon, kFormingError, kNoRing);
       return;
     }
     // Lines that cross without a node there let the walk go round more than one face: the area of
     // such a ring is no face's.
     if (const std::optional<TUPoint> at = SelfCrossing(RingOutline())) {
-      char text[160];
-      std::snprintf(text, sizeof text, "%s: линиите се пресичат в точка (%.3f, %.3f)",
-                    kFormingError, at->x, at->y);
-      Report(u.Polygon, text);
+      char reason[128];
+      std::snprintf(reason, sizeof reason, "линиите се пресичат в точка (%.3f, %.3f)", at->x,
+                    at->y);
+      Report(u.Polygon, std::string(kFormingError) + ": " + reason, reason);
       return;
     }
     const std::uint8_t type = u.Marker->Type;
     TPolygonWrite write(layer_);
-    if (!SidesFree(type) || !StoreRing(u.Polygon) || !SetNeighbours(u.Polygon, type)) {
+    if (!SidesFree(type)) {
       write.Cancel();
-      Report(u.Polygon, kFormingError);
+      Report(u.Polygon, kFormingError, kSideTaken);
+      return;
+    }
+    if (!StoreRing(u.Polygon) || !SetNeighbours(u.Polygon, type)) {
+      write.Cancel();
+      Report(u.Polygon, kFormingError, kNotStored);
       return;
     }
     // Storing the ring left the polygon table on the polygon.
@@ -509,9 +518,9 @@ private:
     TakeSides(u.Polygon, type);
   }
 
-  void Report(int polygon, const std::string& text) {
+  void Report(int polygon, const std::string& text, const std::string& reason) {
     if (errors_) errors_->AddGraphError(0, 0, layer_.LID, text, kCritical);
-    if (refused_) refused_(polygon, text);
+    if (refused_) refused_(polygon, reason);
   }
 
   // --- the walk ----------------------------------------------------------------------------------

@@ -20,8 +20,7 @@ public:
   // Called once for every polygon formed, with the polygon table on it; an exception it raises
   // ends the run with result 1, the polygon it was called for not formed.
   using PolygonFormed = std::function<void(TPrimitivePG*)>;
-  // Called for every marker not formed, with its polygon's Info and the reason, as the error sink
-  // gets it.
+  // Called for every marker not formed, with its polygon's Info and why, in a few words.
   using PolygonRefused = std::function<void(int polygon, const std::string& reason)>;
 
   static constexpr int kDone = 0, kFailed = 1, kStopped = 3;
