@@ -30,14 +30,7 @@ namespace partition_import_test {
 constexpr int kByEngine = 5, kNoded = 6;
 constexpr TUWindow kPlane{0, 0, 30000, 30000};
 
-struct Scale {
-  const char* name;
-  double size;
-  int sites;
-  bool intersect;
-};
-
-void PrintTo(const Scale& s, std::ostream* out) { *out << s.name; }
+using voronoi_partition::Scale;
 
 std::string Polyline(const std::vector<TUPoint>& ring) {
   // Closed by its flag: the last point, the first again, is left out.
@@ -75,7 +68,7 @@ protected:
     TDXFImportExport import(map_.get(), nullptr);
     import.DefaultLID = lid;
     import.DefaultChainIndex = 1;
-    import.IntersectLines = GetParam().intersect;
+    import.IntersectLines = GetParam().Crossing;
     import.NodeInMemory = noded;
     const DXF_ImportCounts counts = import.Import(parser);
     EXPECT_EQ(0, counts.refused) << testing::PrintToString(import.Report());
@@ -117,8 +110,7 @@ protected:
                                       << cell.Inside.y);
       ASSERT_TRUE(pg->FindRecord(markers[c]));
       EXPECT_TRUE(pg->Get_IsFormed());
-      EXPECT_NEAR(cell.Area, pg->Get_Area(), 1e-9 * cell.Area);
-      EXPECT_NEAR(cell.PolygonizedArea, pg->Get_Area(), 1e-9 * cell.Area);
+      voronoi_partition::ExpectArea(cell, pg->Get_Area());
     }
     layer.ApplyRedaction();
   }
@@ -129,8 +121,8 @@ protected:
 TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   const Scale& scale = GetParam();
   voronoi_partition::Options o;
-  o.Size = scale.size;
-  o.Sites = scale.sites;
+  o.Size = scale.Size;
+  o.Sites = scale.Sites;
   o.Origin = {1000, 1000};
   const voronoi_partition::Partition partition = voronoi_partition::Make(o);
   SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
@@ -145,8 +137,8 @@ TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   const NodeCounts noded = Nodes(kNoded);
   // Crossing on, a common border is one chain from the corner where it begins to the one where
   // it ends: a node of two chains is where a ring starts, none at a vertex the borders share.
-  if (scale.intersect) EXPECT_LE(noded.two, static_cast<int>(partition.Cells.size()));
-  std::printf("%s: %zu cells, %zu borders; nodes of two chains %d, of more %d; chains %d\n", scale.name,
+  if (scale.Crossing) EXPECT_LE(noded.two, static_cast<int>(partition.Cells.size()));
+  std::printf("%s: %zu cells, %zu borders; nodes of two chains %d, of more %d; chains %d\n", scale.Name,
               partition.Cells.size(), partition.Borders.size(), noded.two, noded.more, noded.chains);
   ExpectCellsFormed(kNoded, partition);
 }
@@ -156,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, PartitionImportTest,
                                            Scale{"hundreds", 400, 30, false}, Scale{"hundreds_crossing", 400, 30, true},
                                            Scale{"kilometres", 20000, 30, false},
                                            Scale{"kilometres_crossing", 20000, 30, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         voronoi_partition::NameOf);
 
 }  // namespace partition_import_test
 }  // namespace drawlink

@@ -30,14 +30,7 @@ using engine_test::Y0;
 
 constexpr double kReach = 30000;
 
-struct Scale {
-  const char* name;
-  double size;
-  int sites;
-  bool rings, cross;
-};
-
-void PrintTo(const Scale& s, std::ostream* out) { *out << s.name; }
+using voronoi_partition::Scale;
 
 class Reasons : public formatbank::TErrorMngrBase2 {
 public:
@@ -72,11 +65,11 @@ protected:
     std::vector<PlanePnt_st> p;
     for (const TUPoint& q : points) p.push_back({q.x, q.y});
     const int n = static_cast<int>(p.size());
-    if (share) return CH_GenerateSharing(ch_, 1, 2, p.data(), n, GetParam().cross, true, kEps);
+    if (share) return CH_GenerateSharing(ch_, 1, 2, p.data(), n, GetParam().Crossing, true, kEps);
     std::uint32_t* made = nullptr;
     std::int32_t count = 0;
-    const int code =
-        CH_Generate(ch_, 1, 2, p.data(), nullptr, n, GetParam().cross, true, kEps, &made, &count);
+    const int code = CH_Generate(ch_, 1, 2, p.data(), nullptr, n, GetParam().Crossing, true, kEps,
+                                 &made, &count);
     delete[] made;
     return code;
   }
@@ -109,14 +102,14 @@ TEST_P(PartitionFormingTest, EveryCellIsOneParcelOfItsArea) {
   for (std::uint32_t seed : {1u, 40u}) {
     voronoi_partition::Options o;
     o.Seed = seed;
-    o.Size = scale.size;
-    o.Sites = scale.sites;
-    o.Origin = {X0 - scale.size / 2, Y0 - scale.size / 2};
+    o.Size = scale.Size;
+    o.Sites = scale.Sites;
+    o.Origin = {X0 - scale.Size / 2, Y0 - scale.Size / 2};
     const voronoi_partition::Partition partition = voronoi_partition::Make(o);
     SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
     TearDown();
     SetUp();
-    if (scale.rings) {
+    if (scale.Rings) {
       for (const voronoi_partition::Cell& cell : partition.Cells)
         ASSERT_EQ(0, Draw(cell.Ring, true));
     } else {
@@ -138,12 +131,11 @@ TEST_P(PartitionFormingTest, EveryCellIsOneParcelOfItsArea) {
       SCOPED_TRACE(testing::Message() << "cell " << i << " at " << std::fixed << cell.Inside.x
                                       << ", " << cell.Inside.y);
       ASSERT_TRUE(pg->Get_IsFormed());
-      EXPECT_NEAR(cell.Area, pg->Get_Area(), 1e-9 * cell.Area);
-      EXPECT_NEAR(cell.PolygonizedArea, pg->Get_Area(), 1e-9 * cell.Area);
+      voronoi_partition::ExpectArea(cell, pg->Get_Area());
     }
     // Lines drawn each whole meet at the corners of the cells only: a node joins three borders or
     // more, or starts a ring.
-    if (scale.rings && scale.cross) {
+    if (scale.Rings && scale.Crossing) {
       TPrimitiveND* nd = layer_->Get_ND();
       TFind find;
       int twoChainNodes = 0;
@@ -158,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Scales, PartitionFormingTest,
                          ::testing::Values(Scale{"metres_lines", 10, 20, false, false},
                                            Scale{"metres_rings_crossing", 10, 20, true, true},
                                            Scale{"hundreds_lines", 400, 30, false, false},
-                                           Scale{"hundreds_lines_crossing", 400, 30, false, true},
-                                           Scale{"hundreds_rings", 400, 30, true, false},
+                                           Scale{"hundreds_lines_crossing", 400, 30, true, false},
+                                           Scale{"hundreds_rings", 400, 30, false, true},
                                            Scale{"hundreds_rings_crossing", 400, 30, true, true},
                                            Scale{"kilometres_lines", 20000, 30, false, false},
                                            Scale{"kilometres_rings_crossing", 20000, 30, true,
                                                  true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         voronoi_partition::NameOf);
 
 }  // namespace partition_forming_test

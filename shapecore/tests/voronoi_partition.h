@@ -7,12 +7,14 @@
 #pragma once
 
 #include <geos_c.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -374,6 +376,24 @@ inline const char* TryMake(GEOSContextHandle_t ctx, const Options& o, std::uint3
 }
 
 }  // namespace detail
+
+// A case of a table of partitions: the square's side, the number of points, whether lines are cut
+// where they cross, and whether every cell is drawn whole (a ring) rather than a line a border.
+struct Scale {
+  const char* Name;
+  double Size;
+  int Sites;
+  bool Crossing;
+  bool Rings = false;
+};
+inline void PrintTo(const Scale& s, std::ostream* out) { *out << s.Name; }
+inline std::string NameOf(const ::testing::TestParamInfo<Scale>& info) { return info.param.Name; }
+
+// A formed polygon's area against both references of its cell, to 1e-9 of the area.
+inline void ExpectArea(const Cell& cell, double area) {
+  EXPECT_NEAR(cell.Area, area, 1e-9 * cell.Area);
+  EXPECT_NEAR(cell.PolygonizedArea, area, 1e-9 * cell.Area);
+}
 
 // The partition of the first seed from o.Seed on whose cells come out clear of the tolerance.
 inline Partition Make(const Options& o) {

@@ -30,14 +30,7 @@ namespace partition_import_test {
 
 using namespace shell_test;
 
-struct Scale {
-  const char* name;
-  double size;
-  int sites;
-  bool intersect;
-};
-
-void PrintTo(const Scale& s, std::ostream* out) { *out << s.name; }
+using voronoi_partition::Scale;
 
 // A LINE per border, a CONTUR per cell naming its lines, a POZEMLIMOTI row per cell.
 void WriteCad4(const std::string& path, const voronoi_partition::Partition& partition) {
@@ -78,8 +71,8 @@ class PartitionImportTest : public MapDocumentTest, public ::testing::WithParamI
 TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   const Scale& scale = GetParam();
   voronoi_partition::Options o;
-  o.Size = scale.size;
-  o.Sites = scale.sites;
+  o.Size = scale.Size;
+  o.Sites = scale.Sites;
   o.Origin = {2000, 2000};
   const voronoi_partition::Partition partition = voronoi_partition::Make(o);
   SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
@@ -94,7 +87,7 @@ TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
     reported.assign(errors.Lists.GraphErrors.begin(), errors.Lists.GraphErrors.end());
   };
   dialog.show();
-  dialog.cbIntersect->setChecked(scale.intersect);
+  dialog.cbIntersect->setChecked(scale.Crossing);
   dialog.edFile->setText(QString::fromStdString(file));
   QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
   ASSERT_TRUE(manager_->Document);
@@ -117,8 +110,7 @@ TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
       SCOPED_TRACE(testing::Message() << "cell " << c << " at " << std::fixed << at.x << ", " << at.y);
       met[c] = true;
       EXPECT_TRUE(pg->Get_IsFormed());
-      EXPECT_NEAR(cell.Area, pg->Get_Area(), 1e-9 * cell.Area);
-      EXPECT_NEAR(cell.PolygonizedArea, pg->Get_Area(), 1e-9 * cell.Area);
+      voronoi_partition::ExpectArea(cell, pg->Get_Area());
     }
   }
   EXPECT_EQ(partition.Cells.size(), polygons);
@@ -161,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, PartitionImportTest,
                                            Scale{"hundreds_crossing", 400, 30, true},
                                            Scale{"kilometres", 6000, 30, false},
                                            Scale{"kilometres_crossing", 6000, 30, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         voronoi_partition::NameOf);
 
 }  // namespace partition_import_test
