@@ -1,12 +1,16 @@
 // The import of a cadastral drawing as other programs write it: parcels side by side (closed
 // polylines sharing their edges) with a number each. Two drawings, the larger with ten times the
-// parcels of the smaller, are imported each into a fresh map. The import must grow linearly (ten
-// times the parcels in at most about ten times the time) and take at most ten times the reading of
-// the same file; main prints both ratios measured in the same run. The floor under it: the
+// parcels of the smaller, are imported each into a fresh map: the import must grow linearly (ten
+// times the parcels in at most about ten times the time). The larger drawing is written again in
+// millimetres and in kilometres, its numbers a thousand times larger or smaller: each imports in at
+// most 1.2 times the drawing in metres, paired runs in one process. The floor under it: the
 // statements one import of the larger drawing runs, replayed into an empty layer by plain SQLite.
 // The anchor outside: GDAL's translation of the same file into a GeoPackage (ogr2ogr, a child
-// process), in turn with the read and import of it, the best of several pairs; for the larger
-// drawing and for every drawing of other programs that the tests keep.
+// process), in turn with the read and import of it, the best of several pairs: at most 2 times it
+// for the larger drawing, at most 3 times it for a map of long borders (a Voronoi partition of
+// some 3 000 areas with kilometre borders of many vertices); shown for every drawing of other
+// programs that the tests keep, and for two long arcs through the engine, as a layer that holds
+// chains takes them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,8 +22,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -59,20 +65,114 @@ std::filesystem::path Scratch() {
   return folder;
 }
 
-// Rows of parcels side by side, each a closed polyline of four corners with its number inside.
-std::string WriteParcels(int rows) {
+// The metres of one unit of a drawing.
+constexpr double kMillimetres = 0.001, kMetres = 1, kKilometres = 1000;
+
+// Rows of parcels side by side, each a closed polyline of four corners with its number inside,
+// written in the unit given.
+std::string WriteParcels(int rows, double unit = kMetres) {
   DXF_Object d;
   d.create_or_find_layer(kLayer);
+  const double side = kSide / unit;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < kColumns; ++c) {
-      const double x = c * kSide, y = r * kSide;
-      const Point3D corners[] = {{x, y, 0}, {x + kSide, y, 0}, {x + kSide, y + kSide, 0}, {x, y + kSide, 0}};
+      const double x = c * side, y = r * side;
+      const Point3D corners[] = {{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0}};
       d.add_entity_to_layer(std::make_unique<Polyline_>(WCS_Z, 4, corners, 1, true), kLayer);
-      d.add_entity_to_layer(std::make_unique<Text_>(WCS_Z, Point3D{x + kSide / 2, y + kSide / 2, 0}, origin3D,
-                                                    std::to_string(r * kColumns + c), 2, 3, 0, 0, 0, Text_::kNoFont),
-                            kLayer);
+      d.add_entity_to_layer(
+          std::make_unique<Text_>(WCS_Z, Point3D{x + side / 2, y + side / 2, 0}, origin3D,
+                                  std::to_string(r * kColumns + c), 2 / unit, 3, 0, 0, 0, Text_::kNoFont),
+          kLayer);
     }
-  const std::string file = (Scratch() / ("parcels" + std::to_string(rows) + ".dxf")).string();
+  const char* suffix = unit == kMetres ? "" : unit == kMillimetres ? "_mm" : "_km";
+  const std::string file = (Scratch() / ("parcels" + std::to_string(rows) + suffix + ".dxf")).string();
+  d.save_to_file(file);
+  return file;
+}
+
+// A Voronoi partition of a jittered grid of sites a kilometre apart, each area a closed polyline
+// with its number inside, as a map of land or of districts is drawn: every border between two
+// areas a gentle wave of a vertex every few dozen metres, drawn with each of them, the same points
+// either way.
+constexpr int kBorderSites = 55;
+constexpr double kSiteSpacing = 1000, kBorderStep = 150;
+
+std::string WriteBorders() {
+  struct Site {
+    double x, y;
+  };
+  std::mt19937 random(2004);
+  const auto jitter = [&] { return (double(random()) / 4294967296.0 - 0.5) * 0.7 * kSiteSpacing; };
+  std::vector<Site> sites;
+  for (int i = 0; i < kBorderSites; ++i)
+    for (int j = 0; j < kBorderSites; ++j) sites.push_back({i * kSiteSpacing + jitter(), j * kSiteSpacing + jitter()});
+  // The polygon of an area: each vertex with the label of the edge that leaves it, the other site
+  // whose bisector it lies on, or -1 for the frame.
+  struct Corner {
+    Site at;
+    int edge;
+  };
+  const double low = -kSiteSpacing, high = kBorderSites * kSiteSpacing;
+  std::map<std::pair<int, int>, std::vector<Site>> borders;
+  DXF_Object d;
+  d.create_or_find_layer(kLayer);
+  for (int k = 0; k < int(sites.size()); ++k) {
+    const Site s = sites[k];
+    std::vector<Corner> area{{{low, low}, -1}, {{high, low}, -1}, {{high, high}, -1}, {{low, high}, -1}};
+    const int i = k / kBorderSites, j = k % kBorderSites;
+    for (int di = -2; di <= 2; ++di)
+      for (int dj = -2; dj <= 2; ++dj) {
+        const int ni = i + di, nj = j + dj;
+        if ((di == 0 && dj == 0) || ni < 0 || nj < 0 || ni >= kBorderSites || nj >= kBorderSites) continue;
+        const int other = ni * kBorderSites + nj;
+        const Site o = sites[other];
+        const double mx = (s.x + o.x) / 2, my = (s.y + o.y) / 2, dx = o.x - s.x, dy = o.y - s.y;
+        const auto side = [&](const Site& p) { return (p.x - mx) * dx + (p.y - my) * dy; };
+        std::vector<Corner> clipped;
+        for (std::size_t c = 0; c < area.size(); ++c) {
+          const Corner& p = area[c];
+          const Corner& q = area[(c + 1) % area.size()];
+          const double sp = side(p.at), sq = side(q.at);
+          const Site cut{p.at.x + (q.at.x - p.at.x) * sp / (sp - sq), p.at.y + (q.at.y - p.at.y) * sp / (sp - sq)};
+          if (sp <= 0) clipped.push_back(p);
+          if (sp <= 0 && sq > 0) clipped.push_back({cut, other});
+          if (sp > 0 && sq <= 0) clipped.push_back({cut, p.edge});
+        }
+        area = std::move(clipped);
+      }
+    std::vector<Point3D> outline;
+    for (std::size_t c = 0; c < area.size(); ++c) {
+      const Site a = area[c].at, b = area[(c + 1) % area.size()].at;
+      const int other = area[c].edge;
+      if (other < 0) {
+        outline.push_back({a.x, a.y, 0});
+        continue;
+      }
+      // Drawn by the area of the lower number, taken backwards by the other.
+      const auto key = std::minmax(k, other);
+      auto made = borders.find(key);
+      if (made == borders.end()) {
+        std::vector<Site> wave;
+        const double length = std::hypot(b.x - a.x, b.y - a.y), nx = -(b.y - a.y) / length, ny = (b.x - a.x) / length;
+        const int pieces = std::max(1, int(length / kBorderStep));
+        for (int n = 0; n <= pieces; ++n) {
+          const double t = double(n) / pieces,
+                       off = 0.02 * length * std::sin(std::numbers::pi * t) * std::sin(4 * std::numbers::pi * t);
+          wave.push_back({a.x + (b.x - a.x) * t + nx * off, a.y + (b.y - a.y) * t + ny * off});
+        }
+        if (k > other) std::reverse(wave.begin(), wave.end());
+        made = borders.emplace(key, std::move(wave)).first;
+      }
+      std::vector<Site> wave = made->second;
+      if (k > other) std::reverse(wave.begin(), wave.end());
+      for (std::size_t n = 0; n + 1 < wave.size(); ++n) outline.push_back({wave[n].x, wave[n].y, 0});
+    }
+    d.add_entity_to_layer(std::make_unique<Polyline_>(WCS_Z, int(outline.size()), outline.data(), 1, true), kLayer);
+    d.add_entity_to_layer(std::make_unique<Text_>(WCS_Z, Point3D{s.x, s.y, 0}, origin3D, std::to_string(k), 20, 3, 0, 0,
+                                                  0, Text_::kNoFont),
+                          kLayer);
+  }
+  const std::string file = (Scratch() / "borders.dxf").string();
   d.save_to_file(file);
   return file;
 }
@@ -239,7 +339,7 @@ bool Translate(const std::string& dxf) {
 
 // The read of the file and its import into a fresh map, against GDAL's translation of it: the
 // best times of `pairs` pairs, the fresh map made untimed before each import.
-std::pair<double, double> AgainstTranslation(const std::string& file, int pairs) {
+std::pair<double, double> AgainstTranslation(const std::string& file, int pairs, bool noded = true) {
   std::unique_ptr<FreshMap> m;
   bool translated = true;
   const auto best = BestOfPairs(
@@ -247,7 +347,7 @@ std::pair<double, double> AgainstTranslation(const std::string& file, int pairs)
       [&] {
         TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
         parser.FillTree(nullptr, nullptr);
-        return Import(*m, parser);
+        return Import(*m, parser, noded);
       },
       [&] {
         m.reset();
@@ -286,10 +386,20 @@ int main(int argc, char** argv) {
       "(must be at most about %d)\n",
       smallParcels, smallImport, largeParcels, largeImport, largeImport / smallImport, largeParcels / smallParcels,
       largeParcels / smallParcels);
-  std::printf(
-      "Drawing of %d parcels, %.1f MB: read %.3f s, import %.3f s; import/read time ratio %.1f "
-      "(must be at most 10)\n",
-      largeParcels, std::filesystem::file_size(large) / 1e6, largeRead, largeImport, largeImport / largeRead);
+  std::printf("Drawing of %d parcels, %.1f MB: read %.3f s, import %.3f s\n", largeParcels,
+              std::filesystem::file_size(large) / 1e6, largeRead, largeImport);
+  // The same drawing in other units, each in turn with the one in metres.
+  for (const auto& [unit, name] : {std::pair{kMillimetres, "millimetres"}, std::pair{kKilometres, "kilometres"}}) {
+    const std::string other = WriteParcels(kLargeRows, unit);
+    double metres = 1e9, inUnit = 1e9;
+    for (int i = 0; i < 9; ++i) {
+      metres = std::min(metres, ImportSeconds(large));
+      inUnit = std::min(inUnit, ImportSeconds(other));
+    }
+    std::printf("The drawing in %s: import %.3f s, in metres %.3f s; ratio %.2f (must be at most 1.2)\n", name, inUnit,
+                metres, inUnit / metres);
+    std::filesystem::remove(other);
+  }
   const int entities = 2 * largeParcels;
   std::printf(
       "Floor: its %zu statements (%.1f an entity) replayed by plain SQLite %.3f s, %.1f times the read; "
@@ -341,19 +451,35 @@ int main(int argc, char** argv) {
                   part / translated);
     }
   }
+  const std::string borders = WriteBorders();
+  {
+    const auto [t, i] = AgainstTranslation(borders, 3);
+    std::printf(
+        "Map of %d areas with long borders, %.1f MB: read and import %.3f s, ogr2ogr %.3f s; ratio %.2f "
+        "(must be at most 3)\n",
+        kBorderSites * kBorderSites, std::filesystem::file_size(borders) / 1e6, i, t, i / t);
+    // Its rows: chain generation cuts a border drawn twice at each of its vertices.
+    const StatementLog bordersLog(borders);
+    const auto [anchor, floor] = BestOfPairs(
+        3, [&] { return Translate(borders); }, [&] { return ReplaySeconds(bordersLog, true); });
+    std::printf("Its floor, the rows alone (%zu statements) replayed, %.3f s against ogr2ogr %.3f s: ratio %.2f\n",
+                bordersLog.executed.size(), floor, anchor, floor / anchor);
+  }
   const std::string arcs = WriteArcs();
-  const auto [arcsTranslation, arcsImported] = AgainstTranslation(arcs, 5);
-  std::printf("Two arcs of 3 km and 24 lines: read and import %.3f s, ogr2ogr %.3f s; ratio %.2f\n", arcsImported,
-              arcsTranslation, arcsImported / arcsTranslation);
-  // Once each through chain generation in the layer, for the figure before the noder.
-  for (const std::string& file : {large, arcs}) {
-    TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
+  for (const bool noded : {true, false}) {
+    const auto [t, i] = AgainstTranslation(arcs, 5, noded);
+    std::printf("Two arcs of 3 km and 24 lines%s: read and import %.3f s, ogr2ogr %.3f s; ratio %.2f\n",
+                noded ? "" : " through the engine", i, t, i / t);
+  }
+  // Once through chain generation in the layer, for the figure before the noder.
+  {
+    TDXFParser parser(large, nullptr, nullptr, DXF_Notices{});
     parser.FillTree(nullptr, nullptr);
     FreshMap m(Scratch(), run++, kLid, kMapLayer);
     int made = 0;
     const double seconds = Seconds([&] { return made = Import(m, parser, false); });
-    std::printf("%s through the engine alone: %d made, import %.3f s\n", std::filesystem::path(file).filename().c_str(),
-                made, seconds);
+    std::printf("%s through the engine alone: %d made, import %.3f s\n",
+                std::filesystem::path(large).filename().c_str(), made, seconds);
   }
   // The drawings of other programs the tests keep.
   std::vector<std::filesystem::path> others;

@@ -139,6 +139,21 @@ void Intersection_Geos(benchmark::State& state) {
   }
 }
 
+// The area split of a concave parcel: a north-south cut through the centre's column, so that the
+// lines of either way of stepping meet the same parcel; 70 % of the area on the centre's side.
+void AreaSplit(benchmark::State& state) {
+  const PlnPolygon_cl ring = Star(static_cast<int>(state.range(0)), 0, 100);
+  const PlanePnt_st centre{4700000, 8500000};
+  const double target = 0.7 * ring.NXMU_Area();
+  int done = 0;
+  for (auto _ : state) {
+    PlanePnt_stArr cut;
+    done += ring.NXMU_SplitArea(centre, {centre.x, centre.y + 10}, centre, target, 1, cut);
+  }
+  if (done != static_cast<int>(state.iterations())) state.SkipWithError("the split failed");
+}
+
+BENCHMARK(AreaSplit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PointInPolygon_Planemath);
 BENCHMARK(PointInPolygon_Geos);
 BENCHMARK(PointInPolygon_GeosPrepared);

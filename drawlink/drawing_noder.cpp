@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "layerstore/layer.h"
 #include "layerstore/layer_info_file.h"
@@ -21,10 +22,12 @@ namespace drawlink {
 
 namespace {
 
-// The grid's cell, in metres: about a parcel's side, so that a search meets a few cells.
-constexpr double kNoderCell = 32;
-// A window over more cells than this is kept in one list that every search walks.
-constexpr double kNoderWideCells = 1024;
+// The side of the grids' smallest cells, in distance tolerances: a node search, two tolerances
+// wide, meets mostly one cell, and nodes, never closer than the tolerance, are few to a cell.
+constexpr double kNoderFinestCell = 16;
+// The smallest cell whatever the tolerance, and the largest level: past them the cells' numbers
+// would not fit their integers.
+constexpr int kNoderLowestLevel = -30, kNoderHighestLevel = 40;
 // The rows written between two calls of the caller's pulse.
 constexpr std::size_t kNoderRowsBetweenPulses = 256;
 
@@ -38,10 +41,6 @@ TUWindow WindowOf(const std::vector<TUPoint>& p) {
   return Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(p.size()));
 }
 
-bool QuadsMeet(const TQuadWindow& a, const TQuadWindow& b) {
-  return a.XMin <= b.XMax && b.XMin <= a.XMax && a.YMin <= b.YMax && b.YMin <= a.YMax;
-}
-
 bool WindowsMeet(const TUWindow& a, const TUWindow& b) {
   return a.XMin <= b.XMax && b.XMin <= a.XMax && a.YMin <= b.YMax && b.YMin <= a.YMax;
 }
@@ -52,19 +51,7 @@ auto SearchKey(const TUWindow& w, int info) {
   return std::make_tuple(q.XMin, q.YMin, q.XMax, q.YMax, info);
 }
 
-std::int64_t CellOf(double v) { return static_cast<std::int64_t>(std::floor(v / kNoderCell)); }
-
-bool WideWindow(const TUWindow& w) {
-  const double cells = (double(CellOf(w.XMax) - CellOf(w.XMin)) + 1) * (double(CellOf(w.YMax) - CellOf(w.YMin)) + 1);
-  return !(cells <= kNoderWideCells);
-}
-
-template <class F>
-void ForCellsOf(const TUWindow& w, F&& f) {
-  for (std::int64_t x = CellOf(w.XMin); x <= CellOf(w.XMax); ++x)
-    for (std::int64_t y = CellOf(w.YMin); y <= CellOf(w.YMax); ++y)
-      f((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y));
-}
+std::int64_t CellOf(double v, int level) { return static_cast<std::int64_t>(std::floor(std::ldexp(v, -level))); }
 
 }  // namespace
 
@@ -82,28 +69,72 @@ struct TDrawingNoder::Crossed {
 
 // --- the grid ------------------------------------------------------------------------------
 
+TDrawingNoder::Grid::Grid(double finest) : finest_(kNoderLowestLevel) {
+  int exponent = 0;
+  if (finest > std::ldexp(1.0, kNoderLowestLevel) && std::isfinite(finest)) {
+    std::frexp(finest, &exponent);
+    finest_ = std::clamp(exponent, kNoderLowestLevel, kNoderHighestLevel);
+  }
+}
+
+std::size_t TDrawingNoder::Grid::CellHash::operator()(const Cell& c) const {
+  std::uint64_t h = static_cast<std::uint64_t>(c.X) * 0x9E3779B97F4A7C15ull;
+  h ^= (static_cast<std::uint64_t>(c.Y) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+int TDrawingNoder::Grid::LevelOf(const TUWindow& w) const {
+  const double size = std::max(w.XMax - w.XMin, w.YMax - w.YMin);
+  if (!(size > std::ldexp(1.0, finest_))) return finest_;
+  int exponent = 0;
+  std::frexp(size, &exponent);
+  return std::min(exponent, kNoderHighestLevel);
+}
+
 void TDrawingNoder::Grid::Add(int info, const TUWindow& w) {
-  if (WideWindow(w)) return wide_.push_back(info);
-  ForCellsOf(w, [&](std::uint64_t key) { cells_[key].push_back(info); });
+  const int level = LevelOf(w);
+  Level& l = levels_[level];
+  l.Cells[{CellOf(w.XMin, level), CellOf(w.YMin, level)}].push_back({info, w});
+  ++l.Items;
+  l.Width = std::max(l.Width, w.XMax - w.XMin);
+  l.Height = std::max(l.Height, w.YMax - w.YMin);
 }
 
 void TDrawingNoder::Grid::Remove(int info, const TUWindow& w) {
-  if (WideWindow(w)) {
-    std::erase(wide_, info);
-    return;
-  }
-  ForCellsOf(w, [&](std::uint64_t key) { std::erase(cells_[key], info); });
+  const int level = LevelOf(w);
+  const auto l = levels_.find(level);
+  if (l == levels_.end()) return;
+  const auto cell = l->second.Cells.find({CellOf(w.XMin, level), CellOf(w.YMin, level)});
+  if (cell == l->second.Cells.end()) return;
+  auto& items = cell->second;
+  const auto at = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.Info == info; });
+  if (at == items.end()) return;
+  items.erase(at);
+  if (items.empty()) l->second.Cells.erase(cell);
+  if (--l->second.Items == 0) levels_.erase(l);
 }
 
 void TDrawingNoder::Grid::Collect(const TUWindow& w, std::vector<int>& out) const {
-  out = wide_;
-  if (WideWindow(w)) {
-    for (const auto& [key, cell] : cells_) out.insert(out.end(), cell.begin(), cell.end());
-  } else {
-    ForCellsOf(w, [&](std::uint64_t key) {
-      const auto found = cells_.find(key);
-      if (found != cells_.end()) out.insert(out.end(), found->second.begin(), found->second.end());
-    });
+  out.clear();
+  const auto take = [&](const std::vector<Item>& items) {
+    for (const Item& item : items)
+      if (WindowsMeet(item.Window, w)) out.push_back(item.Info);
+  };
+  for (const auto& [level, l] : levels_) {
+    // A little more than the widest window below the search's: a window that ends where the search
+    // begins meets it, whatever the rounding of its width.
+    const double slack = std::ldexp(1.0, level - 20);
+    const std::int64_t x0 = CellOf(w.XMin - l.Width - slack, level), x1 = CellOf(w.XMax, level);
+    const std::int64_t y0 = CellOf(w.YMin - l.Height - slack, level), y1 = CellOf(w.YMax, level);
+    // A window over more cells than the level holds walks what it holds.
+    if ((double(x1 - x0) + 1) * (double(y1 - y0) + 1) > double(l.Cells.size())) {
+      for (const auto& [cell, items] : l.Cells)
+        if (cell.X >= x0 && cell.X <= x1 && cell.Y >= y0 && cell.Y <= y1) take(items);
+      continue;
+    }
+    for (std::int64_t x = x0; x <= x1; ++x)
+      for (std::int64_t y = y0; y <= y1; ++y)
+        if (const auto found = l.Cells.find({x, y}); found != l.Cells.end()) take(found->second);
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -111,7 +142,11 @@ void TDrawingNoder::Grid::Collect(const TUWindow& w, std::vector<int>& out) cons
 
 // --- the store -----------------------------------------------------------------------------
 
-TDrawingNoder::TDrawingNoder(double distanceEps, double colinearEps) : de_(distanceEps), ce_(colinearEps) {}
+TDrawingNoder::TDrawingNoder(double distanceEps, double colinearEps)
+    : de_(distanceEps),
+      ce_(colinearEps),
+      chainGrid_(kNoderFinestCell * distanceEps),
+      nodeGrid_(kNoderFinestCell * distanceEps) {}
 
 void TDrawingNoder::TouchChain(int info) {
   if (chainsBefore_.contains(info)) return;
@@ -187,12 +222,15 @@ void TDrawingNoder::Searched(const TUWindow& w) const {
 
 std::vector<int> TDrawingNoder::ChainsIn(const TUWindow& box) const {
   Searched(box);
+  // The layer's search meets the chains whose stored quads meet the box's, a few more than these;
+  // those it meets besides lie off the box and neither cross a line in it nor run along one.
   std::vector<int> found;
   chainGrid_.Collect(box, found);
-  const TQuadWindow quad = TTableOwner::WindToQuad(box);
-  std::erase_if(found, [&](int info) { return !QuadsMeet(TTableOwner::WindToQuad(chains_.at(info).Window), quad); });
-  std::sort(found.begin(), found.end(),
-            [&](int a, int b) { return SearchKey(chains_.at(a).Window, a) < SearchKey(chains_.at(b).Window, b); });
+  std::vector<std::pair<decltype(SearchKey(box, 0)), int>> keyed;
+  keyed.reserve(found.size());
+  for (const int info : found) keyed.push_back({SearchKey(chains_.at(info).Window, info), info});
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) found[i] = keyed[i].second;
   return found;
 }
 
@@ -394,31 +432,7 @@ void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line
 }
 
 void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line, double eps, bool share) {
-  const auto& p = line.Points;
-  const std::size_t n = p.size();
-  // Only segments whose boxes come within both tolerances can meet; the pairs are still tried in
-  // the order of the plain double loop, so that crossings at the same place list alike.
-  const double reach = std::max(de_, eps) * 1.01 + 1e-9;
-  Grid segments;
-  std::vector<TUWindow> boxes(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    boxes[i] = Grown(Transformhelpers::UWindow_OfPoints(&p[i], 2), reach);
-    segments.Add(static_cast<int>(i), boxes[i]);
-  }
-  std::vector<TLineCrossing> cuts;
-  std::vector<int> near;
-  for (std::size_t a = 0; a + 3 < n; ++a) {
-    segments.Collect(boxes[a], near);
-    for (const int found : near) {
-      const auto b = static_cast<std::size_t>(found);
-      if (b < a + 2 || b + 1 >= n || !WindowsMeet(boxes[a], boxes[b])) continue;
-      TUPoint x;
-      double t1, t2;
-      if (!SegmentCrossing(p[a], p[a + 1], p[b], p[b + 1], de_, eps, x, t1, t2)) continue;
-      AddCrossing(cuts, {static_cast<std::uint32_t>(a), t1, x}, 0, eps, false);
-      AddCrossing(cuts, {static_cast<std::uint32_t>(b), t2, x}, 0, eps, false);
-    }
-  }
+  const std::vector<TLineCrossing> cuts = SelfCrossings(line.Points, de_, eps);
   if (cuts.empty()) return InsertCrossingChain(userIndex, type, std::move(line), eps, share);
   for (TPointList& piece : CutAt(line, cuts)) InsertCrossingChain(userIndex, type, std::move(piece), eps, share);
 }

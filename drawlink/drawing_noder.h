@@ -72,16 +72,39 @@ public:
 private:
   struct EndPlan;
   struct Crossed;
+  // Windows in levels of square cells whose sides are powers of two: each window in the one cell
+  // of the level of its size that holds its lower corner. A search meets a few cells of each level
+  // whatever the unit the drawing is in and however long its lines are.
   class Grid {
   public:
+    // The side of the smallest cells; a smaller window is kept in them.
+    explicit Grid(double finest);
     void Add(int info, const TUWindow& w);
     void Remove(int info, const TUWindow& w);
-    // The infos whose cells meet the window, each once, unordered.
+    // The infos whose windows meet the window, ascending.
     void Collect(const TUWindow& w, std::vector<int>& out) const;
 
   private:
-    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
-    std::vector<int> wide_;
+    struct Item {
+      int Info;
+      TUWindow Window;
+    };
+    struct Cell {
+      std::int64_t X, Y;
+      bool operator==(const Cell&) const = default;
+    };
+    struct CellHash {
+      std::size_t operator()(const Cell& c) const;
+    };
+    struct Level {
+      std::unordered_map<Cell, std::vector<Item>, CellHash> Cells;
+      std::size_t Items = 0;
+      // The widest and the tallest window the level held: a search looks that far below its own.
+      double Width = 0, Height = 0;
+    };
+    int LevelOf(const TUWindow& w) const;
+    int finest_;
+    std::map<int, Level> levels_;
   };
 
   // The store, with what the line under way changed, to be taken back on a refusal.

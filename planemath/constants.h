@@ -25,8 +25,7 @@ inline constexpr double kNanoTolerance = 1e-9;
 inline constexpr double kMinSqrSegmentLength = 1e-27;
 // Smallest determinant magnitude of a line-line intersection (the smallest normal double).
 inline constexpr double kMinLineDeterminant = 2.2250738585072014e-308;
-// Area split: margin in metres of the first trial lines, smallest direction component of a cut.
-inline constexpr double kAreaSplitMargin = 1.5;
+// Area on one side of a line: the smallest direction component of the line.
 inline constexpr double kAreaSplitMinDirection = 1.0;
 // Parallel lines: reversed-edge and full-turn tolerances of the edge angle, in degrees.
 inline constexpr double kReversedEdgeDegrees = 2.0;

@@ -47,8 +47,10 @@ public:
   // The centroid of the ring; a ring of (almost) zero area raises kErrBadInput.
   void NXMU_WeightCentre(PlanePnt_st& centre) const;
 
-  // Cuts off the part of the given area on the reference point's side with a line of direction
-  // to - from; mode must be 1. On success out gets the two ends of the cut and the result is 1.
+  // Cuts off the part of the given area around the reference point, which must lie inside the
+  // polygon, with a line of direction to - from; mode must be 1. The part is the piece that the
+  // cut makes around the reference point, within max(area * 1e-7, 0.0001) of the area asked; on
+  // success out gets the two ends of the cut and the result is 1, else out stays as it was.
   int NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to, const PlanePnt_st& reference,
                      double area, unsigned mode, PlanePnt_stArr& out) const;
   // The area split on a buffer of count + 1 vertices (the last is set to the first).

@@ -228,6 +228,41 @@ bool PartingPoints(const TUPoint* q, int m, const std::vector<TUPoint>& p,
   return recorded;
 }
 
+// Segments are tried in runs of this many, a run's box the union of its segments' boxes: pairs of
+// runs whose boxes stay apart hold no pair of segments that meet, and the pairs left are still
+// tried in the order of the plain double loop.
+constexpr std::size_t kSegmentRun = 8;
+
+bool BoxesMeet(const TUWindow& a, const TUWindow& b) {
+  return !(a.XMax < b.XMin || a.XMin > b.XMax || a.YMax < b.YMin || a.YMin > b.YMax);
+}
+
+std::vector<TUWindow> RunBoxes(const std::vector<TUWindow>& boxes) {
+  std::vector<TUWindow> runs;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const TUWindow& b = boxes[i];
+    if (i % kSegmentRun == 0) {
+      runs.push_back(b);
+      continue;
+    }
+    TUWindow& r = runs.back();
+    r = {std::min(r.XMin, b.XMin), std::min(r.YMin, b.YMin), std::max(r.XMax, b.XMax),
+         std::max(r.YMax, b.YMax)};
+  }
+  return runs;
+}
+
+// The runs of `to` whose boxes meet each run of `from`, ascending; `onward`: the runs of one line,
+// each with itself and those after it.
+std::vector<std::vector<std::size_t>> MeetingRuns(const std::vector<TUWindow>& from,
+                                                  const std::vector<TUWindow>& to, bool onward) {
+  std::vector<std::vector<std::size_t>> meeting(from.size());
+  for (std::size_t f = 0; f < from.size(); ++f)
+    for (std::size_t t = onward ? f : 0; t < to.size(); ++t)
+      if (BoxesMeet(from[f], to[t])) meeting[f].push_back(t);
+  return meeting;
+}
+
 }  // namespace
 
 bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
@@ -235,39 +270,82 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
                     std::vector<TLineCrossing>& cuts, std::vector<TLineCrossing>& own) {
   const std::size_t n = p.size();
   bool recorded = false;
-  for (int j = 1; j < m; ++j) {
+  if (m < 2 || n < 2) return false;
+  const auto boxOf = [&](int j) {
     const TUPoint &s = q[j - 1], &e = q[j];
-    const TUWindow sb{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
-                      std::max(s.y, e.y) + de};
-    const double sl = std::hypot(e.x - s.x, e.y - s.y);
-    for (std::size_t i = 1; i < n; ++i) {
-      const TUWindow& nb = segBox[i - 1];
-      if (nb.XMax < sb.XMin || nb.XMin > sb.XMax || nb.YMax < sb.YMin || nb.YMin > sb.YMax)
-        continue;
-      TUPoint x;
-      double t1, t2;
-      if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) continue;
-      // A vertex the two share on a stretch they run along together (the common border of two
-      // parcels drawn each whole) is no crossing.
-      if ((t1 == 0 || t1 == 1 || t2 == 0 || t2 == 1) &&
-          RunAlongThrough(q, static_cast<std::size_t>(m), static_cast<std::size_t>(j - 1), t1,
-                          p.data(), n, i - 1, t2, de))
-        continue;
-      const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
-      const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
-      if (!atExistingEnd) {
-        AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t1, x}, sl, eps, true);
-        recorded = true;
-      }
-      if (!atLineEnd) {
-        const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
-        AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
-      }
+    return TUWindow{std::min(s.x, e.x) - de, std::min(s.y, e.y) - de, std::max(s.x, e.x) + de,
+                    std::max(s.y, e.y) + de};
+  };
+  const auto tryPair = [&](int j, std::size_t i, const TUWindow& sb) {
+    if (!BoxesMeet(segBox[i - 1], sb)) return;
+    const TUPoint &s = q[j - 1], &e = q[j];
+    TUPoint x;
+    double t1, t2;
+    if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) return;
+    // A vertex the two share on a stretch they run along together (the common border of two
+    // parcels drawn each whole) is no crossing.
+    if ((t1 == 0 || t1 == 1) && (t2 == 0 || t2 == 1) &&
+        RunAlongThrough(q, static_cast<std::size_t>(m), static_cast<std::size_t>(j - 1), t1,
+                        p.data(), n, i - 1, t2, de))
+      return;
+    const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
+    const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
+    if (!atExistingEnd) {
+      AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t1, x},
+                  std::hypot(e.x - s.x, e.y - s.y), eps, true);
+      recorded = true;
     }
-  }
+    if (!atLineEnd) {
+      const double nl = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+      AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
+    }
+  };
   // A line that touches the chain only where they part (a line drawn along part of a chain) cuts
   // it all the same.
-  return PartingPoints(q, m, p, segBox, de, eps, cuts, own) || recorded;
+  const auto parting = [&] { return PartingPoints(q, m, p, segBox, de, eps, cuts, own); };
+  // Short lines: every pair, as their runs would be one each.
+  if (static_cast<std::size_t>(m) - 1 <= kSegmentRun && n - 1 <= kSegmentRun) {
+    for (int j = 1; j < m; ++j) {
+      const TUWindow sb = boxOf(j);
+      for (std::size_t i = 1; i < n; ++i) tryPair(j, i, sb);
+    }
+    return parting() || recorded;
+  }
+  std::vector<TUWindow> chainBox(static_cast<std::size_t>(m) - 1);
+  for (int j = 1; j < m; ++j) chainBox[j - 1] = boxOf(j);
+  const auto meeting = MeetingRuns(RunBoxes(chainBox), RunBoxes(segBox), false);
+  for (int j = 1; j < m; ++j)
+    for (const std::size_t run : meeting[(j - 1) / kSegmentRun])
+      for (std::size_t i = run * kSegmentRun + 1; i < n && i <= (run + 1) * kSegmentRun; ++i)
+        tryPair(j, i, chainBox[j - 1]);
+  return parting() || recorded;
+}
+
+std::vector<TLineCrossing> SelfCrossings(const std::vector<TUPoint>& p, double de, double eps) {
+  std::vector<TLineCrossing> cuts;
+  const std::size_t n = p.size();
+  if (n < 4) return cuts;
+  // Segments whose boxes stay farther apart than both tolerances cannot meet.
+  const double reach = std::max(de, eps) * 1.01 + 1e-9;
+  std::vector<TUWindow> boxes(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const TUWindow w = Transformhelpers::UWindow_OfPoints(&p[i], 2);
+    boxes[i] = {w.XMin - reach, w.YMin - reach, w.XMax + reach, w.YMax + reach};
+  }
+  const std::vector<TUWindow> runBoxes = RunBoxes(boxes);
+  const auto meeting = MeetingRuns(runBoxes, runBoxes, true);
+  for (std::size_t a = 0; a + 3 < n; ++a)
+    for (const std::size_t run : meeting[a / kSegmentRun])
+      for (std::size_t b = std::max(a + 2, run * kSegmentRun);
+           b + 1 < n && b < (run + 1) * kSegmentRun; ++b) {
+        if (!BoxesMeet(boxes[a], boxes[b])) continue;
+        TUPoint x;
+        double t1, t2;
+        if (!SegmentCrossing(p[a], p[a + 1], p[b], p[b + 1], de, eps, x, t1, t2)) continue;
+        AddCrossing(cuts, {static_cast<std::uint32_t>(a), t1, x}, 0, eps, false);
+        AddCrossing(cuts, {static_cast<std::uint32_t>(b), t2, x}, 0, eps, false);
+      }
+  return cuts;
 }
 
 namespace {
@@ -387,19 +465,8 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
 
 void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
                         std::vector<std::uint32_t>& out, bool share) {
-  const double de = ch.Layer->Get_DistanceEps();
-  const auto& p = line.Points;
-  const std::size_t n = p.size();
-  std::vector<TLineCrossing> cuts;
-  for (std::size_t a = 0; a + 3 < n; ++a) {
-    for (std::size_t b = a + 2; b + 1 < n; ++b) {
-      TUPoint x;
-      double t1, t2;
-      if (!SegmentCrossing(p[a], p[a + 1], p[b], p[b + 1], de, eps, x, t1, t2)) continue;
-      AddCrossing(cuts, {static_cast<std::uint32_t>(a), t1, x}, 0, eps, false);
-      AddCrossing(cuts, {static_cast<std::uint32_t>(b), t2, x}, 0, eps, false);
-    }
-  }
+  const std::vector<TLineCrossing> cuts =
+      SelfCrossings(line.Points, ch.Layer->Get_DistanceEps(), eps);
   if (cuts.empty())
     return InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, share);
   for (TPointList& piece : CutAt(line, cuts))

@@ -31,3 +31,6 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
 bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
                     const std::vector<TUWindow>& segBox, double de, double eps,
                     std::vector<TLineCrossing>& cuts, std::vector<TLineCrossing>& own);
+// Where a line crosses itself: each crossing of two of its segments at least two apart, on both of
+// them, ordered; the pairs tried in the order of the plain double loop.
+std::vector<TLineCrossing> SelfCrossings(const std::vector<TUPoint>& p, double de, double eps);

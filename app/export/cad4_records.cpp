@@ -1,6 +1,7 @@
 // The record steps of the CAD4 instance of the export engine: validity dates by the layer's output
 // mode, running numbers of chains, symbols and texts across layers, identifiers in text.
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
+#include "planemath/polygon.h"
 #include "utils/mik.h"
 
 using formatbank::TCAD4Writer;
@@ -46,6 +48,18 @@ std::int32_t RunningNumber(TPrimitive& prim, std::int32_t offset, std::int32_t& 
 
 // A chain of a polygon keeps its direction's sign.
 std::int32_t Numbered(std::int32_t chain, std::int32_t offset) { return chain < 0 ? chain - offset : chain + offset; }
+
+// The area of a formed contour as its lines in the file draw it: the outline less the outlines of
+// the polygons nested directly in it. Taken from the geometry, not from the area the polygon
+// keeps, which the nesting commands and later edits can leave wrong; none without an outline.
+std::optional<double> OutlineArea(TPrimitivePG& pg) {
+  if (!pg.Get_IsFormed() || pg.Get_PolygonPointsCount() < 3) return std::nullopt;
+  double area = PlnPolyline_cl::NXMU_Area(pg.Get_PolygonPointsCount(), pg.Get_PolygonPointsPtr());
+  for (int i = 0, n = pg.Get_NestedPGsCount(); i < n; ++i)
+    area -= PlnPolyline_cl::NXMU_Area(pg.Get_NestedPolygonPointsCount(i), pg.Get_NestedPolygonPointsPtr(i));
+  if (!(area > 0)) return std::nullopt;
+  return area;
+}
 
 }  // namespace
 
@@ -156,8 +170,21 @@ template <>
 void Cad4Engine::ExportContourControl(TPrimitive& prim) {
   auto& pg = static_cast<TPrimitivePG&>(prim);
   const int info = pg.Get_Info();
+  // Without an outline only the property register may know the area; else the file gets the
+  // missing value, and the user is told, rather than an area of 0.
+  const auto putArea = [&](const std::string& id) {
+    std::optional<double> area;
+    try {
+      area = OutlineArea(pg);
+    } catch (const std::exception& e) {
+      Warn(CurrentLID, "Контур " + id + ": очертанието му не може да бъде прочетено: " + e.what());
+    }
+    if (TSDImotBaseData property; !area && FindProperty(info, property) && property.grarea > 0) area = property.grarea;
+    if (!area) Warn(CurrentLID, "Контур " + id + ": площта му не е известна и е изведена като липсваща");
+    this->PutCONTURAREA(id, area.value_or(formatbank::kMissingReal));
+  };
   if (pg.Get_PGType() == kNoIdentifierType) {
-    this->PutCONTURAREA(kNoIdentifier, pg.Get_Area());
+    putArea(kNoIdentifier);
     return;
   }
   bool carried = true;
@@ -165,10 +192,10 @@ void Cad4Engine::ExportContourControl(TPrimitive& prim) {
   const bool cadastral = !cadastralId.empty();
   const std::string id = cadastral ? cadastralId : cad4_ids::Regulation(RegulationSD, info, carried);
   if (id.empty()) {
-    this->PutCONTURAREA(std::to_string(info), pg.Get_Area());
+    putArea(std::to_string(info));
     return;
   }
-  this->PutCONTURAREA(id, pg.Get_Area());
+  putArea(id);
   // The relations of a polygon name the polygons of its own register only.
   const auto related = [&](int polygon) {
     return cadastral ? CadastralIdOf(polygon) : cad4_ids::Regulation(RegulationSD, polygon, carried);

@@ -15,14 +15,20 @@
 #include "drawlink/references_table.h"
 #include "drawlink/tests/live_rows.h"
 #include "drawlink/tests/read_helpers.h"
+#include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_info_file.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
+#include "layerstore/primitive_ch.h"
+#include "layerstore/primitive_nd.h"
+#include "layerstore/primitive_pg.h"
 #include "layerstore/tests/map_fixture.h"
 #include "layerstore/user_objects.h"
 #include "platform/db/query.h"
 #include "platform/docx/tests/scratch_folder.h"
+#include "shapecore/chain_row.h"
+#include "shapecore/polygon_former.h"
 
 namespace drawlink {
 namespace drawing_noder_test {
@@ -84,6 +90,36 @@ std::string Grid(int columns, int rows, double side) {
   return s;
 }
 
+// Areas side by side whose borders are zigzags of a vertex every `step`, each area a closed
+// polyline drawn with all its borders: every border drawn twice, the same points either way.
+// All numbers are divided by `unit`, the metres of the drawing's unit.
+std::string Borders(int columns, int rows, double side, double step, double unit = 1) {
+  const auto border = [&](double x0, double y0, double x1, double y1) {
+    std::vector<V> points;
+    const double length = std::hypot(x1 - x0, y1 - y0), nx = (y0 - y1) / length, ny = (x1 - x0) / length;
+    const int pieces = std::max(1, static_cast<int>(std::lround(length / step)));
+    for (int k = 0; k <= pieces; ++k) {
+      const double t = double(k) / pieces, off = k == 0 || k == pieces ? 0 : (k % 2 ? step : -step) / 3;
+      points.push_back({(x0 + (x1 - x0) * t + nx * off) / unit, (y0 + (y1 - y0) * t + ny * off) / unit});
+    }
+    return points;
+  };
+  std::string s;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const double x = 10 + c * side, y = 10 + r * side;
+      // Each border from its lower or left end, whichever area draws it.
+      const std::vector<V> bottom = border(x, y, x + side, y), right = border(x + side, y, x + side, y + side),
+                           top = border(x, y + side, x + side, y + side), left = border(x, y, x, y + side);
+      std::vector<V> outline(bottom.begin(), bottom.end() - 1);
+      outline.insert(outline.end(), right.begin(), right.end() - 1);
+      outline.insert(outline.end(), top.rbegin(), top.rend() - 1);
+      outline.insert(outline.end(), left.rbegin(), left.rend() - 1);
+      s += Poly(outline, true) + Text((x + side / 2) / unit, (y + side / 2) / unit, std::to_string(r * columns + c));
+    }
+  return s;
+}
+
 const std::vector<Drawing>& Drawings() {
   static const std::vector<Drawing> drawings{
       {"shared edges", "", Grid(3, 2, 20)},
@@ -119,6 +155,7 @@ const std::vector<Drawing>& Drawings() {
        Grid(2, 2, 20) + Line(420, 390, 420, 410)},
       {"into a layer whose chains lie elsewhere", Square(500, 500, 20) + Line(400, 400, 450, 400),
        Grid(2, 2, 20) + Line(300, 400, 395, 400)},
+      {"long borders drawn with each area", "", Borders(3, 3, 400, 10) + Line(0, 250, 1300, 260)},
   };
   return drawings;
 }
@@ -335,6 +372,115 @@ TEST_F(OtherProgramsNoderTest, LeaveTheRowsOfTheEngine) {
       EXPECT_EQ(made[true].second.made, made[false].second.made);
       EXPECT_EQ(made[true].second.warnings, made[false].second.warnings);
     }
+  }
+}
+
+// The same drawing written in millimetres, metres and kilometres. The import takes the numbers of
+// a drawing as they are and the layer's tolerances stay what they are: the noder's index must find
+// the same chains and nodes at any scale. In each unit the noder leaves the rows of the engine and,
+// scaled back to metres, the same chains and nodes, and from a marker in each area the same
+// polygons with the same areas.
+class DrawingUnitsTest : public NoderFixture {
+protected:
+  static constexpr TUWindow kEverywhere{-1e9, -1e9, 1e9, 1e9};
+
+  // Six areas of 600 m with zigzag borders, two lines across them and one that ends on a vertex
+  // of a border, all divided by the metres of the unit.
+  static std::string Drawing(double unit) {
+    return Borders(3, 2, 600, 60, unit) + Line(0, 450 / unit, 2000 / unit, 520 / unit) +
+           Line(333 / unit, 0, 333 / unit, 1300 / unit) + Line(910 / unit, -200 / unit, 910 / unit, 30 / unit);
+  }
+
+  int FreshLayer() {
+    const int lid = next_++;
+    const std::string folder = folder_ + std::to_string(lid) + "/";
+    MakeLayer(folder);
+    EXPECT_TRUE(map_->AddLayer(lid, "Слой " + std::to_string(lid), folder));
+    return lid;
+  }
+
+  // A marker at the middle of each area, formed.
+  void FormAreas(int lid, double unit) {
+    TLayer& layer = *map_->GetLayer(lid);
+    layer.BeginRedaction({-1000000000, -1000000000, 1000000000, 1000000000}, "");
+    layer.DirectWrite = 1;
+    TPrimitivePG* pg = layer.Get_PG();
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const TUPoint p{(310 + c * 600) / unit, (310 + r * 600) / unit};
+        pg->InsertRecord();
+        pg->Set_Pos(p);
+        pg->Set_PGType(1);
+        pg->Set_Window({p.x, p.y, p.x, p.y});
+        pg->PostRecord(true, true);
+      }
+    EXPECT_EQ(CPolygonFormer(nullptr, nullptr).FormPolygons(pg, kEverywhere), CPolygonFormer::kDone);
+    layer.ApplyRedaction();
+    layer.DirectWrite = 0;
+  }
+
+  // The layer's chains, nodes and formed polygons, in metres, sorted.
+  std::vector<std::string> InMetres(int lid, double unit) {
+    TLayer& layer = *map_->GetLayer(lid);
+    const auto number = [](double v) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.4f", v);
+      return std::string(text);
+    };
+    const auto at = [&](const TUPoint& p) { return " " + number(p.x * unit) + " " + number(p.y * unit); };
+    std::vector<std::string> out;
+    TPrimitiveCH ch(&layer, true);
+    TPrimitiveND nd(&layer, true);
+    TPrimitivePG pg(&layer, true);
+    TFind find;
+    for (bool hit = find.FindFirst(&ch, kEverywhere, 0, nullptr); hit; hit = find.FindNext()) {
+      const TChainRow row = ReadChainRow(ch);
+      std::string text = "chain " + std::to_string(row.Type) + ":";
+      for (const TUPoint& p : row.Points) text += at(p);
+      out.push_back(text);
+    }
+    for (bool hit = find.FindFirst(&nd, kEverywhere, 0, nullptr); hit; hit = find.FindNext()) {
+      // A node's directions by their size: the order its chains joined it follows the order of
+      // the window searches, by whole units of the quads, which a drawing in kilometres rounds
+      // to a few.
+      std::vector<double> directions;
+      for (int i = 0; i < nd.Get_ChainsCount(); ++i) directions.push_back(nd.Get_Chains(i).Angle);
+      std::sort(directions.begin(), directions.end());
+      std::string text = "node" + at(nd.Get_Pos()) + ":";
+      for (const double d : directions) text += " " + number(d);
+      out.push_back(text);
+    }
+    for (bool hit = find.FindFirst(&pg, kEverywhere, 0, nullptr); hit; hit = find.FindNext())
+      if (pg.Get_IsFormed())
+        out.push_back("polygon of " + std::to_string(pg.Get_ChainsCount()) + " chains, " +
+                      number(pg.Get_Area() * unit * unit) + " m2");
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  int next_ = 40;
+};
+
+TEST_F(DrawingUnitsTest, LeaveTheSameChainsNodesAndAreasInEveryUnit) {
+  const struct {
+    const char* name;
+    double metres;
+  } units[] = {{"metres", 1}, {"millimetres", 0.001}, {"kilometres", 1000}};
+  const BoxLog boxes;
+  std::vector<std::string> inMetres;
+  for (const auto& unit : units) {
+    SCOPED_TRACE(unit.name);
+    const std::string drawing = Drawing(unit.metres);
+    const int engine = FreshLayer(), noded = FreshLayer();
+    Import(drawing, engine, false, true);
+    Import(drawing, noded, true, true);
+    EXPECT_EQ(Rows(noded), Rows(engine));
+    FormAreas(noded, unit.metres);
+    const std::vector<std::string> made = InMetres(noded, unit.metres);
+    const auto polygons = std::count_if(made.begin(), made.end(), [](const std::string& s) { return s[0] == 'p'; });
+    EXPECT_EQ(polygons, 6);
+    if (inMetres.empty()) inMetres = made;
+    EXPECT_EQ(made, inMetres);
   }
 }
 

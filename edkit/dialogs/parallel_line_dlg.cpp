@@ -15,6 +15,7 @@
 
 #include "edkit/edit_frame.h"
 #include "edkit/form_parts.h"
+#include "edkit/input_aids/aid_dialog.h"
 #include "edkit/named_widget.h"
 #include "edkit/tool_windows/user_object_groups.h"
 #include "formkit/hint_list_box.h"
@@ -31,9 +32,8 @@
 namespace parallel_line {
 
 std::optional<double> Distance(const QString& text) {
-  bool number = false;
-  const double d = text.trimmed().toDouble(&number);
-  if (!number || d < kMinDistance || d > kMaxDistance) return std::nullopt;
+  double d = 0;
+  if (!input_aid::ParseNumber(text, d) || d < kMinDistance || d > kMaxDistance) return std::nullopt;
   return d;
 }
 

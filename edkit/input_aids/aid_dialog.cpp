@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPushButton>
 #include <cmath>
@@ -29,8 +30,8 @@ QString Coordinate(double value) { return QString::number(value, 'f', kCoordinat
 
 bool ParseNumber(const QString& text, double& value) {
   bool ok = false;
-  // QString reads numbers in the C locale: "." always.
-  const double read = text.toDouble(&ok);
+  // The decimal comma as everywhere in the program; no group separator, so "1,200.5" is no number.
+  const double read = QLocale::c().toDouble(text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
   if (!ok || !std::isfinite(read)) return false;
   value = read;
   return true;

@@ -29,8 +29,8 @@ namespace input_aid {
 
 // "%.3f": how every aid shows a coordinate.
 QString Coordinate(double value);
-// A typed number as the program reads it, with "." whatever the locale; false for a text that is
-// not a finite number.
+// A typed number as the program reads it, with "." or "," as the decimal separator whatever the
+// locale; false for a text that is not a finite number.
 bool ParseNumber(const QString& text, double& value);
 
 }  // namespace input_aid

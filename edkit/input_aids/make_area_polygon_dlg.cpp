@@ -43,6 +43,7 @@ constexpr std::int32_t kOwnColours = -1;
 constexpr int kTopmost = 0x00040000;
 
 const char* const kBadAngle = "Невалидна стойност за градус на завъртане";
+const char* const kBadArea = "Невалидна стойност за площ";
 const char* const kPolygonGone = "Грешка при търсене на контура за разделяне.";
 const char* const kNoCut = "Посоченият контур не може да бъде разделен при тези параметри.";
 
@@ -216,6 +217,7 @@ bool TIA_MakeAreaPolygonDlg::CutLine(double area, TUPoint& from, TUPoint& to) {
 void TIA_MakeAreaPolygonDlg::acOKExecute() {
   double area = 0;
   if (!input_aid::ParseNumber(edArea->text(), area)) {
+    Tell(QString::fromUtf8(kBadArea));
     edArea->setFocus();
     return;
   }

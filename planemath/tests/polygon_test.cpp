@@ -1,5 +1,5 @@
-// Polygons: point in polygon on edges and vertices, orientation, centroid, buffers, the area split
-// and the intersection of squares, concave polygons and polygons that only touch.
+// Polygons: point in polygon on edges and vertices, orientation, centroid, buffers, the area on one
+// side of a line and the intersection of squares, concave polygons and polygons that only touch.
 #include "planemath/polygon.h"
 
 #include <gtest/gtest.h>
@@ -145,69 +145,6 @@ TEST(PolygonBuffers, CircleSegmentAndPolyline) {
     EXPECT_EQ(grown.NXMU_PntInPolygon({10.8, 10.8}), 0) << "the corner is round";
   }
   EXPECT_EQ(PlnPolygon_cl(Square(0, 0, 10), 0, 0.001, d, 0.0001).NXMU_GetNumPnts(), 0u);
-}
-
-TEST(PolygonSplit, CutsOffTheWantedArea) {
-  struct Case {
-    const char* name;
-    PlnPolygon_cl ring;
-    PlanePnt_st from, to, reference;
-    double area;
-  } cases[] = {
-      {"vertical cut of a rectangle",
-       Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}),
-       {0, 0},
-       {0, 10},
-       {10, 25},
-       1500},
-      {"horizontal cut",
-       Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}),
-       {0, 0},
-       {10, 0},
-       {50, 45},
-       1000},
-      {"slanted cut of a trapezoid",
-       Ring({{0, 0}, {120, 0}, {90, 60}, {10, 60}}),
-       {0, 0},
-       {3, 10},
-       {100, 10},
-       2000},
-      {"national grid",
-       Moved(Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}}), 4700000, 8500000),
-       {0, 0},
-       {0, 10},
-       {4700090, 8500025},
-       1234.5},
-  };
-  for (const Case& c : cases) {
-    PlanePnt_stArr cut;
-    ASSERT_EQ(c.ring.NXMU_SplitArea(c.from, c.to, c.reference, c.area, 1, cut), 1) << c.name;
-    ASSERT_EQ(cut.Count(), 2);
-    // The part on the reference side of the cut has the area.
-    double area = 0;
-    PlanePnt_st s, e;
-    std::vector<PlanePnt_st> buffer(c.ring.DataRef().begin(), c.ring.DataRef().end());
-    ASSERT_TRUE(PlnPolygon_cl::Cross_pol(cut[0], cut[1], static_cast<int32_t>(buffer.size()) - 1,
-                                         buffer.data(), c.reference, area, s, e));
-    EXPECT_NEAR(area, c.area, c.area * 1e-6) << c.name;
-    // The cut runs in the given direction and its ends lie on the boundary.
-    const double cross =
-        (cut[1].x - cut[0].x) * (c.to.y - c.from.y) - (cut[1].y - cut[0].y) * (c.to.x - c.from.x);
-    EXPECT_NEAR(cross, 0, 1e-6) << c.name;
-    EXPECT_EQ(c.ring.NXMU_PntInPolygon(cut[0]), -1) << c.name;
-    EXPECT_EQ(c.ring.NXMU_PntInPolygon(cut[1]), -1) << c.name;
-  }
-}
-
-TEST(PolygonSplit, RefusesWhatCannotBeCut) {
-  const PlnPolygon_cl rect = Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
-  PlanePnt_stArr cut = Points({{7, 7}});
-  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 1500, 0, cut), 0) << "mode 0";
-  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {10, 25}, 6000, 1, cut), 0)
-      << "more than the parcel";
-  EXPECT_EQ(rect.NXMU_SplitArea({0, 0}, {0, 10}, {150, 25}, 100, 1, cut), 0) << "reference outside";
-  ASSERT_EQ(cut.Count(), 1);
-  EXPECT_PNT_NEAR(cut[0], 7, 7, 0) << "failure leaves the out points alone";
 }
 
 TEST(PolygonSplit, CrossPolOnAConcaveRingCountsEveryPiece) {

@@ -2,6 +2,9 @@
 // and every failure or stop leaves the layer as it was.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine_fixture.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/pulse.h"
@@ -129,6 +132,33 @@ TEST_F(GenerateTest, SelfCrossingLineIsCutIntoItsLoop) {
   int loops = 0;
   for (const auto& c : Chains()) loops += c.First == c.Last;
   EXPECT_EQ(1, loops);
+}
+
+// Lines of many segments are tried in runs of segments: crossings far along a line, with itself
+// and with a chain, between runs far apart, are all cut.
+TEST_F(GenerateTest, LongLinesAreCutWhereTheyMeetFarAlongThemselvesAndEachOther) {
+  std::vector<PlanePnt_st> line;
+  for (int i = 0; i < 50; ++i) line.push_back(P(2 * i, 0));
+  for (const auto& [x, y] : {std::pair{98, 10}, {51, 10}, {51, -10}, {11, -10}, {11, 5}})
+    line.push_back(P(x, y));
+  std::vector<std::uint32_t> made;
+  ASSERT_EQ(0, Gen(line, 1, true, true, &made));
+  EXPECT_EQ(5u, made.size());
+  int loops = 0;
+  for (const auto& c : Chains()) loops += c.First == c.Last;
+  EXPECT_EQ(1, loops);
+  std::vector<PlanePnt_st> across;
+  for (int i = 60; i < 90; ++i) across.push_back(P(i, -5));
+  across.push_back(P(89, 20));
+  ASSERT_EQ(0, Gen(across, 1, true, true, &made));
+  EXPECT_EQ(3u, made.size());
+  const auto nodes = Nodes();
+  for (const auto& [x, y] : {std::pair{11, 0}, {51, 0}, {89, 0}, {89, 10}}) {
+    SCOPED_TRACE(testing::Message() << x << " " << y);
+    const TNode* at = NodeAt(nodes, x, y);
+    ASSERT_NE(nullptr, at);
+    EXPECT_EQ(4u, at->Chains.size());
+  }
 }
 
 TEST_F(GenerateTest, ClosedLineIsOneChainWhoseEndsShareANode) {

@@ -1,11 +1,13 @@
 // The CAD4 export of a real map (cad4_export_fixture.h): the header, the blocks, the lists; a
 // failure and a stop leave no file.
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +18,11 @@
 #include "app/import/cad4_import.h"
 #include "app/semantic/forestry/sd_leso.h"
 #include "app/semantic/forestry/sd_podotdeli.h"
+#include "layerstore/layer.h"
+#include "layerstore/primitive_pg.h"
 #include "platform/dbfaults/small_tmpfs.h"
+#include "shapecore/polygon_former.h"
+#include "shapecore/polygon_forming.h"
 #include "utils/atomic_save.h"
 #include "utils/pulse.h"
 
@@ -276,6 +282,88 @@ TEST_F(Cad4ExportTest, ANestedParcelIsNamedInTheControlBlockOfItsSurroundingOne)
       << testing::PrintToString(control);
   EXPECT_NE(control.end(), std::find(control.begin(), control.end(), "CONTUR_SURROUND 12.5 12.3"))
       << testing::PrintToString(control);
+}
+
+// The area of a polygon with holes as GEOS computes it: rings of corner and size.
+double GeosArea(const std::vector<std::pair<TUPoint, double>>& rings) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  const auto ring = [ctx](TUPoint at, double size) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, 5, 2);
+    const TUPoint corners[] = {at, {at.x + size, at.y}, {at.x + size, at.y + size}, {at.x, at.y + size}, at};
+    for (unsigned i = 0; i < 5; ++i) GEOSCoordSeq_setXY_r(ctx, seq, i, corners[i].x, corners[i].y);
+    return GEOSGeom_createLinearRing_r(ctx, seq);
+  };
+  std::vector<GEOSGeometry*> holes;
+  for (std::size_t i = 1; i < rings.size(); ++i) holes.push_back(ring(rings[i].first, rings[i].second));
+  GEOSGeometry* polygon = GEOSGeom_createPolygon_r(ctx, ring(rings[0].first, rings[0].second), holes.data(),
+                                                   static_cast<unsigned>(holes.size()));
+  double area = -1;
+  GEOSArea_r(ctx, polygon, &area);
+  GEOSGeom_destroy_r(ctx, polygon);
+  GEOS_finish_r(ctx);
+  return area;
+}
+
+TEST_F(Cad4ExportTest, AContoursAreaIsItsOutlineLessItsHolesAndAnUnknownOneIsToldNotWrittenAsZero) {
+  // A parcel in parcel 12.3 with an island parcel in its hole. Parcel 12.3 is then freed and formed
+  // again, as after an edit of its line, and the main program's nesting command runs over them;
+  // parcel 12.4 is freed and left so.
+  const auto v = [](int n, double x, double y) {
+    return std::to_string(n) + " " + std::to_string(y) + " " + std::to_string(x) + " 0; ";
+  };
+  const auto square = [&](int line, double x, double y, double size) {
+    return "L 1 " + std::to_string(line) + " 1 0\n" + v(1, x, y) + v(2, x + size, y) + v(3, x + size, y + size) +
+           v(4, x, y + size) + v(5, x, y) + "\n";
+  };
+  Import<TZEMReader>("nested.zem",
+                     kZemHeader + Block("CADASTER", square(15, 1020, 2020, 60) + square(16, 1040, 2040, 20) +
+                                                        Contour(1, "12000500", 1025, 2025, "15") +
+                                                        Contour(1, "12000600", 1045, 2045, "16")));
+  TLayer& layer = *doc_->GetLayer(kCadastreLid, true);
+  layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  TPrimitivePG& pg = *layer.Get_PG();
+  const auto polygonAt = [&](double x, double y) {
+    for (bool more = pg.FindFirst({x - 1, y - 1, x + 1, y + 1}, 0, nullptr); more; more = pg.FindNext())
+      if (pg.Get_Pos().x == x && pg.Get_Pos().y == y) return pg.Get_Info();
+    return 0;
+  };
+  const int outer = polygonAt(1050, 2050);
+  ASSERT_NE(outer, 0);
+  ASSERT_EQ(PG_Free(&pg, 0, 0), 0);
+  ASSERT_EQ(PG_Forming(&pg, outer), 0);
+  CPolygonFormer(nullptr, nullptr).SetSurroundingPolygons(&pg, {0, 0, 10000, 10000});
+  ASSERT_NE(polygonAt(1250, 2050), 0);
+  ASSERT_EQ(PG_Free(&pg, 0, 0), 0);
+  layer.ApplyRedaction();
+  // The CONTUR_AREA values of a run by contour, and what it told of contours.
+  std::map<std::string, std::string> written;
+  std::vector<std::string> told;
+  const auto run = [&] {
+    written.clear();
+    told.clear();
+    const std::int32_t before = lists_.GraphErrors.Count();
+    for (const std::string& line : Section(Export(), "CONTROL CADASTER", "END_CONTROL"))
+      if (line.starts_with("CONTUR_AREA "))
+        written[line.substr(12, line.find(' ', 12) - 12)] = line.substr(line.rfind(' ') + 1);
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.starts_with("Контур")) told.push_back(lists_.GraphErrors[i].text);
+  };
+  const auto area = [&](const char* id) { return written.contains(id) ? std::stod(written[id]) : -1.0; };
+  run();
+  EXPECT_NEAR(area("12.3"), GeosArea({{{1000, 2000}, 100}, {{1020, 2020}, 60}}), 1e-3);
+  EXPECT_NEAR(area("12.5"), GeosArea({{{1020, 2020}, 60}, {{1040, 2040}, 20}}), 1e-3);
+  EXPECT_NEAR(area("12.6"), GeosArea({{{1040, 2040}, 20}}), 1e-3);
+  // No ring, and the register's area went with it: the missing value, and the user is told.
+  EXPECT_EQ(written["12.4"], "100000000.000");
+  EXPECT_EQ(told, std::vector<std::string>{"Контур 12.4: площта му не е известна и е изведена като липсваща"});
+  // The register still holding the area: that is written.
+  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+  cadastre.Imoti().Open();
+  db::Query(cadastre.Database, "UPDATE IMOTI SET GRAREA = 10000 WHERE IDENTM = 12 AND IDENTI = 4").exec();
+  cadastre.Close();
+  run();
+  EXPECT_NEAR(area("12.4"), GeosArea({{{1200, 2000}, 100}}), 1e-3);
+  EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
 }
 
 // An export whose symbol writer fails: a failure in the middle of a block.

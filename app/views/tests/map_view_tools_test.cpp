@@ -38,6 +38,7 @@
 #include "app/views/primitive_info_tool.h"
 #include "app/views/rep_map_tool.h"
 #include "edkit/dialogs/parallel_line_dlg.h"
+#include "edkit/input_aids/make_area_polygon_dlg.h"
 #include "edkit/point_lists/line_points_dlg.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "formkit/hint_list_box.h"
@@ -46,6 +47,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/user_objects.h"
 #include "map_view_fixture.h"
+#include "planemath/tests/split_faces.h"
 #include "shapecore/polygon_forming.h"
 #include "viewkit/input_locator.h"
 
@@ -709,6 +711,85 @@ TEST_F(MapViewToolsTest, ThePolygonMenusDesigningByAreaAsksForTheContourOnThePan
   EXPECT_EQ(hint, "[Проектиране на контур по площ]Изберете контур");
   EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
   EXPECT_EQ(Panel().Locator, nullptr);
+}
+
+// Numbers typed with the decimal comma, as everywhere in the program: the area of the cut and the
+// distance of the parallel line.
+TEST_F(MapViewToolsTest, DesigningByAreaCutsTheTypedAreaAlongASlantedDirectionPickedOnTheMap) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  ClickAt({350, 340});  // the property, 320 to 380 both ways
+  OnDialog<TIA_MakeAreaPolygonDlg>([](TIA_MakeAreaPolygonDlg& d) { QTest::mouseClick(d.bnDirection, Qt::LeftButton); });
+  // North-east, clear of the grid's lines.
+  ClickAt({210, 250});
+  ClickAt({250, 290});
+  OnDialog<TIA_MakeAreaPolygonDlg>([](TIA_MakeAreaPolygonDlg& d) { QTest::mouseClick(d.bnPoint, Qt::LeftButton); });
+  ClickAt({330, 370});  // in the north-western corner: the cut takes a triangle there
+  TUPoint from{}, to{}, inner{};
+  OnDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) {
+    from = d.DirectionFrom();
+    to = d.DirectionTo();
+    inner = d.InnerPoint();
+    d.edArea->selectAll();
+    QTest::keyClicks(d.edArea, "800,5");
+    QTest::mouseClick(d.bnOK, Qt::LeftButton);
+    if (d.isVisible()) {
+      ADD_FAILURE() << "the aid stayed open";
+      d.reject();
+    }
+  });
+  Run([&] { view_->Action("acMakeAreaPolygon")->trigger(); });
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  EXPECT_GT(std::fabs(to.x - from.x), 30);
+  EXPECT_GT(std::fabs(to.y - from.y), 30);
+  TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+  std::vector<std::pair<TUPoint, TUPoint>> cuts;
+  TFind find;
+  for (bool hit = find.FindFirst(ch, {0, 0, kMapSize, kMapSize}, 0, nullptr); hit; hit = find.FindNext())
+    if (ch->Get_UserIndex() == TIA_MakeAreaPolygonDlg::kDividingUserIndex)
+      cuts.emplace_back(ch->Get_Points(0), ch->Get_Points(ch->Get_PointsCount() - 1));
+  ASSERT_EQ(cuts.size(), 1u);
+  const auto [a, b] = cuts[0];
+  const double cross = (b.x - a.x) * (to.y - from.y) - (b.y - a.y) * (to.x - from.x);
+  EXPECT_NEAR(cross / (std::hypot(b.x - a.x, b.y - a.y) * std::hypot(to.x - from.x, to.y - from.y)), 0, 1e-9);
+  // The contour that the cut makes around the inner point, as GEOS forms it.
+  GEOSContextHandle_t geos = GEOS_init_r();
+  const double area = split_faces::FaceArea(geos, {{320, 320}, {380, 320}, {380, 380}, {320, 380}, {320, 320}},
+                                            {a.x, a.y}, {b.x, b.y}, {inner.x, inner.y});
+  GEOS_finish_r(geos);
+  EXPECT_NEAR(area, 800.5, 2e-4);
+}
+
+TEST_F(MapViewToolsTest, TheParallelLineTakesADistanceWithADecimalComma) {
+  ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+  view_->AcListUpdate();
+  view_->Action("acParalelLine")->trigger();
+  Settle();
+  // The grid's vertical chain at x = 300, which runs north.
+  const QPoint at = Device({301, 650});
+  QTest::mouseMove(&Panel(), at);
+  QTest::mouseClick(&Panel(), Qt::LeftButton, Qt::NoModifier, at);
+  Settle();
+  TParallelLineDlg* dlg = view_->ParallelLineTool().Window();
+  ASSERT_NE(dlg, nullptr);
+  const auto parallels = [this](double x) {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    int n = 0;
+    TFind find;
+    for (bool hit = find.FindFirst(ch, {x - 1, -1, x + 1, kMapSize + 1}, 0, nullptr); hit; hit = find.FindNext())
+      n += std::fabs(ch->Get_Points(0).x - x) < 1e-9 && std::fabs(ch->Get_Points(1).x - x) < 1e-9;
+    return n;
+  };
+  ASSERT_EQ(parallels(297.5), 0);
+  dlg->edLineDist->selectAll();
+  QTest::keyClicks(dlg->edLineDist, "2,5");
+  QTest::mouseClick(dlg->bnGenerate, Qt::LeftButton);
+  Settle();
+  EXPECT_GT(parallels(297.5), 0) << "on the left of the chain, 2.5 m from it";
+  EXPECT_EQ(parallels(302.5), 0);
+  EXPECT_TRUE(messages_.empty()) << testing::PrintToString(messages_);
+  QTest::keyClick(&Panel(), Qt::Key_Escape);
+  Settle();
 }
 
 // --- the memory of the classes chosen last ------------------------------------------------------------

@@ -89,9 +89,11 @@ TEST(ParallelLineRules, DistanceLimits) {
     bool accepted;
   };
   for (const Case& c : {Case{"0.005", true}, Case{"300", true}, Case{"1", true}, Case{"0.004", false},
-                        Case{"300.01", false}, Case{"", false}, Case{"abc", false}, Case{"-5", false}})
+                        Case{"300.01", false}, Case{"", false}, Case{"abc", false}, Case{"-5", false},
+                        Case{"0,005", true}, Case{"300,01", false}, Case{"1,200.5", false}})
     EXPECT_EQ(parallel_line::Distance(c.text).has_value(), c.accepted) << c.text;
   EXPECT_DOUBLE_EQ(*parallel_line::Distance(" 2.5 "), 2.5);
+  EXPECT_DOUBLE_EQ(*parallel_line::Distance("2,5"), 2.5);
 }
 
 TEST(ParallelLineRules, MarkerStandsOnTheStartLiftedByTheScale) {

@@ -285,6 +285,9 @@ TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
     EXPECT_EQ(d.DirectionTo().y, kMarker.y + 10);
     EXPECT_EQ(d.InnerPoint().x, kMarker.x + 5);
     EXPECT_GT(ColourAround(d.InnerPoint(), TPointMarks::kFirstColor, 3), 0);
+    Area(d, "800 m");  // no number: said so, the dialog stays with the field to mend
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.edArea);
     Area(d, "2000");  // larger than the polygon
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(Dividing().size(), before);
@@ -293,9 +296,10 @@ TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
     Area(d, "800");
   });
   EXPECT_TRUE(Dlg().Execute(layer, made.polygon));
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Посоченият контур не може да бъде разделен при тези параметри.");
-  EXPECT_EQ(boxes[1].text, boxes[0].text);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Невалидна стойност за площ");
+  EXPECT_EQ(boxes[1].text, "Посоченият контур не може да бъде разделен при тези параметри.");
+  EXPECT_EQ(boxes[2].text, boxes[1].text);
   std::vector<TChainRow> cut = Dividing();
   cut.erase(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(before));
   ASSERT_EQ(cut.size(), 1u);

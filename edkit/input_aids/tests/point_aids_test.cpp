@@ -83,7 +83,8 @@ TEST_F(PointAids, AFieldWithoutANumberIsSelectedAndKeepsTheDialogOpenWhateverThe
   struct Case {
     const char* field;
     const char* text;
-  } bad[] = {{"edY", "5x"}, {"edX", ""}, {"edAngle", "1,5"}, {"edDist", "nan"}, {"edDist", "inf"}, {"edAngle", "--1"}};
+  } bad[] = {{"edY", "5x"},     {"edX", ""},       {"edAngle", "1,200.5"}, {"edAngle", "1,5,0"},
+             {"edDist", "nan"}, {"edDist", "inf"}, {"edAngle", "--1"}};
   for (const Case& c : bad) {
     InDialog<TIA_PolarDlg>([&](TIA_PolarDlg& d) {
       Type(d.edAngle, "100");
@@ -101,15 +102,20 @@ TEST_F(PointAids, AFieldWithoutANumberIsSelectedAndKeepsTheDialogOpenWhateverThe
     tools->Polar();
     EXPECT_EQ(Given().size(), 1u) << c.text;
   }
-  // "." is the decimal separator with any locale.
-  InDialog<TIA_PolarDlg>([](TIA_PolarDlg& d) {
-    Type(d.edAngle, "100");
-    Type(d.edDist, "2.5");
-    QTest::mouseClick(d.OKBtn, Qt::LeftButton);
-  });
-  tools->Polar();
+  // "." and "," are the decimal separator with any locale.
+  // Each point is taken from the one before.
+  std::size_t given = Given().size();
+  double east = 50;
+  for (const char* distance : {"2.5", "2,5"}) {
+    InDialog<TIA_PolarDlg>([&](TIA_PolarDlg& d) {
+      Type(d.edAngle, "100");
+      Type(d.edDist, distance);
+      QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+    });
+    tools->Polar();
+    ExpectLast({east += 2.5, 50}, ++given);
+  }
   QLocale::setDefault(before);
-  ExpectLast({52.5, 50}, 2);
   EXPECT_TRUE(boxes.empty());
   EXPECT_FALSE(stalled);
 }
