@@ -120,11 +120,7 @@ protected:
 
 TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   const Scale& scale = GetParam();
-  voronoi_partition::Options o;
-  o.Size = scale.Size;
-  o.Sites = scale.Sites;
-  o.Origin = {1000, 1000};
-  const voronoi_partition::Partition partition = voronoi_partition::Make(o);
+  const voronoi_partition::Partition partition = voronoi_partition::Make(scale, {1000, 1000});
   SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
   std::string entities;
   for (const voronoi_partition::Cell& cell : partition.Cells) entities += Polyline(cell.Ring);

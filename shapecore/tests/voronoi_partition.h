@@ -377,24 +377,6 @@ inline const char* TryMake(GEOSContextHandle_t ctx, const Options& o, std::uint3
 
 }  // namespace detail
 
-// A case of a table of partitions: the square's side, the number of points, whether lines are cut
-// where they cross, and whether every cell is drawn whole (a ring) rather than a line a border.
-struct Scale {
-  const char* Name;
-  double Size;
-  int Sites;
-  bool Crossing;
-  bool Rings = false;
-};
-inline void PrintTo(const Scale& s, std::ostream* out) { *out << s.Name; }
-inline std::string NameOf(const ::testing::TestParamInfo<Scale>& info) { return info.param.Name; }
-
-// A formed polygon's area against both references of its cell, to 1e-9 of the area.
-inline void ExpectArea(const Cell& cell, double area) {
-  EXPECT_NEAR(cell.Area, area, 1e-9 * cell.Area);
-  EXPECT_NEAR(cell.PolygonizedArea, area, 1e-9 * cell.Area);
-}
-
 // The partition of the first seed from o.Seed on whose cells come out clear of the tolerance.
 inline Partition Make(const Options& o) {
   detail::Geos geos;
@@ -408,6 +390,33 @@ inline Partition Make(const Options& o) {
   std::string told;
   for (const auto& [reason, times] : why) told += " " + reason + " (" + std::to_string(times) + ")";
   throw std::runtime_error("no partition from seed " + std::to_string(o.Seed) + ":" + told);
+}
+
+// A case of a table of partitions: the square's side, the number of points, whether lines are cut
+// where they cross, and whether every cell is drawn whole (a ring) rather than a line a border.
+struct Scale {
+  const char* Name;
+  double Size;
+  int Sites;
+  bool Crossing;
+  bool Rings = false;
+};
+inline void PrintTo(const Scale& s, std::ostream* out) { *out << s.Name; }
+inline std::string NameOf(const ::testing::TestParamInfo<Scale>& info) { return info.param.Name; }
+
+// The partition of a case, its square's lower left corner at the origin.
+inline Partition Make(const Scale& scale, TUPoint origin) {
+  Options o;
+  o.Size = scale.Size;
+  o.Sites = scale.Sites;
+  o.Origin = origin;
+  return Make(o);
+}
+
+// A formed polygon's area against both references of its cell, to 1e-9 of the area.
+inline void ExpectArea(const Cell& cell, double area) {
+  EXPECT_NEAR(cell.Area, area, 1e-9 * cell.Area);
+  EXPECT_NEAR(cell.PolygonizedArea, area, 1e-9 * cell.Area);
 }
 
 }  // namespace voronoi_partition

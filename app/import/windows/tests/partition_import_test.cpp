@@ -70,11 +70,7 @@ class PartitionImportTest : public MapDocumentTest, public ::testing::WithParamI
 
 TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   const Scale& scale = GetParam();
-  voronoi_partition::Options o;
-  o.Size = scale.Size;
-  o.Sites = scale.Sites;
-  o.Origin = {2000, 2000};
-  const voronoi_partition::Partition partition = voronoi_partition::Make(o);
+  const voronoi_partition::Partition partition = voronoi_partition::Make(scale, {2000, 2000});
   SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
   const std::string file = (dir_ / "cells.cad").string();
   WriteCad4(file, partition);
