@@ -251,20 +251,19 @@ bool TDrawingNoder::FindNode(const TUPoint& at, int& node) const {
 
 // --- chain generation ------------------------------------------------------------------------
 
-bool TDrawingNoder::FindChainToReplace(int node, double direction, int type, int& replace) {
-  replace = 0;
-  for (const TChainInfo& c : nodes_.at(node).Chains) {
-    if (std::fabs(c.Angle - direction) >= kSameDirection) continue;
-    const int existing = type == 254 ? 0 : chains_.at(c.Chain).Type;
-    if (type != 254 && (existing == 254 || existing < type)) {
-      replace = c.Chain;
-    } else {
-      refusal_ = Refusal::Duplicate;
-      duplicateOf_ = type == 254 ? 0 : c.Chain;
-      return false;
-    }
-  }
-  return true;
+bool TDrawingNoder::FindChainToReplace(int node, double direction, int type, const std::vector<TUPoint>& points,
+                                       int& replace) {
+  const std::vector<TChainInfo>& entries = nodes_.at(node).Chains;
+  const TDuplicateVerdict verdict =
+      DuplicateRule(entries.data(), static_cast<int>(entries.size()), direction, type, points, de_, [&](int info) {
+        const Chain& c = chains_.at(info);
+        return TListedChain{c.Type, c.Points.data(), static_cast<int>(c.Points.size())};
+      });
+  replace = verdict.Replace;
+  if (!verdict.Refused) return true;
+  refusal_ = Refusal::Duplicate;
+  duplicateOf_ = verdict.RefusedBy;
+  return false;
 }
 
 TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]) {
@@ -289,7 +288,7 @@ TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double e
       }
       e.Node = node;
       e.Angle = LeavingAngle(p[at], p[next]);
-      if (!FindChainToReplace(node, e.Angle, type, e.Replace)) return Plan::Refused;
+      if (!FindChainToReplace(node, e.Angle, type, p, e.Replace)) return Plan::Refused;
     } else {
       e.Angle = LeavingAngle(p[at], p[next]);
       e.Shared = end == 1 && plan[0].Node == 0 && SamePoint(p[at], p[0], de_);
@@ -377,14 +376,8 @@ int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const
   const auto& p = piece.Points;
   if (p.size() < 2) return 0;
   const auto runsThrough = [&](const Chain& c) {
-    if (!IsTopological(c.Type) || c.Points.size() != p.size()) return false;
-    const std::size_t n = p.size();
-    bool forward = true, backward = true;
-    for (std::size_t i = 0; i < n && (forward || backward); ++i) {
-      forward = forward && SamePoint(c.Points[i], p[i], de_);
-      backward = backward && SamePoint(c.Points[i], p[n - 1 - i], de_);
-    }
-    return forward || backward;
+    return IsTopological(c.Type) && ChainsLieOnEachOther(c.Points.data(), static_cast<int>(c.Points.size()), p.data(),
+                                                         static_cast<int>(p.size()), de_);
   };
   if (const auto found = chains_.find(likely); likely != 0 && found != chains_.end() && runsThrough(found->second))
     return likely;

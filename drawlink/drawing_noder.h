@@ -125,7 +125,7 @@ private:
   enum class Plan { Planned, Again, Refused };
   Plan PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]);
   // False, with the refusal, for a duplicate; `replace` the chain the line takes the place of.
-  bool FindChainToReplace(int node, double direction, int type, int& replace);
+  bool FindChainToReplace(int node, double direction, int type, const std::vector<TUPoint>& points, int& replace);
   void AppendChainToNode(int node, int chain, double direction);
   void DetachChain(int node, int chain);
   void DeleteChain(int info);

@@ -135,6 +135,99 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
 
 namespace {
 
+// Whether q lies within de of the line of n points; the segments near segment `near` are tried
+// first, as lines that run along each other meet there.
+bool NearLine(const TUPoint& q, const TUPoint* p, std::size_t n, std::size_t near, double de) {
+  const auto on = [&](std::size_t k) {
+    const TUPoint &a = p[k], &b = p[k + 1];
+    if (q.x < std::min(a.x, b.x) - de || q.x > std::max(a.x, b.x) + de ||
+        q.y < std::min(a.y, b.y) - de || q.y > std::max(a.y, b.y) + de)
+      return false;
+    double t, distance;
+    TUPoint foot;
+    Foot(a, b, q, t, foot, distance);
+    return distance <= de;
+  };
+  const std::size_t segments = n - 1;
+  const std::size_t from = near >= 2 ? near - 2 : 0, to = std::min(segments, near + 3);
+  for (std::size_t k = from; k < to; ++k)
+    if (on(k)) return true;
+  for (std::size_t k = 0; k < segments; ++k)
+    if ((k < from || k >= to) && on(k)) return true;
+  return false;
+}
+
+// Whether the two lines run along each other through their meeting point on segment k of the
+// first (t its parameter there): both of its neighbours on each line, which an end of a line
+// lacks, lie within de of the other line. They part nowhere there, and nothing is cut.
+bool RunAlongThrough(const TUPoint* a, std::size_t na, std::size_t k, double t, const TUPoint* b,
+                     std::size_t nb, std::size_t kb, double tb, double de) {
+  const auto neighboursNear = [de](const TUPoint* p, std::size_t n, std::size_t k, double t,
+                                   const TUPoint* other, std::size_t no, std::size_t hint) {
+    // The meeting point is vertex k (t 0), vertex k + 1 (t 1), or inside segment k.
+    const bool atStart = t == 0, atEnd = t == 1;
+    if ((atStart && k == 0) || (atEnd && k + 2 == n)) return false;
+    const std::size_t before = atEnd ? k : (atStart ? k - 1 : k);
+    const std::size_t after = atStart ? k + 1 : (atEnd ? k + 2 : k + 1);
+    return NearLine(p[before], other, no, hint, de) && NearLine(p[after], other, no, hint, de);
+  };
+  return neighboursNear(a, na, k, t, b, nb, kb) && neighboursNear(b, nb, kb, tb, a, na, k);
+}
+
+bool Listed(const std::vector<TLineCrossing>& list, const TUPoint& at) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const TLineCrossing& c) { return c.At.x == at.x && c.At.y == at.y; });
+}
+
+// Where the two lines part within the tolerance, which the crossing of their segments does not
+// tell: the line's ends on the chain's inside where the line's end segment lies along the chain,
+// and the chain's vertices on a segment of the line where the chain ends or leaves the line. The
+// other line is cut there, and the chain at its vertex: a line that leaves a node along a chain
+// and parts from it there is noded, the stretch they share one chain.
+bool PartingPoints(const TUPoint* q, int m, const std::vector<TUPoint>& p,
+                   const std::vector<TUWindow>& segBox, double de, double eps,
+                   std::vector<TLineCrossing>& cuts, std::vector<TLineCrossing>& own) {
+  const std::size_t n = p.size();
+  bool recorded = false;
+  for (const std::size_t end : {std::size_t{0}, n - 1}) {
+    for (int j = 1; j < m; ++j) {
+      double t, distance;
+      TUPoint foot;
+      if (Foot(q[j - 1], q[j], p[end], t, foot, distance) != 0 || distance > de) continue;
+      if (SamePoint(foot, q[j - 1], de) || SamePoint(foot, q[j], de) || Listed(cuts, foot))
+        continue;
+      const double sl = std::hypot(q[j].x - q[j - 1].x, q[j].y - q[j - 1].y);
+      AddCrossing(cuts, {static_cast<std::uint32_t>(j - 1), t, foot}, sl, eps, true);
+      recorded = true;
+      break;
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    const TUPoint& v = q[j];
+    for (std::size_t i = 1; i < n; ++i) {
+      const TUWindow& box = segBox[i - 1];
+      if (v.x < box.XMin - de || v.x > box.XMax + de || v.y < box.YMin - de || v.y > box.YMax + de)
+        continue;
+      double t, distance;
+      TUPoint foot;
+      Foot(p[i - 1], p[i], v, t, foot, distance);
+      if (distance > de || SamePoint(foot, p[i - 1], de) || SamePoint(foot, p[i], de)) continue;
+      const bool inside = j > 0 && j < m - 1;
+      if (inside && NearLine(q[j - 1], p.data(), n, i - 1, de) &&
+          NearLine(q[j + 1], p.data(), n, i - 1, de))
+        break;
+      if (!Listed(own, v))
+        AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t, v}, 0, eps, false);
+      if (inside && !Listed(cuts, v)) {
+        AddCrossing(cuts, {static_cast<std::uint32_t>(j), 0, v}, 0, eps, false);
+        recorded = true;
+      }
+      break;
+    }
+  }
+  return recorded;
+}
+
 // Segments are tried in runs of this many, a run's box the union of its segments' boxes: pairs of
 // runs whose boxes stay apart hold no pair of segments that meet, and the pairs left are still
 // tried in the order of the plain double loop.
@@ -189,6 +282,12 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
     TUPoint x;
     double t1, t2;
     if (!SegmentCrossing(s, e, p[i - 1], p[i], de, eps, x, t1, t2)) return;
+    // A vertex the two share on a stretch they run along together (the common border of two
+    // parcels drawn each whole) is no crossing.
+    if ((t1 == 0 || t1 == 1) && (t2 == 0 || t2 == 1) &&
+        RunAlongThrough(q, static_cast<std::size_t>(m), static_cast<std::size_t>(j - 1), t1,
+                        p.data(), n, i - 1, t2, de))
+      return;
     const bool atExistingEnd = (j == 1 && t1 == 0) || (j == m - 1 && t1 == 1);
     const bool atLineEnd = (i == 1 && t2 == 0) || (i == n - 1 && t2 == 1);
     if (!atExistingEnd) {
@@ -201,13 +300,16 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
       AddCrossing(own, {static_cast<std::uint32_t>(i - 1), t2, x}, nl, eps, false);
     }
   };
+  // A line that touches the chain only where they part (a line drawn along part of a chain) cuts
+  // it all the same.
+  const auto parting = [&] { return PartingPoints(q, m, p, segBox, de, eps, cuts, own); };
   // Short lines: every pair, as their runs would be one each.
   if (static_cast<std::size_t>(m) - 1 <= kSegmentRun && n - 1 <= kSegmentRun) {
     for (int j = 1; j < m; ++j) {
       const TUWindow sb = boxOf(j);
       for (std::size_t i = 1; i < n; ++i) tryPair(j, i, sb);
     }
-    return recorded;
+    return parting() || recorded;
   }
   std::vector<TUWindow> chainBox(static_cast<std::size_t>(m) - 1);
   for (int j = 1; j < m; ++j) chainBox[j - 1] = boxOf(j);
@@ -216,7 +318,7 @@ bool ChainCrossings(const TUPoint* q, int m, const std::vector<TUPoint>& p,
     for (const std::size_t run : meeting[(j - 1) / kSegmentRun])
       for (std::size_t i = run * kSegmentRun + 1; i < n && i <= (run + 1) * kSegmentRun; ++i)
         tryPair(j, i, chainBox[j - 1]);
-  return recorded;
+  return parting() || recorded;
 }
 
 std::vector<TLineCrossing> SelfCrossings(const std::vector<TUPoint>& p, double de, double eps) {
@@ -248,8 +350,8 @@ std::vector<TLineCrossing> SelfCrossings(const std::vector<TUPoint>& p, double d
 
 namespace {
 
-// Whether an existing chain runs through the same points as the piece, either way, within the
-// layer's distance tolerance, once both are cleaned as a stored chain is. The chain `likely` (0:
+// Whether an existing chain lies on the piece, either way, within the layer's distance tolerance,
+// once the piece is cleaned as a stored chain is. The chain `likely` (0:
 // none) is tried first: a chain that matches lies inside the piece's box, where the search would
 // meet it, so the answer is the same without the search.
 bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely) {
@@ -260,16 +362,9 @@ bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely)
   const auto& p = piece.Points;
   if (p.size() < 2) return false;
   const auto runsThrough = [&] {
-    if (!IsTopological(ch.Get_ChainType()) || ch.Get_PointsCount() != static_cast<int>(p.size()))
-      return false;
-    const TUPoint* q = ch.Get_PointsPtr();
-    const std::size_t n = p.size();
-    bool forward = true, backward = true;
-    for (std::size_t i = 0; i < n && (forward || backward); ++i) {
-      forward = forward && SamePoint(q[i], p[i], de);
-      backward = backward && SamePoint(q[i], p[n - 1 - i], de);
-    }
-    return forward || backward;
+    return IsTopological(ch.Get_ChainType()) &&
+           ChainsLieOnEachOther(ch.Get_PointsPtr(), ch.Get_PointsCount(), p.data(),
+                                static_cast<int>(p.size()), de);
   };
   if (likely != 0 && ch.FindRecord(likely) && runsThrough()) return true;
   TUWindow box = Transformhelpers::UWindow_OfPoints(p.data(), static_cast<int>(p.size()));

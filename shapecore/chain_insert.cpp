@@ -92,7 +92,7 @@ bool PlanEnds(TPrimitiveCH& ch, TPrimitiveND& nd, TPointList& list, int type, do
       }
       e.Node = node;
       e.Angle = LeavingAngle(p[at], p[next]);
-      e.Replace = FindChainToReplace(nd, ch, e.Angle, type);
+      e.Replace = FindChainToReplace(nd, ch, e.Angle, type, p, de);
     } else {
       e.Angle = LeavingAngle(p[at], p[next]);
       e.Shared = end == 1 && plan[0].Node == 0 && SamePoint(p[at], p[0], de);

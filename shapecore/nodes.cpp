@@ -109,21 +109,89 @@ TDuplicateLine::TDuplicateLine(int chain)
     : Exception(Nxerrors::NxErrorMsg(engine_error::kDuplicateLine), engine_error::kDuplicateLine),
       chain_(chain) {}
 
-int FindChainToReplace(TPrimitiveND& nd, TPrimitiveCH& ch, double direction, int type) {
-  const int n = nd.Get_ChainsCount();
-  std::vector<TChainInfo> chains(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + n);
-  int replace = 0;
-  for (const TChainInfo& c : chains) {
-    if (std::fabs(c.Angle - direction) >= kSameDirection) continue;
-    if (type == 254) throw TDuplicateLine(0);
-    if (!ch.FindRecord(c.Chain)) layer_error::Throw(layer_error::kDatabaseDamaged);
-    const int existing = ch.Get_ChainType();
-    if (existing == 254 || existing < type)
-      replace = c.Chain;
-    else
-      throw TDuplicateLine(c.Chain);
+namespace {
+
+bool NearSegment(const TUPoint& p, const TUPoint& s, const TUPoint& e, double tolerance) {
+  const double dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - s.x) * dx + (p.y - s.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (s.x + t * dx), p.y - (s.y + t * dy)) <= tolerance;
+}
+
+// Whether every vertex of a lies within the tolerance of the line b, walked from its end at a's
+// first vertex. The walk goes on from the segment the last vertex was met on: lines that lie on
+// each other meet in order, and only a vertex found nowhere ahead makes it look back.
+bool VerticesOn(const TUPoint* a, int na, const TUPoint* b, int nb, bool reversed,
+                double tolerance) {
+  const int segments = nb - 1;
+  const auto near = [&](const TUPoint& p, int k) {
+    return reversed ? NearSegment(p, b[nb - 1 - k], b[nb - 2 - k], tolerance)
+                    : NearSegment(p, b[k], b[k + 1], tolerance);
+  };
+  int j = 0;
+  for (int i = 0; i < na; ++i) {
+    int k = j;
+    while (k < segments && !near(a[i], k)) ++k;
+    if (k == segments) {
+      for (k = 0; k < j && !near(a[i], k);) ++k;
+      if (k == j) return false;
+    }
+    j = k;
   }
-  return replace;
+  return true;
+}
+
+}  // namespace
+
+bool ChainsLieOnEachOther(const TUPoint* a, int na, const TUPoint* b, int nb, double tolerance) {
+  if (na < 2 || nb < 2) return false;
+  const bool forward =
+      SamePoint(a[0], b[0], tolerance) && SamePoint(a[na - 1], b[nb - 1], tolerance);
+  const bool backward =
+      SamePoint(a[0], b[nb - 1], tolerance) && SamePoint(a[na - 1], b[0], tolerance);
+  // A closed pair meets both ways: each way is tried.
+  for (const bool reversed : {false, true}) {
+    if (!(reversed ? backward : forward)) continue;
+    if (VerticesOn(a, na, b, nb, reversed, tolerance) &&
+        VerticesOn(b, nb, a, na, reversed, tolerance))
+      return true;
+  }
+  return false;
+}
+
+TDuplicateVerdict DuplicateRule(const TChainInfo* entries, int count, double direction, int type,
+                                const std::vector<TUPoint>& points, double tolerance,
+                                const std::function<TListedChain(int chain)>& chainOf) {
+  TDuplicateVerdict verdict;
+  const int n = static_cast<int>(points.size());
+  for (int i = 0; i < count; ++i) {
+    const TChainInfo& c = entries[i];
+    if (std::fabs(c.Angle - direction) >= kSameDirection) continue;
+    const TListedChain existing = chainOf(c.Chain);
+    if (!ChainsLieOnEachOther(points.data(), n, existing.Points, existing.Count, tolerance))
+      continue;
+    if (type != 254 && (existing.Type == 254 || existing.Type < type)) {
+      verdict.Replace = c.Chain;
+    } else {
+      verdict.Refused = true;
+      verdict.RefusedBy = c.Chain;
+      return verdict;
+    }
+  }
+  return verdict;
+}
+
+int FindChainToReplace(TPrimitiveND& nd, TPrimitiveCH& ch, double direction, int type,
+                       const std::vector<TUPoint>& points, double tolerance) {
+  const int n = nd.Get_ChainsCount();
+  const std::vector<TChainInfo> chains(nd.Get_ChainsPtr(), nd.Get_ChainsPtr() + n);
+  const TDuplicateVerdict verdict =
+      DuplicateRule(chains.data(), n, direction, type, points, tolerance, [&](int chain) {
+        if (!ch.FindRecord(chain)) layer_error::Throw(layer_error::kDatabaseDamaged);
+        return TListedChain{ch.Get_ChainType(), ch.Get_PointsPtr(), ch.Get_PointsCount()};
+      });
+  if (verdict.Refused) throw TDuplicateLine(verdict.RefusedBy);
+  return verdict.Replace;
 }
 
 void AppendChainToNode(TPrimitiveND& nd, int chain, double direction) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "layerstore/primitive.h"
@@ -53,8 +54,12 @@ TUWindow* ND_GetWindow(TUWindow* out, TPrimitiveND* nd);
 // Two chains leave a node in the same direction below this difference of angles (0.01 degree).
 inline constexpr double kSameDirection = 0.000174533;
 
-// The duplicate line error (20522) of a chain that another one leaving its node the same way
-// refuses: that chain's Info, 0 when the new chain's type refuses every duplicate unread.
+// Whether two chains lie on each other within the tolerance: their ends meet, either way, and
+// every vertex of each lies within the tolerance of the other. Two lines that leave a node the same
+// way and then part are not such a pair, however close their directions.
+bool ChainsLieOnEachOther(const TUPoint* a, int na, const TUPoint* b, int nb, double tolerance);
+
+// The duplicate line error (20522) of a chain that a chain lying on it refuses: that chain's Info.
 class TDuplicateLine : public Exception {
 public:
   explicit TDuplicateLine(int chain);
@@ -64,10 +69,33 @@ private:
   int chain_;
 };
 
-// The chain that a new chain of `type` leaving the positioned node in `direction` replaces (0 when
-// none); raises TDuplicateLine for a duplicate it may not replace, 12289 when a listed chain is
-// missing.
-int FindChainToReplace(TPrimitiveND& nd, TPrimitiveCH& ch, double direction, int type);
+// A chain a node lists, as the duplicate rule reads it; its points stay valid for the one call.
+struct TListedChain {
+  int Type = 0;
+  const TUPoint* Points = nullptr;
+  int Count = 0;
+};
+
+// The duplicate rule of a node, for the engine and for a drawing noded in memory alike: a new
+// chain of `type` through `points` whose end on the node leaves it in `direction`, against the
+// node's entries. An entry leaving the same way whose chain lies on the new one is a duplicate: a
+// chain of type 254, or of a lower type than a new chain not of 254, is replaced (the last such
+// wins); any other refuses the new chain. `chainOf` reads a listed chain; it raises for one that
+// is missing.
+struct TDuplicateVerdict {
+  int Replace = 0;
+  bool Refused = false;
+  int RefusedBy = 0;
+};
+TDuplicateVerdict DuplicateRule(const TChainInfo* entries, int count, double direction, int type,
+                                const std::vector<TUPoint>& points, double tolerance,
+                                const std::function<TListedChain(int chain)>& chainOf);
+
+// The chain that a new chain of `type` through `points` leaving the positioned node in
+// `direction` replaces (0 when none); raises TDuplicateLine for a duplicate it may not replace,
+// 12289 when a listed chain is missing.
+int FindChainToReplace(TPrimitiveND& nd, TPrimitiveCH& ch, double direction, int type,
+                       const std::vector<TUPoint>& points, double tolerance);
 // Appends (chain, direction) to the positioned node and posts it.
 void AppendChainToNode(TPrimitiveND& nd, int chain, double direction);
 // Removes the chain from the node; a node left without chains is deleted. A missing node or a chain

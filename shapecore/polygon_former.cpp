@@ -10,8 +10,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,8 +42,7 @@ constexpr std::size_t kSideTypes = 6;
 // A marker's x moves this much off a chain end point; also the near-vertical segment and the
 // precision of the outline's window.
 constexpr double kShift = 1e-6;
-constexpr float kSmallestTurn = 0.0001f;
-constexpr float kFullTurn = 6.283185307179586f;
+constexpr double kFullTurn = 6.283185307179586;
 // The marker-in-ring test takes a segment as horizontal below this rise (a single-precision value).
 constexpr float kFlatRise = 0.001f;
 constexpr double kOutlinePrecision = 0.001, kOutlineDistance = 0.01, kOutlineColinear = 0.001;
@@ -50,6 +51,13 @@ constexpr double kNoSurrounding = 1e20, kSurroundingFound = 1e19;
 constexpr int kProgressCadence = 10, kPercent = 100;
 constexpr int kCritical = 2;
 constexpr const char* kFormingError = "Грешка при формиране на контур";
+// Why a marker was not formed, for the caller's own report.
+constexpr const char* kNoRing = "около маркера няма затворен контур от линии";
+constexpr const char* kSideTaken = "линия от контура вече граничи от тази страна с друг контур";
+constexpr const char* kNotStored = "контурът не можа да се запише";
+// Below this distance (metres) from the other segment's line an end counts as on it: a ring that
+// touches itself at a node or runs back along its own points does not cross itself.
+constexpr double kCrossingSlack = 1e-6;
 
 // The records of the indexes, byte-packed as the index stores them, each followed by its array.
 #pragma pack(push, 1)
@@ -247,13 +255,15 @@ struct TRingStep {
 class TFormingRun {
 public:
   TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress,
-              formatbank::TErrorMngrBase2* errors, const CPolygonFormer::PolygonFormed& hook)
+              formatbank::TErrorMngrBase2* errors, const CPolygonFormer::PolygonFormed& hook,
+              const CPolygonFormer::PolygonRefused& refused)
       : pg_(pg),
         layer_(*pg->Layer),
         window_(window),
         progress_(progress),
         errors_(errors),
-        hook_(hook) {}
+        hook_(hook),
+        refused_(refused) {}
 
   // The reads of the loading share the run's transaction too: outside one, every row read would
   // take and drop the database file's lock.
@@ -478,14 +488,28 @@ private:
 
   void FormMarker(const PGUnderChains& u) {
     if (!TraceRing(u)) {
-      Report();
+      Report(u.Polygon, kFormingError, kNoRing);
+      return;
+    }
+    // Lines that cross without a node there let the walk go round more than one face: the area of
+    // such a ring is no face's.
+    if (const std::optional<TUPoint> at = SelfCrossing(RingOutline())) {
+      char reason[128];
+      std::snprintf(reason, sizeof reason, "линиите се пресичат в точка (%.3f, %.3f)", at->x,
+                    at->y);
+      Report(u.Polygon, std::string(kFormingError) + ": " + reason, reason);
       return;
     }
     const std::uint8_t type = u.Marker->Type;
     TPolygonWrite write(layer_);
-    if (!SidesFree(type) || !StoreRing(u.Polygon) || !SetNeighbours(u.Polygon, type)) {
+    if (!SidesFree(type)) {
       write.Cancel();
-      Report();
+      Report(u.Polygon, kFormingError, kSideTaken);
+      return;
+    }
+    if (!StoreRing(u.Polygon) || !SetNeighbours(u.Polygon, type)) {
+      write.Cancel();
+      Report(u.Polygon, kFormingError, kNotStored);
       return;
     }
     // Storing the ring left the polygon table on the polygon.
@@ -494,8 +518,9 @@ private:
     TakeSides(u.Polygon, type);
   }
 
-  void Report() {
-    if (errors_) errors_->AddGraphError(0, 0, layer_.LID, kFormingError, kCritical);
+  void Report(int polygon, const std::string& text, const std::string& reason) {
+    if (errors_) errors_->AddGraphError(0, 0, layer_.LID, text, kCritical);
+    if (refused_) refused_(polygon, reason);
   }
 
   // --- the walk ----------------------------------------------------------------------------------
@@ -538,14 +563,87 @@ private:
         }
         c = *next;
       }
-      if (found) return true;
+      // A chain walked out and back (a bridge to an island, a line that ends inside the face)
+      // takes with it all between its passes, as polygon forming does it.
+      if (found && CutChainsWalkedTwice() && MarkerInside(*u.Marker)) return true;
     }
     ring_.clear();
     return false;
   }
 
-  // The chain leaving node n with the smallest turn from the arriving chain c; angles in single
-  // precision.
+  // False when nothing of the ring is left.
+  bool CutChainsWalkedTwice() {
+    for (std::size_t i = 0; i < ring_.size();) {
+      const auto later =
+          std::find_if(ring_.begin() + static_cast<std::ptrdiff_t>(i) + 1, ring_.end(),
+                       [&](const TRingStep& s) { return s.Chain == ring_[i].Chain; });
+      if (later == ring_.end()) {
+        ++i;
+        continue;
+      }
+      ring_.erase(ring_.begin() + static_cast<std::ptrdiff_t>(i), later + 1);
+    }
+    return !ring_.empty();
+  }
+
+  // The ring's points in its order, without the point two chains share written twice.
+  std::vector<TUPoint> RingOutline() {
+    std::vector<TUPoint> outline;
+    for (const TRingStep& step : ring_) {
+      CH_CacheData* c = chains_.Get(step.Chain);
+      if (!c) continue;
+      const TPackedPoint* p = PointsOf(c);
+      for (int j = 0; j < c->Count; ++j) {
+        const TPackedPoint q = p[step.Side == 1 ? j : c->Count - 1 - j];
+        if (outline.empty() || outline.back().x != q.x || outline.back().y != q.y)
+          outline.push_back({q.x, q.y});
+      }
+    }
+    return outline;
+  }
+
+  // Where two segments of the closed outline that are not neighbours cross each other, each
+  // passing the other's line by more than the slack; a sweep along x.
+  static std::optional<TUPoint> SelfCrossing(const std::vector<TUPoint>& p) {
+    const std::size_t segments = p.size() < 2 ? 0 : p.size() - 1;
+    std::vector<std::size_t> byX(segments);
+    for (std::size_t i = 0; i < segments; ++i) byX[i] = i;
+    const auto minX = [&](std::size_t i) { return std::min(p[i].x, p[i + 1].x); };
+    const auto maxX = [&](std::size_t i) { return std::max(p[i].x, p[i + 1].x); };
+    std::sort(byX.begin(), byX.end(),
+              [&](std::size_t a, std::size_t b) { return minX(a) < minX(b); });
+    // The distance of c from the line through a and b, signed; 0 for a point segment.
+    const auto side = [](const TUPoint& a, const TUPoint& b, const TUPoint& c) {
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      return length > 0 ? ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / length : 0.0;
+    };
+    const auto apart = [](double u, double v) {
+      return (u > kCrossingSlack && v < -kCrossingSlack) ||
+             (u < -kCrossingSlack && v > kCrossingSlack);
+    };
+    std::vector<std::size_t> active;
+    for (const std::size_t i : byX) {
+      std::erase_if(active, [&](std::size_t j) { return maxX(j) < minX(i); });
+      const TUPoint &a = p[i], &b = p[i + 1];
+      for (const std::size_t j : active) {
+        const std::size_t lo = std::min(i, j), hi = std::max(i, j);
+        if (hi == lo + 1 || (lo == 0 && hi == segments - 1)) continue;
+        const TUPoint &c = p[j], &d = p[j + 1];
+        if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+          continue;
+        if (!apart(side(a, b, c), side(a, b, d)) || !apart(side(c, d, a), side(c, d, b))) continue;
+        const double u = side(c, d, a), v = side(c, d, b);
+        const double t = u / (u - v);
+        return TUPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+      }
+      active.push_back(i);
+    }
+    return std::nullopt;
+  }
+
+  // The chain leaving node n with the smallest turn from the arriving chain c. Lines that leave a
+  // node a hair apart are two lines, each bounding the sliver between them: every turn counts but
+  // none at all, and the angles are compared as stored.
   std::optional<int> NextChain(int c, int node, std::uint8_t t) {
     ND_CacheData* n = nodes_.Get(node);
     if (!n) return std::nullopt;
@@ -554,20 +652,17 @@ private:
     int i = 0;
     while (i < count && e[i].Chain != c) ++i;
     if (i == count) return std::nullopt;
-    auto angle = [](double radians) {
-      const float a = static_cast<float>(radians);
-      return a < 0 ? a + kFullTurn : a;
-    };
-    const float a = angle(e[i].Angle);
-    float best = kFullTurn;
+    auto angle = [](double radians) { return radians < 0 ? radians + kFullTurn : radians; };
+    const double a = angle(e[i].Angle);
+    double best = kFullTurn;
     int candidate = -1;
     for (int j = 0; j < count; ++j) {
       if (j == i) continue;
       const CH_CacheData* other = chains_.Get(e[j].Chain);
       if (!other) return std::nullopt;
       if (other->Type < t) continue;
-      float diff = angle(e[j].Angle) - a;
-      if (std::fabs(diff) < kSmallestTurn) continue;
+      double diff = angle(e[j].Angle) - a;
+      if (diff == 0) continue;
       if (diff < 0) diff += kFullTurn;
       if (!(diff < best)) continue;
       if (j + 1 < count && e[j + 1].Chain == e[j].Chain) {
@@ -641,7 +736,9 @@ private:
     const PlaneBox_cl box(points, kShift);
     const TUWindow window{box.NXMU_GetXmin(), box.NXMU_GetYmin(), box.NXMU_GetXmax(),
                           box.NXMU_GetYmax()};
-    outline.NXMU_ExclColinearPnts();
+    // The area of the ring's own points, as polygon forming takes it: leaving out the vertices
+    // within the outline's tolerances of a straight line would change it by up to the tolerance
+    // times the ring's length.
     if (!pg_->FindRecord(polygon)) return false;
     PG_SetCHs(pg_, list, outline.NXMU_Area(), window);
     return true;
@@ -663,6 +760,7 @@ private:
   TProgressRun& progress_;
   formatbank::TErrorMngrBase2* errors_;
   const CPolygonFormer::PolygonFormed& hook_;
+  const CPolygonFormer::PolygonRefused& refused_;
   TIndex<CH_CacheData> chains_;
   TIndex<ND_CacheData> nodes_;
   TIndex<PG_MarkerData> markers_;
@@ -844,7 +942,7 @@ int CPolygonFormer::FormPolygons(TPrimitivePG* polygons, const TUWindow& window)
   try {
     TProgressRun progress(progress_, true);
     TDirectWrite direct(layer);
-    TFormingRun run(polygons, window, progress, errors_, polygonFormed_);
+    TFormingRun run(polygons, window, progress, errors_, polygonFormed_, polygonRefused_);
     return run.Run();
   } catch (...) {
     return kFailed;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "utils/transform_helpers.h"
 
@@ -19,6 +20,8 @@ public:
   // Called once for every polygon formed, with the polygon table on it; an exception it raises
   // ends the run with result 1, the polygon it was called for not formed.
   using PolygonFormed = std::function<void(TPrimitivePG*)>;
+  // Called for every marker not formed, with its polygon's Info and why, in a few words.
+  using PolygonRefused = std::function<void(int polygon, const std::string& reason)>;
 
   static constexpr int kDone = 0, kFailed = 1, kStopped = 3;
 
@@ -27,6 +30,7 @@ public:
       : progress_(progress), errors_(errors) {}
 
   void SetPolygonFormed(PolygonFormed hook) { polygonFormed_ = std::move(hook); }
+  void SetPolygonRefused(PolygonRefused hook) { polygonRefused_ = std::move(hook); }
 
   // Forms every unformed marker lying wholly inside the window, each whole or not at all, in the
   // layer's current redaction with its DirectWrite set for the run. kDone (also when no marker
@@ -43,4 +47,5 @@ private:
   TProgressMngrBase* progress_;
   formatbank::TErrorMngrBase2* errors_;
   PolygonFormed polygonFormed_;
+  PolygonRefused polygonRefused_;
 };

@@ -375,6 +375,8 @@ protected:
   TPrimitivePG* CurrentPolygons = nullptr;
   std::map<int, std::vector<int>> PolygonLabelLists;
   std::map<int, std::vector<int>> PointLabelLists;
+  // Why the former left a polygon unformed, by layer and polygon.
+  std::map<int, std::map<int, std::string>> UnformedReasons;
   int MaxUserIndex[prim_kind::kCount] = {};
   const int CadLayerId;
   CSDCadaster* TargetCadaster = nullptr;
@@ -1044,6 +1046,8 @@ protected:
         wrongDatabaseReported = true;
       }
     });
+    std::map<int, std::string>& reasons = UnformedReasons[layer.LID];
+    former.SetPolygonRefused([&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
     const TUWindow window = TLayer::QuadToWind(kSideQuad);
     if (former.FormPolygons(layer.Get_PG(), window) == CPolygonFormer::kStopped) {
       stopped_ = true;
@@ -1061,7 +1065,10 @@ protected:
       const TUPoint at = polygons->Get_Pos();
       char text[128];
       std::snprintf(text, sizeof text, "Контурът с маркер в точка (%.3f, %.3f) не е формиран", at.x, at.y);
-      GraphError(layer.LID, text, kWarningSeverity);
+      const auto& reasons = UnformedReasons[layer.LID];
+      const auto why = reasons.find(info);
+      GraphError(layer.LID, why == reasons.end() ? std::string(text) : std::string(text) + ": " + why->second,
+                 kWarningSeverity);
     }
   }
 

@@ -440,8 +440,14 @@ protected:
       out.push_back(text);
     }
     for (bool hit = find.FindFirst(&nd, kEverywhere, 0, nullptr); hit; hit = find.FindNext()) {
+      // A node's directions by their size: the order its chains joined it follows the order of
+      // the window searches, by whole units of the quads, which a drawing in kilometres rounds
+      // to a few.
+      std::vector<double> directions;
+      for (int i = 0; i < nd.Get_ChainsCount(); ++i) directions.push_back(nd.Get_Chains(i).Angle);
+      std::sort(directions.begin(), directions.end());
       std::string text = "node" + at(nd.Get_Pos()) + ":";
-      for (int i = 0; i < nd.Get_ChainsCount(); ++i) text += " " + number(nd.Get_Chains(i).Angle);
+      for (const double d : directions) text += " " + number(d);
       out.push_back(text);
     }
     for (bool hit = find.FindFirst(&pg, kEverywhere, 0, nullptr); hit; hit = find.FindNext())

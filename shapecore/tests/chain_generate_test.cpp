@@ -290,17 +290,17 @@ TEST_F(GenerateTest, SharingKeepsTheCommonEdgesOfAreasSideBySideOnce) {
   EXPECT_EQ(7u, Chains().size());
 }
 
-// Sharing takes a new line for an existing chain only where it runs through that chain's points;
-// a line leaving a node the way a chain does but ending elsewhere stays a refused duplicate.
+// Sharing takes a new line for an existing chain only where it lies on that chain; a line along
+// part of the chain cuts it where it ends and is the piece it lies on.
 TEST_F(GenerateTest, SharingTakesOnlyAnEdgeThroughTheSamePoints) {
   struct Case {
     const char* name;
     std::vector<PlanePnt_st> line;
-    int code;
+    std::size_t chains;
   } cases[] = {
-      {"the edge backwards", {P(20, 0), P(0, 0)}, 0},
-      {"the edge within the tolerance", {P(0, 0.0005), P(20, 0)}, 0},
-      {"part of the edge", {P(0, 0), P(10, 0)}, engine_error::kDuplicateLine},
+      {"the edge backwards", {P(20, 0), P(0, 0)}, 1},
+      {"the edge within the tolerance", {P(0, 0.0005), P(20, 0)}, 1},
+      {"part of the edge", {P(0, 0), P(10, 0)}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,9 +308,17 @@ TEST_F(GenerateTest, SharingTakesOnlyAnEdgeThroughTheSamePoints) {
     SetUp();
     ASSERT_EQ(0, Gen({P(0, 0), P(20, 0)}, 2));
     const auto before = Stored();
-    EXPECT_EQ(c.code, CH_GenerateSharing(ch_, 1, 2, c.line.data(), static_cast<int>(c.line.size()),
-                                         true, true, kEps));
-    EXPECT_EQ(before, Stored());
+    EXPECT_EQ(0, CH_GenerateSharing(ch_, 1, 2, c.line.data(), static_cast<int>(c.line.size()), true,
+                                    true, kEps));
+    if (c.chains == 1) EXPECT_EQ(before, Stored());
+    const auto chains = Chains();
+    ASSERT_EQ(c.chains, chains.size());
+    if (c.chains == 2) {
+      const auto nodes = Nodes();
+      EXPECT_EQ(3u, nodes.size());
+      ASSERT_NE(nullptr, NodeAt(nodes, 10, 0));
+      EXPECT_EQ(2u, NodeAt(nodes, 10, 0)->Chains.size());
+    }
   }
 }
 

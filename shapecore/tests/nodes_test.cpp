@@ -252,4 +252,195 @@ TEST_F(NodeLabelsTest, ANodeLeftWithoutChainsTakesItsLabelsAlong) {
   EXPECT_TRUE(Ch()->FindRecord(second));
 }
 
+// The duplicate rule of a node: a new line that leaves a node the way a chain does is its duplicate
+// only where the two lie on each other within the tolerance. A true duplicate is refused (plain
+// generation) or is the chain it repeats (sharing), a chain of type 254 or of a lower type yields
+// to it; lines that part are both kept, noded where one passes a vertex of the other.
+TEST_F(NodesTest, DuplicateRuleAtANode) {
+  using Line = std::vector<PlanePnt_st>;
+  struct Drawn {
+    Line points;
+    int type = 2;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Drawn> before;
+    Drawn added;
+    bool cross, share;
+    int code;
+    std::size_t chains;
+    std::vector<std::pair<PlanePnt_st, std::size_t>> nodes;  // chains at a node, 0: no node there
+    int survivorType = 0;  // the type of the chain at the first node's first entry, 0: not checked
+  };
+  // A ring whose spike, 100 m long and 1 cm wide at its base, leaves its tip at 1e-4 rad.
+  const Line spiked{P(0, 0),    P(20, 0),  P(20, 10), P(10.01, 10),
+                    P(10, 110), P(10, 10), P(0, 10),  P(0, 0)};
+  const Line alongSpike{P(10, 110), P(10.01, 10), P(20, 10), P(20, 110), P(10, 110)};
+  // Two parcels drawn each whole, along a common border of several vertices.
+  const Line west{P(0, 0), P(10, 0), P(10, 3), P(12, 5), P(10, 7), P(10, 10), P(0, 10), P(0, 0)};
+  const Line east{P(10, 0), P(20, 0), P(20, 10), P(10, 10), P(10, 7), P(12, 5), P(10, 3), P(10, 0)};
+  const Case cases[] = {
+      {"two rings along a common border",
+       {{west}},
+       {east},
+       true,
+       true,
+       0,
+       4,
+       {{P(0, 0), 2}, {P(10, 0), 3}, {P(10, 10), 3}, {P(10, 3), 0}, {P(12, 5), 0}, {P(10, 7), 0}}},
+      {"the same line",
+       {{{P(0, 0), P(100, 0)}}},
+       {{P(0, 0), P(100, 0)}},
+       true,
+       false,
+       engine_error::kDuplicateLine,
+       1,
+       {{P(0, 0), 1}}},
+      {"the same line uncut",
+       {{{P(0, 0), P(100, 0)}}},
+       {{P(100, 0), P(0, 0)}},
+       false,
+       false,
+       engine_error::kDuplicateLine,
+       1,
+       {{P(0, 0), 1}}},
+      {"the same line within the tolerance",
+       {{{P(0, 0), P(50, 20), P(100, 0)}}},
+       {{P(0, 0), P(50.0006, 20.0004), P(100, 0)}},
+       false,
+       false,
+       engine_error::kDuplicateLine,
+       1,
+       {{P(0, 0), 1}}},
+      {"a new line of type 254",
+       {{{P(0, 0), P(100, 0)}, 1}},
+       {{P(0, 0), P(100, 0)}, 254},
+       false,
+       false,
+       engine_error::kDuplicateLine,
+       1,
+       {{P(0, 0), 1}},
+       1},
+      {"over a chain of type 254",
+       {{{P(0, 0), P(100, 0)}, 254}},
+       {{P(0, 0), P(100, 0.0004)}, 1},
+       false,
+       false,
+       0,
+       1,
+       {{P(0, 0), 1}},
+       1},
+      {"over a chain of a lower type",
+       {{{P(0, 0), P(100, 0)}, 1}},
+       {{P(0, 0), P(100, 0)}, 2},
+       false,
+       false,
+       0,
+       1,
+       {{P(0, 0), 1}},
+       2},
+      {"parting at 1e-4 rad",
+       {{{P(0, 0), P(100, 0)}}},
+       {{P(0, 0), P(100, 0.01)}},
+       true,
+       false,
+       0,
+       2,
+       {{P(0, 0), 2}, {P(100, 0), 1}, {P(100, 0.01), 1}}},
+      {"parting at 1e-4 rad uncut",
+       {{{P(0, 0), P(900, 0)}}},
+       {{P(0, 0), P(900, 0.09)}},
+       false,
+       false,
+       0,
+       2,
+       {{P(0, 0), 2}}},
+      {"parting from a chain of type 254",
+       {{{P(0, 0), P(100, 0)}, 254}},
+       {{P(0, 0), P(100, 0.01)}, 1},
+       false,
+       false,
+       0,
+       2,
+       {{P(0, 0), 2}}},
+      {"of type 254 parting",
+       {{{P(0, 0), P(100, 0)}, 1}},
+       {{P(0, 0), P(100, 0.01)}, 254},
+       false,
+       false,
+       0,
+       2,
+       {{P(0, 0), 2}}},
+      {"past a vertex within the tolerance",
+       {{{P(0, 0), P(50, 0), P(100, 30)}}},
+       {{P(0, 0), P(100, 0.0008)}},
+       true,
+       true,
+       0,
+       3,
+       {{P(0, 0), 1}, {P(50, 0), 3}, {P(100, 30), 1}, {P(100, 0.0008), 1}}},
+      {"along part of a chain",
+       {{{P(0, 0), P(20, 0)}}},
+       {{P(0, 0), P(10, 0)}},
+       true,
+       true,
+       0,
+       2,
+       {{P(0, 0), 1}, {P(10, 0), 2}, {P(20, 0), 1}}},
+      {"beyond the end of a chain",
+       {{{P(0, 0), P(100, 0)}}},
+       {{P(0, 0), P(200, 0)}},
+       true,
+       true,
+       0,
+       2,
+       {{P(0, 0), 1}, {P(100, 0), 2}, {P(200, 0), 1}}},
+      {"beyond the end of a chain, plain",
+       {{{P(0, 0), P(100, 0)}}},
+       {{P(0, 0), P(200, 0)}},
+       true,
+       false,
+       engine_error::kDuplicateLine,
+       1,
+       {{P(0, 0), 1}, {P(100, 0), 1}}},
+      {"a ring along its neighbour's spike",
+       {{spiked}},
+       {alongSpike},
+       true,
+       true,
+       0,
+       4,
+       {{P(10, 110), 3}, {P(10.01, 10), 0}, {P(20, 10), 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (const Drawn& d : c.before) ASSERT_EQ(0, Gen(d.points, d.type, c.cross, true));
+    const TStored before = Stored();
+    const Line& line = c.added.points;
+    const int code =
+        c.share ? CH_GenerateSharing(ch_, 1, static_cast<std::uint8_t>(c.added.type), line.data(),
+                                     static_cast<int>(line.size()), c.cross, true, kEps)
+                : Gen(line, c.added.type, c.cross, true);
+    EXPECT_EQ(c.code, code);
+    if (code != 0) EXPECT_EQ(before, Stored());
+    EXPECT_EQ(c.chains, Chains().size());
+    const auto nodes = Nodes();
+    for (const auto& [at, count] : c.nodes) {
+      const TNode* node = NodeAt(nodes, at.x - X0, at.y - Y0);
+      if (count == 0) {
+        EXPECT_EQ(nullptr, node) << at.x - X0 << "," << at.y - Y0;
+        continue;
+      }
+      ASSERT_NE(nullptr, node) << at.x - X0 << "," << at.y - Y0;
+      EXPECT_EQ(count, node->Chains.size()) << at.x - X0 << "," << at.y - Y0;
+    }
+    if (c.survivorType != 0) {
+      const TNode* node = NodeAt(nodes, c.nodes[0].first.x - X0, c.nodes[0].first.y - Y0);
+      ASSERT_NE(nullptr, node);
+      EXPECT_EQ(c.survivorType, Chain(node->Chains[0]).Type);
+    }
+  }
+}
+
 }  // namespace nodes_test

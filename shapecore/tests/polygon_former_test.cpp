@@ -5,6 +5,8 @@
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -317,32 +319,88 @@ TEST_F(PolygonFormerTest, MarkerAboveAChainEndFormsTheParcelOnItsLeft) {
   ExpectFormedRings();
 }
 
-// The walk around the lower left parcel arrives at the centre of the block from the west and turns
-// south. A chain stored as leaving the centre almost along the arriving one is no turn at all; one
-// a little further off is the sharpest turn, and the walk takes it.
-TEST_F(PolygonFormerTest, TurnsBelowTheSmallestAngleAreIgnored) {
-  constexpr double kPi = 3.141592653589793;
-  for (const double off : {0.00005, 0.0002}) {
+// Two lines that leave a node a hair apart both bound the sliver between them: the walk takes the
+// smallest turn whatever its size, and the sliver's marker and the parcel's above it each get their
+// own face.
+TEST_F(PolygonFormerTest, LinesPartingAtAHairBoundTheSliverBetweenThem) {
+  for (const double off : {0.00002, 0.00005, 0.0002}) {
     SCOPED_TRACE(off);
     Fresh();
-    Block();
-    const int marker = Marker(5, 5);
-    const int east = ChainAlong({P(10, 10), P(20, 10)});
-    TPrimitiveND* nd = layer_->Get_ND();
-    ASSERT_TRUE(nd->FindFirst({X0 + 9, Y0 + 9, X0 + 11, Y0 + 11}, kSearchInside, nullptr));
-    nd->ModifyRecord();
-    for (int i = 0; i < nd->Get_ChainsCount(); ++i)
-      if (nd->Get_Chains(i).Chain == east) nd->Set_Chains(i, {east, kPi + off});
-    nd->PostRecord(true, true);
+    const double rise = 900 * std::tan(off);
+    ASSERT_EQ(0, Gen({P(0, 0), P(900, 0)}));
+    ASSERT_EQ(0, Gen({P(0, 0), P(900, rise)}));
+    ASSERT_EQ(0, Gen({P(900, 0), P(900, 100), P(0, 100), P(0, 0)}));
+    const int sliver = Marker(450, rise / 4), above = Marker(450, 50);
     ASSERT_EQ(CPolygonFormer::kDone, Form());
-    const std::vector<int> ring = RingOf(marker);
-    const bool tookEast = std::find(ring.begin(), ring.end(), east) != ring.end();
-    EXPECT_EQ(off > 0.0001, tookEast);
-    if (!tookEast) {
-      EXPECT_NEAR(100, AreaOf(marker), 1e-6);
-    }
+    EXPECT_TRUE(sink_.Calls.empty());
+    EXPECT_NEAR(900 * rise / 2, AreaOf(sliver), 1e-6);
+    EXPECT_NEAR(900 * 100 - 900 * rise / 2, AreaOf(above), 1e-6);
     ExpectFormedRings();
   }
+}
+
+// The walk around the lower left parcel arrives at the centre of the block from the west and turns
+// south. A chain stored as leaving the centre exactly along the arriving one is no turn at all.
+TEST_F(PolygonFormerTest, AChainAlongTheArrivingOneIsNoTurn) {
+  constexpr double kPi = 3.141592653589793;
+  Block();
+  const int marker = Marker(5, 5);
+  const int east = ChainAlong({P(10, 10), P(20, 10)});
+  const int west = ChainAlong({P(0, 10), P(10, 10)});
+  TPrimitiveND* nd = layer_->Get_ND();
+  ASSERT_TRUE(nd->FindFirst({X0 + 9, Y0 + 9, X0 + 11, Y0 + 11}, kSearchInside, nullptr));
+  double arriving = 0;
+  for (int i = 0; i < nd->Get_ChainsCount(); ++i)
+    if (nd->Get_Chains(i).Chain == west) arriving = nd->Get_Chains(i).Angle;
+  EXPECT_NEAR(kPi, arriving, 1e-12);
+  nd->ModifyRecord();
+  for (int i = 0; i < nd->Get_ChainsCount(); ++i)
+    if (nd->Get_Chains(i).Chain == east) nd->Set_Chains(i, {east, arriving});
+  nd->PostRecord(true, true);
+  ASSERT_EQ(CPolygonFormer::kDone, Form());
+  const std::vector<int> ring = RingOf(marker);
+  EXPECT_EQ(ring.end(), std::find(ring.begin(), ring.end(), east));
+  EXPECT_NEAR(100, AreaOf(marker), 1e-6);
+  ExpectFormedRings();
+}
+
+// Lines drawn uncut across each other. A ring that crosses itself (a bow tie of four chains) is
+// refused with the place of the crossing. Two parcels side by side with a line from the first's
+// upper left corner to the second's lower right one, across their common border: the walk round
+// the first goes out along that line and back, and the line walked on both sides is no part of the
+// parcel's ring; rings that would take sides already taken are refused. No area is another's.
+TEST_F(PolygonFormerTest, RingsOverLinesCrossingUncut) {
+  for (const auto& line : std::vector<std::vector<PlanePnt_st>>{
+           {P(0, 0), P(10, 10)}, {P(10, 10), P(10, 0)}, {P(10, 0), P(0, 10)}, {P(0, 10), P(0, 0)}})
+    ASSERT_EQ(0, Gen(line, 1, false));
+  layer_->LID = 4;
+  const int left = Marker(2, 5), right = Marker(8, 5);
+  ASSERT_EQ(CPolygonFormer::kDone, Form());
+  EXPECT_FALSE(Polygon(left)->Get_IsFormed());
+  EXPECT_FALSE(Polygon(right)->Get_IsFormed());
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Грешка при формиране на контур: линиите се пресичат в точка (%.3f, %.3f)", X0 + 5,
+                Y0 + 5);
+  ASSERT_EQ(2u, sink_.Calls.size());
+  for (const TGraphErrorCall& e : sink_.Calls) {
+    EXPECT_EQ(text, e.Text);
+    EXPECT_EQ(4, e.Layer);
+  }
+
+  Fresh();
+  for (double v : {0.0, 10.0}) ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
+  for (double v : {0.0, 10.0, 20.0}) ASSERT_EQ(0, Gen({P(v, 0), P(v, 10)}));
+  ASSERT_EQ(0, Gen({P(0, 10), P(20, 0)}, 1, false));
+  const int first = Marker(2, 2);
+  const std::vector<int> others{Marker(8, 8), Marker(12, 2), Marker(18, 8)};
+  ASSERT_EQ(CPolygonFormer::kDone, Form());
+  ASSERT_TRUE(Polygon(first)->Get_IsFormed());
+  EXPECT_NEAR(100, AreaOf(first), 1e-6);
+  EXPECT_EQ(4u, RingOf(first).size());
+  for (int m : others) EXPECT_FALSE(Polygon(m)->Get_IsFormed()) << m;
+  EXPECT_EQ(others.size(), sink_.Calls.size());
+  ExpectFormedRings();
 }
 
 // A closed chain hanging inside the square's corner is listed twice at the corner node: the walk
