@@ -39,11 +39,18 @@ std::int32_t YearOf(TDateTime date) {
 }
 
 using Lost = table_fields::NotCarriedColumns::Lost;
-// A land property's and a building's documented area have no column; land the restitution does not
-// reach has its category, way of restoring and entry written empty. An object's legalising order has
-// no column.
-constexpr Lost kCad4LandLost[] = {{"DOCAREA"}};
-constexpr Lost kCad4UnrestoredLandLost[] = {{"DOCAREA"}, {"KAT"}, {"WTYPE"}, {"VAVOD"}};
+// A land property's and a building's documented area, remark, floor and apartment have no column;
+// land the restitution does not reach has its category, way of restoring and entry written empty.
+// An object's legalising order has no column.
+constexpr const char* kOnlyRestoredLand = "форматът CAD4 я води само за възстановена земеделска земя";
+constexpr Lost kCad4LandLost[] = {{"DOCAREA"}, {"COMMENT"}, {"ADDRET"}, {"ADDRAP"}};
+constexpr Lost kCad4UnrestoredLandLost[] = {{"DOCAREA"},
+                                            {"COMMENT"},
+                                            {"ADDRET"},
+                                            {"ADDRAP"},
+                                            {"KAT", nullptr, kOnlyRestoredLand},
+                                            {"WTYPE", nullptr, kOnlyRestoredLand},
+                                            {"VAVOD", nullptr, kOnlyRestoredLand}};
 constexpr Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
 
 }  // namespace
@@ -58,8 +65,8 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     const TDateTime birth = IsNull(row, "REGDATE") ? now : Date(row, "REGDATE");
     const Dates d{FileDate(export_rules::OutputBirthDate(&flags, birth)),
                   FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now))};
-    // A row of no known day is born on the day of the export, and comes back with that day.
-    pass.PropertiesNotCarried[CurrentLID].Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE");
+    pass.PropertiesNotCarried[CurrentLID].Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE",
+                                                table_fields::kBornOnExportDay);
     return d;
   };
   const auto streetCode = [&](CSDCadaster& cadastre, db::DataSet& row) {

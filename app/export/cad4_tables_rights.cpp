@@ -85,8 +85,8 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
         // end keeps it from reading as a project owner's.
         if (registered != 0 || death == kEmptyDate)
           birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
-        // An unknown day written as the export day comes back as that day.
-        pass.NotCarried.Count(registered == 0 && birth != kEmptyDate, "PRAVA", "REGDATE");
+        pass.NotCarried.Count(registered == 0 && birth != kEmptyDate, "PRAVA", "REGDATE",
+                              table_fields::kBornOnExportDay);
       } else if (Date(rights, "REGDATE") != 0 || !IsNull(rights, "ENDDATE")) {
         // The missing days are what marks the right as a project owner's in the file.
         Warn(CurrentLID, right +

@@ -79,6 +79,10 @@ inline db::Table& KeyedTable(CSDCadBase& object) {
   return table;
 }
 
+// Why a date is not given back: a row of no known day is born on the day of the export, and comes
+// back with that day.
+inline constexpr const char* kBornOnExportDay = "празна е, във файла е записан денят на експорта";
+
 // The register values a file has no place for: counted by table and column, and said once each
 // with the number of its rows at the end of the pass. A value that is 0, empty or false is nothing
 // lost.
@@ -86,37 +90,45 @@ class NotCarriedColumns {
 public:
   struct Lost {
     const char* Column;
-    const char* Label = nullptr;  // as said; the column's name when null
+    const char* Label = nullptr;   // as said; the column's name when null
+    const char* Reason = nullptr;  // why it is not written, when the format has a column for it
   };
   void Count(db::DataSet& row, const char* table, std::span<const Lost> columns) {
     for (const Lost& lost : columns) {
       const db::Field& field = row.fieldByName(lost.Column);
       if (field.isNull() || field.asString().empty() || field.asString() == "0") continue;
-      Count(true, table, lost.Label ? lost.Label : lost.Column);
+      Count(true, table, lost.Label ? lost.Label : lost.Column, lost.Reason);
     }
   }
-  // A value the caller finds lost: one the import would not give back as it stands.
-  void Count(bool lost, const char* table, const char* column) {
+  // A value the caller finds lost: one the import would not give back as it stands. Without a
+  // reason the format has no place for it.
+  void Count(bool lost, const char* table, const char* column, const char* reason = nullptr) {
     if (!lost) return;
     const std::string name = std::string("Таблица ") + table + ", колона " + column;
-    const auto at =
-        std::find_if(counted_.begin(), counted_.end(), [&](const auto& said) { return said.first == name; });
+    const auto at = std::find_if(counted_.begin(), counted_.end(),
+                                 [&](const Counted& said) { return said.Name == name && said.Reason == reason; });
     if (at == counted_.end())
-      counted_.emplace_back(name, 1);
+      counted_.push_back({name, reason, 1});
     else
-      ++at->second;
+      ++at->Rows;
   }
   // Each column counted, in the order first met, to `warn`; then none is left.
   template <class Warn>
   void Say(const char* format, Warn&& warn) {
-    for (const auto& [name, rows] : counted_)
-      warn(name + ": форматът " + format + " няма място за нея, не е изведена в " + std::to_string(rows) +
-           (rows == 1 ? " ред" : " реда"));
+    for (const Counted& said : counted_)
+      warn(said.Name + ": " +
+           (said.Reason ? std::string(said.Reason) : std::string("форматът ") + format + " няма място за нея") +
+           ", не е изведена в " + std::to_string(said.Rows) + (said.Rows == 1 ? " ред" : " реда"));
     counted_.clear();
   }
 
 private:
-  std::vector<std::pair<std::string, int>> counted_;
+  struct Counted {
+    std::string Name;
+    const char* Reason;
+    int Rows;
+  };
+  std::vector<Counted> counted_;
 };
 
 }  // namespace table_fields

@@ -30,9 +30,9 @@ const std::string kProjectRightDays =
 // the day of the export.
 std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
   const char* const land[] = {
-      "Таблица IMOTI, колона REGDATE: форматът CAD4 няма място за нея, не е изведена в 2 реда",
-      "Таблица IMOTI, колона KAT: форматът CAD4 няма място за нея, не е изведена в 1 ред",
-      "Таблица IMOTI, колона WTYPE: форматът CAD4 няма място за нея, не е изведена в 1 ред",
+      "Таблица IMOTI, колона REGDATE: празна е, във файла е записан денят на експорта, не е изведена в 2 реда",
+      "Таблица IMOTI, колона KAT: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред",
+      "Таблица IMOTI, колона WTYPE: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред",
   };
   lines.insert(lines.begin(), std::begin(land), std::end(land));
   return lines;
@@ -110,11 +110,30 @@ TEST_F(Cad4TablesTest, TheColumnsAPropertyTableDoesNotCarryAreSaidUnderTheLayerO
   db::Query(project.Database, "UPDATE IMOTI SET VidT_n14 = 1, KAT = 4 WHERE ID = 1").exec();
   project.Close();
   Export();
-  const std::string kat = "Таблица IMOTI, колона KAT: форматът CAD4 няма място за нея, не е изведена в 1 ред";
+  const std::string kat =
+      "Таблица IMOTI, колона KAT: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред";
   std::vector<int> layers;
   for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
     if (lists_.GraphErrors[i].text == kat) layers.push_back(lists_.GraphErrors[i].layer);
   EXPECT_EQ((std::vector<int>{0, 2}), layers);
+}
+
+// A land property's and a building's remark, floor and apartment have no column of POZEMLIMOTI or
+// SGRADI: they are said, not dropped without a word.
+TEST_F(Cad4TablesTest, ARemarkFloorOrApartmentOfLandOrABuildingIsSaid) {
+  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+  cadastre.Imoti().Open();
+  db::Query(cadastre.Database, "UPDATE IMOTI SET COMMENT = 'край реката', ADDRET = 2, ADDRAP = '4' WHERE IDENTA = 0")
+      .exec();
+  const std::string rows = import_test::One(cadastre.Database, "SELECT COUNT(*) FROM IMOTI WHERE IDENTA = 0");
+  cadastre.Close();
+  Export();
+  const std::vector<std::string> said = Warnings();
+  for (const char* column : {"COMMENT", "ADDRET", "ADDRAP"}) {
+    const std::string line = std::string("Таблица IMOTI, колона ") + column +
+                             ": форматът CAD4 няма място за нея, не е изведена в " + rows + " реда";
+    EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << line;
+  }
 }
 
 TEST_F(Cad4TablesTest, AWindowWritesTheRowsItsPropertiesReach) {

@@ -53,10 +53,13 @@ struct Loss {
 };
 
 // The line of the error list for a register column a format has no place for.
-std::string NotCarried(const std::string& format, const std::string& column, int rows) {
-  return "Таблица " + column + ": форматът " + format + " няма място за нея, не е изведена в " + std::to_string(rows) +
-         (rows == 1 ? " ред" : " реда");
+std::string NotCarried(const std::string& format, const std::string& column, int rows, const char* reason = nullptr) {
+  return "Таблица " + column + ": " + (reason ? std::string(reason) : "форматът " + format + " няма място за нея") +
+         ", не е изведена в " + std::to_string(rows) + (rows == 1 ? " ред" : " реда");
 }
+// Why CAD4 leaves a column it has empty.
+const char* const kOnlyRestoredLand = "форматът CAD4 я води само за възстановена земеделска земя";
+const char* const kBornOnExportDay = "празна е, във файла е записан денят на експорта";
 
 // A document kind that the CAD files hold ten higher does not fit above 75.
 const std::string kKind85 = "вид на документ 85 не може да се запише във файла (ще се прочете като 75)";
@@ -67,6 +70,7 @@ struct Unplaced {
   const char* Format;
   const char* Column;
   int Rows;
+  const char* Reason = nullptr;  // where the format has the column but leaves it empty
 };
 const Unplaced kUnplaced[] = {
     {"CAD2", "DOCS на регулацията, колона DOCDATE", 1},
@@ -191,12 +195,12 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "DOCS, колона DOCBOOK", 1},
     {"CAD4", "DOCS, колона DOCCOD", 1},
     {"CAD4", "IMOTI, колона DOCAREA", 2},
-    {"CAD4", "IMOTI, колона KAT", 1},
+    {"CAD4", "IMOTI, колона KAT", 1, kOnlyRestoredLand},
     {"CAD4", "IMOTI, колона LEGALZAP", 1},
-    {"CAD4", "IMOTI, колона REGDATE", 2},
-    {"CAD4", "IMOTI, колона VAVOD", 1},
-    {"CAD4", "IMOTI, колона WTYPE", 1},
-    {"CAD4", "PRAVA, колона REGDATE", 1},
+    {"CAD4", "IMOTI, колона REGDATE", 2, kBornOnExportDay},
+    {"CAD4", "IMOTI, колона VAVOD", 1, kOnlyRestoredLand},
+    {"CAD4", "IMOTI, колона WTYPE", 1, kOnlyRestoredLand},
+    {"CAD4", "PRAVA, колона REGDATE", 1, kBornOnExportDay},
     {"CAD4", "PRAVA, колона DATATYPE", 1},
     {"CAD4", "PRAVA, колона SROK", 1},
     {"CAD4", "PRAVA, колона VNUM", 1},
@@ -336,7 +340,7 @@ const Loss kLosses[] = {
 
 std::vector<Loss> Losses() {
   std::vector<Loss> all(std::begin(kLosses), std::end(kLosses));
-  for (const Unplaced& u : kUnplaced) all.push_back({u.Format, "", NotCarried(u.Format, u.Column, u.Rows)});
+  for (const Unplaced& u : kUnplaced) all.push_back({u.Format, "", NotCarried(u.Format, u.Column, u.Rows, u.Reason)});
   return all;
 }
 
