@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "drawlink/dxf_utils.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
+#include "utils/write_failure.h"
 
 namespace drawlink {
 
@@ -64,7 +66,7 @@ void EncodeOutputValue(std::string_view utf8, std::string& out) {
 DXF_Output::DXF_Output(std::string fileName)
     : fileName_(std::move(fileName)), save_(fileName_), buffer_(kFirstBufferSize) {
   file_ = fdopen(dup(save_.fd()), "wb");
-  if (!file_) throw Exception("Файлът " + fileName_ + " не може да се създаде");
+  if (!file_) fail(errno);
 }
 
 // A file not committed leaves nothing beside the target (the save's temporary goes with it).
@@ -145,19 +147,20 @@ void DXF_Output::flush() {
     buffer_.resize(buffer_.size() * 2);
     return;
   }
-  if (size_ != 0 && std::fwrite(buffer_.data(), 1, size_, file_) != size_) fail("");
+  if (size_ != 0 && std::fwrite(buffer_.data(), 1, size_, file_) != size_) fail(errno);
   size_ = 0;
 }
 
-void DXF_Output::fail(const std::string& reason) {
+// The cause named as every writer of the program names it (a full disk, a failing disk, ...).
+void DXF_Output::fail(int error) {
   if (file_) std::fclose(std::exchange(file_, nullptr));
   save_.Abandon();
-  throw Exception("Файлът " + fileName_ + " не може да се запише" + (reason.empty() ? "" : ": " + reason));
+  write_failure::Throw(error, fileName_);
 }
 
 void DXF_Output::commit() {
   flush();
-  if (std::fclose(std::exchange(file_, nullptr)) != 0) fail("");
+  if (std::fclose(std::exchange(file_, nullptr)) != 0) fail(errno);
   save_.Commit();  // its failure names the file and leaves the old one
 }
 

@@ -51,7 +51,7 @@ private:
   char* begin_group(int code, std::size_t valueRoom);
   void end_group(char* at);
   void flush();
-  [[noreturn]] void fail(const std::string& reason);
+  [[noreturn]] void fail(int error);
 
   std::string fileName_;
   atomic_save::File save_;  // the temporary beside the target that file_ writes

@@ -1,5 +1,6 @@
 // The one wording of a file that could not be written: a full disk, an input/output failure, a
-// refused or read-only place, or memory run out, with the file named. The table layer words the
+// refused or read-only place, or memory run out, with the file named (and of the few reads that
+// fail on the way: a damaged file, a disk that fails a read). The table layer words the
 // failures of its databases with it, the exchange, report and archive writers those of their
 // streams, so that the user reads the same sentence whichever of them failed.
 #pragma once
@@ -19,7 +20,10 @@ enum class Cause {
   ReadOnly,
   NoMemory,
   NoFolder,
-  Other,  // another reason of the system's, which the sentence quotes
+  ReadOnlyPlace,  // the file or its folder may only be read (its permissions, not the file system)
+  Damaged,        // the file is not what its program wrote (a damaged database)
+  ReadFailure,    // the disk failed a read of the file
+  Other,          // another reason of the system's, which the sentence quotes
 };
 
 // The sentence for the file (or folder) `where`.
@@ -32,6 +36,9 @@ inline std::string Text(Cause cause, const std::string& where) {
     case Cause::ReadOnly: return "Файловата система е само за четене: " + tail;
     case Cause::NoMemory: return "Няма достатъчно памет: " + tail;
     case Cause::NoFolder: return "Папката не съществува: " + tail;
+    case Cause::ReadOnlyPlace: return "Файлът или папката му са само за четене: " + tail;
+    case Cause::Damaged: return "Файлът " + where + " е повреден и не може да се прочете.";
+    case Cause::ReadFailure: return "Грешка при четене от диска: файлът " + where + " не може да се прочете.";
     case Cause::Other: break;
   }
   return tail;

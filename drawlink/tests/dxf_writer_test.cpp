@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include "drawlink/dxf_polylines.h"
 #include "drawlink/dxf_reader.h"
 #include "drawlink/dxf_texts.h"
+#include "platform/dbfaults/call_faults.h"
+#include "platform/dbfaults/small_tmpfs.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
 
@@ -285,6 +288,66 @@ TEST(DxfWriter, AFileThatCannotBeWrittenLeavesNothingBehind) {
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_THAT(left, ElementsAreArray({"old.dxf", "taken.dxf"}));
+}
+
+// A disk that fills up while the drawing is written: the failure names the file and the cause, and
+// the old file stays as it was.
+TEST(DxfWriter, AFullDiskIsNamedWithTheFileAndLeavesTheOldFile) {
+  ScratchFolder folder;
+  const db_faults::SmallTmpfs small(folder / "small", 64);
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  const std::filesystem::path file = small.path() / "map.dxf";
+  std::ofstream(file) << "old";
+  DXF_Object drawing;
+  drawing.add_layer(LayerOf("A", 3));
+  // Far more than the 64 KB of the disk.
+  for (int i = 0; i < 20000; ++i)
+    drawing.add_entity_to_layer(std::make_unique<Point_>(WCS_Z, Point3D{i * 1.5, i * 2.5, 3}, 7), "A");
+  EXPECT_THAT([&] { drawing.save_to_file(file.string()); },
+              ::testing::ThrowsMessage<Exception>(::testing::StrEq("Няма свободно място на диска: файлът " +
+                                                                   file.string() + " не може да се запише.")));
+  EXPECT_EQ("old", readFileBytes(file));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(small.path()), std::filesystem::directory_iterator()));
+}
+
+// Every file call that puts a save in place (the temporary's sync, the rename, the folder's sync;
+// the writes go through the C library's stream, which the full disk above fails) fails in turn with
+// a disk error or a full disk: each is reported naming the file and the cause, and the file is the
+// old one or the new one whole, beside nothing else.
+TEST(DxfWriter, AFailureAtAnyFileCallOfASaveNamesTheCauseAndLeavesAWholeFile) {
+  ScratchFolder folder;
+  const std::filesystem::path file = folder / "map.dxf";
+  DXF_Object drawing;
+  drawing.add_layer(LayerOf("A", 3));
+  for (int i = 0; i < 3000; ++i)
+    drawing.add_entity_to_layer(std::make_unique<Point_>(WCS_Z, Point3D{i * 1.5, i * 2.5, 3}, 7), "A");
+  call_faults::watch(folder.path());
+  call_faults::reset();
+  drawing.save_to_file(file.string());
+  const std::string whole = readFileBytes(file);
+  const int calls = call_faults::count();
+  ASSERT_GE(calls, 3);
+  const struct {
+    int error;
+    const char* cause;
+  } faults[] = {{EIO, "Грешка при запис на диска: "}, {ENOSPC, "Няма свободно място на диска: "}};
+  for (const auto& fault : faults) {
+    for (int n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::to_string(fault.error) + " at " + std::to_string(n));
+      std::ofstream(file) << "old";
+      call_faults::arm(n, fault.error, false);
+      EXPECT_THAT([&] { drawing.save_to_file(file.string()); },
+                  ::testing::ThrowsMessage<Exception>(::testing::StrEq(std::string(fault.cause) + "файлът " +
+                                                                       file.string() + " не може да се запише.")));
+      call_faults::disarm();
+      // After the rename only the folder's sync is left to fail: the new file is whole in place.
+      const std::string found = readFileBytes(file);
+      EXPECT_TRUE(found == "old" || found == whole) << found.size();
+      EXPECT_EQ(
+          1, std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
+    }
+  }
+  call_faults::watch({});
 }
 
 // What other programs refuse or misread is never written: a line break inside a value, characters

@@ -15,7 +15,7 @@
 #include "platform/db/memory_temp_files.h"
 #include "utils/atomic_save.h"
 #include "utils/sync_points.h"
-#include "utils/system_reason.h"
+#include "utils/write_failure.h"
 
 namespace db {
 
@@ -54,18 +54,37 @@ CommitGroup::~CommitGroup() {
   if (!finished_) takeBack();
 }
 
-void CommitGroup::writeMarker() {
+std::string CommitGroup::markerContent() const {
   std::string content = "trv commit group\n";
   for (const fs::path& f : folders_) content += f.lexically_relative(root_).string() + "\n";
+  return content;
+}
+
+void CommitGroup::writeMarker() {
   const fs::path marker = root_ / markerName(token_);
-  atomic_save::WriteWhole(marker, content);
+  atomic_save::WriteWhole(marker, markerContent());
   lockFd_ = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
   if (lockFd_ < 0 || !atomic_save::TryLockWhole(lockFd_)) {
     const int error = errno;
     ::unlink(marker.c_str());
-    throwEngineError(engine_code::kIo, marker.string() + ": " + system_reason::Text(error));
+    throw DbWriteError(write_failure::CauseOf(error), marker.string());
   }
   marker_ = marker;
+}
+
+bool CommitGroup::restoreMarker() noexcept {
+  // The bytes in place, synced where the disk still lets; a marker the disk keeps names the group
+  // to the next open of a member, which takes back what this process could not.
+  const int fd = ::open(marker_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const std::string content = markerContent();
+  const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+                       ::fdatasync(fd) == 0 && atomic_save::SyncFolderOf(marker_) == 0;
+  // The old descriptor locks the removed file: the lock moves to the new one.
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = fd;
+  atomic_save::TryLockWhole(fd);
+  return written;
 }
 
 void CommitGroup::commit(Database& database) {
@@ -79,6 +98,10 @@ void CommitGroup::commit(Database& database) {
     database.commit();
   } catch (...) {
     keepJournal({}, {});
+    // A journal kept aside means the file holds the commit: whether it reached the disk is unknown
+    // (the folder's sync after the rename failed), so it is taken back with the members before it.
+    std::error_code ec;
+    if (fs::exists(kept, ec)) committed_.push_back(folder);
     throw;
   }
   keepJournal({}, {});
@@ -87,12 +110,20 @@ void CommitGroup::commit(Database& database) {
 }
 
 void CommitGroup::finish() {
-  finished_ = true;
   if (!marker_.empty()) {
     sync_points::Reached();
-    ::unlink(marker_.c_str());
-    atomic_save::SyncFolderOf(marker_);
+    const bool removed = ::unlink(marker_.c_str()) == 0;
+    const int error = removed ? atomic_save::SyncFolderOf(marker_) : errno;
+    if (error != 0) {
+      // Whether the commit point reached the disk is unknown: every member is taken back, and the
+      // marker stays until they all are.
+      if (removed && !restoreMarker()) mustTakeBack(token_);
+      finished_ = true;
+      takeBack();
+      throw DbWriteError(write_failure::CauseOf(error), marker_.string());
+    }
   }
+  finished_ = true;
   std::error_code ec;
   for (const fs::path& f : committed_) fs::remove(keptJournal(f, token_), ec);
   if (lockFd_ >= 0) ::close(lockFd_), lockFd_ = -1;
@@ -116,7 +147,7 @@ void CommitGroup::takeBack() noexcept {
       if (c->folder() != f) continue;
       c->recoverBeforeUse();
       try {
-        c->throwIfBroken();
+        c->recover();
       } catch (...) {
         whole = false;
       }

@@ -26,11 +26,14 @@ public:
 
   // Ends one level of the handle's transaction inside the group (the outermost level commits it).
   void commit(Database& database);
-  // The commit point: after it every member stays committed.
+  // The commit point: after it every member stays committed. Where the removal of the marker may
+  // not have reached the disk, every member is taken back and the failure names the marker.
   void finish();
 
 private:
+  std::string markerContent() const;
   void writeMarker();
+  bool restoreMarker() noexcept;  // false where the disk may not keep it
   void takeBack() noexcept;
 
   std::vector<std::filesystem::path> folders_;

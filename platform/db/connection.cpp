@@ -125,6 +125,14 @@ sqlite3* Connection::openFile(int flags) {
     } closer{db};
     throwSqliteError(db, rc, context);
   }
+  // SQLite opens a file read-only when its read-write open failed for any reason; a file and folder
+  // that may be written failed for the disk, and a connection kept read-only would refuse every
+  // write after the disk came back.
+  if ((flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1 && ::access(file().c_str(), W_OK) == 0 &&
+      ::access(folder_.c_str(), W_OK | X_OK) == 0) {
+    sqlite3_close_v2(db);
+    throw DbWriteError(write_failure::Cause::InputOutput, file().string());
+  }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, gBusyTimeout);
   try {
@@ -287,6 +295,15 @@ void Connection::rollback() {
 }
 
 void Connection::throwIfBroken() {
+  recover();
+  if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    stranded_ = false;
+    clearBroken();
+  }
+  if (broken_) std::rethrow_exception(broken_);
+}
+
+void Connection::recover() {
   if (recover_) {
     recover_ = false;
     try {
@@ -301,11 +318,6 @@ void Connection::throwIfBroken() {
     }
     schemaChanged();
   }
-  if (stranded_ && sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK) {
-    stranded_ = false;
-    clearBroken();
-  }
-  if (broken_) std::rethrow_exception(broken_);
 }
 
 void Connection::recoverBeforeUse() { recover_ = true; }

@@ -78,6 +78,9 @@ public:
   // A commit group took back this folder's commit: the journal it made hot again is rolled back
   // before the connection's next use, also where the disk failed the first try.
   void recoverBeforeUse();
+  // That rollback now when it waits (a transaction still open leaves it to SQLite's next read of the
+  // hot journal); throws, and keeps waiting, where the disk fails it.
+  void recover();
   // Work to finish before the outermost commit makes this connection's writes durable (the lines
   // a redaction log holds back), one per owner; null work removes the owner's. A failure of the
   // work fails the commit, whose transaction stays open for the caller's rollback.

@@ -4,14 +4,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <set>
 #include <string_view>
 #include <vector>
 
 #include "platform/db/db_error.h"
 #include "utils/atomic_save.h"
 #include "utils/sync_points.h"
-#include "utils/system_reason.h"
+#include "utils/write_failure.h"
 
 namespace db::group_journals {
 
@@ -28,7 +30,10 @@ fs::path hotJournal(const fs::path& folder) { return folder / "tables.sqlite-jou
 // Every member of a dead group rolled back, then its marker removed.
 void rollBackGroup(const fs::path& marker, const std::string& token, const MadeHot& madeHot) {
   const int fd = ::open(marker.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;  // finished by another workstation meanwhile
+  if (fd < 0 && errno == ENOENT) return;  // finished by another workstation meanwhile
+  // A marker the disk does not let be opened leaves the group to the next try: its kept journals
+  // must not pass for a committed group's.
+  if (fd < 0) throw DbWriteError(write_failure::CauseOf(errno), marker.string());
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
@@ -36,14 +41,23 @@ void rollBackGroup(const fs::path& marker, const std::string& token, const MadeH
   if (!atomic_save::TryLockWhole(fd)) return;  // its group is alive
   std::ifstream in(marker);
   std::string line;
-  std::getline(in, line);  // the heading
+  // A marker is saved whole: one without its heading was not read.
+  if (!std::getline(in, line) || line != "trv commit group")
+    throw DbWriteError(write_failure::Cause::ReadFailure, marker.string());
   while (std::getline(in, line)) makeHot(absoluteFolder(marker.parent_path() / line), token, madeHot);
   sync_points::Reached();
   ::unlink(marker.c_str());
   atomic_save::SyncFolderOf(marker);
 }
 
+std::set<std::string>& takenBack() {
+  static auto* tokens = new std::set<std::string>;
+  return *tokens;
+}
+
 }  // namespace
+
+void mustTakeBack(const std::string& token) { takenBack().insert(token); }
 
 std::string markerName(const std::string& token) {
   return std::string(kMarkerPrefix) + token + std::string(kMarkerSuffix);
@@ -69,9 +83,12 @@ void makeHot(const fs::path& folder, const std::string& token, const MadeHot& ma
   }
   sync_points::Reached();
   if (::rename(kept.c_str(), hotJournal(folder).c_str()) != 0)
-    throwEngineError(engine_code::kIo, kept.string() + ": " + system_reason::Text(errno));
-  atomic_save::SyncFolderOf(kept);
+    throw DbWriteError(write_failure::CauseOf(errno), hotJournal(folder).string());
   madeHot(folder);
+  // Until the rename is on the disk the group's marker must stay: without it the kept journal would
+  // pass for a committed group's.
+  if (const int error = atomic_save::SyncFolderOf(kept))
+    throw DbWriteError(write_failure::CauseOf(error), hotJournal(folder).string());
 }
 
 void recoverAt(const fs::path& folder, const MadeHot& madeHot) {
@@ -107,7 +124,11 @@ void recoverAt(const fs::path& folder, const MadeHot& madeHot) {
       marked = fs::exists(p / markerName(token), ec);
       if (p == p.parent_path()) break;
     }
-    if (!marked) fs::remove(keptJournal(folder, token), ec);
+    if (marked) continue;
+    if (takenBack().count(token))
+      makeHot(folder, token, madeHot);
+    else
+      fs::remove(keptJournal(folder, token), ec);
   }
 }
 

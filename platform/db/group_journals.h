@@ -19,6 +19,10 @@ std::filesystem::path keptJournal(const std::filesystem::path& folder, const std
 std::filesystem::path absoluteFolder(const std::filesystem::path& folder);
 // A member's kept journal made hot again: SQLite rolls the member back at its next read.
 void makeHot(const std::filesystem::path& folder, const std::string& token, const MadeHot& madeHot);
+// A group of this process whose members must all be taken back though its marker may be gone (its
+// commit point failed and the disk refused the marker's return): their kept journals are made hot
+// at the next recovery, never taken for a committed group's.
+void mustTakeBack(const std::string& token);
 // Every group that died above the folder rolled back, and the kept journals of the groups that
 // committed removed.
 void recoverAt(const std::filesystem::path& folder, const MadeHot& madeHot);

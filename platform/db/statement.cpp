@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -49,20 +50,59 @@ bool noRoomBeside(const std::string& file) {
   return space.f_bavail == 0 || (space.f_files > 0 && space.f_favail == 0);
 }
 
+// Whether the file system of the file's folder is mounted read-only.
+bool readOnlyBeside(const std::string& file) {
+  struct statvfs space {};
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  return !folder.empty() && ::statvfs(folder.c_str(), &space) == 0 && (space.f_flag & ST_RDONLY) != 0;
+}
+
+// The one table of the failures a user reads as a sentence naming the file and its cause, never
+// as SQLite's or the C library's words: Other for those that keep the engine's code and text.
+write_failure::Cause sentenceOf(int rc, int sysErr, const std::string& file) {
+  using write_failure::Cause;
+  if (sysErr == EMFILE || sysErr == ENFILE) return Cause::Other;  // closing tables helps (kTooManyOpenFiles)
+  switch (rc & 0xFF) {
+    case SQLITE_IOERR:
+      if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
+        return sysErr == ENOMEM ? Cause::NoMemory : Cause::ReadFailure;
+      return causeOf(rc, sysErr);
+    case SQLITE_FULL:
+    case SQLITE_NOMEM: return causeOf(rc, sysErr);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Cause::Damaged;
+    case SQLITE_READONLY:
+      if (sysErr == EROFS || readOnlyBeside(file)) return Cause::ReadOnly;
+      // SQLite opens a file read-only when the read-write open failed for any reason: one that the
+      // file and its folder would let be written failed for the disk.
+      if (::access(file.c_str(), W_OK) != 0 ||
+          ::access(std::filesystem::path(file).parent_path().c_str(), W_OK | X_OK) != 0)
+        return Cause::ReadOnlyPlace;
+      return Cause::InputOutput;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Cause::Denied;
+    case SQLITE_CANTOPEN:
+      // A file (a journal too) that could not be made for a full disk is no missing database. SQLite
+      // tries a read-only open after the failed one, whose errno it keeps: the file system is asked.
+      if (write_failure::CauseOf(sysErr) == Cause::DiskFull || noRoomBeside(file)) return Cause::DiskFull;
+      if (sysErr == EACCES || sysErr == EPERM) return Cause::Denied;
+      if (::access(file.c_str(), F_OK) != 0) return Cause::Other;  // a missing database
+      if (sysErr == EROFS || readOnlyBeside(file)) return Cause::ReadOnly;
+      // The file is there: it or its journal could not be opened for the disk. SQLite's read-only
+      // try after the failed open keeps the errno of that try, which says nothing of the failure.
+      return Cause::InputOutput;
+    default: return Cause::Other;
+  }
+}
+
 }  // namespace
 
 void throwSqliteError(sqlite3* db, int given, const std::string& context) {
   const int rc = failureCode(db, given);
   const int sysErr = db ? sqlite3_system_errno(db) : 0;
-  if (isWriteFailure(rc) && sysErr != EMFILE && sysErr != ENFILE)
-    throw DbWriteError(causeOf(rc, sysErr), fileOf(db, context));
-  // A file (a journal too) that could not be made for a full disk is no missing database. SQLite
-  // tries a read-only open after the failed one, whose errno it keeps: the file system is asked.
-  if ((rc & 0xFF) == SQLITE_CANTOPEN) {
-    const std::string file = fileOf(db, context);
-    if (write_failure::CauseOf(sysErr) == write_failure::Cause::DiskFull || noRoomBeside(file))
-      throw DbWriteError(write_failure::Cause::DiskFull, file);
-  }
+  const std::string file = fileOf(db, context);
+  if (const write_failure::Cause cause = sentenceOf(rc, sysErr, file); cause != write_failure::Cause::Other)
+    throw DbWriteError(cause, file);
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const std::string where = context.empty() ? message : message + " (" + context + ")";
   int code = engine_code::kGeneral;
@@ -71,16 +111,20 @@ void throwSqliteError(sqlite3* db, int given, const std::string& context) {
       if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) code = engine_code::kKeyViolation;
       break;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: code = engine_code::kLocked; break;
+    case SQLITE_LOCKED: throwEngineError(engine_code::kLocked, file);
     case SQLITE_CANTOPEN:
-      code = (sysErr == EMFILE || sysErr == ENFILE) ? engine_code::kTooManyOpenFiles : engine_code::kNoDatabase;
-      break;
-    case SQLITE_READONLY: code = engine_code::kReadOnlyDatabase; break;
+      if (sysErr == EMFILE || sysErr == ENFILE) {
+        code = engine_code::kTooManyOpenFiles;
+        break;
+      }
+      // A missing file or folder: the file names it, SQLite's words add nothing.
+      throwEngineError(engine_code::kNoDatabase, file);
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
     case SQLITE_FULL:
     case SQLITE_NOTADB:
-      code = (sysErr == EMFILE || sysErr == ENFILE) ? engine_code::kTooManyOpenFiles : engine_code::kIo;
+    case SQLITE_READONLY:  // the files the process may not open any more
+      code = engine_code::kTooManyOpenFiles;
       break;
     case SQLITE_ERROR:
       if (message.rfind("no such table", 0) == 0)

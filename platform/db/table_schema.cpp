@@ -37,6 +37,36 @@ int sizeIn(const std::string& decl) {
   damagedSchema(file ? file : "", table, what);
 }
 
+// The name of the index's nth column as its CREATE INDEX text spells it (the layer quotes every
+// name it writes there); "?" where the text holds no quoted name at that place.
+std::string indexedName(StatementConnection& c, const std::string& physical, std::size_t nth) {
+  Statement s(c, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", physical);
+  s.bind(1, Value(physical));
+  const std::string sql = s.step() ? s.column(0).asString() : std::string();
+  // The column list follows the table's name: the last opening parenthesis outside quotes.
+  std::size_t open = std::string::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    if (sql[i] == '"') quoted = !quoted;
+    if (!quoted && sql[i] == '(') open = i;
+  }
+  if (open == std::string::npos) return "?";
+  std::size_t term = 0;
+  for (std::size_t i = open + 1; i < sql.size(); ++i) {
+    if (sql[i] == ',') ++term;
+    if (sql[i] != '"') continue;
+    std::string name;
+    for (++i; i < sql.size(); ++i) {
+      if (sql[i] == '"' && (i + 1 >= sql.size() || sql[i + 1] != '"')) break;
+      if (sql[i] == '"') ++i;
+      name += sql[i];
+    }
+    if (term == nth) return name;
+    // The rest of the term (a collation) holds no quoted name.
+  }
+  return "?";
+}
+
 }  // namespace
 
 FieldDef fieldFromDeclaration(std::string name, const std::string& declared, bool notNull) {
@@ -238,7 +268,10 @@ std::shared_ptr<const TableSchema> readTableSchema(StatementConnection& c, std::
     Statement cols(c, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", schema->name);
     cols.bind(1, Value(physical));
     while (cols.step()) {
-      info.def.fields.push_back(cols.column(0).asString());
+      // A column the table lost reads as an expression, which has no name: the index's own text
+      // names the field it was made on.
+      info.def.fields.push_back(cols.columnIsNull(0) ? indexedName(c, physical, info.def.fields.size())
+                                                     : cols.column(0).asString());
       info.positions.push_back(findFieldPosition(schema->fields, info.def.fields.back()));
       // A damaged file may name a column its table no longer has; every cursor would read past its row.
       if (info.positions.back() < 0)

@@ -23,6 +23,13 @@ const Case kBulgarian[] = {
     {EPERM, "Достъпът е отказан"},
     {ENOSPC, "Няма свободно място на диска"},
     {EROFS, "Файловата система е само за четене"},
+    {EIO, "Грешка при четене или запис на диска"},
+    {EDQUOT, "Квотата на диска е изчерпана"},
+    {ENOMEM, "Няма достатъчно памет"},
+    {EMFILE, "Твърде много отворени файлове"},
+    {EISDIR, "Пътят е директория"},
+    {ENOTEMPTY, "Директорията не е празна"},
+    {EEXIST, "Файлът вече съществува"},
 };
 
 TEST(SystemReason, CommonReasonsAreBulgarianForErrnoAndBothErrorCategories) {
@@ -34,7 +41,7 @@ TEST(SystemReason, CommonReasonsAreBulgarianForErrnoAndBothErrorCategories) {
 }
 
 TEST(SystemReason, OtherReasonsAsTheSystemWordsThem) {
-  for (const int code : {EISDIR, ENOTEMPTY, EEXIST}) {
+  for (const int code : {EPIPE, ECONNREFUSED, EHOSTUNREACH}) {
     EXPECT_EQ(system_reason::Text(code), strerrordesc_np(code)) << code;
     EXPECT_EQ(system_reason::Text(std::make_error_code(static_cast<std::errc>(code))), strerrordesc_np(code)) << code;
   }

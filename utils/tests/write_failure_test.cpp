@@ -25,7 +25,8 @@ TEST(WriteFailure, EachErrnoGivesTheSentenceOfItsCauseNamingTheFile) {
       {EROFS, "Файловата система е само за четене: " + tail},
       {ENOMEM, "Няма достатъчно памет: " + tail},
       {ENOENT, "Папката не съществува: " + tail},
-      {EISDIR, "Файлът " + file + " не може да се запише: " + strerrordesc_np(EISDIR)},
+      {EISDIR, "Файлът " + file + " не може да се запише: Пътят е директория"},
+      {EPIPE, "Файлът " + file + " не може да се запише: " + strerrordesc_np(EPIPE)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(write_failure::TextOfErrno(c.error, file), c.text) << c.error;

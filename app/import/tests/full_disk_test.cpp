@@ -26,9 +26,12 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer.h"
+#include "platform/dbfaults/call_faults.h"
 #include "platform/dbfaults/fault_vfs.h"
 #include "platform/dbfaults/map_digest.h"
+#include "platform/dbfaults/read_only_bind.h"
 #include "platform/dbfaults/small_tmpfs.h"
+#include "utils/system_reason.h"
 
 namespace full_disk_test {
 
@@ -43,15 +46,52 @@ const char* const kWriteFailed = "Грешка при запис на диска
 // The times of day two runs cannot share.
 const std::set<std::string> kTimes = {"HS.DateTime"};
 
+// A fault of SQLite's VFS (op, rc), or with `error` set, of the C library's file calls under the
+// map folder (call_faults.h), once or from then on.
 struct Fault {
   db_faults::Op op;
   int rc;
   const char* sentence;
+  int error = 0;
+  bool persistent = true;
+  call_faults::Calls calls = call_faults::Calls::All;
+
+  void Arm(int n) const {
+    if (error)
+      call_faults::arm(n, error, persistent, calls);
+    else
+      db_faults::arm(op, n, rc);
+  }
+  int Count() const { return error ? call_faults::count(calls) : db_faults::count(op); }
+  bool Fired() const { return error ? call_faults::fired() : db_faults::fired(); }
 };
 const Fault kFaults[] = {
     {db_faults::Op::Write, SQLITE_FULL, kDiskFull},
     {db_faults::Op::Sync, SQLITE_IOERR_FSYNC, kWriteFailed},
 };
+// Every file call of the work: every write, sync, rename, removal and creation of its own and
+// SQLite's.
+const Fault kFileFaults[] = {
+    {{}, 0, kWriteFailed, EIO, false},
+    {{}, 0, kWriteFailed, EIO, true},
+    {{}, 0, kDiskFull, ENOSPC, false},
+    {{}, 0, kDiskFull, ENOSPC, true},
+};
+
+// The sync of a folder after a rename or removal that a commit rests on (a journal kept aside, a
+// marker of a group of commits removed) fails, once: what was renamed may or may not be on the disk.
+const Fault kFolderSyncFaults[] = {
+    {{}, 0, kWriteFailed, EIO, false, call_faults::Calls::FolderSyncs},
+};
+
+void DisarmAll() {
+  db_faults::disarm();
+  call_faults::disarm();
+}
+void ResetAll() {
+  db_faults::reset();
+  call_faults::reset();
+}
 
 class FullDiskTest : public MapDocumentTest {
 protected:
@@ -62,7 +102,8 @@ protected:
     cad4_contour_map::Write(file_, kProperties);
   }
   void TearDown() override {
-    db_faults::disarm();
+    DisarmAll();
+    call_faults::watch({});
     MapDocumentTest::TearDown();
   }
 
@@ -121,29 +162,33 @@ protected:
   // the map is as before, also opened anew where `reopen` (the work leaves nothing open that a
   // close would end), its layers' counters of numbers with it, and the work done again, on the map
   // as it stands, leaves the map of a run that never failed, byte for byte in Layer.bin.
+  template <std::size_t kinds = std::size(kFaults)>
   void Sweep(const std::function<void()>& prepare, const std::function<std::string()>& work,
-             const std::function<void(const std::string&, const Fault&)>& check, bool reopen) {
+             const std::function<void(const std::string&, const Fault&)>& check, bool reopen,
+             const Fault (&faults)[kinds] = kFaults) {
     Keep();
     Restore();
+    call_faults::watch(folder_);
     prepare();
     const db_faults::Digest before = Digest();
-    db_faults::reset();
+    ResetAll();
     ASSERT_EQ("", work());
-    const int calls[2] = {db_faults::count(kFaults[0].op), db_faults::count(kFaults[1].op)};
+    int calls[kinds];
+    for (std::size_t f = 0; f < kinds; ++f) calls[f] = faults[f].Count();
     const db_faults::Digest whole = Digest();
     ASSERT_NE(before, whole);
-    for (int f = 0; f < 2; ++f) {
-      const Fault& fault = kFaults[f];
+    for (std::size_t f = 0; f < kinds; ++f) {
+      const Fault& fault = faults[f];
       ASSERT_GT(calls[f], 0) << f;
       int failed = 0;
       for (int n = 1; n <= calls[f]; ++n) {
         SCOPED_TRACE(std::to_string(f) + " at " + std::to_string(n) + " of " + std::to_string(calls[f]));
         Restore();
         prepare();
-        db_faults::arm(fault.op, n, fault.rc);
+        fault.Arm(n);
         const std::string failure = work();
-        const bool fired = db_faults::fired();
-        db_faults::disarm();
+        const bool fired = fault.Fired();
+        DisarmAll();
         if (!fired) continue;
         if (failure.empty()) {
           // SQLite needed the call for nothing that stays (a journal's sync after its commit).
@@ -168,11 +213,19 @@ protected:
 
   // The sentence of the cause, naming a file of the map, and none of SQLite's words.
   void ExpectTold(const std::string& failure, const Fault& fault) {
-    EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
+    // Where SQLite keeps no errno of a file call (a journal it could not open), the cause is the
+    // disk's.
+    EXPECT_TRUE(failure.find(fault.sentence) != std::string::npos ||
+                (fault.error && (failure.find(kWriteFailed) != std::string::npos ||
+                                 failure.find(system_reason::Text(fault.error)) != std::string::npos)))
+        << failure;
     EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
     for (const char* word : {"savepoint", "transaction", "disk is full", "SQL", "database"})
       EXPECT_EQ(std::string::npos, failure.find(word)) << failure;
   }
+
+  template <std::size_t kinds>
+  void SweepCadastreCascade(const Fault (&faults)[kinds]);
 
   CMapDocument* doc_ = nullptr;
   std::filesystem::path folder_;
@@ -184,6 +237,15 @@ TEST_F(FullDiskTest, AnImportIntoTheMapFailsWholeAndSaysWhy) {
   folder_ = doc_->Path;
   Sweep([] {}, [&] { return Import(); },
         [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true);
+}
+
+// A folder's sync that fails after a register's journal was kept aside leaves no register
+// committed alone: the import fails whole, and imported again it gives the file's properties once.
+TEST_F(FullDiskTest, AnImportWhoseFolderSyncFailsIsTakenBackWhole) {
+  doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Sweep([] {}, [&] { return Import(); },
+        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFolderSyncFaults);
 }
 
 // A "Стоп" at every question of the import and in each of its phases after the reading: the map is
@@ -245,15 +307,16 @@ TEST_F(FullDiskTest, ARedactionsCommitFailsWholeAndSaysWhy) {
 }
 
 // The delete of a property of an imported map, which takes its rights and documents with it.
-TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) {
+template <std::size_t kinds>
+void FullDiskTest::SweepCadastreCascade(const Fault (&faults)[kinds]) {
   doc_ = &NewMap("Каскада", cad4_contour_map::kEkatte);
   folder_ = doc_->Path;
   ASSERT_EQ("", Import());
-  std::int32_t id = 0;
+  // The same row in every copy of the map the sweep starts from.
+  const auto id = static_cast<std::int32_t>(std::stoi(import_test::One(
+      doc_->RequiredRegister<CSDCadaster>(kCadastreLid).Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
   const auto cascade = [&]() -> std::string {
     auto& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
-    id = static_cast<std::int32_t>(
-        std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
     try {
       cadastre.Imoti().DeleteImot(id);
     } catch (const std::exception& e) {
@@ -261,14 +324,45 @@ TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) {
     }
     return {};
   };
-  // The register's own text, followed by the cause.
+  // The register's own text, followed by the cause; where the register's file does not open, the
+  // text of its opening.
   Sweep([] {}, cascade,
         [&](const std::string& failure, const Fault& fault) {
-          EXPECT_EQ(0u, failure.rfind("Грешка при изтриване на имот с ID = " + std::to_string(id) + ": ", 0))
+          EXPECT_TRUE(failure.starts_with("Грешка при изтриване на имот с ID = " + std::to_string(id) + ": ") ||
+                      failure.starts_with("Грешка при отварянето на семантичната БД '"))
               << failure;
           ExpectTold(failure, fault);
         },
-        true);
+        true, faults);
+}
+
+TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAndSaysSo) { SweepCadastreCascade(kFaults); }
+TEST_F(FullDiskTest, ACadastreCascadeFailsWholeAtEveryFileCall) { SweepCadastreCascade(kFileFaults); }
+
+// A register whose folder is read-only: the delete of a property says why, naming the register's
+// file, and leaves it.
+TEST_F(FullDiskTest, ACadastreCascadeOnAReadOnlyRegisterSaysWhy) {
+  doc_ = &NewMap("Само за четене", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  ASSERT_EQ("", Import());
+  auto& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
+  const auto id = static_cast<std::int32_t>(
+      std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
+  const std::string folder = cadastre.Database->folder().string();
+  const db_faults::Digest before = Digest();
+  const db_faults::ReadOnlyBind readOnly(folder);
+  if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.reason();
+  std::string failure;
+  try {
+    cadastre.Imoti().DeleteImot(id);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_EQ("Грешка при изтриване на имот с ID = " + std::to_string(id) +
+                ": Файловата система е само за четене: файлът " +
+                (std::filesystem::path(folder) / "tables.sqlite").string() + " не може да се запише.",
+            failure);
+  EXPECT_EQ("", db_faults::differences(Digest(), before));
 }
 
 // The import into a map on a real file system that fills up, at several levels of room left: each

@@ -1,6 +1,10 @@
 #include "app/import/windows/import_formats.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 
@@ -15,6 +19,9 @@
 #include "app/import/rgo_import.h"
 #include "app/import/zem_hist_parser.h"
 #include "app/import/zem_import.h"
+#include "app/shell/document/map_document.h"
+#include "utils/exception.h"
+#include "utils/write_failure.h"
 
 namespace {
 
@@ -105,20 +112,47 @@ std::unique_ptr<CImporter> MakePoints(const ImportArgs& a) {
   return std::make_unique<Adapted<T>>(std::make_unique<T>(a.file, a.progress, a.errors, a.document, a.lid));
 }
 
+// Every importer is made only over a map it may write: a read-only map folder is refused before
+// anything is read, not after a refusal of every object of the file.
+template <std::unique_ptr<CImporter> (*Make)(const ImportArgs&)>
+std::unique_ptr<CImporter> Checked(const ImportArgs& a) {
+  if (a.document) RefuseUnwritableMap(a.document->Path);
+  return Make(a);
+}
+
 constexpr ImportFormat kFormats[] = {
-    {ImportKind::ZEM, &MakeZem},
-    {ImportKind::CAD1, &MakeCad<CCAD1Import>},
-    {ImportKind::CAD2, &MakeExtended<CCAD2Import>},
-    {ImportKind::CAD3, &MakeCad<CCAD3Import>},
-    {ImportKind::CAD4, &MakeCad<CCAD4Import>},
-    {ImportKind::Q97, &MakeQ97},
-    {ImportKind::KOR, &MakePoints<CKORImport>},
-    {ImportKind::KPT, &MakePoints<CKPTImport>},
-    {ImportKind::PAD4, &MakePad4},
-    {ImportKind::RGO, &MakePoints<CRGOImport>},
+    {ImportKind::ZEM, &Checked<&MakeZem>},
+    {ImportKind::CAD1, &Checked<&MakeCad<CCAD1Import>>},
+    {ImportKind::CAD2, &Checked<&MakeExtended<CCAD2Import>>},
+    {ImportKind::CAD3, &Checked<&MakeCad<CCAD3Import>>},
+    {ImportKind::CAD4, &Checked<&MakeCad<CCAD4Import>>},
+    {ImportKind::Q97, &Checked<&MakeQ97>},
+    {ImportKind::KOR, &Checked<&MakePoints<CKORImport>>},
+    {ImportKind::KPT, &Checked<&MakePoints<CKPTImport>>},
+    {ImportKind::PAD4, &Checked<&MakePad4>},
+    {ImportKind::RGO, &Checked<&MakePoints<CRGOImport>>},
 };
 
 }  // namespace
+
+void RefuseUnwritableMap(const std::string& folder) {
+  if (folder.empty()) return;
+  namespace fs = std::filesystem;
+  // The folders of the map (its layers, their registers) and the files an import writes there.
+  const auto refuse = [](const fs::path& path) {
+    if (::access(path.c_str(), W_OK) == 0) return;
+    const int error = errno;
+    if (error == ENOENT) return;  // made by the import itself
+    throw Exception("Импортът не може да започне. " + write_failure::TextOfErrno(error, path.string()));
+  };
+  refuse(folder);
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    const std::string name = path.filename().string();
+    if (it->is_directory(ec) || name == "tables.sqlite" || name == "Layer.bin") refuse(path);
+  }
+}
 
 const ImportFormat& FindImportFormat(ImportKind kind) {
   const auto found =

@@ -47,5 +47,9 @@ struct ImportFormat {
   std::unique_ptr<CImporter> (*make)(const ImportArgs& args);
 };
 
+// Throws, naming the folder or file and the cause, where the map in the folder may not be written
+// (a read-only folder or file system, a refused access). Every format's make asks it first.
+void RefuseUnwritableMap(const std::string& folder);
+
 // The format of the kind; every kind but None has one.
 const ImportFormat& FindImportFormat(ImportKind kind);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "db_fixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/read_scope.h"
 
 using db::FieldType;

@@ -296,6 +296,9 @@ TEST_F(SchemaTest, DamagedStoredStructureIsRefusedNamingTheFile) {
       EXPECT_EQ(e.firstCode(), db::engine_code::kSchema);
       EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find("\"CH\""), std::string::npos) << e.what();
+      // The index is named with the field it was made on, which the table no longer has.
+      EXPECT_NE(std::string(e.what()).find("индексът \"ByName\" сочи липсващо поле \"NAME\""), std::string::npos)
+          << e.what();
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "platform/dbfaults/fault_vfs.h"
 #include "platform/dbfaults/map_digest.h"
 #include "platform/dbfaults/small_tmpfs.h"
+#include "platform/dbfaults/tests/member_tables.h"
 
 namespace full_disk_test {
 
@@ -38,26 +39,14 @@ protected:
     ASSERT_TRUE(kFaultsInstalled);
     char pattern[] = "/tmp/trvfull-XXXXXX";
     root_ = mkdtemp(pattern);
-    for (const char* name : {"a", "b"}) {
-      fs::create_directories(root_ / name);
-      auto database = db::Database::open((root_ / name).string());
-      database->createTable("T", {{"A", db::FieldType::Integer}, {"B", db::FieldType::String, 200}}, {});
-      db::Table t(database, "T");
-      t.open();
-      Add(t, 0);
-    }
+    member_tables::Make({root_ / "a", root_ / "b"});
   }
   void TearDown() override {
     db_faults::disarm();
     fs::remove_all(root_);
   }
 
-  static void Add(db::Table& t, int a) {
-    t.append();
-    t.field(0).set(a);
-    t.field(1).set(std::string(150, static_cast<char>('a' + a % 26)));
-    t.post();
-  }
+  static void Add(db::Table& t, int a) { member_tables::Add(t, a); }
 
   // As the import does it: each database in a transaction of its own with a savepoint inside,
   // rows whose failure is noted and passed over, and one commit group over both. The first

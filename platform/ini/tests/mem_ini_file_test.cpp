@@ -173,8 +173,8 @@ TEST_F(IniFileTest, IniFileWritesEveryChangeThrough) {
 TEST_F(IniFileTest, FailedWriteIsAnErrorAndLeavesNoFile) {
   TMemIniFile ini(dir_ / "no_such_folder" / "a.ini");
   ini.WriteString("A", "b", "c");
-  // The reason leads the message where it is a common one, in Bulgarian; another closes it as the
-  // system says it.
+  // The reason leads the message where it names the cause of a write; another closes it, in
+  // Bulgarian too.
   auto reasonOf = [](const std::function<void()>& write) {
     try {
       write();
@@ -190,7 +190,7 @@ TEST_F(IniFileTest, FailedWriteIsAnErrorAndLeavesNoFile) {
 
   fs::create_directory(dir_ / "folder.ini");
   TIniFile overFolder(dir_ / "folder.ini");
-  EXPECT_EQ(reasonOf([&] { overFolder.WriteString("A", "b", "c"); }), strerrordesc_np(EISDIR));
+  EXPECT_EQ(reasonOf([&] { overFolder.WriteString("A", "b", "c"); }), "Пътят е директория");
   EXPECT_EQ(FilesInDir(), 1u) << "the temporary file is removed after a failed rename";
 }
 

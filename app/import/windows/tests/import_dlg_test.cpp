@@ -43,6 +43,7 @@
 #include "formatbank/cad_zem_header.h"
 #include "formkit/progress_mngr_form.h"
 #include "formkit/tests/progress_stop.h"
+#include "platform/dbfaults/read_only_bind.h"
 
 namespace import_dlg_test {
 
@@ -378,6 +379,26 @@ TEST_F(ImportDlgTest, ANewMapIsMadeFromTheHeaderAndTakesTheFile) {
   EXPECT_EQ("Фирма", made.UserAttributes[6]);
   EXPECT_EQ(2u, MapFolders().size());
   EXPECT_EQ("3", import_test::One(made.RegisterOf(0)->Database, "SELECT COUNT(*) FROM IMOTI"));
+}
+
+// A map folder made read-only is refused before the import reads a line: one message naming the
+// folder and the cause, no run and no list of errors, the map as before.
+TEST_F(ImportDlgTest, AReadOnlyMapFolderIsRefusedBeforeTheImportStarts) {
+  CMapDocument& document = NewMap("Карта", cad4_contour_map::kEkatte);
+  const std::string folder = document.Path;
+  const auto before = Content(document);
+  const std::string file = Cad4("map.cad", 6);
+  const db_faults::ReadOnlyBind readOnly(folder);
+  if (!readOnly.readOnly()) GTEST_SKIP() << readOnly.reason();
+  auto dialog = Dialog(false);
+  Press(*dialog, file);
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_EQ(
+      "Импортът не може да започне. Файловата система е само за четене: файлът " + folder + " не може да се запише.",
+      messages_[0]);
+  EXPECT_EQ(0, shown_.runs);
+  ASSERT_TRUE(manager_->Document);
+  EXPECT_EQ(before, Content(*manager_->Document));
 }
 
 TEST_F(ImportDlgTest, AnImporterThatFailsWhileItIsMadeIsShownAndTheRunLetsGo) {
