@@ -26,11 +26,11 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer.h"
-#include "platform/dbfaults/call_faults.h"
 #include "platform/dbfaults/fault_vfs.h"
 #include "platform/dbfaults/map_digest.h"
 #include "platform/dbfaults/read_only_bind.h"
 #include "platform/dbfaults/small_tmpfs.h"
+#include "platform/filefaults/file_faults.h"
 #include "utils/system_reason.h"
 
 namespace full_disk_test {
@@ -47,23 +47,23 @@ const char* const kWriteFailed = "Грешка при запис на диска
 const std::set<std::string> kTimes = {"HS.DateTime"};
 
 // A fault of SQLite's VFS (op, rc), or with `error` set, of the C library's file calls under the
-// map folder (call_faults.h), once or from then on.
+// map folder (file_faults.h), once or from then on.
 struct Fault {
   db_faults::Op op;
   int rc;
   const char* sentence;
   int error = 0;
   bool persistent = true;
-  call_faults::Calls calls = call_faults::Calls::All;
+  file_faults::Calls calls = file_faults::Calls::All;
 
   void Arm(int n) const {
     if (error)
-      call_faults::arm(n, error, persistent, calls);
+      file_faults::arm(calls, n, error, persistent);
     else
       db_faults::arm(op, n, rc);
   }
-  int Count() const { return error ? call_faults::count(calls) : db_faults::count(op); }
-  bool Fired() const { return error ? call_faults::fired() : db_faults::fired(); }
+  int Count() const { return error ? file_faults::count(calls) : db_faults::count(op); }
+  bool Fired() const { return error ? file_faults::fired() : db_faults::fired(); }
 };
 const Fault kFaults[] = {
     {db_faults::Op::Write, SQLITE_FULL, kDiskFull},
@@ -81,16 +81,16 @@ const Fault kFileFaults[] = {
 // The sync of a folder after a rename or removal that a commit rests on (a journal kept aside, a
 // marker of a group of commits removed) fails, once: what was renamed may or may not be on the disk.
 const Fault kFolderSyncFaults[] = {
-    {{}, 0, kWriteFailed, EIO, false, call_faults::Calls::FolderSyncs},
+    {{}, 0, kWriteFailed, EIO, false, file_faults::Calls::FolderSyncs},
 };
 
 void DisarmAll() {
   db_faults::disarm();
-  call_faults::disarm();
+  file_faults::disarm();
 }
 void ResetAll() {
   db_faults::reset();
-  call_faults::reset();
+  file_faults::reset();
 }
 
 class FullDiskTest : public MapDocumentTest {
@@ -103,7 +103,7 @@ protected:
   }
   void TearDown() override {
     DisarmAll();
-    call_faults::watch({});
+    file_faults::watch({});
     MapDocumentTest::TearDown();
   }
 
@@ -168,7 +168,7 @@ protected:
              const Fault (&faults)[kinds] = kFaults) {
     Keep();
     Restore();
-    call_faults::watch(folder_);
+    file_faults::watch(folder_);
     prepare();
     const db_faults::Digest before = Digest();
     ResetAll();
