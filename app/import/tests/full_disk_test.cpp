@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -211,6 +212,57 @@ protected:
     }
   }
 
+  // Every file call of `work`, SQLite's with the program's, fails in turn with each of
+  // kFileFaults, every `stride`th call from the first (they run to hundreds). A run that reports
+  // success leaves the map of a run that never failed. A run that failed leaves the map as before;
+  // only where the disk stays failed may the numbers and widths it raised in Layer.bin stay, until
+  // the map is opened again with the disk well, which gives them back. The work done again then
+  // gives the map of a run that never failed.
+  void SweepEveryCall(const std::function<std::string()>& work,
+                      const std::function<void(const std::string&, const Fault&)>& check, int stride) {
+    Keep();
+    Restore();
+    file_faults::watch(folder_);
+    const db_faults::Digest before = Digest();
+    ResetAll();
+    ASSERT_EQ("", work());
+    const int calls = file_faults::count();
+    const db_faults::Digest whole = Digest();
+    ASSERT_NE(before, whole);
+    std::cout << "file calls " << calls << ", every " << stride << "th swept\n";
+    for (const Fault& fault : kFileFaults) {
+      int failed = 0;
+      for (int n = 1; n <= calls; n += stride) {
+        SCOPED_TRACE(std::to_string(fault.error) + (fault.persistent ? " from call " : " at call ") +
+                     std::to_string(n) + " of " + std::to_string(calls));
+        Restore();
+        fault.Arm(n);
+        const std::string failure = work();
+        const bool fired = fault.Fired();
+        DisarmAll();
+        if (!fired) continue;
+        if (failure.empty()) {
+          EXPECT_EQ("", db_faults::differences(Digest(), whole));
+          continue;
+        }
+        ++failed;
+        check(failure, fault);
+        if (fault.persistent) {
+          EXPECT_EQ("", db_faults::differences(WithoutLayerBin(Digest()), WithoutLayerBin(before)));
+          EXPECT_TRUE(Reopened());
+        }
+        EXPECT_EQ("", db_faults::differences(Digest(), before));
+        EXPECT_EQ("", work());
+        EXPECT_EQ("", db_faults::differences(Digest(), whole));
+      }
+      EXPECT_GT(failed, 0) << fault.error << " " << fault.persistent;
+    }
+  }
+  static db_faults::Digest WithoutLayerBin(db_faults::Digest digest) {
+    std::erase_if(digest, [](const auto& table) { return table.first.ends_with("Layer.bin"); });
+    return digest;
+  }
+
   // The sentence of the cause, naming a file of the map, and none of SQLite's words.
   void ExpectTold(const std::string& failure, const Fault& fault) {
     // Where SQLite keeps no errno of a file call (a journal it could not open), the cause is the
@@ -246,6 +298,14 @@ TEST_F(FullDiskTest, AnImportWhoseFolderSyncFailsIsTakenBackWhole) {
   folder_ = doc_->Path;
   Sweep([] {}, [&] { return Import(); },
         [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFolderSyncFaults);
+}
+
+// Every file call of the import, SQLite's too, fails in turn.
+TEST_F(FullDiskTest, AnImportFailsWholeAtEveryFileCall) {
+  doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  SweepEveryCall([&] { return Import(); },
+                 [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, 2);
 }
 
 // A "Стоп" at every question of the import and in each of its phases after the reading: the map is
