@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -162,11 +161,12 @@ protected:
   // each kind; then every call of each kind in turn fails, and `check` sees the failure. After it
   // the map is as before, also opened anew where `reopen` (the work leaves nothing open that a
   // close would end), its layers' counters of numbers with it, and the work done again, on the map
-  // as it stands, leaves the map of a run that never failed, byte for byte in Layer.bin.
+  // as it stands, leaves the map of a run that never failed, byte for byte in Layer.bin. Every
+  // `stride`th call from the first where the calls run to hundreds.
   template <std::size_t kinds = std::size(kFaults)>
   void Sweep(const std::function<void()>& prepare, const std::function<std::string()>& work,
              const std::function<void(const std::string&, const Fault&)>& check, bool reopen,
-             const Fault (&faults)[kinds] = kFaults) {
+             const Fault (&faults)[kinds] = kFaults, int stride = 1, bool dueAtOpen = false) {
     Keep();
     Restore();
     file_faults::watch(folder_);
@@ -182,7 +182,7 @@ protected:
       const Fault& fault = faults[f];
       ASSERT_GT(calls[f], 0) << f;
       int failed = 0;
-      for (int n = 1; n <= calls[f]; ++n) {
+      for (int n = 1; n <= calls[f]; n += stride) {
         SCOPED_TRACE(std::to_string(f) + " at " + std::to_string(n) + " of " + std::to_string(calls[f]));
         Restore();
         prepare();
@@ -198,9 +198,13 @@ protected:
         }
         ++failed;
         check(failure, fault);
-        EXPECT_EQ("", db_faults::differences(Digest(), before));
+        // Where `dueAtOpen` and the disk stays failed, the numbers and widths the run raised in
+        // Layer.bin may stay until the map is opened again with the disk well.
+        const bool due = dueAtOpen && fault.persistent;
+        EXPECT_EQ("", due ? db_faults::differences(WithoutLayerBin(Digest()), WithoutLayerBin(before))
+                          : db_faults::differences(Digest(), before));
         // Room again, on the map still open or on the map opened anew, in turn.
-        if (reopen && n % 2 == 0) {
+        if (due || (reopen && n % 2 == 0)) {
           EXPECT_TRUE(Reopened());
           EXPECT_EQ("", db_faults::differences(Digest(), before));
         }
@@ -212,52 +216,6 @@ protected:
     }
   }
 
-  // Every file call of `work`, SQLite's with the program's, fails in turn with each of
-  // kFileFaults, every `stride`th call from the first (they run to hundreds). A run that reports
-  // success leaves the map of a run that never failed. A run that failed leaves the map as before;
-  // only where the disk stays failed may the numbers and widths it raised in Layer.bin stay, until
-  // the map is opened again with the disk well, which gives them back. The work done again then
-  // gives the map of a run that never failed.
-  void SweepEveryCall(const std::function<std::string()>& work,
-                      const std::function<void(const std::string&, const Fault&)>& check, int stride) {
-    Keep();
-    Restore();
-    file_faults::watch(folder_);
-    const db_faults::Digest before = Digest();
-    ResetAll();
-    ASSERT_EQ("", work());
-    const int calls = file_faults::count();
-    const db_faults::Digest whole = Digest();
-    ASSERT_NE(before, whole);
-    std::cout << "file calls " << calls << ", every " << stride << "th swept\n";
-    for (const Fault& fault : kFileFaults) {
-      int failed = 0;
-      for (int n = 1; n <= calls; n += stride) {
-        SCOPED_TRACE(std::to_string(fault.error) + (fault.persistent ? " from call " : " at call ") +
-                     std::to_string(n) + " of " + std::to_string(calls));
-        Restore();
-        fault.Arm(n);
-        const std::string failure = work();
-        const bool fired = fault.Fired();
-        DisarmAll();
-        if (!fired) continue;
-        if (failure.empty()) {
-          EXPECT_EQ("", db_faults::differences(Digest(), whole));
-          continue;
-        }
-        ++failed;
-        check(failure, fault);
-        if (fault.persistent) {
-          EXPECT_EQ("", db_faults::differences(WithoutLayerBin(Digest()), WithoutLayerBin(before)));
-          EXPECT_TRUE(Reopened());
-        }
-        EXPECT_EQ("", db_faults::differences(Digest(), before));
-        EXPECT_EQ("", work());
-        EXPECT_EQ("", db_faults::differences(Digest(), whole));
-      }
-      EXPECT_GT(failed, 0) << fault.error << " " << fault.persistent;
-    }
-  }
   static db_faults::Digest WithoutLayerBin(db_faults::Digest digest) {
     std::erase_if(digest, [](const auto& table) { return table.first.ends_with("Layer.bin"); });
     return digest;
@@ -300,12 +258,14 @@ TEST_F(FullDiskTest, AnImportWhoseFolderSyncFailsIsTakenBackWhole) {
         [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFolderSyncFaults);
 }
 
-// Every file call of the import, SQLite's too, fails in turn.
+// Every second file call of the import, SQLite's with its own (they run to two hundred), fails in
+// turn: where the disk stays failed, the numbers the run raised come back at the next open.
 TEST_F(FullDiskTest, AnImportFailsWholeAtEveryFileCall) {
   doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
   folder_ = doc_->Path;
-  SweepEveryCall([&] { return Import(); },
-                 [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, 2);
+  Sweep([] {}, [&] { return Import(); },
+        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFileFaults, 2,
+        true);
 }
 
 // A "Стоп" at every question of the import and in each of its phases after the reading: the map is
