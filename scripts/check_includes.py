@@ -13,7 +13,7 @@ Inside the libraries of the registers the family folders stand on floors too (FA
 first): a family includes nothing of a family above its own, nor of another family of its floor,
 but for the includes FAMILY_LEFT names with the reason; an exception that is gone is a fault.
 
-Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE, target_link_libraries)
+Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE or OBJECT, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
 benchmarks). A compiled library owns the folders of its SOURCES and of the sources target_sources
 adds to it (a folder of headers only is named by listing its headers there); an interface target
@@ -161,6 +161,10 @@ def read_targets(root):
         for args in calls(text, "add_library"):
             if len(args) >= 2 and args[1] == "INTERFACE":
                 targets.setdefault(args[0], ({here}, [], [], False, set()))
+            elif len(args) >= 3 and args[1] == "OBJECT":
+                # Objects linked into a program: compiled, owning its sources' folders.
+                targets[args[0]] = (source_folders(here, args[2:]) or {here}, [], [], True,
+                                    source_files(here, args[2:]))
         for args in calls(text, "target_link_libraries"):
             if args[0] not in targets:
                 continue

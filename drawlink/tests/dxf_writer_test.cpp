@@ -24,10 +24,10 @@
 #include "drawlink/dxf_polylines.h"
 #include "drawlink/dxf_reader.h"
 #include "drawlink/dxf_texts.h"
-#include "platform/dbfaults/call_faults.h"
 #include "platform/dbfaults/small_tmpfs.h"
 #include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
+#include "platform/filefaults/file_faults.h"
 
 namespace drawlink {
 namespace dxf_writer_test {
@@ -321,11 +321,11 @@ TEST(DxfWriter, AFailureAtAnyFileCallOfASaveNamesTheCauseAndLeavesAWholeFile) {
   drawing.add_layer(LayerOf("A", 3));
   for (int i = 0; i < 3000; ++i)
     drawing.add_entity_to_layer(std::make_unique<Point_>(WCS_Z, Point3D{i * 1.5, i * 2.5, 3}, 7), "A");
-  call_faults::watch(folder.path());
-  call_faults::reset();
+  file_faults::watch(folder.path());
+  file_faults::reset();
   drawing.save_to_file(file.string());
   const std::string whole = readFileBytes(file);
-  const int calls = call_faults::count();
+  const int calls = file_faults::count();
   ASSERT_GE(calls, 3);
   const struct {
     int error;
@@ -335,11 +335,11 @@ TEST(DxfWriter, AFailureAtAnyFileCallOfASaveNamesTheCauseAndLeavesAWholeFile) {
     for (int n = 1; n <= calls; ++n) {
       SCOPED_TRACE(std::to_string(fault.error) + " at " + std::to_string(n));
       std::ofstream(file) << "old";
-      call_faults::arm(n, fault.error, false);
+      file_faults::arm(file_faults::Calls::All, n, fault.error, false);
       EXPECT_THAT([&] { drawing.save_to_file(file.string()); },
                   ::testing::ThrowsMessage<Exception>(::testing::StrEq(std::string(fault.cause) + "файлът " +
                                                                        file.string() + " не може да се запише.")));
-      call_faults::disarm();
+      file_faults::disarm();
       // After the rename only the folder's sync is left to fail: the new file is whole in place.
       const std::string found = readFileBytes(file);
       EXPECT_TRUE(found == "old" || found == whole) << found.size();
@@ -347,7 +347,7 @@ TEST(DxfWriter, AFailureAtAnyFileCallOfASaveNamesTheCauseAndLeavesAWholeFile) {
           1, std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()));
     }
   }
-  call_faults::watch({});
+  file_faults::watch({});
 }
 
 // What other programs refuse or misread is never written: a line break inside a value, characters

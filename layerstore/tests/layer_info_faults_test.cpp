@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,16 +33,16 @@ namespace layer_info_faults_test {
 namespace fs = std::filesystem;
 
 struct Fault {
-  file_faults::Op op;
+  file_faults::Calls calls;
   int error;
   bool persistent;
   const char* sentence;
 };
 const Fault kFaults[] = {
-    {file_faults::Op::Write, EIO, false, "Грешка при запис на диска: файлът "},
-    {file_faults::Op::Write, ENOSPC, true, "Няма свободно място на диска: файлът "},
-    {file_faults::Op::Sync, EIO, true, "Грешка при запис на диска: файлът "},
-    {file_faults::Op::Sync, ENOSPC, false, "Няма свободно място на диска: файлът "},
+    {file_faults::Calls::Writes, EIO, false, "Грешка при запис на диска: файлът "},
+    {file_faults::Calls::Writes, ENOSPC, true, "Няма свободно място на диска: файлът "},
+    {file_faults::Calls::Syncs, EIO, true, "Грешка при запис на диска: файлът "},
+    {file_faults::Calls::Syncs, ENOSPC, false, "Няма свободно място на диска: файлът "},
 };
 
 class LayerInfoFaults : public ::testing::Test {
@@ -57,12 +58,11 @@ protected:
       return true;
     }();
     ASSERT_TRUE(leftOut);
-    const std::string root = folder_.string();
-    file_faults::setFilter([root](const std::string& path) { return path.rfind(root, 0) == 0; });
+    file_faults::watch(folder_);
   }
   void TearDown() override {
     file_faults::disarm();
-    file_faults::setFilter(nullptr);
+    file_faults::watch({});
     fs::remove_all(folder_);
   }
   std::string Folder() const { return folder_.string() + "/"; }
@@ -116,29 +116,30 @@ void DrawARun(TLayerInfoFile& run, std::vector<int>& drawn) {
 TEST_F(LayerInfoFaults, AFailedWriteOrSyncFailsTheRunAndNoNumberIsHandedOutTwice) {
   TLayerInfoFile::CreateLayerInfoFile(Folder().c_str());
   const std::string before = Bytes();
-  int calls[file_faults::kOps] = {};
+  std::map<file_faults::Calls, int> calls;
   {
     file_faults::Scope scope;
     TLayerInfoFile run(Folder().c_str());
     std::vector<int> drawn;
     DrawARun(run, drawn);
-    for (int op = 0; op < file_faults::kOps; ++op)
-      calls[op] = file_faults::count(static_cast<file_faults::Op>(op));
+    for (const file_faults::Calls kind : file_faults::kKinds)
+      calls[kind] = file_faults::count(kind);
     run.GiveBack();
     ASSERT_EQ(before, Bytes());
   }
   int swept = 0;
   for (const Fault& fault : kFaults) {
-    const int total = calls[static_cast<int>(fault.op)];
+    const int total = calls[fault.calls];
     ASSERT_GT(total, 0);
     for (int n = 1; n <= total; ++n) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(fault.op)) + " " + std::to_string(fault.error) +
-                   " at " + std::to_string(n) + " of " + std::to_string(total));
+      SCOPED_TRACE(std::to_string(static_cast<int>(fault.calls)) + " " +
+                   std::to_string(fault.error) + " at " + std::to_string(n) + " of " +
+                   std::to_string(total));
       ++swept;
       std::vector<int> drawn;
       std::string failure;
       TLayerInfoFile run(Folder().c_str());
-      file_faults::arm(fault.op, n, fault.error, fault.persistent);
+      file_faults::arm(fault.calls, n, fault.error, fault.persistent);
       try {
         DrawARun(run, drawn);
       } catch (const Exception& e) {
@@ -213,7 +214,7 @@ TEST_F(LayerInfoFaults, CountersBehindTheRowsRiseToThem) {
     file_faults::Scope scope;
     EXPECT_EQ(
         2, file.RaiseToRows([&](int counter) { return rows[static_cast<std::size_t>(counter)]; }));
-    EXPECT_EQ(1, file_faults::count(file_faults::Op::Sync));
+    EXPECT_EQ(1, file_faults::count(file_faults::Calls::Syncs));
     close(fd);
   }
   EXPECT_EQ(500, file.Get_MaxInfo(1));
@@ -222,7 +223,7 @@ TEST_F(LayerInfoFaults, CountersBehindTheRowsRiseToThem) {
   EXPECT_EQ(200, file.Get_HS_MaxInfo());
   file.NextInfo(1, value);
   EXPECT_EQ(501, value);
-  file_faults::arm(file_faults::Op::Write, 1, EIO);
+  file_faults::arm(file_faults::Calls::Writes, 1, EIO, true);
   std::string failure;
   try {
     file.RaiseToRows([](int) { return 1000; });
@@ -265,7 +266,7 @@ TEST_F(LayerInfoFaults, ASlotLeftBehindIsNamedOrFreedAgain) {
   EXPECT_NE(std::string::npos, message.find("\"Поправка на БД...\"")) << message;
 
   layer.BeginRedaction({100, 100, 200, 200}, "");
-  file_faults::arm(file_faults::Op::Write, 1, EIO);
+  file_faults::arm(file_faults::Calls::Writes, 1, EIO, true);
   EXPECT_THROW(layer.CancelRedaction(), Exception);
   EXPECT_FALSE(layer.Get_InRedaction());
   file_faults::disarm();

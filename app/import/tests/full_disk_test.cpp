@@ -26,11 +26,11 @@
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer.h"
-#include "platform/dbfaults/call_faults.h"
 #include "platform/dbfaults/fault_vfs.h"
 #include "platform/dbfaults/map_digest.h"
 #include "platform/dbfaults/read_only_bind.h"
 #include "platform/dbfaults/small_tmpfs.h"
+#include "platform/filefaults/file_faults.h"
 #include "utils/system_reason.h"
 
 namespace full_disk_test {
@@ -47,23 +47,23 @@ const char* const kWriteFailed = "Грешка при запис на диска
 const std::set<std::string> kTimes = {"HS.DateTime"};
 
 // A fault of SQLite's VFS (op, rc), or with `error` set, of the C library's file calls under the
-// map folder (call_faults.h), once or from then on.
+// map folder (file_faults.h), once or from then on.
 struct Fault {
   db_faults::Op op;
   int rc;
   const char* sentence;
   int error = 0;
   bool persistent = true;
-  call_faults::Calls calls = call_faults::Calls::All;
+  file_faults::Calls calls = file_faults::Calls::All;
 
   void Arm(int n) const {
     if (error)
-      call_faults::arm(n, error, persistent, calls);
+      file_faults::arm(calls, n, error, persistent);
     else
       db_faults::arm(op, n, rc);
   }
-  int Count() const { return error ? call_faults::count(calls) : db_faults::count(op); }
-  bool Fired() const { return error ? call_faults::fired() : db_faults::fired(); }
+  int Count() const { return error ? file_faults::count(calls) : db_faults::count(op); }
+  bool Fired() const { return error ? file_faults::fired() : db_faults::fired(); }
 };
 const Fault kFaults[] = {
     {db_faults::Op::Write, SQLITE_FULL, kDiskFull},
@@ -81,16 +81,16 @@ const Fault kFileFaults[] = {
 // The sync of a folder after a rename or removal that a commit rests on (a journal kept aside, a
 // marker of a group of commits removed) fails, once: what was renamed may or may not be on the disk.
 const Fault kFolderSyncFaults[] = {
-    {{}, 0, kWriteFailed, EIO, false, call_faults::Calls::FolderSyncs},
+    {{}, 0, kWriteFailed, EIO, false, file_faults::Calls::FolderSyncs},
 };
 
 void DisarmAll() {
   db_faults::disarm();
-  call_faults::disarm();
+  file_faults::disarm();
 }
 void ResetAll() {
   db_faults::reset();
-  call_faults::reset();
+  file_faults::reset();
 }
 
 class FullDiskTest : public MapDocumentTest {
@@ -103,7 +103,7 @@ protected:
   }
   void TearDown() override {
     DisarmAll();
-    call_faults::watch({});
+    file_faults::watch({});
     MapDocumentTest::TearDown();
   }
 
@@ -161,14 +161,15 @@ protected:
   // each kind; then every call of each kind in turn fails, and `check` sees the failure. After it
   // the map is as before, also opened anew where `reopen` (the work leaves nothing open that a
   // close would end), its layers' counters of numbers with it, and the work done again, on the map
-  // as it stands, leaves the map of a run that never failed, byte for byte in Layer.bin.
+  // as it stands, leaves the map of a run that never failed, byte for byte in Layer.bin. Every
+  // `stride`th call from the first where the calls run to hundreds.
   template <std::size_t kinds = std::size(kFaults)>
   void Sweep(const std::function<void()>& prepare, const std::function<std::string()>& work,
              const std::function<void(const std::string&, const Fault&)>& check, bool reopen,
-             const Fault (&faults)[kinds] = kFaults) {
+             const Fault (&faults)[kinds] = kFaults, int stride = 1, bool dueAtOpen = false) {
     Keep();
     Restore();
-    call_faults::watch(folder_);
+    file_faults::watch(folder_);
     prepare();
     const db_faults::Digest before = Digest();
     ResetAll();
@@ -181,7 +182,7 @@ protected:
       const Fault& fault = faults[f];
       ASSERT_GT(calls[f], 0) << f;
       int failed = 0;
-      for (int n = 1; n <= calls[f]; ++n) {
+      for (int n = 1; n <= calls[f]; n += stride) {
         SCOPED_TRACE(std::to_string(f) + " at " + std::to_string(n) + " of " + std::to_string(calls[f]));
         Restore();
         prepare();
@@ -197,9 +198,13 @@ protected:
         }
         ++failed;
         check(failure, fault);
-        EXPECT_EQ("", db_faults::differences(Digest(), before));
+        // Where `dueAtOpen` and the disk stays failed, the numbers and widths the run raised in
+        // Layer.bin may stay until the map is opened again with the disk well.
+        const bool due = dueAtOpen && fault.persistent;
+        EXPECT_EQ("", due ? db_faults::differences(WithoutLayerBin(Digest()), WithoutLayerBin(before))
+                          : db_faults::differences(Digest(), before));
         // Room again, on the map still open or on the map opened anew, in turn.
-        if (reopen && n % 2 == 0) {
+        if (due || (reopen && n % 2 == 0)) {
           EXPECT_TRUE(Reopened());
           EXPECT_EQ("", db_faults::differences(Digest(), before));
         }
@@ -209,6 +214,11 @@ protected:
       }
       EXPECT_GT(failed, 0) << f;
     }
+  }
+
+  static db_faults::Digest WithoutLayerBin(db_faults::Digest digest) {
+    std::erase_if(digest, [](const auto& table) { return table.first.ends_with("Layer.bin"); });
+    return digest;
   }
 
   // The sentence of the cause, naming a file of the map, and none of SQLite's words.
@@ -246,6 +256,16 @@ TEST_F(FullDiskTest, AnImportWhoseFolderSyncFailsIsTakenBackWhole) {
   folder_ = doc_->Path;
   Sweep([] {}, [&] { return Import(); },
         [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFolderSyncFaults);
+}
+
+// Every second file call of the import, SQLite's with its own (they run to two hundred), fails in
+// turn: where the disk stays failed, the numbers the run raised come back at the next open.
+TEST_F(FullDiskTest, AnImportFailsWholeAtEveryFileCall) {
+  doc_ = &NewMap("Импорт", cad4_contour_map::kEkatte);
+  folder_ = doc_->Path;
+  Sweep([] {}, [&] { return Import(); },
+        [&](const std::string& failure, const Fault& fault) { ExpectTold(failure, fault); }, true, kFileFaults, 2,
+        true);
 }
 
 // A "Стоп" at every question of the import and in each of its phases after the reading: the map is

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,8 +60,8 @@ const Fault kFaults[] = {
     {EIO, false, "Грешка при запис на диска: файлът "},
     {ENOSPC, true, "Няма свободно място на диска: файлът "},
 };
-constexpr file_faults::Op kOps[] = {file_faults::Op::Write, file_faults::Op::Sync, file_faults::Op::Rename,
-                                    file_faults::Op::Unlink};
+constexpr file_faults::Calls kKinds[] = {file_faults::Calls::Writes, file_faults::Calls::Syncs,
+                                         file_faults::Calls::Renames, file_faults::Calls::Removals};
 
 // The files of the three formats: two land properties each, from `from` on.
 std::string Cad4File(const fs::path& dir, int from, int count) {
@@ -129,6 +130,7 @@ protected:
   void TearDown() override {
     file_faults::disarm();
     file_faults::setFilter(nullptr);
+    file_faults::watch({});
     sync_points::SetObserver(nullptr);
     MapDocumentTest::TearDown();
   }
@@ -139,6 +141,7 @@ protected:
     // The calls of the layers' own files: Layer.bin, the runs' claims beside it, and the syncs of
     // the layer folders that hold them. The commit group's and the saves' files have a sweep of
     // their own.
+    file_faults::watch(folder_);
     const std::string root = fs::weakly_canonical(folder_).string();
     file_faults::setFilter([root](const std::string& path) {
       if (path.rfind(root, 0) != 0) return false;
@@ -216,23 +219,23 @@ protected:
     std::vector<std::string> wholeReports;
     file_faults::reset();
     EXPECT_EQ("", work(wholeReports));
-    int calls[file_faults::kOps] = {};
-    for (const file_faults::Op op : kOps) calls[static_cast<int>(op)] = file_faults::count(op);
+    std::map<file_faults::Calls, int> calls;
+    for (const file_faults::Calls kind : kKinds) calls[kind] = file_faults::count(kind);
     const db_faults::Digest whole = Digest();
     EXPECT_NE(before, whole);
-    EXPECT_GT(calls[static_cast<int>(file_faults::Op::Write)], 0);
-    EXPECT_GT(calls[static_cast<int>(file_faults::Op::Sync)], 0);
+    EXPECT_GT(calls[file_faults::Calls::Writes], 0);
+    EXPECT_GT(calls[file_faults::Calls::Syncs], 0);
     int swept = 0, asBefore = 0, asWhole = 0, half = 0;
-    for (const file_faults::Op op : kOps) {
+    for (const file_faults::Calls kind : kKinds) {
       for (const Fault& fault : kFaults) {
-        for (int n = 1; n <= calls[static_cast<int>(op)]; ++n) {
-          SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + " errno " + std::to_string(fault.error) + " at " +
-                       std::to_string(n) + " of " + std::to_string(calls[static_cast<int>(op)]));
+        for (int n = 1; n <= calls[kind]; ++n) {
+          SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " errno " + std::to_string(fault.error) +
+                       " at " + std::to_string(n) + " of " + std::to_string(calls[kind]));
           Restore();
           prepare();
           ++swept;
           std::vector<std::string> reports;
-          file_faults::arm(op, n, fault.error, fault.persistent);
+          file_faults::arm(kind, n, fault.error, fault.persistent);
           const std::string failure = work(reports);
           const bool fired = file_faults::fired();
           file_faults::disarm();
@@ -389,7 +392,7 @@ protected:
     if (child == 0) {
       doc_ = &OpenMap(folder_.string());
       prepare();
-      file_faults::track(folder_);
+      file_faults::track();
       gCutAt = cutAt;
       gSyncPoints = 0;
       sync_points::SetObserver(CutAtChosenSyncPoint);

@@ -20,9 +20,9 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"
-#include "platform/dbfaults/call_faults.h"
 #include "platform/dbfaults/map_digest.h"
 #include "platform/dbfaults/tests/member_tables.h"
+#include "platform/filefaults/file_faults.h"
 
 namespace file_calls_test {
 
@@ -48,7 +48,7 @@ protected:
     Restore();
   }
   void TearDown() override {
-    call_faults::watch({});
+    file_faults::watch({});
     for (const fs::path& p : {root_, kept(), keep()}) fs::remove_all(p);
   }
 
@@ -95,10 +95,10 @@ protected:
 };
 
 TEST_F(FileCallsTest, AFailureAtAnyFileCallLeavesEveryDatabaseAsBeforeOrEveryOneAsAfter) {
-  call_faults::watch(root_);
-  call_faults::reset();
+  file_faults::watch(root_);
+  file_faults::reset();
   ASSERT_EQ("", Work());
-  const int calls = call_faults::count();
+  const int calls = file_faults::count();
   ASSERT_GT(calls, 20);
   const struct {
     int error;
@@ -117,10 +117,10 @@ TEST_F(FileCallsTest, AFailureAtAnyFileCallLeavesEveryDatabaseAsBeforeOrEveryOne
         std::vector<std::shared_ptr<db::Database>> open;
         for (const fs::path& f : members_) open.push_back(db::Database::open(f.string()));
         for (const auto& database : open) database->tableNames();
-        call_faults::arm(n, cause.error, persistent);
+        file_faults::arm(file_faults::Calls::All, n, cause.error, persistent);
         const std::string failure = Work();
-        const bool fired = call_faults::fired();
-        call_faults::disarm();
+        const bool fired = file_faults::fired();
+        file_faults::disarm();
         const db_faults::Digest found = db_faults::digestOf(root_);
         if (failure.empty()) {
           // A call whose failure the commit need not mind (a kept journal removed after the commit
@@ -150,8 +150,8 @@ TEST_F(FileCallsTest, AFailureAtAnyFileCallLeavesEveryDatabaseAsBeforeOrEveryOne
 // connection, which lives as long as the map, would refuse every write after the disk came back.
 // The open fails naming the file instead, and the next use opens it and writes.
 TEST_F(FileCallsTest, AReadWriteOpenThatFailedOnceIsNoReadOnlyConnection) {
-  call_faults::watch(root_);
-  call_faults::arm(1, EIO, false);
+  file_faults::watch(root_);
+  file_faults::arm(file_faults::Calls::All, 1, EIO, false);
   const auto database = db::Database::open(members_.front().string());
   try {
     database->tableNames();
@@ -161,8 +161,8 @@ TEST_F(FileCallsTest, AReadWriteOpenThatFailedOnceIsNoReadOnlyConnection) {
         "Грешка при запис на диска: файлът " + (members_.front() / "tables.sqlite").string() + " не може да се запише.",
         std::string(e.what()));
   }
-  EXPECT_TRUE(call_faults::fired());
-  call_faults::disarm();
+  EXPECT_TRUE(file_faults::fired());
+  file_faults::disarm();
   db::Table t(database, "T");
   t.open();
   member_tables::Add(t, 100);
@@ -184,8 +184,8 @@ TEST_F(FileCallsTest, APowerCutAtAnySyncPointLeavesEveryDatabaseAsBeforeOrEveryO
     if (child == 0) {
       // Nothing of the test's own may run in the child: any way out of the work ends it.
       try {
-        call_faults::watch(root_);
-        call_faults::cutAtSync(at, keep());
+        file_faults::watch(root_);
+        file_faults::cutAtSync(at, keep());
         _exit(Work().empty() ? 0 : 1);
       } catch (...) {
         _exit(2);
