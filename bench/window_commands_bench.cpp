@@ -260,9 +260,19 @@ void Report() {
                          program.View()->Panel->Redraw();
                          return 0;
                        }));
+  // What a command that clears the layer's drawing cache leaves the view: one drawing read from the
+  // tables again.
+  double fromTables = 1e9;
+  for (int i = 0; i < pairs; ++i)
+    fromTables = std::min(fromTables, Seconds([&] {
+                            program.manager.Document->Map.ClearCache();
+                            program.View()->Panel->Redraw();
+                            return 0;
+                          }));
   std::printf(
-      "Window commands over %d parcels, view open / no view, best of %d pairs; one drawing of the map %.3f s:\n",
-      kSide * kSide, pairs, drawing);
+      "Window commands over %d parcels, view open / no view, best of %d pairs; one drawing of the map %.3f s, "
+      "%.3f s read from the tables:\n",
+      kSide * kSide, pairs, drawing, fromTables);
   for (const Command& c : Commands()) {
     double alone = 1e9, viewed = 1e9;
     for (int i = 0; i < pairs; ++i) {
@@ -272,9 +282,11 @@ void Report() {
       viewed = std::min(viewed, Seconds([&] { return program.RunAction(c.action, c.window); }));
     }
     const double ratio = viewed / alone;
-    std::printf("  %-28s no view %8.3f s, view %8.3f s, ratio %.2f (at most %.1f): %s; without the one drawing %.2f\n",
-                c.name, alone, viewed, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT",
-                std::max(viewed - drawing, 0.0) / alone);
+    std::printf(
+        "  %-28s no view %8.3f s, view %8.3f s, ratio %.2f (at most %.1f): %s; without the one drawing %.2f, "
+        "without one from the tables %.2f\n",
+        c.name, alone, viewed, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT",
+        std::max(viewed - drawing, 0.0) / alone, std::max(viewed - fromTables, 0.0) / alone);
   }
 }
 

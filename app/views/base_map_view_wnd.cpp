@@ -40,6 +40,7 @@
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_pg.h"
+#include "platform/db/read_scope.h"
 #include "shapecore/free_objects_draw.h"
 #include "shapecore/map_draw.h"
 #include "shapecore/picking.h"
@@ -419,6 +420,12 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
       TBaseMapViewWnd& view;
       ~TPaintEnd() { view.Painting = false; }
     } end{*this};
+    const auto reads = qScopeGuard([this] {
+      paintReading_ = false;
+      paintReads_.clear();
+    });
+    paintReading_ = true;
+    BeginPaintReads();
     DrawMapOnly(drawer, window);
     // The engine ends a stopped drawing quietly: what was drawn stays in the picture.
     StopRequested = false;
@@ -476,7 +483,10 @@ std::int64_t SteadyMs() {
 void TBaseMapViewWnd::PaintStep() {
   std::int64_t now = SteadyMs();
   if (now - lastEventPump_ >= kEventPumpMs) {
+    // No read transaction is held while the events run: other workstations' commits wait for it.
+    paintReads_.clear();
     QApplication::processEvents();
+    if (paintReading_) BeginPaintReads();
     now = lastEventPump_ = SteadyMs();
   }
   if (now - lastScreenCopy_ > kScreenCopyMs && Panel) {
@@ -487,6 +497,20 @@ void TBaseMapViewWnd::PaintStep() {
   if (!StopRequested && Manager.Frame)
     if (TProgressMngrBase* progress = Manager.Frame->GetProgress()) StopRequested = progress->IsStopped();
   if (StopRequested) throw EStopPainting();
+}
+
+void TBaseMapViewWnd::BeginPaintReads() {
+  paintReads_.clear();
+  if (!Document || !Document->Map.Layers) return;
+  const TLayers& layers = *Document->Map.Layers;
+  for (int i = 0; i < layers.Count(); ++i)
+    if (const TLayerItem* item = layers.Item(i); item->Visible && item->Layer() && item->Layer()->Get_Database()) {
+      try {
+        paintReads_.push_back(std::make_unique<db::ReadScope>(*item->Layer()->Get_Database()));
+      } catch (const std::exception&) {
+        // A layer that cannot be read now is read row by row, and fails as it would, if drawn.
+      }
+    }
 }
 
 void TBaseMapViewWnd::DrawUsedQuads() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/framework/doc_view_base.h"
 #include "app/views/map_view_site.h"
@@ -20,6 +21,10 @@
 #include "edkit/services/view_stack.h"
 #include "shapecore/selected_prims.h"
 #include "utils/pulse.h"
+
+namespace db {
+class ReadScope;
+}
 
 class CDocManager;
 class CFilteredSelectTool;
@@ -117,6 +122,9 @@ public:
   // Between the drawing steps of the engine: lets events through, copies the picture to the
   // screen now and then, and raises EStopPainting when a stop was asked for.
   void PaintStep();
+  // The paint's reads between two turns of the events: one read transaction of each visible layer,
+  // where each row's geometry on its own would take and drop the table file's locks again.
+  void BeginPaintReads();
   void PanelResized();
   void PanelMouseMove(int x, int y);
   void PanelHint(TLocator& locator);
@@ -282,6 +290,9 @@ private:
   bool dragging_ = false;
   // When the running paint last let events through; reset by each paint.
   std::int64_t lastEventPump_ = 0;
+  // The read transactions of the paint under way; none while the events run.
+  bool paintReading_ = false;
+  std::vector<std::unique_ptr<db::ReadScope>> paintReads_;
 
   static inline int wheelSteps_ = 0;
   static inline std::int64_t lastScreenCopy_ = 0;

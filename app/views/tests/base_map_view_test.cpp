@@ -11,6 +11,8 @@
 #include "edkit/services/selected_area.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
+#include "platform/db/connection.h"
+#include "platform/db/database.h"
 
 namespace view_test {
 namespace base_map_view_test {
@@ -152,6 +154,35 @@ TEST_F(BaseViewTest, EscapeStopsALargePaintWhichKeepsWhatWasDrawnAndTheNextUpdat
 
   view_->UpdateView();
   EXPECT_EQ(full, Picture());
+}
+
+// A paint that reads the layer's rows lets the events through without a transaction of the layer
+// open: another workstation's commit would wait for it. What it reads is what the cache gives later.
+TEST_F(BaseViewTest, APaintReadingTheLayerHoldsNoTransactionWhileTheEventsRun) {
+  Edit([&] {
+    for (int i = 0; i < 300; ++i) shell_test::PlaceLine(*layer_, {i + 0.5, 0.0}, {i + 0.5, 300.0});
+  });
+  const std::shared_ptr<db::Connection> connection = layer_->Get_Database()->sharedConnection();
+  int turns = 0, held = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (!view_->Painting) return;
+    ++turns;
+    held += connection->transactionNumber() != 0;
+  });
+  view_->onPaint = [&] { probe.start(); };
+  doc_->Map.ClearCache();
+  view_->UpdateView();
+  probe.stop();
+  view_->onPaint = nullptr;
+  const QImage read = Picture();
+  EXPECT_GT(turns, 0) << "the paint let the events through";
+  EXPECT_EQ(0, held);
+  EXPECT_EQ(0u, connection->transactionNumber()) << "the paint leaves no transaction behind";
+
+  view_->UpdateView();
+  EXPECT_EQ(read, Picture()) << "the rows read in the paint's transactions are the cached ones";
 }
 
 TEST_F(BaseViewTest, AnEditShowsAtOnceAlsoWhenItComesDuringAPaint) {
