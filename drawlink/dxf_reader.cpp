@@ -309,8 +309,9 @@ bool DXF_Reader::tell_problems(const std::string& fatal) {
   for (std::size_t i = 0; i < shown; ++i) list += (i ? "\r\n" : "") + problems_[i];
   if (shown < problems_.size()) list += "\r\n... и още " + std::to_string(problems_.size() - shown);
   if (!fatal.empty()) {
-    MessageBoxes::Show(list.empty() ? fatal : fatal + "\r\n\r\n" + list, kReadErrorCaption,
-                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    // The read ends here: the box names the file, as the dialog's own error does.
+    MessageBoxes::Show((list.empty() ? fatal : fatal + "\r\n\r\n" + list) + "\r\n\r\nФайл: " + file_name_,
+                       kReadErrorCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
     return true;
   }
   if (MessageBoxes::Show(list, kWarningCaption, MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING) !=

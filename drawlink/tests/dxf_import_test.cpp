@@ -205,6 +205,9 @@ TEST_F(DxfImportTest, ZeroExtrusionsAreToldByLineAndLeaveTheMapAsItWas) {
     }
     EXPECT_EQ(import_.Import(parser).made, c.made);
     if (c.made == 0) {
+      // The read ended: its box names the file.
+      EXPECT_THAT(boxes.boxes,
+                  ElementsAre(::testing::EndsWith("\r\n\r\nФайл: " + (folder / (c.name + ".dxf")).string())));
       EXPECT_EQ(Rows(kCadastre), before);
     }
   }
