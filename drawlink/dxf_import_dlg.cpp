@@ -227,9 +227,10 @@ void TImportDXFDlg::OpenFile(const std::string& name) {
     for (const std::string& skipped : skipped_) DXFFileInfo->Messages->addItem(QString::fromStdString(skipped));
     parser_ = std::move(parser);
     opened_ = name;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     TreeView1->clear();
-    MessageBoxes::Show("Грешка при отваряне на файла " + name, windowTitle().toStdString(),
+    // With the reason, which names the line where the reader stopped.
+    MessageBoxes::Show("Грешка при отваряне на файла " + name + "\r\n" + e.what(), windowTitle().toStdString(),
                        MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
   }
   ShowUOListOrHint();

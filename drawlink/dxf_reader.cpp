@@ -3,6 +3,7 @@
 // only where an entity keeps them, so that reading allocates little more than the entities.
 #include "drawlink/dxf_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -27,6 +28,8 @@ const std::string kReading = "Reading DXF file...";
 constexpr std::size_t kProblemsShown = 20;
 const std::string kReadErrorCaption = "DXF Read Error";
 const std::string kWarningCaption = "DXF read error warning";
+// An extrusion of zero length gives the entity no plane.
+const std::string kZeroExtrusion = "Посоката на изтегляне (групи 210, 220, 230) е с нулева дължина";
 const std::string kUndefinedBlock =
     "Cannot reference an undefined BLOCK\r\n\r\n(File may not have been saved with BLOCKs)\r\n";
 
@@ -306,8 +309,9 @@ bool DXF_Reader::tell_problems(const std::string& fatal) {
   for (std::size_t i = 0; i < shown; ++i) list += (i ? "\r\n" : "") + problems_[i];
   if (shown < problems_.size()) list += "\r\n... и още " + std::to_string(problems_.size() - shown);
   if (!fatal.empty()) {
-    MessageBoxes::Show(list.empty() ? fatal : fatal + "\r\n\r\n" + list, kReadErrorCaption,
-                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+    // The read ends here: the box names the file, as the dialog's own error does.
+    MessageBoxes::Show((list.empty() ? fatal : fatal + "\r\n\r\n" + list) + "\r\n\r\nФайл: " + file_name_,
+                       kReadErrorCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
     return true;
   }
   if (MessageBoxes::Show(list, kWarningCaption, MessageBoxes::MB_OKCANCEL | MessageBoxes::MB_ICONWARNING) !=
@@ -330,6 +334,12 @@ bool DXF_Reader::read_file() {
     read_sections();
   } catch (const DXF_read_exception& e) {
     fatal = e.what();
+  } catch (const Exception& e) {
+    // Any other error ends the read: the busy box closes and the caller is told of the file.
+    if (notices_.hide) notices_.hide();
+    layers_.clear();
+    throw Exception("Файлът " + file_name_ + " не може да бъде прочетен (ред " + std::to_string(groups_->line()) +
+                    "): " + e.what());
   }
   if (p1_eq_p2_3D(extmin_, origin3D) || p1_eq_p2_3D(extmax_, origin3D)) scan_extents();
   if (notices_.hide) notices_.hide();
@@ -483,6 +493,14 @@ Entity_List* DXF_Reader::block_list() const {
   return nullptr;
 }
 
+Point3D DXF_Reader::extrusion_of(const Entity& e) const {
+  if (p1_eq_p2_3D(e.extrusion, WCS_Z)) return WCS_Z;
+  // Scaled to its largest coordinate first, so that neither tiny nor huge ones lose their direction.
+  const double largest = std::max({std::abs(e.extrusion.x), std::abs(e.extrusion.y), std::abs(e.extrusion.z)});
+  if (largest == 0) throw DXF_read_exception(kZeroExtrusion, groups_->line());
+  return normalize(p1_x_n(e.extrusion, 1 / largest));
+}
+
 bool DXF_Reader::read_entity_data(Entity& e) {
   Groups& g = *groups_;
   // An embedded object (group 101) carries groups of its own, which are not the entity's.
@@ -491,7 +509,7 @@ bool DXF_Reader::read_entity_data(Entity& e) {
     if (g.code() <= 0) {
       g.push_back();
       if (g.code() < 0) return false;
-      if (!p1_eq_p2_3D(e.extrusion, WCS_Z)) e.extrusion = normalize(e.extrusion);
+      e.extrusion = extrusion_of(e);
       return true;
     }
     if (g.code() == 101) embedded = true;
@@ -797,7 +815,7 @@ bool DXF_Reader::read_lwpolyline(std::string& layer, std::unique_ptr<DXF_Entity>
   if (vertices_.empty()) return false;
   // The vertices lie at the polyline's elevation.
   for (Point3D& v : vertices_) v.z = e.g38;
-  if (!p1_eq_p2_3D(e.extrusion, WCS_Z)) e.extrusion = normalize(e.extrusion);
+  e.extrusion = extrusion_of(e);
   layer = text(e.texts.g8);
   made = polyline_of(e, curved);
   return true;

@@ -102,6 +102,8 @@ private:
   SequenceStep next_in_sequence(std::string_view member, Entity& e);
   std::unique_ptr<DXF_Entity> polyline_of(const Entity& e, bool curved) const;
   void check_vertex_limit(std::size_t count, const char* kind) const;
+  // The entity's extrusion made a unit vector; DXF_read_exception for one of zero length.
+  Point3D extrusion_of(const Entity& e) const;
   // The groups up to the next group 0 into e; false at the end of the data.
   bool read_entity_data(Entity& e);
   DXF_Layer& layer_of(const std::string& name);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,17 @@ struct Target {
 std::vector<std::string> ImportOnce(Target& target, const std::string& input, double segment, bool intersect,
                                     bool noded) {
   std::vector<std::string> result;
+  std::unique_ptr<drawlink::TDXFParser> opened;
+  try {
+    opened = std::make_unique<drawlink::TDXFParser>(input, nullptr, nullptr, drawlink::DXF_Notices{});
+  } catch (const Exception& e) {
+    // A file the reader cannot take is refused as the import dialog refuses it, by a message naming it.
+    if (std::string(e.what()).find(input) == std::string::npos) std::abort();
+    return {e.what()};
+  }
   {
     const TTransaction undone(*target.Layer().Get_Database());
-    drawlink::TDXFParser parser(input, nullptr, nullptr, drawlink::DXF_Notices{});
+    drawlink::TDXFParser& parser = *opened;
     parser.FillTree(nullptr, nullptr);
     drawlink::TDXFImportExport import(&target.map, nullptr);
     import.DefaultLID = 1;

@@ -162,6 +162,57 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
   EXPECT_EQ(again.Import(*parser_).made, 9);
 }
 
+// Extrusions of zero length give an entity no plane: a block's ends the read with the reader's box
+// at its line, an entity's is told and passed over; a tiny one keeps its direction. The import of
+// what was read writes only that.
+TEST_F(DxfImportTest, ZeroExtrusionsAreToldByLineAndLeaveTheMapAsItWas) {
+  // Each file's line lies apart from the others', which the layer would take as the same line.
+  const auto line = [](int y) {
+    return "0\nLINE\n8\nL\n10\n0\n20\n" + std::to_string(y) + "\n11\n10\n21\n" + std::to_string(y) + "\n";
+  };
+  const std::string zero = "210\n0\n220\n0\n230\n0\n";
+  const std::string noBlocks = "0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n";
+  const std::string told =
+      "Посоката на изтегляне (групи 210, 220, 230) е с нулева дължина\r\nError occured at or near line number ";
+  struct Case {
+    std::string name, blocks, entities, version, box;
+    int made;
+  };
+  const Case cases[] = {
+      {"block", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nA\n10\n0\n20\n0\n" + zero + "0\nENDBLK\n0\nENDSEC\n",
+       line(10), "AC1009", "DXF Read Error|" + told, 0},
+      {"circle", noBlocks, "0\nCIRCLE\n8\nL\n10\n5\n20\n5\n40\n2\n" + zero + line(20), "AC1009",
+       "DXF read error warning|" + told, 1},
+      {"lwpolyline", noBlocks, "0\nLWPOLYLINE\n8\nL\n90\n2\n10\n0\n20\n5\n10\n9\n20\n5\n" + zero + line(30), "AC1015",
+       "DXF read error warning|" + told, 1},
+      {"tiny", noBlocks, "0\nCIRCLE\n8\nL\n10\n5\n20\n5\n40\n2\n230\n1e-300\n" + line(40), "AC1009", "", 2},
+  };
+  import_.Map = map_.get();
+  const ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = SmallFile(c.entities, c.version);
+    file.replace(file.find(noBlocks), noBlocks.size(), c.blocks);
+    WriteBytes(folder / (c.name + ".dxf"), file);
+    const auto before = Rows(kCadastre);
+    const BoxLog boxes;
+    TDXFParser parser((folder / (c.name + ".dxf")).string(), nullptr, nullptr, DXF_Notices{});
+    parser.FillTree(nullptr, nullptr);
+    if (c.box.empty()) {
+      EXPECT_THAT(boxes.boxes, ElementsAre());
+    } else {
+      EXPECT_THAT(boxes.boxes, ElementsAre(::testing::StartsWith(c.box)));
+    }
+    EXPECT_EQ(import_.Import(parser).made, c.made);
+    if (c.made == 0) {
+      // The read ended: its box names the file.
+      EXPECT_THAT(boxes.boxes,
+                  ElementsAre(::testing::EndsWith("\r\n\r\nФайл: " + (folder / (c.name + ".dxf")).string())));
+      EXPECT_EQ(Rows(kCadastre), before);
+    }
+  }
+}
+
 // A parcel that cuts a line already imported, refused once the line is cut: the line is back
 // whole and nothing of the parcel stays, although rows under direct write have no undo.
 TEST_F(DxfImportTest, ARefusedEntityLeavesNothingOfItself) {

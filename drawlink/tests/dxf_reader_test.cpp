@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, ReadFixtures,
 
 struct Read {
   std::vector<std::string> entities, boxes, notices, skipped;
+  std::string file;
 };
 
 Read ReadBytes(const std::string& bytes, int answer = MessageBoxes::IDOK) {
@@ -139,6 +140,7 @@ Read ReadBytes(const std::string& bytes, int answer = MessageBoxes::IDOK) {
   WriteBytes(folder / "f.dxf", bytes);
   const BoxLog boxes(answer);
   Read r;
+  r.file = (folder / "f.dxf").string();
   NoticeLog notices;
   const auto drawing = ReadDrawing(folder / "f.dxf", &r.skipped, &notices);
   drawing->remove_empty_layers_and_lists();
@@ -427,7 +429,7 @@ TEST(DxfReader, TruncatedFilesStopWithTheirMessages) {
     if (c.cutAfter == "AcDb3dPolylineVertex") {
       EXPECT_THAT(r.boxes[0], HasSubstr("\r\n\r\nError reading POLYLINE entity"));
     } else {
-      EXPECT_EQ(r.boxes[0], noEntities);
+      EXPECT_EQ(r.boxes[0], noEntities + "\r\n\r\nФайл: " + r.file);
     }
   }
 }

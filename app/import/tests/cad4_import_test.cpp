@@ -1274,4 +1274,45 @@ TEST_F(Cad4ImportTest, AParcelOfARunTakesOneSavepointAndNoReadOfItsOwnProperty) 
               import_test::One(database, "SELECT COUNT(*) FROM IMOTI WHERE ABS(GRAREA - 400) < 0.01"));
   }
 }
+// A parcel holding an enclave parcel, formed by the import: the register of each has the area of
+// its face, the outer one less the hole, as its polygon has it.
+TEST_F(Cad4ImportTest, AParcelWithAnEnclaveHasItsNetAreaInTheRegisterAndOnItsPolygon) {
+  const std::string path = Written("enclave.cad", [](TCAD4Writer& w) {
+    const TDateTime birth{40000};
+    w.StartLAYER("CADASTER");
+    Square(w, 1, 2, 1000, 2000, 100);
+    Square(w, 2, 2, 1040, 2040, 20);
+    w.PutCONTUR(2, "1.1", 1010, 2010, birth, kNullDate, std::vector<int>{1}.data(), 1);
+    w.PutCONTUR(2, "1.2", 1050, 2050, birth, kNullDate, std::vector<int>{2}.data(), 1);
+    w.EndLAYER();
+    w.StartControl("CADASTER");
+    w.PutNUMLINES(2);
+    w.PutNUMCONTURS(2);
+    w.PutNUMTEXTS(0);
+    w.EndControl();
+    cad4_contour_map::WritePropertyRows(w, 2);
+  });
+  const auto import = Make(path);
+  import->SetFormContours(true);
+  import->Execute();
+  EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
+  // 100 x 100 less the 20 x 20 enclave, and the enclave.
+  const std::vector<std::string> rows =
+      Rows(kCadastreLid, "SELECT GR_ID, GRAREA FROM IMOTI WHERE GR_ID > 0 ORDER BY ID");
+  ASSERT_EQ(rows.size(), 2u);
+  TPrimitivePG* pg = doc_->GetLayer(kCadastreLid, true)->Get_PG();
+  const double faces[] = {100 * 100 - 20 * 20, 20 * 20};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i]);
+    const int grId = std::stoi(rows[i].substr(0, rows[i].find('|')));
+    const double registered = std::stod(rows[i].substr(rows[i].find('|') + 1));
+    EXPECT_NEAR(registered, faces[i], 1e-6);
+    ASSERT_TRUE(pg->FindRecord(grId));
+    EXPECT_TRUE(pg->Get_IsFormed());
+    EXPECT_NEAR(pg->Get_Area(), faces[i], 1e-6);
+    // The enclave is nested in the outer parcel.
+    EXPECT_EQ(pg->Get_NestedPGsCount(), i == 0 ? 1 : 0);
+  }
+}
+
 }  // namespace cad4_import_test
