@@ -61,7 +61,9 @@ TEST_F(ActiveCommand, ACloseOrASwitchOfMapsIsRefusedBeforeAnyWindowGoes) {
       attempt.act();
       QCoreApplication::processEvents();
       told = boxes_.size() - before;
-      if (told > 0) EXPECT_EQ(boxes_.back().text, ShellWindows::kFinishActiveCommands);
+      if (told > 0) {
+        EXPECT_EQ(boxes_.back().text, ShellWindows::kFinishActiveCommands);
+      }
       manager_->StopLocators();
     });
     view->Action("acZoomWindow")->trigger();

@@ -133,7 +133,9 @@ TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   const NodeCounts noded = Nodes(kNoded);
   // Crossing on, a common border is one chain from the corner where it begins to the one where
   // it ends: a node of two chains is where a ring starts, none at a vertex the borders share.
-  if (scale.Crossing) EXPECT_LE(noded.two, static_cast<int>(partition.Cells.size()));
+  if (scale.Crossing) {
+    EXPECT_LE(noded.two, static_cast<int>(partition.Cells.size()));
+  }
   std::printf("%s: %zu cells, %zu borders; nodes of two chains %d, of more %d; chains %d\n", scale.Name,
               partition.Cells.size(), partition.Borders.size(), noded.two, noded.more, noded.chains);
   ExpectCellsFormed(kNoded, partition);

@@ -613,7 +613,9 @@ TEST_F(Cad3ImportTest, GraphicsDeliveredAgainMeetWhatTheLayerHolds) {
     EXPECT_EQ(c.Signs, static_cast<int>(rows("SB").size()));
     EXPECT_EQ(c.Texts, static_cast<int>(rows("TX", "TXconObjType = 0").size()));
     // A point held as it was keeps its label.
-    if (c.Heights == std::string(first.Heights)) EXPECT_EQ(labels, rows("TX", "TXconObjType <> 0"));
+    if (c.Heights == std::string(first.Heights)) {
+      EXPECT_EQ(labels, rows("TX", "TXconObjType <> 0"));
+    }
   }
 }
 
