@@ -10,8 +10,15 @@
 #include "drawlink/references_table.h"
 #include "layerstore/map.h"
 #include "utils/exception.h"
+#include "utils/message_box.h"
 
 namespace drawlink {
+
+namespace {
+
+constexpr const char* kExportCaption = "Експорт DXF";
+
+}  // namespace
 
 TExportDXFDlg::TExportDXFDlg(QWidget* owner, TMap* map, ViewWindow viewWindow, std::filesystem::path iniFile)
     : TDXFRunDlg(owner, "ExportDXFDlg", "AutoCAD DXF експорт", " Списък на съответствията ", true),
@@ -81,7 +88,8 @@ void TExportDXFDlg::butSaveAsClick() {
 
 void TExportDXFDlg::btnImpExpClick() {
   if (edFile->text().isEmpty()) return;
-  Run([this] {
+  const std::string file = edFile->text().toStdString();
+  const RunEnd end = Run([this, &file] {
     TDXFImportExport run(map_, List.get());
     if (WindowComboBox->currentIndex() == kCurrentWindow) {
       const std::optional<TUWindow> window = viewWindow_ ? viewWindow_() : std::nullopt;
@@ -102,8 +110,15 @@ void TExportDXFDlg::btnImpExpClick() {
     run.DoSymbols = s.SymbolsCheckBox->isChecked();
     DXFExpSettings->ApplyColours();
     run.OnProgress = [this](double increment) { return OnProgressChange(increment); };
-    run.Export(edFile->text().toStdString());
+    run.Export(file);
   });
+  // A failure was shown by the run; the other ends say where the drawing went, or that it went nowhere.
+  if (end == RunEnd::kStopped)
+    MessageBoxes::Show("Експортът е прекъснат. Файлът " + file + " не е записан.", kExportCaption,
+                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  else if (end == RunEnd::kDone)
+    MessageBoxes::Show("Картата е експортирана във файла " + file, kExportCaption,
+                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONINFORMATION);
 }
 
 }  // namespace drawlink

@@ -280,23 +280,51 @@ public:
 
 private:
   void Step() {
-    if (looking_) return;  // a page walk settles events, this timer's among them
+    if (looking_ || opening_) return;  // a page walk settles events, this timer's among them
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
       if (!qobject_cast<QFileDialog*>(dialog)) {
         dialogs.push_back(command + ": " + Name(dialog));
         looking_ = true;
         log_.LookAtPages(dialog, dialog, command);
         looking_ = false;
+        if (OpenInformation(dialog)) return;
       }
       dialog->reject();
       return;
     }
     if (documents_.IsCommandActive()) documents_.StopLocators();
   }
+  // The information a dialog's own commands show about what it lists ("За избраната карта..." of the
+  // list of maps), each kind of dialog once: run after this step, so that this timer looks at the
+  // dialogs they open; the dialog is closed at the next step.
+  bool OpenInformation(QDialog* dialog) {
+    const QString kind = QString::fromStdString(Name(dialog));
+    if (opened_.contains(kind)) return false;
+    opened_.insert(kind);
+    std::vector<QPointer<QAction>> informing;
+    for (QAction* action : dialog->findChildren<QAction*>())
+      if (action->objectName().startsWith("ac") && action->objectName().endsWith("Info") && action->isEnabled())
+        informing.emplace_back(action);
+    if (informing.empty()) return false;
+    opening_ = true;
+    QTimer::singleShot(0, dialog, [this, informing, where = command] {
+      for (const QPointer<QAction>& action : informing) {
+        if (!action) continue;
+        command = where + ", " + action->objectName().toStdString();
+        opening_ = false;
+        action->trigger();
+      }
+      command = where;
+      opening_ = false;
+    });
+    return true;
+  }
   CDocManager& documents_;
   FaultLog& log_;
   QTimer timer_;
   bool looking_ = false;
+  bool opening_ = false;  // a dialog's information commands are about to run
+  QSet<QString> opened_;
 };
 
 class DialogWalkAtScreen : public program_test::ProgramTest {
@@ -307,6 +335,8 @@ protected:
     setUp_ = true;
     // The Word documents' templates, for the dialogs of "Документи".
     ASSERT_GT(CopyFolder(ExecutableFolder() / "Templates", program_ / "Templates", "*"), 0);
+    // The map lies as deep as a surveyor's maps do: its location is longer than a box's least width.
+    config_->MapsRootPath = (dir_ / "Карти на общината" / "Кадастрални карти на землищата").string() + "/";
     CMapDocument& map = NewMap("Обход");
     for (int lid : {kCadastreLid, kRegulationLid, kForestryLid}) ASSERT_TRUE(map.GetLayer(lid, true)) << lid;
     ASSERT_TRUE(map.SetCurrentLayer(kCadastreLid, true));
@@ -586,6 +616,7 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
   };
   EXPECT_TRUE(walked("floor scheme: ")) << "the cadastre window over a floor scheme";
   EXPECT_TRUE(walked("Btn: QDialog")) << "a dialog that a sheet's own button opens";
+  EXPECT_TRUE(walked("acMapInfo: QDialog TMapInfoDlg")) << "the information of a map in the list of maps";
 
   std::string faults;
   for (const std::string& fault : log.faults) faults += "\n  " + fault;

@@ -131,11 +131,17 @@ TEST_F(DxfDialogsTest, TheExportDialogExportsTheMapAndTheViewsWindow) {
   TExportDXFDlg dialog(
       nullptr, map_.get(), [&view] { return view; }, ini_);
   const auto file = scratch_ / "map.dxf";
+  const std::string written = "Експорт DXF|Картата е експортирана във файла " + file.string();
   // No file named: nothing at all.
   dialog.btnImpExp->click();
   EXPECT_EQ(dialog.CGauge1->value(), 0);
   dialog.edFile->setText(QString::fromStdString(file.string()));
-  dialog.btnImpExp->click();
+  {
+    // The end says where the file went.
+    const BoxLog boxes;
+    dialog.btnImpExp->click();
+    EXPECT_THAT(boxes.boxes, ElementsAre(written));
+  }
   const auto entities = Read(file);
   EXPECT_EQ(entities.size(), 10u);
   // Each map layer on a DXF layer of its own, as the automatic export of the settings names them.
@@ -155,7 +161,11 @@ TEST_F(DxfDialogsTest, TheExportDialogExportsTheMapAndTheViewsWindow) {
     EXPECT_TRUE(dialog.btnImpExp->isEnabled());
   }
   view = TUWindow{0, 0, 27, 27};
-  dialog.btnImpExp->click();
+  {
+    const BoxLog boxes;
+    dialog.btnImpExp->click();
+    EXPECT_THAT(boxes.boxes, ElementsAre(written));
+  }
   EXPECT_EQ(Read(file).size(), 3u);
 }
 
@@ -164,6 +174,7 @@ TEST_F(DxfDialogsTest, WhileTheExportRunsOnlyAStopIsTaken) {
   const auto file = scratch_ / "stopped.dxf";
   dialog.edFile->setText(QString::fromStdString(file.string()));
   dialog.show();
+  const BoxLog boxes;
   bool checked = false;
   QTimer::singleShot(0, &dialog, [&] {
     checked = true;
@@ -179,6 +190,9 @@ TEST_F(DxfDialogsTest, WhileTheExportRunsOnlyAStopIsTaken) {
   dialog.btnImpExp->click();
   EXPECT_TRUE(checked);
   EXPECT_FALSE(std::filesystem::exists(file));
+  // The stop says that no file was written, naming it.
+  EXPECT_THAT(boxes.boxes,
+              ElementsAre("Експорт DXF|Експортът е прекъснат. Файлът " + file.string() + " не е записан."));
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_TRUE(dialog.btnImpExp->isEnabled());
   dialog.btnEnd->click();

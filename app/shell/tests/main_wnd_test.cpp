@@ -615,9 +615,9 @@ TEST_F(MainWindowCommandsTest, TheDxfCommandsExportTheViewsWindowAndImportIntoTh
 // The export from the menu of a map of several layers, each with chains of two classes and a text:
 // per map layer every object lies on the DXF layer of its layer's number; by kind on the layer of
 // that number, the kind and the class, as ezdxf reads the file.
-TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLayer) {
-  CMapDocument& document = NewMap();
-  RegisterDxfWindows(windows_);
+// Every layer of the map that holds chains and texts gets two chains of classes 1 and 2 and a text of
+// class 3; their LIDs.
+std::vector<int> FillLayersForExport(CMapDocument& document) {
   TMap& map = document.Map;
   std::vector<int> lids;
   for (int i = 0; i < map.Layers->Count(); ++i) {
@@ -632,6 +632,31 @@ TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLaye
     });
     lids.push_back(lid);
   }
+  return lids;
+}
+
+// "TYPE|layer" of each polyline and text of the file as ezdxf reads it; a failed audit, or an entity on
+// a layer the file's layer table does not hold, is a failure.
+std::multiset<std::string> EntityLayers(const std::vector<std::string>& dump) {
+  std::multiset<std::string> layerOf;
+  std::set<std::string> table;
+  for (const std::string& line : dump) {
+    EXPECT_NE(line.rfind("AUDIT", 0), 0u) << line;
+    if (line.rfind("LAYER|", 0) == 0) table.insert(line.substr(6, line.find('|', 6) - 6));
+  }
+  for (const std::string& line : dump) {
+    if (line.rfind("POLYLINE|", 0) != 0 && line.rfind("TEXT|", 0) != 0) continue;
+    const std::size_t name = line.find('|') + 1, end = line.find('|', name);
+    EXPECT_TRUE(table.count(line.substr(name, end - name))) << line << " lies on a layer outside the table";
+    layerOf.insert(line.substr(0, end));
+  }
+  return layerOf;
+}
+
+TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLayer) {
+  CMapDocument& document = NewMap();
+  RegisterDxfWindows(windows_);
+  const std::vector<int> lids = FillLayersForExport(document);
   ASSERT_GE(lids.size(), 2u) << "a map of several layers";
   struct Mode {
     bool byType;
@@ -654,12 +679,7 @@ TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLaye
       dialog->btnEnd->click();
     });
     Act("acDXFExport")->trigger();
-    std::multiset<std::string> layerOf;
-    for (const std::string& line : runReader(EZDXF_DUMP_SCRIPT, file)) {
-      EXPECT_NE(line.rfind("AUDIT", 0), 0u) << line;
-      if (line.rfind("POLYLINE|", 0) == 0 || line.rfind("TEXT|", 0) == 0)
-        layerOf.insert(line.substr(0, line.find('|', line.find('|') + 1)));
-    }
+    const std::multiset<std::string> layerOf = EntityLayers(runReader(EZDXF_DUMP_SCRIPT, file));
     std::multiset<std::string> expected;
     for (const int lid : lids) {
       expected.insert("POLYLINE|" + mode.layer(lid, "POLYLINE", 1));
@@ -668,6 +688,48 @@ TEST_F(MainWindowCommandsTest, TheDxfExportPutsEachMapLayerOrKindOnItsOwnDxfLaye
     }
     EXPECT_EQ(layerOf, expected) << (mode.byType ? "by kind" : "per map layer");
   }
+}
+
+// The export by the correspondence list made in the dialog as a user makes it: a layer pair, chosen in
+// the list, and the pairs of its chains; those chains lie on the pair's DXF layer, the rest on the default
+// one, and the export ends saying where the file went.
+TEST_F(MainWindowCommandsTest, TheDxfExportByTheCorrespondenceListPutsPairedObjectsOnTheirLayers) {
+  CMapDocument& document = NewMap();
+  RegisterDxfWindows(windows_);
+  const std::vector<int> lids = FillLayersForExport(document);
+  ASSERT_GE(lids.size(), 2u) << "a map of several layers";
+  const std::filesystem::path file = dir_ / "по_списък.dxf";
+  std::size_t mark = 0;
+  whenModal<drawlink::TExportDXFDlg>([&](drawlink::TExportDXFDlg* dialog) {
+    dialog->edFile->setText(QString::fromStdString(file.string()));
+    dialog->DXFExpSettings->cbAutoExport->setChecked(false);
+    dialog->DXFExpSettings->edDXFLayer->setText("Общ");
+    drawlink::TDXFNewLayerDLG& layer = *dialog->DXFNewLayerDLG;
+    dialog->btnNewLayer->click();
+    layer.cbTarvixLayer->setCurrentIndex(layer.cbTarvixLayer->findData(lids[0]));
+    layer.cbTarvixLayerChange();
+    layer.edDXFLayer->setText("Граници 1");
+    layer.BitBtn1->click();
+    auto* pair = dialog->ScrollBox1->findChild<QLabel*>("Layer0");
+    ASSERT_NE(pair, nullptr);
+    QTest::mouseClick(pair, Qt::LeftButton);
+    drawlink::TDXFNewPrimDLG& primitive = *dialog->DXFNewPrimDLG;
+    dialog->btnNewPrim->click();
+    primitive.cbPrimType->setCurrentIndex(primitive.cbPrimType->findText("Вериги"));
+    primitive.cbPrimTypeChange();
+    ASSERT_EQ(primitive.cbTarvixPrimType->count(), 3) << "all, and the two classes of chains";
+    primitive.BitBtn1->click();
+    mark = boxes_.size();
+    dialog->btnImpExp->click();
+    dialog->btnEnd->click();
+  });
+  Act("acDXFExport")->trigger();
+  std::multiset<std::string> expected{"POLYLINE|Граници_1", "POLYLINE|Граници_1", "TEXT|Общ"};
+  for (std::size_t i = 1; i < lids.size(); ++i) expected.insert({"POLYLINE|Общ", "POLYLINE|Общ", "TEXT|Общ"});
+  EXPECT_EQ(EntityLayers(runReader(EZDXF_DUMP_SCRIPT, file)), expected);
+  ASSERT_EQ(boxes_.size(), mark + 1);
+  EXPECT_EQ(boxes_[mark].caption, "Експорт DXF");
+  EXPECT_EQ(boxes_[mark].text, "Картата е експортирана във файла " + file.string());
 }
 
 TEST_F(MainWindowTest, ABundleFileNamingAMissingOrDamagedLineShapeFileStillOpensTheMapWithOneWarning) {

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +21,9 @@ using namespace MessageBoxes;
 
 namespace {
 constexpr int kPathWidth = 320;  // room for a map path of a few folders
+// A line box's size hint is made for 17 characters "x"; the cursor after the last character takes a
+// pixel or two; the dialog's frame and margins stay on the screen.
+constexpr int kHintCharacters = 17, kCursorRoom = 4, kScreenRoom = 80;
 }  // namespace
 
 std::vector<RepairLayer> MapRepairLayers(const std::string& mapPath) {
@@ -39,7 +44,12 @@ TMapInfoDlg::TMapInfoDlg(QWidget* owner, const std::string& path, const CDocMana
   edPath = new QLineEdit(QString::fromStdString(MapPath), this);
   edPath->setObjectName("edPath");
   edPath->setReadOnly(true);
-  edPath->setMinimumWidth(kPathWidth);
+  // The whole path shows, as wide as the screen lets the dialog be; the box's own hint holds its frame
+  // and margins around the characters it is made for.
+  const QFontMetrics metrics = edPath->fontMetrics();
+  const int frame = edPath->sizeHint().width() - metrics.horizontalAdvance(QString(kHintCharacters, 'x'));
+  const int whole = metrics.horizontalAdvance(edPath->text()) + frame + kCursorRoom;
+  edPath->setMinimumWidth(std::clamp(whole, kPathWidth, screen()->availableGeometry().width() - kScreenRoom));
   QPalette face = edPath->palette();
   face.setColor(QPalette::Base, face.color(QPalette::Button));
   edPath->setPalette(face);

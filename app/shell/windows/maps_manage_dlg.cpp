@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -54,7 +55,7 @@ constexpr int kColumnWidths[] = {64, 225, 82, 120};
 constexpr int kShownMaps = 12;
 constexpr int kSpareRows = 4;
 constexpr int kRowHeight = 18;
-constexpr int kDirListWidth = 160;
+constexpr int kDirListWidth = 160, kDirListScreenShare = 4;
 constexpr int kAdvancedGap = 5;  // the form grows by the group's height and this
 // The sort column's cells: silver, the text 3 pixels right of and 2 below the cell's corner.
 const QColor kSortColumnColor(192, 192, 192);
@@ -243,6 +244,11 @@ void TMapsManageDlg::FillDirList() {
   for (const std::string& label : FolderLabels(config_.Maps, View.FullNames))
     lbDirList->addItem(QString::fromStdString(label));
   if (lbDirList->count() > 0) lbDirList->setCurrentRow(0);
+  // A folder's own name shows whole, within a quarter of the screen; full paths scroll.
+  const int most = screen()->availableGeometry().width() / kDirListScreenShare;
+  const int frame = 2 * lbDirList->frameWidth() + lbDirList->verticalScrollBar()->sizeHint().width();
+  const int names = View.FullNames ? 0 : lbDirList->sizeHintForColumn(0) + frame;
+  lbDirList->setFixedWidth(std::clamp(names, kDirListWidth, std::max(kDirListWidth, most)));
 }
 
 void TMapsManageDlg::FillMapsGrid() {

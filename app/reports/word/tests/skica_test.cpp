@@ -156,6 +156,38 @@ TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
   }
 }
 
+// Chains that carry point numbers give them to the "Точка" column, each beside the corner it numbers.
+TEST_F(SkicaTest, ThePointNumbersOfTheOutlinesChainsFillThePointColumn) {
+  Properties();
+  // Each corner of the property numbered 100 + its easting's metres past 1000 + its northing's past 2000.
+  const auto numberOf = [](const TUPoint& p) { return 100000 + int(p.x - 1000) * 100 + int(p.y - 2000); };
+  layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+  TPrimitivePG& pg = *layer_->Get_PG();
+  ASSERT_TRUE(pg.FindRecord(own_));
+  std::vector<int> chains;
+  for (int i = 0; i < pg.Get_ChainsCount(); ++i) chains.push_back(std::abs(pg.Get_Chains(i)));
+  ASSERT_FALSE(chains.empty());
+  TPrimitiveCH& ch = *layer_->Get_CH();
+  for (const int chain : chains) {
+    ASSERT_TRUE(ch.FindRecord(chain));
+    ch.ModifyRecord();
+    for (int i = 0; i < ch.Get_PointsCount(); ++i) ch.Set_PointsInfos(i, numberOf(ch.Get_Points(i)));
+    ch.PostRecord(true, true);
+  }
+  layer_->ApplyRedaction();
+  auto dialog = Dialog();
+  const Lines lines = Printed(*dialog, "502.123");
+  const Lines points = linesOf(lines, "ROW:");
+  ASSERT_GE(points.size(), 5u);
+  EXPECT_EQ(points[0], "№ | Точка | X | Y");
+  for (int k = 1; k <= 4; ++k) {
+    const Lines cells = cellsOf(points[k]);
+    ASSERT_EQ(cells.size(), 4u) << points[k];
+    const TUPoint corner{std::stod(cells[3]), std::stod(cells[2])};
+    EXPECT_EQ(cells[1], std::to_string(numberOf(corner))) << points[k];
+  }
+}
+
 // The hatch colour picked in the dialog is the colour the picture prints: red, not blue.
 TEST_F(SkicaTest, ARedHatchPickedInTheDialogPrintsRed) {
   Properties();
