@@ -23,6 +23,7 @@
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
+#include "app/import/tests/kept_map_fixture.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/shell/tests/map_document_fixture.h"
 #include "layerstore/layer.h"
@@ -43,8 +44,6 @@ const bool kFaultsInstalled = db_faults::install();
 constexpr int kProperties = 2;
 const char* const kDiskFull = "Няма свободно място на диска: файлът ";
 const char* const kWriteFailed = "Грешка при запис на диска: файлът ";
-// The times of day two runs cannot share.
-const std::set<std::string> kTimes = {"HS.DateTime"};
 
 // A fault of SQLite's VFS (op, rc), or with `error` set, of the C library's file calls under the
 // map folder (file_faults.h), once or from then on.
@@ -93,10 +92,10 @@ void ResetAll() {
   file_faults::reset();
 }
 
-class FullDiskTest : public MapDocumentTest {
+class FullDiskTest : public KeptMapTest {
 protected:
   void SetUp() override {
-    MapDocumentTest::SetUp();
+    KeptMapTest::SetUp();
     ASSERT_TRUE(kFaultsInstalled);
     file_ = (dir_ / "small.cad").string();
     cad4_contour_map::Write(file_, kProperties);
@@ -104,7 +103,7 @@ protected:
   void TearDown() override {
     DisarmAll();
     file_faults::watch({});
-    MapDocumentTest::TearDown();
+    KeptMapTest::TearDown();
   }
 
   // The import of the small file into the open map: what it threw, empty when it went through
@@ -127,35 +126,6 @@ protected:
     for (const std::string& report : import_test::SortedReports(lists)) ADD_FAILURE() << "reported: " << report;
     return failure;
   }
-
-  db_faults::Digest Digest() { return db_faults::digestOf(folder_, kTimes); }
-
-  // Closes the map and opens it again: true when it opened without a message.
-  bool Reopened() {
-    if (manager_->Document) {
-      EXPECT_TRUE(manager_->CloseDocument(true));
-    }
-    messages_.clear();
-    doc_ = &OpenMap(folder_.string());
-    for (const std::string& m : messages_) ADD_FAILURE() << "said on opening: " << m;
-    return doc_->Opened() && messages_.empty();
-  }
-
-  // A copy of the map folder to start each step from, and its return.
-  void Keep() {
-    ASSERT_TRUE(manager_->CloseDocument(true));
-    std::filesystem::copy(folder_, kept(), std::filesystem::copy_options::recursive);
-  }
-  // The kept map.
-  void Restore() {
-    if (manager_->Document) {
-      EXPECT_TRUE(manager_->CloseDocument(true));
-    }
-    std::filesystem::remove_all(folder_);
-    std::filesystem::copy(kept(), folder_, std::filesystem::copy_options::recursive);
-    EXPECT_TRUE(Reopened());
-  }
-  std::filesystem::path kept() const { return dir_ / "kept"; }
 
   // The work swept: `prepare` (never failed) then `work` once with no fault gives the calls of
   // each kind; then every call of each kind in turn fails, and `check` sees the failure. After it
@@ -237,8 +207,6 @@ protected:
   template <std::size_t kinds>
   void SweepCadastreCascade(const Fault (&faults)[kinds]);
 
-  CMapDocument* doc_ = nullptr;
-  std::filesystem::path folder_;
   std::string file_;
 };
 

@@ -33,6 +33,7 @@
 #include "app/import/import_error_lists.h"
 #include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/import_test_support.h"
+#include "app/import/tests/kept_map_fixture.h"
 #include "app/import/tests/zem_text.h"
 #include "app/import/zem_import.h"
 #include "app/semantic/common/sd_base.h"
@@ -48,8 +49,6 @@ namespace own_file_faults_test {
 
 using namespace shell_test;
 namespace fs = std::filesystem;
-
-const std::set<std::string> kTimes = {"HS.DateTime"};
 
 struct Fault {
   int error;
@@ -117,10 +116,10 @@ struct FormatCase {
 };
 const FormatCase kFormats[] = {{"CAD4", Format::Cad4}, {"ZEM", Format::Zem}, {"CAD3", Format::Cad3}};
 
-class OwnFileFaultsTest : public MapDocumentTest {
+class OwnFileFaultsTest : public KeptMapTest {
 protected:
   void SetUp() override {
-    MapDocumentTest::SetUp();
+    KeptMapTest::SetUp();
     static const bool leftOut = [] {
       file_faults::leaveOut(reinterpret_cast<const void*>(&sqlite3_libversion));
       return true;
@@ -132,7 +131,7 @@ protected:
     file_faults::setFilter(nullptr);
     file_faults::watch({});
     sync_points::SetObserver(nullptr);
-    MapDocumentTest::TearDown();
+    KeptMapTest::TearDown();
   }
 
   void MakeMap(const char* name) {
@@ -177,33 +176,6 @@ protected:
     if (reports) *reports = import_test::SortedReports(lists);
     return failure;
   }
-
-  db_faults::Digest Digest() { return db_faults::digestOf(folder_, kTimes); }
-
-  // Closes the map and opens it again: true when it opened without a message.
-  bool Reopened() {
-    if (manager_->Document) {
-      EXPECT_TRUE(manager_->CloseDocument(true));
-    }
-    messages_.clear();
-    doc_ = &OpenMap(folder_.string());
-    for (const std::string& m : messages_) ADD_FAILURE() << "said on opening: " << m;
-    return doc_->Opened() && messages_.empty();
-  }
-  void Keep() {
-    ASSERT_TRUE(manager_->CloseDocument(true));
-    fs::remove_all(kept());
-    fs::copy(folder_, kept(), fs::copy_options::recursive);
-  }
-  void Restore() {
-    if (manager_->Document) {
-      EXPECT_TRUE(manager_->CloseDocument(true));
-    }
-    fs::remove_all(folder_);
-    fs::copy(kept(), folder_, fs::copy_options::recursive);
-    EXPECT_TRUE(Reopened());
-  }
-  fs::path kept() const { return dir_ / "kept"; }
 
   // Every call of each kind of `work` fails in turn with each fault. A work that went through all
   // the same leaves the map whole, or whole once `settle` has run (a slot freed at the next
@@ -319,9 +291,6 @@ protected:
   void ExpectNamesTheMap(const std::string& failure) {
     EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
   }
-
-  CMapDocument* doc_ = nullptr;
-  fs::path folder_;
 };
 
 class ImportFaults : public OwnFileFaultsTest, public ::testing::WithParamInterface<FormatCase> {};
@@ -458,7 +427,9 @@ protected:
               << "\n";
     EXPECT_GT(cuts, 0);
     EXPECT_GT(asBefore, 0);
-    if (!aCommit) EXPECT_GT(asWhole, 0);
+    if (!aCommit) {
+      EXPECT_GT(asWhole, 0);
+    }
     EXPECT_EQ(0, half);
   }
 };
