@@ -15,6 +15,15 @@
 
 namespace pdf_conversion_test {
 
+// Converts `files` of the folder to PDF beside them; the exit status of LibreOffice. Each test has a
+// profile of its own in its folder: two conversions at once on one profile refuse each other.
+int ConvertToPdf(const ScratchFolder& folder, const std::string& files) {
+  const std::string command = "cd '" + folder.path().string() + "' && soffice -env:UserInstallation=file://" +
+                              (folder.path() / "profile").string() + " --headless --convert-to pdf " + files +
+                              " > /dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
 TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
   ASSERT_EQ(std::system("command -v soffice > /dev/null 2>&1"), 0)
       << "soffice is missing: scripts/install-deps.sh installs LibreOffice";
@@ -25,11 +34,7 @@ TEST(PdfConversion, WordAndExcelExportsConvertWithLibreOffice) {
   job.title = {"Справка"};
   GridWordExport::WordFromGrid(folder / "words.docx", grid, job, nullptr);
   GridExcelExport::ExcelFromGrid(folder / "sheet.xlsx", grid, job, nullptr);
-  // A profile of its own beside the other temporary files, made once and reused by later runs.
-  const std::string profile = (std::filesystem::temp_directory_path() / "trv_libreoffice_profile").string();
-  const std::string command = "cd '" + folder.path().string() + "' && soffice -env:UserInstallation=file://" + profile +
-                              " --headless --convert-to pdf words.docx sheet.xlsx > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(ConvertToPdf(folder, "words.docx sheet.xlsx"), 0);
   for (const char* pdf : {"words.pdf", "sheet.pdf"}) {
     ASSERT_TRUE(std::filesystem::exists(folder / pdf)) << pdf;
     EXPECT_GT(std::filesystem::file_size(folder / pdf), 0u) << pdf;
@@ -69,11 +74,7 @@ TEST(PdfConversion, ARegisterTableKeepsItsNumbersWholeAndFillsItsPages) {
                  {"Собственици", 3, false, ""}};
   job.title = {"Регистър на имотите"};
   GridWordExport::WordFromGrid(folder / "register.docx", grid, job, nullptr);
-  const std::string profile = (std::filesystem::temp_directory_path() / "trv_libreoffice_profile").string();
-  ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && soffice -env:UserInstallation=file://" + profile +
-                         " --headless --convert-to pdf register.docx > /dev/null 2>&1")
-                            .c_str()),
-            0);
+  ASSERT_EQ(ConvertToPdf(folder, "register.docx"), 0);
   const std::string pdf = (folder / "register.pdf").string();
   ASSERT_TRUE(std::filesystem::exists(pdf));
   // Every area printed as one word: a column too narrow breaks "600.0" a character a line.
