@@ -113,6 +113,7 @@ void TDXFImportExport::Export(const std::string& fileName) {
 
 void TDXFImportExport::ExportLayer(TLayer& layer, int position, double step) {
   layerName_ = CleanLayerName(std::to_string(layer.LID));
+  layerPosition_ = position;
   chainIndexes_.clear();
   textIndexes_.clear();
   pointIndexes_.clear();
@@ -142,7 +143,7 @@ void TDXFImportExport::ExportLayer(TLayer& layer, int position, double step) {
   }
 }
 
-TDXFImportExport::ExportTarget TDXFImportExport::Target(TLayer& layer, int kind, int userIndex, Colour fallback) {
+TDXFImportExport::ExportTarget TDXFImportExport::Target(int kind, int userIndex, Colour fallback) {
   if (AutoExport) {
     if (!ByType) return {layerName_, layerColour_};
     struct Infix {
@@ -171,7 +172,7 @@ TDXFImportExport::ExportTarget TDXFImportExport::Target(TLayer& layer, int kind,
                                                     : kDxfText;
   TRefPrimitiveRecord primitive;
   TRefLayerRecord pair;
-  if (RefTable && RefTable->FindPrimitive(layer.LID, dxfType, userIndex, primitive, pair)) {
+  if (RefTable && RefTable->FindPrimitive(layerPosition_, dxfType, userIndex, primitive, pair)) {
     const std::string name = CleanLayerName(pair.DxfLayer);
     return {name.empty() ? DefaultDxfLayer : name, Colour(primitive.Colour)};
   }
@@ -185,7 +186,7 @@ void TDXFImportExport::ExportChains(TLayer& layer) {
   std::vector<Point3D> vertices;
   for (bool hit = find.FindFirst(ch, window_, 0, Map->GetPrimitiveFilter(&layer, prim_kind::Chain)); hit;
        hit = find.FindNext()) {
-    const ExportTarget to = Target(layer, prim_kind::Chain, ch->Get_UserIndex(), PolylineColour);
+    const ExportTarget to = Target(prim_kind::Chain, ch->Get_UserIndex(), PolylineColour);
     vertices.clear();
     for (int i = 0; i < ch->Get_PointsCount(); ++i) {
       const TUPoint p = ch->Get_Points(i);
@@ -201,7 +202,7 @@ void TDXFImportExport::ExportTexts(TLayer& layer, bool labels) {
   if (!tx) return;
   TFind find;
   for (bool hit = find.FindFirst(tx, window_, 0, Map->GetPrimitiveFilter(&layer, kind)); hit; hit = find.FindNext()) {
-    const ExportTarget to = Target(layer, kind, labels ? tx->Get_LabelUsrIndex() : tx->Get_UserIndex(), TextColour);
+    const ExportTarget to = Target(kind, labels ? tx->Get_LabelUsrIndex() : tx->Get_UserIndex(), TextColour);
     std::string text = tx->Get_Text();
     if (labels) text = text.substr(0, text.find(';'));
     const TUPoint p = tx->Get_Pos();
@@ -220,7 +221,7 @@ void TDXFImportExport::ExportPoints(TLayer& layer) {
   TFind find;
   for (bool hit = find.FindFirst(gs, window_, 0, Map->GetPrimitiveFilter(&layer, prim_kind::GeoPoint)); hit;
        hit = find.FindNext()) {
-    const ExportTarget to = Target(layer, prim_kind::GeoPoint, gs->Get_UserIndex(), PointColour);
+    const ExportTarget to = Target(prim_kind::GeoPoint, gs->Get_UserIndex(), PointColour);
     const TUPoint p = gs->Get_Pos();
     drawing_->AddPoint(to.layer, {p.x, p.y, gs->Get_Height()}, to.colour);
   }
@@ -233,7 +234,7 @@ void TDXFImportExport::ExportSymbols(TLayer& layer) {
   for (bool hit = find.FindFirst(sb, window_, 0, Map->GetPrimitiveFilter(&layer, prim_kind::Symbol)); hit;
        hit = find.FindNext()) {
     const int userIndex = sb->Get_UserIndex();
-    const ExportTarget to = Target(layer, prim_kind::Symbol, userIndex, SymbolColour);
+    const ExportTarget to = Target(prim_kind::Symbol, userIndex, SymbolColour);
     TSymbolBundle bundle{};
     if (!Bundles ||
         Bundles->GetBundleRepr(BundleKind::kSymbols, layer.Get_ViewIndex(prim_kind::Symbol, userIndex), bundle) != 0)

@@ -167,7 +167,7 @@ private:
   };
   void ReportProgress(double step);
   void ExportLayer(TLayer& layer, int position, double step);
-  ExportTarget Target(TLayer& layer, int kind, int userIndex, Colour fallback);
+  ExportTarget Target(int kind, int userIndex, Colour fallback);
   void ExportChains(TLayer& layer);
   void ExportTexts(TLayer& layer, bool labels);
   void ExportPoints(TLayer& layer);
@@ -192,6 +192,7 @@ private:
   TUWindow window_{};
   bool useWindow_ = false;
   std::string layerName_;
+  int layerPosition_ = 0;
   Colour layerColour_ = 0;
   // By-type mode: the user indexes of the current map layer that have their DXF layer, by kind;
   // texts and labels share one list.

@@ -86,8 +86,8 @@ void TDXFNewLayerDLG::cbTarvixLayerChange() {
 void TDXFNewLayerDLG::BitBtn1Click() {
   const int index = cbTarvixLayer->currentIndex();
   if (!edDXFLayer->text().isEmpty() && index >= 0)
-    list_->AddLayer({edDXFLayer->text().toStdString(), cbTarvixLayer->itemData(index).toInt(), 0,
-                     Joined(edDXFLayer->text(), cbTarvixLayer->itemText(index))});
+    list_->AddLayer(
+        {edDXFLayer->text().toStdString(), index, 0, Joined(edDXFLayer->text(), cbTarvixLayer->itemText(index))});
   hide();
 }
 
@@ -140,7 +140,10 @@ void TDXFNewPrimDLG::cbPrimTypeChange() {
 
 int TDXFNewPrimDLG::SelectedLid() const {
   if (list_->SelectedLayer < 0 || list_->SelectedLayer >= list_->Count()) return -1;
-  return list_->Layers[std::size_t(list_->SelectedLayer)]->Record.MapLayer;
+  // The pair names its map layer by its position in the map's list.
+  const int position = list_->Layers[std::size_t(list_->SelectedLayer)]->Record.MapLayer;
+  if (!map_ || position < 0 || position >= map_->Layers->Count()) return -1;
+  return map_->Layers->Item(position)->LID;
 }
 
 void TDXFNewPrimDLG::RefreshUOList() {
@@ -209,7 +212,7 @@ bool TDXFNewPrimDLG::AddAllOfKind() {
 
 void TDXFNewPrimDLG::BitBtn1Click() {
   const int kindItem = cbPrimType->currentIndex(), objectItem = cbTarvixPrimType->currentIndex();
-  if (SelectedLid() < 0) {
+  if (list_->SelectedLayer < 0 || list_->SelectedLayer >= list_->Count()) {
     // Without a selected layer pair there are no user objects to offer: the list tells why it refuses.
     list_->AddPrimitive({-1, int(Panel1->colour()), "", DxfKind, 0}, true);
   } else if (kindItem > 0 && objectItem > 0) {

@@ -23,7 +23,7 @@ public:
 
   QLabel *Label1, *Label2;
   QLineEdit* edDXFLayer;
-  QComboBox* cbTarvixLayer;  // filled by the export dialog, each item with its LID
+  QComboBox* cbTarvixLayer;  // filled by the export dialog in the order of the map's list, each item with its LID
   QPushButton *BitBtn1, *BitBtn2;
   int ChosenLayer = 0;
 

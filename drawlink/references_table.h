@@ -30,7 +30,9 @@ enum DxfKind {
 // Texts are UTF-8 here and at most 255 bytes of Windows-1251 in the file.
 struct TRefLayerRecord {
   std::string DxfLayer;
-  int MapLayer = 0;  // the LID of the map layer
+  // The map layer: its position in the map's layer list for the export, its LID for the import, as
+  // the lists other programs write number it.
+  int MapLayer = 0;
   int PrimitiveCount = 0;
   std::string Caption;
   bool operator==(const TRefLayerRecord&) const = default;

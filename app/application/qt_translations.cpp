@@ -72,30 +72,37 @@ void SettleLocales() {
 namespace {
 
 // The texts of Qt's print dialog that its Bulgarian catalogue leaves in English.
+constexpr std::pair<const char*, const char*> kLeftByQt[] = {
+    {"Double Sided Printing", "Двустранен печат"},
+    {"Off", "Изключен"},
+    {"Long side binding", "Подвързване по дългата страна"},
+    {"Short side binding", "Подвързване по късата страна"},
+    {"Pages", "Страници"},
+};
+
 class LeftByQtTranslator : public QTranslator {
 public:
   using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
   QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
-    static const std::pair<const char*, const char*> kTexts[] = {
-        {"Double Sided Printing", "Двустранен печат"},
-        {"Off", "Изключен"},
-        {"Long side binding", "Подвързване по дългата страна"},
-        {"Short side binding", "Подвързване по късата страна"},
-        {"Pages", "Страници"},
-    };
     // Only the print dialogs' own: another window's "Off" may mean something else.
     const std::string_view of = context ? context : "";
     if (of.find("Print") == std::string_view::npos && of.find("Cups") == std::string_view::npos &&
         of.find("PageSetup") == std::string_view::npos)
       return {};
-    for (const auto& [english, bulgarian] : kTexts)
+    for (const auto& [english, bulgarian] : kLeftByQt)
       if (std::string_view(source) == english) return QString::fromUtf8(bulgarian);
     return {};
   }
 };
 
 }  // namespace
+
+std::vector<std::string> QtTextsTranslatedHere() {
+  std::vector<std::string> texts;
+  for (const auto& [english, bulgarian] : kLeftByQt) texts.emplace_back(english);
+  return texts;
+}
 
 bool LoadQtTranslations(QCoreApplication& application) {
   // Searched after Qt's own, installed after it, for what that leaves.

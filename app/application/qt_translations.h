@@ -3,6 +3,9 @@
 // qt6-translations-l10n, and the dates of Qt's dialogs (the file dialog's columns, the calendars).
 #pragma once
 
+#include <string>
+#include <vector>
+
 class QCoreApplication;
 
 // Before the application object is made, which reads its locale from the environment once: dates in
@@ -18,3 +21,6 @@ void SettleLocales();
 // translation is not installed, in which case Qt's texts stay English and the program's message
 // boxes still read Bulgarian (they name their buttons themselves).
 bool LoadQtTranslations(QCoreApplication& application);
+// The English texts of Qt's own dialogs that Qt's Bulgarian catalogue leaves and the program
+// translates itself.
+std::vector<std::string> QtTextsTranslatedHere();

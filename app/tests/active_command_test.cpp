@@ -1,6 +1,7 @@
 // Closing or switching maps while a command runs on the map view, with the program's real windows:
-// "Отвори..." (Ctrl+O), "Затвори", "Нова..." and the end of the program are refused before any
-// window closes or the list of maps shows, and the register window the user opened stays.
+// "Отвори..." (Ctrl+O), "Затвори", "Нова...", "Изход" (Ctrl+X) and the end of the program are
+// refused before any window closes or the list of maps shows, and the register window the user
+// opened stays.
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
@@ -41,6 +42,7 @@ TEST_F(ActiveCommand, ACloseOrASwitchOfMapsIsRefusedBeforeAnyWindowGoes) {
       {"Отвори... (Ctrl+O)", [&] { Act("acOpenMap")->trigger(); }},
       {"Затвори", [&] { Act("acCloseMap")->trigger(); }},
       {"Нова...", [&] { Act("acNewMap")->trigger(); }},
+      {"Изход (Ctrl+X)", [&] { Act("acExitApp")->trigger(); }},
       {"the end of the program", [&] { window_->close(); }},
   };
   for (const auto& attempt : attempts) {

@@ -6,8 +6,8 @@
 // area, no control (on a scroll area's page too) is smaller than its text needs, no box scrolls its
 // text (but a path in a box the user types in), no grid cuts a title or a cell of its first rows or
 // shows fewer than three rows, no list cuts an item in sight (but a hint list, which shows a row
-// too wide for it in a hint), and none reaches outside the widget that holds it; a record page
-// saved as it was shown leaves every column of its row as stored.
+// too wide for it in a hint), none reaches outside the widget that holds it and none shows an English
+// text of Qt's catalogue; a record page saved as it was shown leaves every column of its row as stored.
 // The offscreen platform takes its screen size from a file at the start of a process, so each size
 // runs in a process of its own, this program again.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -43,6 +44,7 @@
 #include <functional>
 #include <set>
 
+#include "app/application/qt_translations.h"
 #include "app/semantic/cadastre/imot_records.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
@@ -208,6 +210,53 @@ std::vector<std::string> QuotedRow(const std::shared_ptr<db::Database>& database
   return row;
 }
 
+// Qt's standard buttons as Qt names them in English (its platform theme's texts); "OK" is left
+// out, being the program's own word on its buttons and message boxes too.
+constexpr const char* kQtButtonTexts[] = {"Save",       "Save All", "Open",  "&Yes",   "Yes to &All",     "&No",
+                                          "N&o to All", "Abort",    "Retry", "Ignore", "Close",           "Cancel",
+                                          "Discard",    "Help",     "Apply", "Reset",  "Restore Defaults"};
+
+// The English texts of Qt's catalogue that a Bulgarian dialog must not show, each as a whole word:
+// the standard buttons' that Qt's Bulgarian catalogue gives a Bulgarian word (so loaded), and
+// those the program translates where that catalogue leaves them.
+const std::vector<QRegularExpression>& QtEnglish() {
+  static const std::vector<QRegularExpression> words = [] {
+    std::vector<QString> texts;
+    for (const char* text : kQtButtonTexts)
+      if (QCoreApplication::translate("QPlatformTheme", text) != QString::fromLatin1(text))
+        texts.push_back(QString::fromLatin1(text));
+    EXPECT_GT(texts.size(), std::size(kQtButtonTexts) / 2) << "Qt's Bulgarian catalogue is loaded";
+    for (const std::string& text : QtTextsTranslatedHere()) texts.push_back(QString::fromStdString(text));
+    std::vector<QRegularExpression> out;
+    for (const QString& text : texts)
+      out.emplace_back("(^|[^\\p{L}])" + QRegularExpression::escape(QString(text).remove('&')) + "($|[^\\p{L}])");
+    return out;
+  }();
+  return words;
+}
+
+// The texts of the window's controls that show an English word of Qt's: its title, the texts of
+// its buttons and labels, the titles of its groups, the tooltips of its widgets.
+std::vector<std::string> EnglishFaults(QWidget* window) {
+  std::vector<std::string> faults;
+  const auto look = [&](const QWidget* w, const QString& shown, const char* what) {
+    const QString text = QString(shown).remove('&');
+    for (const QRegularExpression& word : QtEnglish())
+      if (const QRegularExpressionMatch m = word.match(text); m.hasMatch())
+        faults.push_back(Name(window) + ": " + Name(w) + " shows Qt's English in its " + what + " '" +
+                         text.toStdString() + "'");
+  };
+  look(window, window->windowTitle(), "title");
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisibleTo(window)) continue;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) look(w, label->text(), "text");
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) look(w, button->text(), "text");
+    if (const auto* group = qobject_cast<const QGroupBox*>(w)) look(w, group->title(), "title");
+    look(w, w->toolTip(), "tooltip");
+  }
+  return faults;
+}
+
 void Settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   QCoreApplication::processEvents();
@@ -218,6 +267,7 @@ class FaultLog {
 public:
   void Look(QWidget* window, const std::string& where) {
     for (const std::string& fault : LayoutFaults(window)) Record(where + ": " + fault);
+    for (const std::string& fault : EnglishFaults(window)) Record(where + ": " + fault);
   }
   // The window as it shows, then each other page of each of its tab widgets in turn, the pages of
   // a page too; each tab widget shows the page it showed before after.
@@ -333,6 +383,8 @@ protected:
     if (!std::getenv(kWalkScreen)) GTEST_SKIP() << "run by DialogWalk.AtBothScreenSizes in a process per size";
     ProgramTest::SetUp();
     setUp_ = true;
+    // Qt's texts in Bulgarian, as the program loads them.
+    ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()));
     // The Word documents' templates, for the dialogs of "Документи".
     ASSERT_GT(CopyFolder(ExecutableFolder() / "Templates", program_ / "Templates", "*"), 0);
     // The map lies as deep as a surveyor's maps do: its location is longer than a box's least width.
@@ -364,6 +416,13 @@ protected:
     records_.land = cadastre.Imoti().AddImot(number, 1001);
     number.identn = 1;
     records_.building = cadastre.Imoti().AddImot(number, 1002);
+    // Codes as an import brings them, some of them not listed by the classifier, which a sheet shows
+    // and must keep.
+    for (const std::string& codes :
+         {"NTP = 2100, NTP_n14 = 2100, VIDT = 99, KAT = 7, ZAKON = 55, WTYPE = 9, COMMENT = 'от файл' WHERE ID = " +
+              std::to_string(records_.land),
+          "VIDS = 10, CONSTR = 77, FUNC = 9999, FUNC_n14 = 9999 WHERE ID = " + std::to_string(records_.building)})
+      db::Query(cadastre.Database, "UPDATE IMOTI SET " + codes).exec();
     // The owner's right on the parcel, for the rows of the rights list.
     TSDPravoData right;
     right.imot_id = static_cast<std::uint32_t>(records_.land), right.person_id = records_.owner;
@@ -398,6 +457,22 @@ protected:
         return child;
     ADD_FAILURE() << "no register window on the current layer";
     return nullptr;
+  }
+  // A record page saved as it was shown writes nothing: every column of its row stays byte for byte.
+  static void ExpectSavedAsStored(QMdiSubWindow* child, const std::string& page, const std::function<void()>& show,
+                                  const std::shared_ptr<db::Database>& database, const std::string& table,
+                                  std::int32_t id) {
+    SCOPED_TRACE(page);
+    const std::vector<std::string> before = QuotedRow(database, table, id);
+    show();
+    Settle();
+    QPushButton* button = nullptr;
+    for (QPushButton* shown : child->widget()->findChildren<QPushButton*>("SaveBtn"))
+      if (shown->isVisibleTo(child)) button = shown;
+    ASSERT_NE(button, nullptr);
+    button->click();
+    Settle();
+    EXPECT_EQ(QuotedRow(database, table, id), before);
   }
   std::string folder_;
   struct {
@@ -515,19 +590,17 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
         Settle();
       }
     }
-    // A record page saved as it was shown writes nothing: every column of its row stays byte for byte.
-    for (const auto& [page, id] : {std::pair{"Имот", records_.land}, std::pair{"Сграда", records_.building}}) {
-      SCOPED_TRACE(page);
-      const auto& database = cadastre.Cadaster().Database;
-      const std::vector<std::string> before = QuotedRow(database, "IMOTI", id);
-      cadastre.ShowImot(id);
-      Settle();
-      auto* save = cadastre.Pages->currentWidget()->findChild<QPushButton*>("SaveBtn");
-      ASSERT_NE(save, nullptr);
-      save->click();
-      Settle();
-      EXPECT_EQ(QuotedRow(database, "IMOTI", id), before);
-    }
+    const struct {
+      const char* page;
+      const char* table;
+      std::int32_t id;
+      std::function<void()> show;
+    } saved[] = {
+        {"Имот", "IMOTI", records_.land, [&] { cadastre.ShowImot(records_.land); }},
+        {"Сграда", "IMOTI", records_.building, [&] { cadastre.ShowImot(records_.building); }},
+        {"Собственик", "PERSONS", records_.owner, [&] { cadastre.ShowPerson(records_.owner); }},
+    };
+    for (const auto& c : saved) ExpectSavedAsStored(child, c.page, c.show, cadastre.Cadaster().Database, c.table, c.id);
     const std::function<void(QMenu&)> runMenu = [&](QMenu& menu) {
       for (QAction* action : menu.actions()) {
         if (action->menu()) runMenu(*action->menu());

@@ -2,18 +2,25 @@
 // preview lays the map on is the sheet the printer prints on, read back from the PDF file by
 // poppler; a map that no sheet holds is refused with the ways to make it fit and the form stays, so
 // that the scale it names prints; a print without preview starts from the sheet that holds it, not
-// from the last print's. The form's number boxes show their numbers whole.
+// from the last print's. The form's number boxes show their numbers whole, and the printer dialog
+// speaks Bulgarian where Qt's own catalogue leaves English.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "app/application/qt_translations.h"
 #include "app/reports/print/map_print_dlg.h"
 #include "app/reports/print/print_preview_dlg.h"
 #include "app/reports/print/tests/pdf_reader.h"
@@ -154,6 +161,48 @@ TEST_F(PrintSheet, APrintWithoutPreviewStartsFromTheSheetThatHoldsItNotFromTheLa
   const print_test::PdfInfo info = print_test::InfoOf(small);
   EXPECT_NEAR(std::max(info.widthPt, info.heightPt), kA4Long, 0.5) << "А4, not the sheet of the print before";
   EXPECT_EQ(ErrorTexts(), std::vector<std::string>{});
+}
+
+// Every text of the dialog's labels, buttons and groups, shown or on a page not in sight.
+std::vector<std::string> Texts(const QWidget& dialog) {
+  std::vector<std::string> texts;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+  for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+    texts.push_back(button->text().remove('&').toStdString());
+  for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) texts.push_back(group->title().toStdString());
+  return texts;
+}
+
+TEST_F(PrintSheet, ThePrinterDialogShowsQtsTextsInBulgarian) {
+  ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()));
+  std::vector<std::string> texts;
+  Showings<TMapPrintDlg> showings({[&](TMapPrintDlg& d) {
+    TypeWindow(d, "1000", "2100", "1200");
+    d.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
+    whenModal<QPrintDialog>([&](QPrintDialog* setup) {
+      texts = Texts(*setup);
+      setup->reject();
+    });
+    QTest::mouseClick(d.bnOK, Qt::LeftButton);
+    d.reject();
+  }});
+  Act("acPrintMap")->trigger();
+  // The other tests see Qt untranslated.
+  qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+  EXPECT_TRUE(showings.Done());
+  ASSERT_FALSE(texts.empty()) << "the printer dialog came up";
+  const struct {
+    const char* english;
+    const char* bulgarian;
+  } cases[] = {{"Double Sided Printing", "Двустранен печат"},
+               {"Off", "Изключен"},
+               {"Long side binding", "Подвързване по дългата страна"},
+               {"Short side binding", "Подвързване по късата страна"},
+               {"Cancel", "Отказ"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), c.english), 0) << c.english;
+    EXPECT_GT(std::count(texts.begin(), texts.end(), c.bulgarian), 0) << c.bulgarian;
+  }
 }
 
 }  // namespace print_sheet_test

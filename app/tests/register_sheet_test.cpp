@@ -1,8 +1,10 @@
 // The cadastre's record sheet over an imported map, with the program's real windows: a sheet saved
 // after one edit writes that field alone and leaves every other column of its row as it was, a code
-// the classifier does not list among them, and shows such a code as it is.
+// the classifier does not list among them, and shows such a code as it is; a code typed in a right's
+// code box and left with Tab is the one the right is saved with.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include "app/import/tests/import_test_support.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/cadastre/sd_persons.h"
 #include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
 #include "formkit/clf_selector.h"
 #include "formkit/tests/events_quiet.h"
@@ -100,6 +103,49 @@ TEST_F(RegisterSheet, ASaveAfterOneEditLeavesEveryOtherColumnAsStored) {
     widget_test::RunUntilQuiet();
     EXPECT_EQ(Changed(before, Row(map, id)), std::vector<std::string>{"COMMENT: NULL -> 'огледан'"});
   }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(RegisterSheet, ACodeTypedInARightsCodeBoxAndLeftWithTabIsSaved) {
+  OpenParcelsMap(1);
+  CMapDocument& map = *manager_->Document;
+  const auto& database = map.RegisterOf(kCadastreLid)->Database;
+  const std::int32_t land = std::stoi(import_test::One(database, "SELECT MIN(ID) FROM IMOTI"));
+  auto& cadastre = *map.RegisterOf<CSDCadaster>(kCadastreLid);
+  TSDPersonData owner;
+  owner.person = "7001", owner.name = "Иван Петров", owner.subtype = 1;
+  const std::int32_t person = cadastre.Persons().AddPerson(owner);
+  window_->show();
+  TSemanticDataViewWnd* cadastreWindow = OpenRegister();
+  ASSERT_NE(cadastreWindow, nullptr);
+  cadastreWindow->NewPravo(land, person);
+  window_->activateWindow();
+  widget_test::RunUntilQuiet();
+  QWidget* page = cadastreWindow->Pages->currentWidget();
+  ASSERT_NE(page, nullptr);
+  // Each code by the keys alone: typed into its box, the box left with Tab.
+  for (const auto& [box, code] : {std::pair{"clfPravotype", "3"}, std::pair{"clfDocType", "1"}}) {
+    auto* selector = page->findChild<TClfSelector*>(box);
+    ASSERT_NE(selector, nullptr) << box;
+    selector->NumberBox()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), selector->NumberBox());
+    typeText(selector->NumberBox(), code);
+    QTest::keyClick(selector->NumberBox(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), selector->NumberBox()) << "Tab leaves the box";
+  }
+  for (const auto& [box, text] :
+       {std::pair{"edDocnum", "12/2024"}, std::pair{"edChPart", "1"}, std::pair{"edZnPart", "1"}}) {
+    auto* edit = page->findChild<QLineEdit*>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    typeText(edit, text);
+  }
+  auto* save = page->findChild<QPushButton*>("SaveBtn");
+  ASSERT_NE(save, nullptr);
+  QTest::mouseClick(save, Qt::LeftButton);
+  widget_test::RunUntilQuiet();
+  EXPECT_EQ(import_test::One(database, "SELECT PRAVOTYPE FROM PRAVA WHERE IMOT_ID = " + std::to_string(land) +
+                                           " AND PERSON_ID = " + std::to_string(person)),
+            "3");
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

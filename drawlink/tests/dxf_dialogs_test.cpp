@@ -71,7 +71,8 @@ TEST_F(DxfDialogsTest, TheExportDialogBuildsPairsAndKeepsThemInFiles) {
   layer.cbTarvixLayerChange();
   layer.edDXFLayer->setText("Имоти");
   layer.BitBtn1->click();
-  EXPECT_THAT(Pairs(*dialog.List), ElementsAre("Граници=3", "Имоти=5"));
+  // Each pair names its map layer by its place in the map's list.
+  EXPECT_THAT(Pairs(*dialog.List), ElementsAre("Граници=1", "Имоти=0"));
 
   TDXFNewPrimDLG& prim = *dialog.DXFNewPrimDLG;
   {
@@ -96,7 +97,7 @@ TEST_F(DxfDialogsTest, TheExportDialogBuildsPairsAndKeepsThemInFiles) {
   prim.BitBtn1->click();
   EXPECT_EQ(prim.cbPrimType->currentText(), "Етикети");
   EXPECT_THAT(Pairs(*dialog.List),
-              ElementsAre("Граници=3", "  Вериги-Вътрешна 3 t0 u3 c0", "  Вериги-Граница 7 t0 u7 c0", "Имоти=5",
+              ElementsAre("Граници=1", "  Вериги-Вътрешна 3 t0 u3 c0", "  Вериги-Граница 7 t0 u7 c0", "Имоти=0",
                           "  Вериги-Ограда 1 t0 u1 c255"));
 
   // Kept as typed, ".drt" appended unless the name ends in it in any case.

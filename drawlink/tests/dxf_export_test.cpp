@@ -101,10 +101,15 @@ TEST_F(DxfExportTest, ByTypeModeMakesALayerForEachKindAndUserIndex) {
 }
 
 TEST_F(DxfExportTest, CorrespondenceModeTakesPairsAndElseTheDefaults) {
-  table_.AddLayer({"Кадастр. граници", kCadastreLid, 0, "Кадастр. граници-Кадастър"});
+  // The export's pairs name a map layer by its position in the map's list: the cadastre comes first.
+  // A pair naming the borders' LID names no position of this map.
+  table_.AddLayer({"Кадастр. граници", 0, 0, "Кадастр. граници-Кадастър"});
   table_.SelectedLayer = 0;
   table_.AddPrimitive({-1, 0x0000FF, "Вериги-Ограда 1", kDxfPolyline, 1}, false);
   table_.AddPrimitive({-1, 0x00FF00, "Геодезични точки-Репер 3", kDxfPoint, 3}, false);
+  table_.AddLayer({"По номер", kBordersLid, 0, "По номер-Граници"});
+  table_.SelectedLayer = 1;
+  table_.AddPrimitive({-1, 0x0000FF, "Вериги-Граница 7", kDxfPolyline, 7}, false);
   TDXFImportExport run(map_.get(), &table_);
   Modes(run, false, false);
   run.DefaultDxfLayer = "Общ слой.";
@@ -122,7 +127,7 @@ TEST_F(DxfExportTest, CorrespondenceModeTakesPairsAndElseTheDefaults) {
                   "TEXT|Общ_слой|2|25.000,15.000,0.000|12|h=3.000|rot=0.000|style=Standard",
                   "TEXT|Общ_слой|6|45.000,45.000,0.000|W|h=10.000|rot=0.000|style=Tarvix2",
                   "TEXT|Общ_слой|6|45.000,45.000,0.000|A|h=10.000|rot=0.000|style=Tarvix0",
-                  // The borders layer has no pair at all.
+                  // The borders layer has no pair by its position.
                   "POLYLINE|Общ_слой|5|100.000,100.000,0.000;100.000,110.000,0.000|open",
                   "POLYLINE|Общ_слой|5|110.000,100.000,0.000;110.000,110.000,0.000|open",
                   "POLYLINE|Общ_слой|5|120.000,100.000,0.000;120.000,110.000,0.000|open"));
@@ -216,18 +221,24 @@ TEST(DxfJustification, AlignmentBytesGiveTheJustifications) {
 
 // Map -> DXF -> a new map through the correspondence list -> DXF: the same bytes.
 TEST_F(DxfExportTest, RoundTripThroughANewMapGivesTheSameBytes) {
-  table_.AddLayer({"Кадастър", kCadastreLid, 0, "Кадастър"});
-  table_.SelectedLayer = 0;
-  table_.AddPrimitive({-1, 0x0000FF, "Ограда", kDxfPolyline, 1}, false);
-  table_.AddPrimitive({-1, 0x00FFFF, "Улица", kDxfText, 2}, false);
-  table_.AddPrimitive({-1, 0x00FF00, "Репер", kDxfPoint, 3}, false);
-  // The label comes back as a text of its class.
-  table_.AddPrimitive({-1, 0xFFFF00, "Етикет", kDxfText, 3}, false);
-  table_.AddLayer({"Граници", kBordersLid, 0, "Граници"});
-  table_.SelectedLayer = 1;
-  table_.AddPrimitive({-1, 0xFF0000, "Граница", kDxfPolyline, 7}, false);
-  // Colours past index 5 do not read back as written; a colour is paired per layer.
-  table_.AddPrimitive({-1, 0x0000FF, "Вътрешна", kDxfPolyline, 3}, false);
+  // The same pairs both ways: the export names the map layers by position, the import by LID.
+  const auto pair = [](TReferencesTable& table, int cadastre, int borders) {
+    table.AddLayer({"Кадастър", cadastre, 0, "Кадастър"});
+    table.SelectedLayer = 0;
+    table.AddPrimitive({-1, 0x0000FF, "Ограда", kDxfPolyline, 1}, false);
+    table.AddPrimitive({-1, 0x00FFFF, "Улица", kDxfText, 2}, false);
+    table.AddPrimitive({-1, 0x00FF00, "Репер", kDxfPoint, 3}, false);
+    // The label comes back as a text of its class.
+    table.AddPrimitive({-1, 0xFFFF00, "Етикет", kDxfText, 3}, false);
+    table.AddLayer({"Граници", borders, 0, "Граници"});
+    table.SelectedLayer = 1;
+    table.AddPrimitive({-1, 0xFF0000, "Граница", kDxfPolyline, 7}, false);
+    // Colours past index 5 do not read back as written; a colour is paired per layer.
+    table.AddPrimitive({-1, 0x0000FF, "Вътрешна", kDxfPolyline, 3}, false);
+  };
+  pair(table_, 0, 1);
+  TReferencesTable importPairs{nullptr, false};
+  pair(importPairs, kCadastreLid, kBordersLid);
   // Texts come back unaligned and symbols are not imported: the round trip is of what both ways carry.
   auto* tx = static_cast<TPrimitiveTX*>(map_->GetLayer(kCadastreLid)->Get_Prim(5));
   ASSERT_TRUE(tx->FindFirst({0, 0, 1000, 1000}, 0, nullptr));
@@ -257,7 +268,7 @@ TEST_F(DxfExportTest, RoundTripThroughANewMapGivesTheSameBytes) {
   {
     TDXFParser parser(first.string(), nullptr, nullptr, DXF_Notices{});
     parser.FillTree(nullptr, nullptr);
-    TDXFImportExport import(&other, &table_);
+    TDXFImportExport import(&other, &importPairs);
     import.DefaultLID = kBordersLid;
     import.SegmentLength = 0.5;
     const BoxLog boxes;

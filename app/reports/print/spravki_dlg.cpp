@@ -91,11 +91,73 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* text, bool check
   return box;
 }
 
+// The table page's filters of a table, the first "Всички", and whether it ranges by typed numbers.
+struct TableOptions {
+  std::vector<const char*> filters;
+  bool ranged = false;
+};
+
+TableOptions CadastreOptions(int table) {
+  switch (table) {
+    case TSpravkiTexts::kImoti: return {{"Всички", "Без собственик", "Без улица", "Без местност"}, true};
+    case TSpravkiTexts::kPersons: return {{"Всички", "Без собственост"}, true};
+    case TSpravkiTexts::kDocs: return {{"Всички", "Неизползвани"}, false};
+    default: return {};
+  }
+}
+
+TableOptions RegulationOptions(int table) { return {{}, table == TSpravkiTexts::kRegConturi}; }
+
 }  // namespace
+
+// A register the dialog queries: its tables with their printed titles and options, how they are
+// opened for the dialog and let go after it, the rows of each, and the cadastral register's parcels
+// and PAD database where the register has them.
+struct TSpravkiDlg::Register {
+  bool (*holds)(const CSDBase* sd);
+  std::vector<const char*> tables, titles;
+  TableOptions (*options)(int table);
+  void (TSpravkiDlg::*open)();
+  void (TSpravkiDlg::*close)();
+  db::DataSet* (TSpravkiDlg::*rows)(int table, int filter);
+  CSDImoti* (*parcels)(CSDBase& sd);
+  CSDPad* (*pad)(CSDBase& sd);
+};
+
+const TSpravkiDlg::Register* TSpravkiDlg::RegisterOf(CSDBase* sd) {
+  static const Register kRegisters[] = {
+      {[](const CSDBase* sd) { return dynamic_cast<const CSDCadaster*>(sd) != nullptr; },
+       {std::begin(kSpravkiCadastreTables), std::end(kSpravkiCadastreTables)},
+       {std::begin(kCadastreTitles), std::end(kCadastreTitles)},
+       CadastreOptions,
+       &TSpravkiDlg::OpenCadastre,
+       &TSpravkiDlg::CloseCadastre,
+       &TSpravkiDlg::CadastreTable,
+       [](CSDBase& sd) { return &static_cast<CSDCadaster&>(sd).Imoti(); },
+       [](CSDBase& sd) { return static_cast<CSDCadaster&>(sd).GetPad(); }},
+      {[](const CSDBase* sd) { return dynamic_cast<const CSDRegulacia*>(sd) != nullptr; },
+       {std::begin(kSpravkiRegulationTables), std::end(kSpravkiRegulationTables)},
+       {std::begin(kRegulationTitles), std::end(kRegulationTitles)},
+       RegulationOptions,
+       &TSpravkiDlg::OpenRegulation,
+       &TSpravkiDlg::CloseRegulation,
+       &TSpravkiDlg::RegulationTable,
+       [](CSDBase&) -> CSDImoti* { return nullptr; },
+       [](CSDBase&) -> CSDPad* { return nullptr; }},
+  };
+  for (const Register& row : kRegisters)
+    if (row.holds(sd)) return &row;
+  return nullptr;
+}
+
+// Called only from the rows of their own register.
+CSDCadaster& TSpravkiDlg::Cadastre() const { return static_cast<CSDCadaster&>(*texts_.Texts.SD); }
+CSDRegulacia& TSpravkiDlg::Regulation() const { return static_cast<CSDRegulacia&>(*texts_.Texts.SD); }
 
 TSpravkiDlg::TSpravkiDlg(QWidget* owner, CSDReportServicesImp& services)
     : TSDReportForm(owner, services), texts_(*services.GetDocument()) {
   texts_.Texts.SD = texts_.Document().GetCurrentSD();
+  register_ = RegisterOf(texts_.Texts.SD);
   setObjectName("TSpravkiDlg");
   setWindowTitle("Справки");
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -227,18 +289,8 @@ void TSpravkiDlg::Guarded(const std::function<void()>& step) {
 }
 
 void TSpravkiDlg::FormCreate() {
-  CSDBase* sd = texts_.Texts.SD;
-  pcReports->setTabVisible(kPadPage, false);
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(sd)) {
-    if (cadastre->GetPad()) pcReports->setTabVisible(kPadPage, true);
-    CadastreClf().Reconnect();
-  } else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd)) {
-    regulation->Izdateli().Open();
-    regulation->Conturi().Open();
-    regulation->PriMesta().Open();
-    regulation->Zapovedi().Open();
-    regulation->Otrejdania().Open();
-  }
+  pcReports->setTabVisible(kPadPage, register_ && register_->pad(*texts_.Texts.SD));
+  if (register_) (this->*register_->open)();
   rgNomenNaredbaClick();
   rgNomenTypeClick();
   kadRegOgr->setTitle(kImotRange);
@@ -257,27 +309,39 @@ void TSpravkiDlg::done(int result) {
 }
 
 void TSpravkiDlg::FormClose() {
-  CSDBase* sd = texts_.Texts.SD;
   texts_.ForgetImot();
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(sd)) {
-    for (CSDCadBase* table :
-         {static_cast<CSDCadBase*>(&cadastre->Imoti()), static_cast<CSDCadBase*>(&cadastre->Persons())})
-      if (table->Table().isOpen()) table->Table().setIndexName("");
-    cadastre->Close();
-  } else if (auto* regulation = dynamic_cast<CSDRegulacia*>(sd)) {
-    if (CSDCadaster* cadastre = texts_.Document().RegisterOf<CSDCadaster>(kCadastreLid)) cadastre->Imoti().Close();
-    if (regulation->Conturi().Table().isOpen()) regulation->Conturi().Table().setIndexName("");
-    regulation->Close();
-  }
+  if (register_) (this->*register_->close)();
+}
+
+void TSpravkiDlg::OpenCadastre() { CadastreClf().Reconnect(); }
+
+void TSpravkiDlg::OpenRegulation() {
+  CSDRegulacia& regulation = Regulation();
+  regulation.Izdateli().Open();
+  regulation.Conturi().Open();
+  regulation.PriMesta().Open();
+  regulation.Zapovedi().Open();
+  regulation.Otrejdania().Open();
+}
+
+void TSpravkiDlg::CloseCadastre() {
+  CSDCadaster& cadastre = Cadastre();
+  for (CSDCadBase* table : {static_cast<CSDCadBase*>(&cadastre.Imoti()), static_cast<CSDCadBase*>(&cadastre.Persons())})
+    if (table->Table().isOpen()) table->Table().setIndexName("");
+  cadastre.Close();
+}
+
+void TSpravkiDlg::CloseRegulation() {
+  CSDRegulacia& regulation = Regulation();
+  if (CSDCadaster* cadastre = texts_.Document().RegisterOf<CSDCadaster>(kCadastreLid)) cadastre->Imoti().Close();
+  if (regulation.Conturi().Table().isOpen()) regulation.Conturi().Table().setIndexName("");
+  regulation.Close();
 }
 
 void TSpravkiDlg::FillTablesList() {
   cbTables->clear();
-  CSDBase* sd = texts_.Document().GetCurrentSD();
-  if (dynamic_cast<CSDCadaster*>(sd))
-    for (const char* table : kSpravkiCadastreTables) cbTables->addItem(table);
-  else if (dynamic_cast<CSDRegulacia*>(sd))
-    for (const char* table : kSpravkiRegulationTables) cbTables->addItem(table);
+  if (const Register* shown = RegisterOf(texts_.Document().GetCurrentSD()))
+    for (const char* table : shown->tables) cbTables->addItem(table);
   cbTables->setCurrentIndex(cbTables->count() > 0 ? 0 : -1);
 }
 
@@ -334,24 +398,10 @@ void TSpravkiDlg::cbTablesChange() {
     ebMin->clear();
     ebMax->clear();
   }
-  const int table = cbTables->currentIndex();
-  CSDBase* sd = texts_.Texts.SD;
-  bool range = false;
-  if (dynamic_cast<CSDCadaster*>(sd)) {
-    switch (table) {
-      case TSpravkiTexts::kImoti:
-        SetFilter({"Всички", "Без собственик", "Без улица", "Без местност"}, true), range = true;
-        break;
-      case TSpravkiTexts::kPersons: SetFilter({"Всички", "Без собственост"}, true), range = true; break;
-      case TSpravkiTexts::kDocs: SetFilter({"Всички", "Неизползвани"}, true); break;
-      default: SetFilter({}, false);
-    }
-  } else {
-    SetFilter({}, false);
-    range = dynamic_cast<CSDRegulacia*>(sd) && table == TSpravkiTexts::kRegConturi;
-  }
+  const TableOptions options = register_ ? register_->options(cbTables->currentIndex()) : TableOptions{};
+  SetFilter(options.filters, !options.filters.empty());
   kadRegOgr->setEnabled(true);
-  kadRegOgr->setVisible(range);
+  kadRegOgr->setVisible(options.ranged);
   ShowTableSpravka();
 }
 
@@ -395,9 +445,9 @@ TDBHintGrid* TSpravkiDlg::ActiveGrid() const {
 void TSpravkiDlg::RepaintActive() { ActiveGrid()->Model()->RefreshTexts(); }
 
 void TSpravkiDlg::ShowKadRegister() {
-  auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD);
-  if (!cadastre) return;
-  CSDImoti& imoti = cadastre->Imoti();
+  CSDImoti* parcels = register_ ? register_->parcels(*texts_.Texts.SD) : nullptr;
+  if (!parcels) return;
+  CSDImoti& imoti = *parcels;
   imoti.Open();
   imoti.Table().setIndexName("");
   TSDImotBaseData start, end;
@@ -446,7 +496,8 @@ db::DataSet* TSpravkiDlg::Query(std::unique_ptr<db::Query> query) {
   return tableSpravkaQ_.get();
 }
 
-db::DataSet* TSpravkiDlg::CadastreTable(CSDCadaster& cadastre, int table, int filter) {
+db::DataSet* TSpravkiDlg::CadastreTable(int table, int filter) {
+  CSDCadaster& cadastre = Cadastre();
   switch (table) {
     case TSpravkiTexts::kImoti: {
       kadRegOgr->setTitle(kImotRange);
@@ -494,7 +545,8 @@ db::DataSet* TSpravkiDlg::CadastreTable(CSDCadaster& cadastre, int table, int fi
   }
 }
 
-db::DataSet* TSpravkiDlg::RegulationTable(CSDRegulacia& regulation, int table) {
+db::DataSet* TSpravkiDlg::RegulationTable(int table, int) {
+  CSDRegulacia& regulation = Regulation();
   switch (table) {
     case TSpravkiTexts::kRegConturi: {
       kadRegOgr->setTitle("Ограничение по Номер на парцел");
@@ -526,11 +578,7 @@ void TSpravkiDlg::ShowTableSpravka() {
   tableSpravkaQ_.reset();
   texts_.ForgetImot();
   const int table = cbTables->currentIndex();
-  db::DataSet* rows = nullptr;
-  if (auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD))
-    rows = CadastreTable(*cadastre, table, FilterIndex());
-  else if (auto* regulation = dynamic_cast<CSDRegulacia*>(texts_.Texts.SD))
-    rows = RegulationTable(*regulation, table);
+  db::DataSet* rows = register_ ? (this->*register_->rows)(table, FilterIndex()) : nullptr;
   if (!rows) return;
   dgTables->SetDataSet(rows);
   texts_.AddTableColumns(*dgTables, table);
@@ -540,8 +588,7 @@ void TSpravkiDlg::ShowPadSpravka() {
   dgPad->SetDataSet(nullptr);
   padSpravkaQ_.reset();
   TSpravkiTexts::ClearColumns(*dgPad);
-  auto* cadastre = dynamic_cast<CSDCadaster*>(texts_.Texts.SD);
-  CSDPad* pad = cadastre ? cadastre->GetPad() : nullptr;
+  CSDPad* pad = register_ ? register_->pad(*texts_.Texts.SD) : nullptr;
   if (!pad) return;
   const int report = cbPadSpravka->currentIndex();
   try {
@@ -564,11 +611,7 @@ std::string TSpravkiDlg::PrintTitle() const {
     default: break;
   }
   const int table = cbTables->currentIndex();
-  CSDBase* sd = texts_.Texts.SD;
-  if (dynamic_cast<CSDCadaster*>(sd) && table >= 0 && table < static_cast<int>(std::size(kCadastreTitles)))
-    return kCadastreTitles[table];
-  if (dynamic_cast<CSDRegulacia*>(sd) && table >= 0 && table < static_cast<int>(std::size(kRegulationTitles)))
-    return kRegulationTitles[table];
+  if (register_ && table >= 0 && table < static_cast<int>(register_->titles.size())) return register_->titles[table];
   return {};
 }
 

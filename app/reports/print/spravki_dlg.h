@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class CSDBase;
 class CSDCadBase;
 class CSDCadaster;
 class CSDRegulacia;
@@ -86,12 +87,22 @@ private:
   bool Bounded() const;
   db::Table& Bind(CSDCadBase& object);
   db::DataSet* Query(std::unique_ptr<db::Query> query);
-  db::DataSet* CadastreTable(CSDCadaster& cadastre, int table, int filter);
-  db::DataSet* RegulationTable(CSDRegulacia& regulation, int table);
+  // What the dialog queries in a register of one kind: a row of the table of registers.
+  struct Register;
+  static const Register* RegisterOf(CSDBase* sd);
+  CSDCadaster& Cadastre() const;
+  CSDRegulacia& Regulation() const;
+  void OpenCadastre();
+  void OpenRegulation();
+  void CloseCadastre();
+  void CloseRegulation();
+  db::DataSet* CadastreTable(int table, int filter);
+  db::DataSet* RegulationTable(int table, int filter);
   // Runs a step of a page; its failure is told and leaves the dialog as it is.
   void Guarded(const std::function<void()>& step);
 
   TSpravkiTexts texts_;
+  const Register* register_ = nullptr;  // null for a database the dialog has no queries on
   QButtonGroup *nomenType_, *nomenNaredba_, *filter_;
   QVBoxLayout *page1_, *page2_;
   db::Table* currentTable_ = nullptr;

@@ -34,6 +34,7 @@
 #include "app/shell/windows/shell_windows.h"
 #include "drawlink/dxf_export_dlg.h"
 #include "drawlink/dxf_import_dlg.h"
+#include "drawlink/references_table.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
@@ -726,6 +727,89 @@ TEST_F(MainWindowCommandsTest, TheDxfExportByTheCorrespondenceListPutsPairedObje
   Act("acDXFExport")->trigger();
   std::multiset<std::string> expected{"POLYLINE|Граници_1", "POLYLINE|Граници_1", "TEXT|Общ"};
   for (std::size_t i = 1; i < lids.size(); ++i) expected.insert({"POLYLINE|Общ", "POLYLINE|Общ", "TEXT|Общ"});
+  EXPECT_EQ(EntityLayers(runReader(EZDXF_DUMP_SCRIPT, file)), expected);
+  ASSERT_EQ(boxes_.size(), mark + 1);
+  EXPECT_EQ(boxes_[mark].caption, "Експорт DXF");
+  EXPECT_EQ(boxes_[mark].text, "Картата е експортирана във файла " + file.string());
+}
+
+// A correspondence list as another program writes it: no header, little-endian, a 520-byte record per
+// layer pair naming its map layer by position in the map's list, then a 272-byte record per kind pair;
+// texts are a length byte and Windows-1251 bytes in 255.
+struct DrtKind {
+  int dxfType, userIndex, colour;
+};
+struct DrtLayer {
+  std::string dxfLayer;  // Windows-1251
+  int position;
+  std::vector<DrtKind> kinds;
+};
+std::string DrtFile(const std::vector<DrtLayer>& layers) {
+  const auto text = [](std::string& out, const std::string& bytes) {
+    out += char(bytes.size());
+    out += bytes;
+    out.append(255 - bytes.size(), '\xAA');
+  };
+  const auto int32 = [](std::string& out, int value) {
+    for (int b = 0; b < 4; ++b) out += char((unsigned(value) >> (8 * b)) & 0xFF);
+  };
+  std::string out;
+  for (const DrtLayer& layer : layers) {
+    text(out, layer.dxfLayer);
+    int32(out, layer.position);
+    int32(out, int(layer.kinds.size()));
+    text(out, layer.dxfLayer);
+    for (const DrtKind& kind : layer.kinds) {
+      int32(out, -1);
+      int32(out, kind.colour);
+      text(out, "x");
+      int32(out, kind.dxfType);
+      int32(out, kind.userIndex);
+    }
+  }
+  return out;
+}
+
+TEST_F(MainWindowCommandsTest, TheDxfExportByAListOfAnotherProgramMatchesMapLayersByPosition) {
+  CMapDocument& document = NewMap();
+  RegisterDxfWindows(windows_);
+  const std::vector<int> lids = FillLayersForExport(document);
+  ASSERT_GE(lids.size(), 2u) << "a map of several layers";
+  TMap& map = document.Map;
+  // The user has moved the first layer of the list to its end: no position is its layer's LID.
+  map.ReorderFilters(0, map.Layers->Count() - 1);
+  const auto positionOf = [&map](int lid) {
+    for (int i = 0; i < map.Layers->Count(); ++i)
+      if (map.Layers->Item(i)->LID == lid) return i;
+    return -1;
+  };
+  const int first = positionOf(lids[0]), second = positionOf(lids[1]);
+  ASSERT_NE(first, lids[0]);
+  ASSERT_NE(second, lids[1]);
+  // "Имоти" in Windows-1251: the chains of class 2 of the second layer; "TEXTS": the texts of the first.
+  const std::string parcels = "\xC8\xEC\xEE\xF2\xE8";
+  const std::filesystem::path list = dir_ / "съответствия.drt", file = dir_ / "по_чужд_списък.dxf";
+  std::ofstream(list, std::ios::binary) << DrtFile(
+      {{parcels, second, {{0, 2, 0x0000FF}}}, {"TEXTS", first, {{4, 3, 0x00FF00}}}, {"NOWHERE", 9999, {{0, 1, 0}}}});
+  std::size_t mark = 0;
+  whenModal<drawlink::TExportDXFDlg>([&](drawlink::TExportDXFDlg* dialog) {
+    dialog->edFile->setText(QString::fromStdString(file.string()));
+    dialog->DXFExpSettings->cbAutoExport->setChecked(false);
+    dialog->DXFExpSettings->edDXFLayer->setText("Общ");
+    dialog->AskOpenName = [&](const QString&, int) { return list.string(); };
+    dialog->btnLoad->click();
+    ASSERT_EQ(dialog->List->Count(), 3);
+    mark = boxes_.size();
+    dialog->btnImpExp->click();
+    dialog->btnEnd->click();
+  });
+  Act("acDXFExport")->trigger();
+  std::multiset<std::string> expected;
+  for (std::size_t i = 0; i < lids.size(); ++i) {
+    expected.insert("POLYLINE|Общ");
+    expected.insert(i == 1 ? "POLYLINE|Имоти" : "POLYLINE|Общ");
+    expected.insert(i == 0 ? "TEXT|TEXTS" : "TEXT|Общ");
+  }
   EXPECT_EQ(EntityLayers(runReader(EZDXF_DUMP_SCRIPT, file)), expected);
   ASSERT_EQ(boxes_.size(), mark + 1);
   EXPECT_EQ(boxes_[mark].caption, "Експорт DXF");
