@@ -211,8 +211,7 @@ int OneUndoStep(TLayer& layer, const std::function<int()>& body) {
   return body();
 }
 
-void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
-                   std::initializer_list<int> kinds) {
+void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run) {
   Guarded(
       [&] {
         TUWindow window{};
@@ -221,10 +220,10 @@ void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, con
         try {
           code = run(window);
         } catch (...) {
-          ClearAndRedraw(panel, layer, kinds);
+          panel.Redraw();
           throw;
         }
-        ClearAndRedraw(panel, layer, kinds);
+        panel.Redraw();
         ShowCode(code);
         return code;
       },

@@ -126,6 +126,9 @@ public:
   void ClearCache(const TLayer* layer, int kind);
   // A kind table of a layer changed: its view caches are emptied, then OnLayerChanged is told.
   void KindChanged(TLayer* layer, int k);
+  // One row of a kind table of a layer was written or deleted: the view caches forget that row
+  // alone, then OnLayerChanged is told.
+  void RowChanged(TLayer* layer, int k, int info);
   void UpdateExtent(bool all);
   static void GetMaxUOIndexes(TLayer* layer, int* max);
   void LoadUserObjectsList(int layerIndex, int kindIndex);

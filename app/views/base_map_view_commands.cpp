@@ -128,7 +128,7 @@ void TBaseMapViewWnd::UpdateLabels() { E_UpdateLBs(Panel, CurrentLayer(), EndMen
 void TBaseMapViewWnd::DeleteInWindow(const TBeforeDelete& beforeDelete) {
   TLayer* layer = CurrentLayer();
   E_QuadDelete(Panel, layer, EndMenu(), beforeDelete);
-  Document->Map.ClearCache(layer);
+  // The caches forgot the deleted rows as they went: the other views draw the rest from them.
   Manager.UpdateMapViews();
 }
 
@@ -205,7 +205,6 @@ void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt,
     CPolygonFormer former(Manager.Frame ? Manager.Frame->GetProgress() : nullptr, &unformed);
     (former.*run)(layer->Get_PG(), window);
   }
-  Document->Map.ClearCache(layer);
   Manager.UpdateMapViews();
   if (unformed.count > 0)
     MessageBoxes::Show("Неформирани контури: " + std::to_string(unformed.count), "Внимание",
@@ -219,7 +218,6 @@ void TBaseMapViewWnd::FreePolygonsInWindow() {
     TDirectWriting direct(*layer);
     EPG_QuadFree(Panel, layer, EndMenu());
   }
-  Document->Map.ClearCache(layer);
   Manager.UpdateMapViews();
 }
 

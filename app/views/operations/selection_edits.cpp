@@ -53,7 +53,7 @@ void RunOverRedactionWindow(CDocManager& manager, UserPrompts& prompts, int (*op
   } catch (const std::exception& e) {
     prompts.ShowError(e.what());
   }
-  document.Map.ClearCache();
+  // The labels written or deleted were forgotten in the view caches one by one.
   manager.UpdateMapViews();
 }
 
@@ -99,7 +99,6 @@ void MoveSelected(CDocManager& manager, UserPrompts& prompts, CSelectedPrims& se
   } catch (const std::exception& e) {
     prompts.ShowError(e.what());
   }
-  document.Map.ClearCache(layer);
   selection.Clear();
 }
 

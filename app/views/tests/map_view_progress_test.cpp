@@ -1,7 +1,8 @@
 // The commands of the map view's menus that show a progress, each run from its action over the
 // map with the view open: a progress lets the events through at every object it reaches, and the
 // view must not draw the half-changed map each time. While any progress lasts the view draws
-// nothing; after the command it draws the map once, as it is at the end.
+// nothing; after the command it draws the map once, as it is at the end, the same picture as a
+// drawing of the whole map read from its tables.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -143,10 +144,14 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     EXPECT_FALSE(TProgressScope::Active());
     EXPECT_EQ(drawsDuringProgress_, 0) << "nothing drawn while the progress lasts";
     EXPECT_EQ(draws_, 1) << "one drawing for the command";
-    // The one drawing shows the map as the command left it.
+    // The one drawing shows the map as the command left it: drawn again from the view caches, and
+    // drawn from the tables with the caches emptied (the command's rows were read anew alone).
     const QImage after = Picture();
     Panel().Redraw();
     EXPECT_EQ(Picture(), after);
+    Map().Map.ClearCache();
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the map as its tables hold it";
   }
   EXPECT_LT(Chains(), 22) << "the window's delete took the map's lines";
 }
