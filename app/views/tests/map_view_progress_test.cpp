@@ -90,6 +90,12 @@ protected:
     ClickAt({shown.XMax - dx, shown.YMax - dy});
   }
 
+  // The map in the redaction of the whole map, or out of any, as a command needs it.
+  bool InRedaction(bool in) {
+    if (in == Map().CurrentLayer->Get_InRedaction()) return true;
+    return in ? Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}) : Map().ApplyRedaction();
+  }
+
   void TearDown() override {
     spy_.reset();
     MapViewTest::TearDown();
@@ -127,9 +133,7 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
-    if (c.inRedaction != Map().CurrentLayer->Get_InRedaction())
-      ASSERT_TRUE(c.inRedaction ? Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10})
-                                : Map().ApplyRedaction());
+    ASSERT_TRUE(InRedaction(c.inRedaction));
     Settle();
     c.script();
     view_->AcListUpdate();
@@ -154,6 +158,51 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     EXPECT_EQ(Picture(), after) << "the map as its tables hold it";
   }
   EXPECT_LT(Chains(), 22) << "the window's delete took the map's lines";
+}
+
+// Commands that change what the view shows: a line moved across the grid (its old place emptied,
+// the grid's lines it crosses split and noded) and the lines of a part of the map deleted. The caches forget
+// the rows each writes or deletes, and the view's drawing after it is the map as a drawing read
+// from its tables shows it.
+TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
+  const auto moveSelected = [this] {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
+    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
+                           selection_color::kHighlight, true);
+    ClickAt({150, 300});
+  };
+  // The fill lines of the left third, a part of the map's lines small enough to be forgotten alone.
+  const auto deleteLeft = [this] {
+    ClickAt({-5, -5});
+    ClickAt({kMapSize * 0.3 + 5, kMapSize * 0.5 + 5});
+  };
+  const struct {
+    const char* action;
+    std::function<void()> script;
+    bool inRedaction;
+  } cases[] = {{"acMoveSelected", moveSelected, false}, {"acDeleteQuad", deleteLeft, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    ASSERT_TRUE(InRedaction(c.inRedaction));
+    Settle();
+    const int chains = Chains();
+    c.script();
+    view_->AcListUpdate();
+    QAction* action = view_->Action(c.action);
+    ASSERT_NE(action, nullptr);
+    const QImage before = Picture();
+    Run([action] { action->trigger(); });
+    Settle();
+    ASSERT_TRUE(Map().CurrentLayer->Get_InRedaction() ||
+                Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+    EXPECT_NE(Chains(), chains) << "the command changed the lines";
+    const QImage after = Picture();
+    EXPECT_NE(after, before);
+    Map().Map.ClearCache();
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the map as its tables hold it";
+  }
 }
 
 }  // namespace map_view_progress_test
