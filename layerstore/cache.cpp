@@ -176,14 +176,14 @@ bool TCache::KeyLess(std::int64_t a, std::int64_t b) const {
          std::tie(y->XMin, y->YMin, y->XMax, y->YMax, y->Info);
 }
 
-void TCache::Forget(int info) {
+void TCache::Forget(int info, bool readAgain) {
   if (NoData || (Size() == 0 && Frontier == kEmptyFrontier)) return;
   if (const auto entry = byInfo_.find(info); entry != byInfo_.end()) {
     HeaderAt(entry->second)->Info = kDropped;
     dropped_ += LengthAt(entry->second);
     byInfo_.erase(entry);
   }
-  stale_.push_back(info);
+  if (readAgain) stale_.push_back(info);
   // Past half of the kind the rows one by one cost more than reading the kind again.
   const auto many = [this] { return stale_.size() > byInfo_.size() / 2 + 64; };
   if (many()) {

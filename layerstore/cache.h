@@ -44,9 +44,9 @@ public:
   void EndBlock();
   bool GetPGPnts(int info, TLocalArray<PlanePnt_st, 0>& points);
 
-  // The row with this Info was written, inserted or deleted: its block, if any, is dropped, and the
-  // row is read again by the next Refresh.
-  void Forget(int info);
+  // The row with this Info was written, inserted or deleted: its block, if any, is dropped, and
+  // the row is read again by the next Refresh unless it is gone.
+  void Forget(int info, bool readAgain = true);
   bool Stale() const { return !stale_.empty(); }
   // Reads the forgotten rows from the kind's table and caches those that are still there, are not
   // hidden and lie left of the frontier (the strips read the others), each in its place of the

@@ -324,7 +324,7 @@ void TPrimitive::DeleteRecord() {
     ModifyRecord();
     SetIntField(DeathDate, owner_.Get_ActiveDay());
     SetIntField(DeathHSinfo, owner_.Get_HSinfo());
-    owner_.Touch(Get_PrimitiveTable(), info);
+    owner_.Touch(Get_PrimitiveTable(), info, true);
     table_->post();
   } catch (...) {
     EndFailedEdit();
@@ -348,7 +348,7 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
     }
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
-    owner_.Touch(k, info);
+    owner_.Touch(k, info, false);
     try {
       table_->post();
     } catch (...) {

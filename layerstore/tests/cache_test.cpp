@@ -203,6 +203,12 @@ TEST_F(CacheEditTest, ARowWrittenOrDeletedIsReadAloneAndTheCacheAnswersAsTheTabl
          ASSERT_TRUE(ch.FindRecord(chains_[3]));
          ch.DeleteRecord();
        }},
+      {"the line moved before deleted (its working copy)", prim_kind::Chain,
+       [&] {
+         TPrimitiveCH& ch = *layer_->Get_CH();
+         ASSERT_TRUE(ch.FindRecord(chains_[1]));
+         ch.DeleteRecord();
+       }},
       {"a line added within the strip", prim_kind::Chain,
        [&] {
          Maker(*layer_).Chain({{60.5, 1.5}, {70.5, 2.5}}, 1);
@@ -247,7 +253,6 @@ TEST_F(CacheEditTest, ARowWrittenOrDeletedIsReadAloneAndTheCacheAnswersAsTheTabl
     const std::int32_t frontier = cache.Frontier;
     c.edit();
     EXPECT_EQ(cache.Frontier, frontier) << "the cache is not emptied";
-    EXPECT_TRUE(cache.Stale());
     // Over the left half (the cache alone), then the whole (the strips past the frontier too).
     const std::vector<std::string> left = Blocks(*map_, kLeft);
     const std::vector<std::string> all = Blocks(*map_, kAll);

@@ -1,7 +1,7 @@
 // The commands of the map view's menus that show a progress, each run from its action over the
 // map with the view open: a progress lets the events through at every object it reaches, and the
 // view must not draw the half-changed map each time. While any progress lasts the view draws
-// nothing; after the command it draws the map once, as it is at the end, the same picture as a
+// nothing; after a command that changed the map it draws it once, as it is at the end, the same picture as a
 // drawing of the whole map read from its tables.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "map_view_fixture.h"
+#include "platform/dbfaults/map_digest.h"
 #include "shapecore/selected_prims.h"
 #include "utils/progress_scope.h"
 
@@ -141,13 +142,15 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     const int begun = spy_->begun;
+    const db_faults::Digest rows = db_faults::digestOf(Map().Path);
     draws_ = drawsDuringProgress_ = 0;
     Run([action] { action->trigger(); });
     Settle();
+    const bool changed = db_faults::digestOf(Map().Path) != rows;
     EXPECT_GT(spy_->begun, begun) << "the command shows a progress";
     EXPECT_FALSE(TProgressScope::Active());
     EXPECT_EQ(drawsDuringProgress_, 0) << "nothing drawn while the progress lasts";
-    EXPECT_EQ(draws_, 1) << "one drawing for the command";
+    EXPECT_EQ(draws_, changed ? 1 : 0) << "one drawing for a command that changed the map, none for one that did not";
     // The one drawing shows the map as the command left it: drawn again from the view caches, and
     // drawn from the tables with the caches emptied (the command's rows were read anew alone).
     const QImage after = Picture();
