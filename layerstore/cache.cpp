@@ -63,10 +63,6 @@ TCacheObjInfo* TCache::HeaderAt(std::int64_t offset) const {
   return reinterpret_cast<TCacheObjInfo*>(static_cast<std::uint8_t*>(Memory()) + offset + 4);
 }
 
-std::int64_t TCache::NextBlock(std::int64_t offset) const {
-  return offset + ((LengthAt(offset) + 3) & ~std::int64_t{3});
-}
-
 std::int32_t TCache::LengthAt(std::int64_t offset) const {
   std::int32_t n;
   std::memcpy(&n, static_cast<std::uint8_t*>(Memory()) + offset, 4);
@@ -136,6 +132,9 @@ TCacheObjInfo* TCache::FillScratch(TPrimitive* p) {
 void TCache::CacheObject(TPrimitive* p) {
   const TCacheObjInfo h = HeaderOf(p);
   Appended = false;
+  // A strip stopped halfway (a drawing broken off) leaves its frontier on rows it has cached: the
+  // next strip meets them again.
+  if (byInfo_.contains(h.Info)) return;
   if (h.Info > MaxInfo) {
     MaxInfo = h.Info;
   } else if (h.XMin < Frontier) {
@@ -158,15 +157,14 @@ std::int64_t TCache::Append(TPrimitive* p, const TCacheObjInfo& h) {
   WriteCacheData(p);
   EndBlock();
   const std::int64_t at = Position();
-  // A row met twice keeps its newer block only, so that it is drawn once.
-  const auto [entry, fresh] = byInfo_.try_emplace(h.Info, at);
-  if (!fresh) {
-    HeaderAt(entry->second)->Info = kDropped;
-    dropped_ += LengthAt(entry->second);
-    entry->second = at;
-  }
+  byInfo_[h.Info] = at;
   maxWidth_ = std::max(maxWidth_, std::int64_t{h.XMax} - h.XMin);
   return at;
+}
+
+void TCache::Drop(std::int64_t at) {
+  HeaderAt(at)->Info = kDropped;
+  dropped_ += LengthAt(at);
 }
 
 bool TCache::KeyLess(std::int64_t a, std::int64_t b) const {
@@ -179,8 +177,7 @@ bool TCache::KeyLess(std::int64_t a, std::int64_t b) const {
 void TCache::Forget(int info, bool readAgain) {
   if (NoData || (Size() == 0 && Frontier == kEmptyFrontier)) return;
   if (const auto entry = byInfo_.find(info); entry != byInfo_.end()) {
-    HeaderAt(entry->second)->Info = kDropped;
-    dropped_ += LengthAt(entry->second);
+    Drop(entry->second);
     byInfo_.erase(entry);
   }
   if (readAgain) stale_.push_back(info);
@@ -207,9 +204,8 @@ void TCache::Refresh(TPrimitive& table, const std::vector<bool>* hidden) {
     added.push_back({h.XMin, Append(&table, h)});
   }
   const auto less = [this](const Entry& a, const Entry& b) { return KeyLess(a.Offset, b.Offset); };
-  const auto dropped = [this](const Entry& e) { return HeaderAt(e.Offset)->Info == kDropped; };
-  std::erase_if(sorted_, dropped);
-  std::erase_if(late_, [this](std::int64_t at) { return HeaderAt(at)->Info == kDropped; });
+  std::erase_if(sorted_, [this](const Entry& e) { return Dropped(e.Offset); });
+  std::erase_if(late_, [this](std::int64_t at) { return Dropped(at); });
   if (added.empty()) return;
   std::sort(added.begin(), added.end(), less);
   std::vector<Entry> merged;

@@ -73,12 +73,14 @@ private:
   // Header of the block that starts at offset; the stream's block must hold it.
   TCacheObjInfo* HeaderAt(std::int64_t offset) const;
   std::int32_t LengthAt(std::int64_t offset) const;
-  std::int64_t NextBlock(std::int64_t offset) const;  // offset of the block after the one at offset
   // Moves to the block of an Info; false when it is not cached.
   bool SeekInfo(int info);
   static TCacheObjInfo HeaderOf(TPrimitive* p);
   // Writes the block of the row at the stream's end, its Info indexed; the offset of the block.
   std::int64_t Append(TPrimitive* p, const TCacheObjInfo& h);
+  // A block of a row written or deleted since: skipped by the walk, its bytes counted.
+  void Drop(std::int64_t at);
+  bool Dropped(std::int64_t at) const { return HeaderAt(at)->Info == kDropped; }
   // Orders a block before another as the table's key does: quad, then Info.
   bool KeyLess(std::int64_t a, std::int64_t b) const;
 

@@ -31,6 +31,20 @@ int Count(TMap& map, const TUWindow& w) {
   return n;
 }
 
+// The blocks a cached search answers over w, in its order, each header and kind data.
+std::vector<std::string> Blocks(TMap& map, const TUWindow& w) {
+  TCachedSearch s(&map);
+  s.InitForward(w, 0, 0);
+  std::vector<std::string> blocks;
+  while (s.Next()) {
+    const char* header = reinterpret_cast<const char*>(s.Get_Info());
+    std::int32_t length = 0;
+    std::memcpy(&length, header - 4, 4);
+    blocks.emplace_back(header, static_cast<std::size_t>(length) - 4);
+  }
+  return blocks;
+}
+
 class CacheTest : public MapFixture {
 protected:
   void SetUp() override {
@@ -98,6 +112,28 @@ TEST_F(CacheTest, FrontierCompletenessAndReuse) {
   EXPECT_TRUE(c.Reach);
 }
 
+TEST_F(CacheTest, ASearchStoppedHalfwayLeavesNoRowCachedTwice) {
+  // Rows of one XMin: a search stopped among them leaves its frontier there.
+  Fill(*layer_, [&](Maker& m) {
+    for (int i = 0; i < 4; ++i) m.Node({100.5, i + 0.5});
+    m.Node({300.5, 0.5});
+  });
+  map_->GetPrim(layer_, prim_kind::Node)->Visible = 1;
+  const TUWindow all{0, -10, 400, 10};
+  {
+    TCachedSearch stopped(map_.get());
+    stopped.InitForward(all, 0, 0);
+    ASSERT_TRUE(stopped.Next());
+    ASSERT_TRUE(stopped.Next());
+  }
+  EXPECT_FALSE(CacheOf(prim_kind::Node).Complete);
+  const std::vector<std::string> after = Blocks(*map_, all);
+  EXPECT_EQ(after.size(), 5u);
+  EXPECT_EQ(Blocks(*map_, all), after) << "drawn again from the cache";
+  map_->ClearCache();
+  EXPECT_EQ(Blocks(*map_, all), after) << "as read from the tables";
+}
+
 TEST_F(CacheTest, PolygonOutlines) {
   Made pg{};
   Fill(*layer_, [&](Maker& m) { pg = m.Polygon({5.5, 5.5}); });
@@ -107,20 +143,6 @@ TEST_F(CacheTest, PolygonOutlines) {
   EXPECT_TRUE(CacheOf(3).GetPGPnts(pg.info, points));  // not formed: no points
   EXPECT_EQ(points.Count(), 0);
   EXPECT_FALSE(CacheOf(3).GetPGPnts(pg.info + 1000, points));
-}
-
-// The blocks a cached search answers over w, in its order, each header and kind data.
-std::vector<std::string> Blocks(TMap& map, const TUWindow& w) {
-  TCachedSearch s(&map);
-  s.InitForward(w, 0, 0);
-  std::vector<std::string> blocks;
-  while (s.Next()) {
-    const char* header = reinterpret_cast<const char*>(s.Get_Info());
-    std::int32_t length = 0;
-    std::memcpy(&length, header - 4, 4);
-    blocks.emplace_back(header, static_cast<std::size_t>(length) - 4);
-  }
-  return blocks;
 }
 
 // Changes the row of the kind with this Info through the kind object, as the editing commands do.

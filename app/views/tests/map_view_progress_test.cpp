@@ -91,6 +91,14 @@ protected:
     ClickAt({shown.XMax - dx, shown.YMax - dy});
   }
 
+  // The moved selection: the first fill line, placed at `to` once the command asks.
+  void MoveFirstFillLine(TUPoint to) {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
+    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
+                           selection_color::kHighlight, true);
+    ClickAt(to);
+  }
   // The map in the redaction of the whole map, or out of any, as a command needs it.
   bool InRedaction(bool in) {
     if (in == Map().CurrentLayer->Get_InRedaction()) return true;
@@ -115,14 +123,7 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   };
   const auto window = [this] { WholeWindow(); };
   const auto none = [] {};
-  // The moved selection: the first fill line, placed once the command asks.
-  const auto moveSelected = [this] {
-    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
-    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
-    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
-                           selection_color::kHighlight, true);
-    ClickAt({200, 700});
-  };
+  const auto moveSelected = [this] { MoveFirstFillLine({200, 700}); };
   // In the order that leaves each command something to do: polygons formed before they are
   // nested, labelled and freed, the lines crossed and moved before the map is deleted.
   const Case cases[] = {
@@ -164,17 +165,11 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
 }
 
 // Commands that change what the view shows: a line moved across the grid (its old place emptied,
-// the grid's lines it crosses split and noded) and the lines of a part of the map deleted. The caches forget
-// the rows each writes or deletes, and the view's drawing after it is the map as a drawing read
-// from its tables shows it.
+// the grid's lines it crosses split and noded) and the lines of a part of the map deleted. The
+// caches forget the rows each writes or deletes, and the view's drawing after it is the map as a
+// drawing read from its tables shows it.
 TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
-  const auto moveSelected = [this] {
-    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
-    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
-    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
-                           selection_color::kHighlight, true);
-    ClickAt({150, 300});
-  };
+  const auto moveSelected = [this] { MoveFirstFillLine({150, 300}); };
   // The fill lines of the left third, a part of the map's lines small enough to be forgotten alone.
   const auto deleteLeft = [this] {
     ClickAt({-5, -5});
