@@ -3,9 +3,10 @@
 // with the window given by two clicks on the view, until the view has drawn the map after it,
 // against the same operation on the same window of a map open in the main window with no view.
 // Both report their progress to the main window, which lets the events through at every object;
-// the view must keep its picture meanwhile and draw once at the end. Every run takes a fresh copy
-// of the map; the best of several pairs gives each ratio (at most 1.1). `--pairs=N` takes another
-// number of pairs.
+// the view must keep its picture meanwhile and draw once at the end, from its caches where the
+// command left the rows as they were, or not at all after a command that changed nothing. Every
+// run takes a fresh copy of the map; the best of several pairs gives each ratio (at most 1.1).
+// `--pairs=N` takes another number of pairs.
 #include <benchmark/benchmark.h>
 
 #include <QAction>

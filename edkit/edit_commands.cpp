@@ -116,13 +116,10 @@ void E_Delete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete&
 }
 
 void E_QuadDelete(TPanelWst* panel, TLayer* layer, QMenu* menu, const TBeforeDelete& beforeDelete) {
-  WindowCommand(*panel, *layer, menu, edkit_string::kQuadDelete,
-                [&](TUWindow& window) {
-                  TDrawerScope drawer(*panel);
-                  return QuadDeletePrimitive(layer, &window, beforeDelete);
-                },
-                {prim_kind::Label, prim_kind::Chain, prim_kind::Node, prim_kind::Polygon, prim_kind::Symbol,
-                 prim_kind::Text, prim_kind::GeoPoint, prim_kind::Raster, prim_kind::Image});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadDelete, [&](TUWindow& window) {
+    TDrawerScope drawer(*panel);
+    return QuadDeletePrimitive(layer, &window, beforeDelete);
+  });
 }
 
 void E_Undo(TPanelWst* panel, TLayer* layer) {

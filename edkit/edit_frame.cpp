@@ -187,6 +187,12 @@ void ClearAndRedraw(TPanelWst& panel, TLayer& layer) {
   panel.Redraw();
 }
 
+std::uint64_t Changes(const TLayer& layer) {
+  // Outside a map nothing tells the changes apart: every operation counts as one.
+  static std::uint64_t unmapped = 0;
+  return layer.Map ? layer.Map->Changes() : ++unmapped;
+}
+
 void TChangedArea::Add(const TUWindow& window) { windows_.push_back(window); }
 
 void TChangedArea::AddRows(TPrimitive& table, const unsigned* infos, int count) {
@@ -211,20 +217,23 @@ int OneUndoStep(TLayer& layer, const std::function<int()>& body) {
   return body();
 }
 
-void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
-                   std::initializer_list<int> kinds) {
+void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run) {
   Guarded(
       [&] {
         TUWindow window{};
         if (!AskWindow(panel, menu, edkit_string::Text(prompt), layer, window)) return 0;
+        const std::uint64_t changes = Changes(layer);
+        const auto drawn = [&] {
+          if (Changes(layer) != changes) panel.Redraw();
+        };
         int code = 0;
         try {
           code = run(window);
         } catch (...) {
-          ClearAndRedraw(panel, layer, kinds);
+          drawn();
           throw;
         }
-        ClearAndRedraw(panel, layer, kinds);
+        drawn();
         ShowCode(code);
         return code;
       },

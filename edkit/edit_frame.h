@@ -94,6 +94,9 @@ private:
 // none.
 void ClearCache(TLayer& layer, int kind);
 void ClearCache(TLayer& layer);
+// The count of changes of the rows of the layer's map (TMap::Changes); outside a map, a new value
+// at every call.
+std::uint64_t Changes(const TLayer& layer);
 // The whole canvas drawn anew from the emptied caches of the layer.
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer, std::initializer_list<int> kinds);
 void ClearAndRedraw(TPanelWst& panel, TLayer& layer);
@@ -120,10 +123,11 @@ private:
 int OneUndoStep(TLayer& layer, const std::function<int()>& body);
 
 // The shape of a window command: the window asked and clipped, the operation run once and its
-// code shown, then the canvas drawn anew from the emptied caches of the kinds, whatever the code
-// (a window operation may have changed part of the window before it failed).
-void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run,
-                   std::initializer_list<int> kinds);
+// code shown, then the canvas drawn anew if it changed any row, whatever the code (a window
+// operation may have changed part of the window before it failed). Every row the operation wrote
+// or deleted was forgotten in the view caches as it was written, so the drawing reads those rows
+// alone from the tables.
+void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, const std::function<int(TUWindow&)>& run);
 
 // The hidden classes of a kind in the map's view filter; none outside a map.
 TBits* KindFilter(TLayer& layer, TPrimitive& table);

@@ -60,12 +60,10 @@ int PickedCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, const QString& p
 }
 
 void QuadLabels(TPanelWst& panel, TLayer& layer, int prompt, int (*sweep)(TLayer*, const TUWindow*, int)) {
-  WindowCommand(panel, layer, nullptr, prompt,
-                [&](TUWindow& window) {
-                  TDrawerScope drawer(panel);
-                  return sweep(&layer, &window, kLabelPulses);
-                },
-                {prim_kind::Label});
+  WindowCommand(panel, layer, nullptr, prompt, [&](TUWindow& window) {
+    TDrawerScope drawer(panel);
+    return sweep(&layer, &window, kLabelPulses);
+  });
 }
 
 // The primitive of any shown and selectable kind under the point.
@@ -98,8 +96,7 @@ void END_QuadJoin(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   if (!KindSelectable(*layer, prim_kind::Chain)) return;
   TPrimitiveND& nd = *layer->Get_ND();
   WindowCommand(*panel, *layer, menu, edkit_string::kQuadJoin,
-                [&](TUWindow& window) { return ND_QuadJoinCHs(&nd, &window, nullptr); },
-                {prim_kind::Node, prim_kind::Chain, prim_kind::Polygon});
+                [&](TUWindow& window) { return ND_QuadJoinCHs(&nd, &window, nullptr); });
 }
 
 int EPG_Form(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<void(TPrimitive*)>& onFormed) {
@@ -120,13 +117,11 @@ int EPG_Form(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<v
 
 void EPG_QuadForm(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<void(TPrimitive*)>& onFormed) {
   TPrimitivePG& pg = *layer->Get_PG();
-  WindowCommand(*panel, *layer, menu, edkit_string::kQuadForm,
-                [&](TUWindow& window) {
-                  return PG_QuadForming(&pg, window, nullptr, [&](TPrimitivePG* formed) {
-                    if (onFormed) onFormed(formed);
-                  });
-                },
-                {prim_kind::Polygon});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadForm, [&](TUWindow& window) {
+    return PG_QuadForming(&pg, window, nullptr, [&](TPrimitivePG* formed) {
+      if (onFormed) onFormed(formed);
+    });
+  });
 }
 
 int EPG_Free(TPanelWst* panel, TLayer* layer, QMenu* menu) {
@@ -144,8 +139,7 @@ int EPG_Free(TPanelWst* panel, TLayer* layer, QMenu* menu) {
 void EPG_QuadFree(TPanelWst* panel, TLayer* layer, QMenu* menu) {
   TPrimitivePG& pg = *layer->Get_PG();
   WindowCommand(*panel, *layer, menu, edkit_string::kQuadFree,
-                [&](TUWindow& window) { return PG_QuadFree(&pg, window, kFreeWithPulses, nullptr); },
-                {prim_kind::Polygon});
+                [&](TUWindow& window) { return PG_QuadFree(&pg, window, kFreeWithPulses, nullptr); });
 }
 
 void EPG_Nested(TLayer* layer) {
@@ -172,10 +166,9 @@ void EGS_AttractCHs(TPanelWst* panel, TLayer* layer, QMenu* menu, double toleran
 
 void EGS_QuadAttractCHs(TPanelWst* panel, TLayer* layer, QMenu* menu, double tolerance) {
   auto& gs = *static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
-  WindowCommand(
-      *panel, *layer, menu, edkit_string::kQuadAttract,
-      [&](TUWindow& window) { return GS_QuadAttractCHs(&gs, &window, nullptr, kAttractWithPulses, tolerance); },
-      {prim_kind::Chain, prim_kind::Node, prim_kind::Polygon});
+  WindowCommand(*panel, *layer, menu, edkit_string::kQuadAttract, [&](TUWindow& window) {
+    return GS_QuadAttractCHs(&gs, &window, nullptr, kAttractWithPulses, tolerance);
+  });
 }
 
 void E_GenLBs(TPanelWst* panel, TLayer* layer, QMenu* menu) {

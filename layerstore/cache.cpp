@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <tuple>
 
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_gs.h"
@@ -52,14 +54,13 @@ void TCache::Init() {
   late_.clear();
   maxWidth_ = 0;
   walk_ = 0;
+  byInfo_.clear();
+  dropped_ = 0;
+  stale_.clear();
 }
 
 TCacheObjInfo* TCache::HeaderAt(std::int64_t offset) const {
   return reinterpret_cast<TCacheObjInfo*>(static_cast<std::uint8_t*>(Memory()) + offset + 4);
-}
-
-std::int64_t TCache::NextBlock(std::int64_t offset) const {
-  return offset + ((LengthAt(offset) + 3) & ~std::int64_t{3});
 }
 
 std::int32_t TCache::LengthAt(std::int64_t offset) const {
@@ -95,7 +96,8 @@ bool TCache::FindFirstValid() {
       walk_ = walk_ < sorted_.size() ? sorted_.size() : walk_ + 1;
       continue;
     }
-    if (h->XMax >= Query.XMin && h->YMax >= Query.YMin && h->YMin <= Query.YMax) {
+    if (h->Info != kDropped && h->XMax >= Query.XMin && h->YMax >= Query.YMin &&
+        h->YMin <= Query.YMax) {
       SetPosition(OffsetAt(walk_));
       current_ = h;
       return true;
@@ -130,24 +132,87 @@ TCacheObjInfo* TCache::FillScratch(TPrimitive* p) {
 void TCache::CacheObject(TPrimitive* p) {
   const TCacheObjInfo h = HeaderOf(p);
   Appended = false;
+  // A strip stopped halfway (a drawing broken off) leaves its frontier on rows it has cached: the
+  // next strip meets them again.
+  if (byInfo_.contains(h.Info)) return;
   if (h.Info > MaxInfo) {
     MaxInfo = h.Info;
   } else if (h.XMin < Frontier) {
     return;  // read before: the block is in the cache
   }
   if (h.XMin > Frontier) Frontier = h.XMin;
+  const std::int64_t at = Append(p, h);
+  if (sorted_.empty() || h.XMin >= sorted_.back().XMin)
+    sorted_.push_back({h.XMin, at});
+  else
+    late_.push_back(at);
+  Appended = true;
+}
+
+std::int64_t TCache::Append(TPrimitive* p, const TCacheObjInfo& h) {
   Seek(0, Origin::End);
   static constexpr char kPad[3] = {};
   if (const auto misaligned = Position() % 4) Write(kPad, 4 - misaligned);
   BeginBlock(&h);
   WriteCacheData(p);
   EndBlock();
-  if (sorted_.empty() || h.XMin >= sorted_.back().XMin)
-    sorted_.push_back({h.XMin, Position()});
-  else
-    late_.push_back(Position());
+  const std::int64_t at = Position();
+  byInfo_[h.Info] = at;
   maxWidth_ = std::max(maxWidth_, std::int64_t{h.XMax} - h.XMin);
-  Appended = true;
+  return at;
+}
+
+void TCache::Drop(std::int64_t at) {
+  HeaderAt(at)->Info = kDropped;
+  dropped_ += LengthAt(at);
+}
+
+bool TCache::KeyLess(std::int64_t a, std::int64_t b) const {
+  const TCacheObjInfo* x = HeaderAt(a);
+  const TCacheObjInfo* y = HeaderAt(b);
+  return std::tie(x->XMin, x->YMin, x->XMax, x->YMax, x->Info) <
+         std::tie(y->XMin, y->YMin, y->XMax, y->YMax, y->Info);
+}
+
+void TCache::Forget(int info, bool readAgain) {
+  if (NoData || (Size() == 0 && Frontier == kEmptyFrontier)) return;
+  if (const auto entry = byInfo_.find(info); entry != byInfo_.end()) {
+    Drop(entry->second);
+    byInfo_.erase(entry);
+  }
+  if (readAgain) stale_.push_back(info);
+  // Past half of the kind the rows one by one cost more than reading the kind again.
+  const auto many = [this] { return stale_.size() > byInfo_.size() / 2 + 64; };
+  if (many()) {
+    std::sort(stale_.begin(), stale_.end());
+    stale_.erase(std::unique(stale_.begin(), stale_.end()), stale_.end());
+  }
+  if (dropped_ * 2 > Size() || many()) Init();
+}
+
+void TCache::Refresh(TPrimitive& table, const std::vector<bool>* hidden) {
+  std::vector<std::int32_t> rows;
+  rows.swap(stale_);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<Entry> added;
+  for (const std::int32_t info : rows) {
+    if (byInfo_.contains(info) || !table.FindRecord(info) || !table.Admits(hidden)) continue;
+    const TCacheObjInfo h = HeaderOf(&table);
+    if (h.XMin >= Frontier) continue;  // a strip reads it
+    MaxInfo = std::max(MaxInfo, h.Info);
+    added.push_back({h.XMin, Append(&table, h)});
+  }
+  const auto less = [this](const Entry& a, const Entry& b) { return KeyLess(a.Offset, b.Offset); };
+  std::erase_if(sorted_, [this](const Entry& e) { return Dropped(e.Offset); });
+  std::erase_if(late_, [this](std::int64_t at) { return Dropped(at); });
+  if (added.empty()) return;
+  std::sort(added.begin(), added.end(), less);
+  std::vector<Entry> merged;
+  merged.reserve(sorted_.size() + added.size());
+  std::merge(sorted_.begin(), sorted_.end(), added.begin(), added.end(), std::back_inserter(merged),
+             less);
+  sorted_ = std::move(merged);
 }
 
 void TCache::BeginBlock(const TCacheObjInfo* info) {
@@ -232,13 +297,10 @@ void TCache::WriteCacheData(TPrimitive* p) {
 }
 
 bool TCache::SeekInfo(int info) {
-  for (std::int64_t at = 0; at < Size(); at = NextBlock(at)) {
-    if (HeaderAt(at)->Info == info) {
-      SetPosition(at);
-      return true;
-    }
-  }
-  return false;
+  const auto entry = byInfo_.find(info);
+  if (entry == byInfo_.end()) return false;
+  SetPosition(entry->second);
+  return true;
 }
 
 void TCache::UpdateObject(TPrimitive* p) {

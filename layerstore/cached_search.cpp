@@ -77,6 +77,11 @@ bool TCachedSearch::Step() {
         source_ = Source::Table;
         return TableHit(prim_->FindFirst(window_, flags_, item_->UOMask.get()));
       }
+      if (cache_->Stale()) {
+        if (!OpenObject()) return false;
+        cache_->Refresh(*prim_, item_->UOMask.get());
+        prim_ = nullptr;  // the hits of the cache are blocks
+      }
       if (cache_->FindFirst(window_)) {
         source_ = Source::Cache;
         info_ = cache_->Current();

@@ -179,6 +179,9 @@ void TMap::OpenLayer(TLayerItem& item, const std::string& path, bool loadMasks) 
       if (OnPGAreaChanged) OnPGAreaChanged(lid, info, area);
     };
     layer->OnKindChanged = [this, layer = layer.get()](int k) { KindChanged(layer, k); };
+    layer->OnRowChanged = [this, layer = layer.get()](int k, int info, bool deleted) {
+      RowChanged(layer, k, info, deleted);
+    };
     // Every kind is drawn: a kind table that is missing or damaged fails the layer now, not its
     // first paint.
     for (const KindRow& row : kKindRows) {
@@ -422,9 +425,19 @@ void TMap::ClearCache(const TLayer* layer, int kind) {
 }
 
 void TMap::KindChanged(TLayer* layer, int k) {
+  ++changes_;
   ClearCache(layer, k);
   // Labels are rows of the text table.
   if (k == prim_kind::Text) ClearCache(layer, prim_kind::Label);
+  if (OnLayerChanged) OnLayerChanged(layer, k);
+}
+
+void TMap::RowChanged(TLayer* layer, int k, int info, bool deleted) {
+  ++changes_;
+  if (TPrimitiveItem* item = GetPrim(layer, k)) item->Cache->Forget(info, !deleted);
+  if (k == prim_kind::Text)
+    if (TPrimitiveItem* labels = GetPrim(layer, prim_kind::Label))
+      labels->Cache->Forget(info, !deleted);
   if (OnLayerChanged) OnLayerChanged(layer, k);
 }
 

@@ -126,6 +126,12 @@ public:
   void ClearCache(const TLayer* layer, int kind);
   // A kind table of a layer changed: its view caches are emptied, then OnLayerChanged is told.
   void KindChanged(TLayer* layer, int k);
+  // One row of a kind table of a layer was written or deleted: the view caches forget that row
+  // alone (a deleted one is not read again), then OnLayerChanged is told.
+  void RowChanged(TLayer* layer, int k, int info, bool deleted);
+  // Counts the changes of the layers' rows (every row written or deleted, every kind changed
+  // whole): an operation that leaves it as it found it changed nothing a view shows.
+  std::uint64_t Changes() const { return changes_; }
   void UpdateExtent(bool all);
   static void GetMaxUOIndexes(TLayer* layer, int* max);
   void LoadUserObjectsList(int layerIndex, int kindIndex);
@@ -187,4 +193,5 @@ private:
   std::string filterName_;
   TPulseReceiver* pulse_ = nullptr;
   int history_ = 0;
+  std::uint64_t changes_ = 0;
 };

@@ -320,10 +320,11 @@ void TPrimitive::DeleteRecord() {
   if (owner_.OnDeletePrimitive)
     owner_.OnDeletePrimitive(owner_.LID, Get_PrimitiveType(), Get_Info());
   try {
+    const int info = Get_Info();
     ModifyRecord();
     SetIntField(DeathDate, owner_.Get_ActiveDay());
     SetIntField(DeathHSinfo, owner_.Get_HSinfo());
-    owner_.Touch(Get_PrimitiveTable());
+    owner_.Touch(Get_PrimitiveTable(), info, true);
     table_->post();
   } catch (...) {
     EndFailedEdit();
@@ -347,7 +348,7 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
     }
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
-    owner_.Touch(k);
+    owner_.Touch(k, info, false);
     try {
       table_->post();
     } catch (...) {
@@ -509,6 +510,15 @@ bool TPrimitive::Passes(const TQuadWindow& r) const {
   if (search_.Flags & kSearchInside)
     return r.YMin >= q.YMin && r.XMax <= q.XMax && r.YMax <= q.YMax;
   return r.YMin <= q.YMax && r.XMax >= q.XMin && r.YMax >= q.YMin;
+}
+
+bool TPrimitive::Admits(const TBits* hidden) {
+  if (!hidden) return true;
+  const TBits* searched = search_.Hidden;
+  search_.Hidden = hidden;
+  const bool allowed = IsAllowed(static_cast<unsigned>(Get_UserIndex()));
+  search_.Hidden = searched;
+  return allowed;
 }
 
 bool TPrimitive::FindFirstValid() {

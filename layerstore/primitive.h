@@ -104,6 +104,8 @@ public:
   // --- window search --------------------------------------------------------------------------
   bool FindNext();
   bool FindFirstValid();
+  // Whether the current row passes the hidden classes as a window search's row does.
+  bool Admits(const TBits* hidden);
   void FindClose();
   void GetSearchPrms(TSearchPrms& prms) const { prms = search_; }
   void SetSearchPrms(const TSearchPrms& prms);

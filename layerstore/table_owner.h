@@ -60,8 +60,9 @@ public:
   virtual bool Undo_InGroup(int k, int info) const = 0;
 
   // --- changes the tables report --------------------------------------------------------------
-  // Marks the kind table as changed in the session and tells OnKindChanged.
-  virtual void Touch(int k) = 0;
+  // Marks the kind table as changed in the session and tells OnRowChanged which row of it (by
+  // Info) was written, or deleted (it has no version left to show).
+  virtual void Touch(int k, int info, bool deleted) = 0;
   virtual void UpdateWindow(const TUWindow& w) = 0;
   // A row of kind k was written with points within the extent (a chain's, a node's).
   virtual void PointsWritten(int k, const TUWindow& extent) = 0;

@@ -127,9 +127,10 @@ void TBaseMapViewWnd::UpdateLabels() { E_UpdateLBs(Panel, CurrentLayer(), EndMen
 
 void TBaseMapViewWnd::DeleteInWindow(const TBeforeDelete& beforeDelete) {
   TLayer* layer = CurrentLayer();
+  const std::uint64_t changes = edit_frame::Changes(*layer);
   E_QuadDelete(Panel, layer, EndMenu(), beforeDelete);
-  Document->Map.ClearCache(layer);
-  Manager.UpdateMapViews();
+  // The caches forgot the deleted rows as they went: the other views draw the rest from them.
+  if (edit_frame::Changes(*layer) != changes) Manager.UpdateMapViews();
 }
 
 void TBaseMapViewWnd::DeleteSelected(const TBeforeDelete& beforeDelete) {
@@ -200,13 +201,14 @@ void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt,
   TUWindow window{};
   if (!layer || !InputWindow(window, prompt)) return;
   TUnformedCount unformed;
+  const std::uint64_t changes = edit_frame::Changes(*layer);
   {
     TDirectWriting direct(*layer);
     CPolygonFormer former(Manager.Frame ? Manager.Frame->GetProgress() : nullptr, &unformed);
     (former.*run)(layer->Get_PG(), window);
   }
-  Document->Map.ClearCache(layer);
-  Manager.UpdateMapViews();
+  // A window with nothing to form leaves the pictures as they are.
+  if (edit_frame::Changes(*layer) != changes) Manager.UpdateMapViews();
   if (unformed.count > 0)
     MessageBoxes::Show("Неформирани контури: " + std::to_string(unformed.count), "Внимание",
                        MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
@@ -215,12 +217,12 @@ void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt,
 void TBaseMapViewWnd::FreePolygonsInWindow() {
   TLayer* layer = CurrentLayer();
   if (!layer) return;
+  const std::uint64_t changes = edit_frame::Changes(*layer);
   {
     TDirectWriting direct(*layer);
     EPG_QuadFree(Panel, layer, EndMenu());
   }
-  Document->Map.ClearCache(layer);
-  Manager.UpdateMapViews();
+  if (edit_frame::Changes(*layer) != changes) Manager.UpdateMapViews();
 }
 
 void TBaseMapViewWnd::ProjectPolygonByArea() {

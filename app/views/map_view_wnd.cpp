@@ -446,7 +446,6 @@ void TMapViewWnd::ConnectActions() {
       {"acDeleteQuad",
        [this, beforeDelete, redrawAll] {
          DeleteInWindow(beforeDelete());
-         if (TLayer* layer = CurrentLayer()) Document->Map.ClearCache(layer);
          redrawAll();
        }},
       {"acPointSelectPrims", [this] { SelectByPoint(QString::fromUtf8(kSelectPrompt), kSelectColour); }},

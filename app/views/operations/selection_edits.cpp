@@ -47,14 +47,16 @@ void RunOverRedactionWindow(CDocManager& manager, UserPrompts& prompts, int (*op
   TLayer* layer = document.CurrentLayer;
   if (!layer) return;
   const TUWindow window = TLayer::QuadToWind(layer->Get_RedactionQuad());
+  const std::uint64_t changes = document.Map.Changes();
   try {
     DirectWriting direct(*layer);
     if (const int code = operation(layer, &window, sweep)) engine_error::Throw(code);
   } catch (const std::exception& e) {
     prompts.ShowError(e.what());
   }
-  document.Map.ClearCache();
-  manager.UpdateMapViews();
+  // The labels written or deleted were forgotten in the view caches one by one; a sweep that
+  // changed none leaves the pictures as they are.
+  if (document.Map.Changes() != changes) manager.UpdateMapViews();
 }
 
 }  // namespace
@@ -99,7 +101,6 @@ void MoveSelected(CDocManager& manager, UserPrompts& prompts, CSelectedPrims& se
   } catch (const std::exception& e) {
     prompts.ShowError(e.what());
   }
-  document.Map.ClearCache(layer);
   selection.Clear();
 }
 

@@ -1,7 +1,8 @@
 // The commands of the map view's menus that show a progress, each run from its action over the
 // map with the view open: a progress lets the events through at every object it reaches, and the
 // view must not draw the half-changed map each time. While any progress lasts the view draws
-// nothing; after the command it draws the map once, as it is at the end.
+// nothing; after a command that changed the map it draws it once, as it is at the end, the same picture as a
+// drawing of the whole map read from its tables.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "map_view_fixture.h"
+#include "platform/dbfaults/map_digest.h"
 #include "shapecore/selected_prims.h"
 #include "utils/progress_scope.h"
 
@@ -89,6 +91,20 @@ protected:
     ClickAt({shown.XMax - dx, shown.YMax - dy});
   }
 
+  // The moved selection: the first fill line, placed at `to` once the command asks.
+  void MoveFirstFillLine(TUPoint to) {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
+    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
+                           selection_color::kHighlight, true);
+    ClickAt(to);
+  }
+  // The map in the redaction of the whole map, or out of any, as a command needs it.
+  bool InRedaction(bool in) {
+    if (in == Map().CurrentLayer->Get_InRedaction()) return true;
+    return in ? Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}) : Map().ApplyRedaction();
+  }
+
   void TearDown() override {
     spy_.reset();
     MapViewTest::TearDown();
@@ -107,14 +123,7 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   };
   const auto window = [this] { WholeWindow(); };
   const auto none = [] {};
-  // The moved selection: the first fill line, placed once the command asks.
-  const auto moveSelected = [this] {
-    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
-    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
-    view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
-                           selection_color::kHighlight, true);
-    ClickAt({200, 700});
-  };
+  const auto moveSelected = [this] { MoveFirstFillLine({200, 700}); };
   // In the order that leaves each command something to do: polygons formed before they are
   // nested, labelled and freed, the lines crossed and moved before the map is deleted.
   const Case cases[] = {
@@ -126,9 +135,7 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
-    if (c.inRedaction != Map().CurrentLayer->Get_InRedaction())
-      ASSERT_TRUE(c.inRedaction ? Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10})
-                                : Map().ApplyRedaction());
+    ASSERT_TRUE(InRedaction(c.inRedaction));
     Settle();
     c.script();
     view_->AcListUpdate();
@@ -136,19 +143,64 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     ASSERT_NE(action, nullptr);
     ASSERT_TRUE(action->isEnabled());
     const int begun = spy_->begun;
+    const db_faults::Digest rows = db_faults::digestOf(Map().Path);
     draws_ = drawsDuringProgress_ = 0;
     Run([action] { action->trigger(); });
     Settle();
+    const bool changed = db_faults::digestOf(Map().Path) != rows;
     EXPECT_GT(spy_->begun, begun) << "the command shows a progress";
     EXPECT_FALSE(TProgressScope::Active());
     EXPECT_EQ(drawsDuringProgress_, 0) << "nothing drawn while the progress lasts";
-    EXPECT_EQ(draws_, 1) << "one drawing for the command";
-    // The one drawing shows the map as the command left it.
+    EXPECT_EQ(draws_, changed ? 1 : 0) << "one drawing for a command that changed the map, none for one that did not";
+    // The one drawing shows the map as the command left it: drawn again from the view caches, and
+    // drawn from the tables with the caches emptied (the command's rows were read anew alone).
     const QImage after = Picture();
     Panel().Redraw();
     EXPECT_EQ(Picture(), after);
+    Map().Map.ClearCache();
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the map as its tables hold it";
   }
   EXPECT_LT(Chains(), 22) << "the window's delete took the map's lines";
+}
+
+// Commands that change what the view shows: a line moved across the grid (its old place emptied,
+// the grid's lines it crosses split and noded) and the lines of a part of the map deleted. The
+// caches forget the rows each writes or deletes, and the view's drawing after it is the map as a
+// drawing read from its tables shows it.
+TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
+  const auto moveSelected = [this] { MoveFirstFillLine({150, 300}); };
+  // The fill lines of the left third, a part of the map's lines small enough to be forgotten alone.
+  const auto deleteLeft = [this] {
+    ClickAt({-5, -5});
+    ClickAt({kMapSize * 0.3 + 5, kMapSize * 0.5 + 5});
+  };
+  const struct {
+    const char* action;
+    std::function<void()> script;
+    bool inRedaction;
+  } cases[] = {{"acMoveSelected", moveSelected, false}, {"acDeleteQuad", deleteLeft, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    ASSERT_TRUE(InRedaction(c.inRedaction));
+    Settle();
+    const int chains = Chains();
+    c.script();
+    view_->AcListUpdate();
+    QAction* action = view_->Action(c.action);
+    ASSERT_NE(action, nullptr);
+    const QImage before = Picture();
+    Run([action] { action->trigger(); });
+    Settle();
+    ASSERT_TRUE(Map().CurrentLayer->Get_InRedaction() ||
+                Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
+    EXPECT_NE(Chains(), chains) << "the command changed the lines";
+    const QImage after = Picture();
+    EXPECT_NE(after, before);
+    Map().Map.ClearCache();
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the map as its tables hold it";
+  }
 }
 
 }  // namespace map_view_progress_test
