@@ -62,7 +62,9 @@ std::vector<int> NodeChains(TPrimitiveCH& ch, int node) {
   TPrimitiveND& nd = *ch.Layer->Get_ND();
   if (node == 0 || !nd.FindRecord(node)) engine_error::Throw(kMissingRecord);
   std::vector<int> chains;
-  for (int i = 0; i < nd.Get_ChainsCount(); ++i) chains.push_back(nd.Get_Chains(i).Chain);
+  // The record is packed: its number is copied out, never bound where it lies.
+  for (int i = 0; i < nd.Get_ChainsCount(); ++i)
+    chains.push_back(std::int32_t{nd.Get_Chains(i).Chain});
   return chains;
 }
 

@@ -444,7 +444,11 @@ protected:
       // the window searches, by whole units of the quads, which a drawing in kilometres rounds
       // to a few.
       std::vector<double> directions;
-      for (int i = 0; i < nd.Get_ChainsCount(); ++i) directions.push_back(nd.Get_Chains(i).Angle);
+      // The record is packed: its angle is copied out, never bound where it lies.
+      for (int i = 0; i < nd.Get_ChainsCount(); ++i) {
+        const double angle = nd.Get_Chains(i).Angle;
+        directions.push_back(angle);
+      }
       std::sort(directions.begin(), directions.end());
       std::string text = "node" + at(nd.Get_Pos()) + ":";
       for (const double d : directions) text += " " + number(d);
