@@ -96,7 +96,11 @@ TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& window
   documents_.SetFrame(this);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
     // A frame that loses the focus to a dialog keeps the view's menus and toolbars.
-    if (child) ViewActivated(dynamic_cast<CDocViewBase*>(child->widget()));
+    if (!child) return;
+    auto* view = dynamic_cast<CDocViewBase*>(child->widget());
+    ViewActivated(view);
+    // The views' items show which window is active, however it became so.
+    CheckViewMenuItem(view);
   });
   // The enabling runs whenever the application has nothing left to do.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())

@@ -170,6 +170,7 @@ TEST_P(SteadyView, TheWorkAreaStaysWhereItIsWhicheverWindowIsActive) {
     widget_test::RunUntilQuiet();
     EXPECT_TRUE(step.view->IsActive());
     EXPECT_EQ(AreaCorner(), withView);
+    EXPECT_TRUE(items->actions()[index]->isChecked()) << "its item shows it active";
   }
   // A click aimed at the sheet's comment lands there.
   cadastre->ShowImot(ParcelId(2));
@@ -178,10 +179,13 @@ TEST_P(SteadyView, TheWorkAreaStaysWhereItIsWhicheverWindowIsActive) {
   ASSERT_NE(comment, nullptr);
   ASSERT_TRUE(comment->isVisible());
   const QPoint aimed = comment->mapTo(window_.get(), comment->rect().center());
+  // The windows made active otherwise than by their items: the items follow.
   view->Activate();
   widget_test::RunUntilQuiet();
+  EXPECT_TRUE(items->actions()[0]->isChecked());
   cadastre->Activate();
   widget_test::RunUntilQuiet();
+  EXPECT_TRUE(items->actions()[1]->isChecked());
   EXPECT_EQ(window_->childAt(aimed), comment);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
@@ -227,6 +231,7 @@ TEST_P(SteadyView, TheScaleBoxReadsTheScaleTheMapIsShownAt) {
   view->Action("acWholeMap")->trigger();
   widget_test::RunUntilQuiet();
   EXPECT_NEAR(BoxScale(box), whole, 1) << "the whole map again";
+  EXPECT_EQ(Panel("StatusPanel4"), "") << "the map is drawn";
   // The scale of the map's texts and symbols is another one, kept by its menu.
   EXPECT_EQ(view->ViewScale, TBaseMapViewWnd::kInitialViewScale);
   EXPECT_EQ(Errors(), std::vector<std::string>{});

@@ -460,6 +460,14 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
     redactionFrame_->Set_Visible(true);
   }
   EndLongOperation();
+  // The status says so only while the map is drawn; it is told once the paint has unwound, as
+  // telling the frame lets events through.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!Painting && Manager.Frame) Manager.Frame->ShowStatusText({});
+      },
+      Qt::QueuedConnection);
   if (redrawPending_) {
     redrawPending_ = false;
     QMetaObject::invokeMethod(
