@@ -3,7 +3,11 @@
 // call-backs they call while they run, or by a result that asks for a pick, after which the dialog
 // runs again.
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaObject>
+
+#include <algorithm>
 
 #include "app/application/main_wnd.h"
 #include "app/shell/document/map_document.h"
@@ -61,15 +65,76 @@ CDocViewBase* TMainWnd::OpenSDView() {
   return view;
 }
 
+CDocViewBase* TMainWnd::OpenRegisteredView(const WindowSlot<QWidget*(CMapDocument&)>& slot) {
+  if (!Document) return nullptr;
+  const std::optional<QWidget*> window = windows_.Open(slot, *Document);
+  if (!window || !*window) return nullptr;
+  for (CDocViewBase* open : documents_.Views)
+    if (dynamic_cast<QWidget*>(open) == *window) {
+      open->Activate();
+      return open;
+    }
+  return PlaceView(*window);
+}
+
+std::vector<TMainWnd::KeptView> TMainWnd::OpenViews() const {
+  std::vector<KeptView> views;
+  for (CDocViewBase* view : documents_.Views) {
+    auto* window = dynamic_cast<QWidget*>(view);
+    auto* child = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!child) continue;
+    views.push_back({view->ViewKind, window, child->isMaximized() ? QRect() : child->geometry(), child->isMaximized(),
+                     child == mdiArea_->activeSubWindow(), view->ShownRecord()});
+  }
+  return views;
+}
+
+CDocViewBase* TMainWnd::OpenViewOfKind(int kind) {
+  switch (kind) {
+    case CDocViewBase::kMapView: return OpenNewMapView();
+    case CDocViewBase::kRasterView: return OpenRegisteredView(Windows::kRasterView);
+    case CDocViewBase::kIntersectionView: return OpenRegisteredView(Windows::kIntersectionView);
+    default: return viewCreator_.CreateSDView();
+  }
+}
+
+void TMainWnd::ReopenViews(const std::vector<KeptView>& views) {
+  // Windows still open did not go with the map.
+  if (views.empty() || std::any_of(views.begin(), views.end(), [](const KeptView& view) { return view.window; }))
+    return;
+  QMdiSubWindow* active = nullptr;
+  for (const KeptView& open : views) {
+    CDocViewBase* view = OpenViewOfKind(open.kind);
+    auto* window = dynamic_cast<QWidget*>(view);
+    auto* child = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!child) continue;
+    // A window the user never gave a size of its own keeps the one it came up with.
+    if (open.maximised) {
+      child->showMaximized();
+    } else {
+      child->showNormal();
+      if (!open.geometry.isEmpty()) child->setGeometry(open.geometry);
+    }
+    if (open.record) view->ShowRecordAgain(*open.record);
+    if (open.active) active = child;
+  }
+  if (active) mdiArea_->setActiveSubWindow(active);
+}
+
 void TMainWnd::Import(int mode) {
+  // The windows open on the map: the import reopens the map, which closes them.
+  const std::vector<KeptView> open = mode == Windows::kImportIntoMap ? OpenViews() : std::vector<KeptView>{};
   const std::optional<bool> confirmed = windows_.Open(Windows::kImport, static_cast<QWidget*>(this), mode);
   if (!confirmed || !*confirmed) return;
   // A new map is made by the dialog itself.
   if (mode == Windows::kImportNewMap && !documents_.IsDocumentOpen()) return;
   Document->Map.ClearCache();
   Document->Map.UpdateExtent(false);
+  ReopenViews(open);
   if (mode == Windows::kImportNewMap) QCoreApplication::processEvents();
-  if (!documents_.GetActiveMapView()) {
+  // A map view is there to show the map; the window the user is in stays active.
+  if (std::none_of(documents_.Views.begin(), documents_.Views.end(),
+                   [](const CDocViewBase* view) { return view->ViewKind == CDocViewBase::kMapView; })) {
     setFocus();
     OpenNewMapView();
   }

@@ -71,15 +71,7 @@ void TMainWnd::ConnectCommands() {
       {"acNewIntersectView", &Windows::kIntersectionView},
   };
   for (const auto& [name, slot] : viewCommands)
-    connect(Action(name), &QAction::triggered, this, run([this, slot = slot] {
-              if (!Document) return;
-              const std::optional<QWidget*> window = windows_.Open(*slot, *Document);
-              if (!window || !*window) return;
-              // A view kind that has one window gives the one already open.
-              for (CDocViewBase* open : documents_.Views)
-                if (dynamic_cast<QWidget*>(open) == *window) return open->Activate();
-              PlaceView(*window);
-            }));
+    connect(Action(name), &QAction::triggered, this, run([this, slot = slot] { OpenRegisteredView(*slot); }));
   connect(Action("acNewMapView"), &QAction::triggered, this, run([this] {
             if (!windows_.Has(Windows::kMapView)) return ShellWindows::TellMissing(Windows::kMapView.name);
             OpenNewMapView();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -95,11 +96,16 @@ TMainWnd::TMainWnd(CDocManager& documents, CConfig& config, ShellWindows& window
   documents_.SetFrame(this);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
     // A frame that loses the focus to a dialog keeps the view's menus and toolbars.
-    if (child) ViewActivated(dynamic_cast<CDocViewBase*>(child->widget()));
+    if (!child) return;
+    auto* view = dynamic_cast<CDocViewBase*>(child->widget());
+    ViewActivated(view);
+    // The views' items show which window is active, however it became so.
+    CheckViewMenuItem(view);
   });
   // The enabling runs whenever the application has nothing left to do.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainWnd::UpdateActions);
+  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
 TMainWnd::~TMainWnd() {
@@ -280,17 +286,21 @@ void TMainWnd::BuildToolbars() {
     }
   }
 
-  addToolBarBreak();
-  for (const char* name : {"TBToolWindow1", "TBToolWindow2"}) {
-    QToolBar* empty = addToolbar(name, "", 0);
-    empty->setFloatable(false);
-    empty->setMovable(false);
-    addToolBarBreak();
-  }
+  // The views' items stand in the first row, beside the frame's own toolbars. The two rows the views'
+  // toolbars join keep the height of a row of buttons and lists whichever window is active, with
+  // toolbars or without: the work area does not move under the user's pointer.
   viewsToolbar_ = addToolbar("TBViews", "Изгледи", 0);
   viewsToolbar_->setFloatable(false);
   viewItems_ = new QActionGroup(this);
   viewItems_->setExclusive(true);
+  const int rowHeight = layer->sizeHint().height();
+  for (const char* name : {"TBToolWindow1", "TBToolWindow2"}) {
+    addToolBarBreak();
+    QToolBar* empty = addToolbar(name, "", 0);
+    empty->setFloatable(false);
+    empty->setMovable(false);
+    empty->setMinimumHeight(rowHeight);
+  }
 }
 
 void TMainWnd::BuildStatusBar() {
@@ -897,6 +907,30 @@ void TMainWnd::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+}
+
+bool TMainWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide) {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    // Once the dialog is gone and its modal loop has ended: a box asked from a dialog goes back to it.
+    if (dialog && dialog->isWindow()) QTimer::singleShot(0, this, &TMainWnd::ReturnKeys);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWnd::ReturnKeys() {
+  if (!isVisible() || isMinimized() || QApplication::activeModalWidget()) return;
+  // Another window of the program that the user works in keeps the keys.
+  if (QWidget* active = QApplication::activeWindow(); active && active != this) return;
+  if (!isActiveWindow()) activateWindow();
+  // The widget the user was in, else the active child window's.
+  QWidget* target = focusWidget();
+  QMdiSubWindow* child = mdiArea_->activeSubWindow();
+  if ((!target || !target->isVisible() || target == child) && child && child->widget()) {
+    target = child->widget()->focusWidget();
+    if (!target || !target->isVisible()) target = child->widget();
+  }
+  if (target && !target->hasFocus()) target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TMainWnd::event(QEvent* event) {

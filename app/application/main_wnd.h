@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 
 #include <array>
 #include <filesystem>
@@ -41,6 +42,8 @@ class QProgressBar;
 class QToolBar;
 class QToolButton;
 class ShellWindows;
+template <typename Signature>
+struct WindowSlot;
 
 class TMainWnd : public QMainWindow, public CDocFrameBase, public TPulseReceiver, public ProgressGaugeSite {
 public:
@@ -137,6 +140,8 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
+  // A dialog or a box of the program that goes gives the keys back to the window the user was in.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void BuildActions();
@@ -182,6 +187,8 @@ private:
   // The drawings layer serves the benchmark card only: its content does not outlive the map.
   void ClearDrawingsLayer();
   bool NoCommandRunning() const;
+  // The main window active again, the keys in its active child window, once no dialog is up.
+  void ReturnKeys();
 
   // --- commands ---------------------------------------------------------------------------------
   void NewMap();
@@ -209,6 +216,22 @@ private:
   void EditBundles(bool print);
   void NewSDView();
   void Import(int mode);
+  // A child window the user had open, as an import that reopens the map finds it.
+  struct KeptView {
+    int kind = 0;
+    QPointer<QWidget> window;
+    QRect geometry;
+    bool maximised = false, active = false;
+    std::optional<std::int32_t> record;
+  };
+  std::vector<KeptView> OpenViews() const;
+  // Opens the windows again that went with the map, each in its place, the active one last.
+  void ReopenViews(const std::vector<KeptView>& views);
+  // A new window of a view kind that the program registers; null when it has none.
+  CDocViewBase* OpenViewOfKind(int kind);
+  // The view of the registry's slot, placed; a kind that has one window gives the one already open,
+  // activated.
+  CDocViewBase* OpenRegisteredView(const WindowSlot<QWidget*(CMapDocument&)>& slot);
   void Export();
   void PrintMap();
   // The map view's commands of the view; null when it has none (the user was told).

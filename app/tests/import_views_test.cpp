@@ -202,12 +202,12 @@ TEST_F(ImportWithViews, TheMapIsTheOneAnImportWithNoViewLeavesAndTheViewsShowItO
   EXPECT_EQ(run.drawsDuring, 0) << "no view draws the map while the import writes it";
   EXPECT_TRUE(run.picturesKept);
   EXPECT_EQ(Content(*manager_->Document), expected);
-  // The map was opened again: the views of the map as it was are gone, and the view the main window
-  // opens shows the map as it is.
+  // The map was opened again: the views of the map as it was are gone, and the same windows open
+  // again show the map as it is.
   EXPECT_TRUE(gone.isNull());
   const std::vector<TBaseMapViewWnd*> after = MapViews();
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(manager_->Views.size(), 1u);
+  EXPECT_EQ(manager_->Views.size(), 2u) << "the map view and the register window";
   EXPECT_FALSE(after.front()->Panel->Held());
   EXPECT_FALSE(after.front()->Panel->BmpCache().Invalid());
   EXPECT_GT(Inked(after.front()->Panel->BmpCache().Image()), 0) << "the parcels are drawn";

@@ -21,28 +21,15 @@
 #include "drawlink/dxf_import_dlg.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
-#include "parcels_map_fixture.h"
+#include "screen_sizes_fixture.h"
 #include "viewkit/panel_wst.h"
 
 namespace view_placement_test {
 
 namespace fs = std::filesystem;
 
-struct Screen {
-  const char* name;
-  int width, height;
-};
-constexpr Screen kScreens[] = {{"1920x1080", 1920, 1080}, {"1366x768", 1366, 768}};
-
-class ViewPlacement : public program_test::ParcelsMapTest, public ::testing::WithParamInterface<Screen> {
+class ViewPlacement : public program_test::AtScreenSize {
 protected:
-  void SetUp() override {
-    ParcelsMapTest::SetUp();
-    window_->resize(GetParam().width, GetParam().height);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-
   // The known map of the parcels, closed.
   std::string ParcelsMap() {
     const std::string folder = OpenParcelsMap();
@@ -160,9 +147,6 @@ TEST_P(ViewPlacement, ADxfImportLeavesTheViewOnTheWholeDrawing) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ViewPlacement, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                           return std::string(info.param.name).replace(4, 1, "_");
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, ViewPlacement, ::testing::ValuesIn(program_test::kScreens), program_test::ScreenName);
 
 }  // namespace view_placement_test

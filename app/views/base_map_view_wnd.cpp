@@ -168,6 +168,7 @@ void TBaseMapViewWnd::InitView() {
     drawer.SymbolTool()->Set_SymbolFace(bundles->SymbolFont.c_str());
   }
   drawer.SetTransformation(&whole, ClientRect(*Panel));
+  ShownWindowChanged();
   redactionFrame_ = std::make_unique<TSelectedArea>(Panel);
   TLayer* layer = CurrentLayer();
   if (layer && layer->Get_InRedaction()) {
@@ -295,7 +296,28 @@ TUWindow TBaseMapViewWnd::ViewWindow() const { return Panel->Primitives().Get_Wo
 
 void TBaseMapViewWnd::Show(const TUWindow& window) {
   Panel->Primitives().SetTransformation(&window, ClientRect(*Panel));
+  ShownWindowChanged();
   RedrawPanel();
+}
+
+double TBaseMapViewWnd::CurrentScale() const {
+  if (!Panel || !Panel->Primitives().Get_IsSetTransformation()) return 0;
+  // From the screen's resolution: its size in whole millimetres would change the scale with the
+  // panel's height.
+  const TPrimitives& drawer = Panel->Primitives();
+  const TDRect device = drawer.Get_DeviceRect();
+  const int pixels = device.Bottom - device.Top;
+  if (pixels <= 0 || Panel->physicalDpiY() <= 0) return 0;
+  constexpr double kMillimetresPerInch = 25.4, kMillimetresPerMetre = 1000;
+  return vw::Height(drawer.Get_WorldWind()) / pixels * kMillimetresPerMetre * Panel->physicalDpiY() /
+         kMillimetresPerInch;
+}
+
+void TBaseMapViewWnd::ShowAtScale(double scale) {
+  const double current = CurrentScale();
+  if (!(current > 0) || !(scale > 0)) return;
+  const TUWindow shown = ViewWindow();
+  ShowWindow(vw::ZoomedAt(shown, vw::Centre(shown), scale / current));
 }
 
 void TBaseMapViewWnd::ShowWindow(const TUWindow& window) {
@@ -438,6 +460,14 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
     redactionFrame_->Set_Visible(true);
   }
   EndLongOperation();
+  // The status says so only while the map is drawn; it is told once the paint has unwound, as
+  // telling the frame lets events through.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!Painting && Manager.Frame) Manager.Frame->ShowStatusText({});
+      },
+      Qt::QueuedConnection);
   if (redrawPending_) {
     redrawPending_ = false;
     QMetaObject::invokeMethod(
@@ -532,7 +562,10 @@ void TBaseMapViewWnd::DrawUsedQuads() {
 
 void TBaseMapViewWnd::PanelResized() {
   if (!Initialised || !Panel || !Panel->Primitives().Get_IsSetTransformation()) return;
+  // A panel squeezed to nothing shows nothing: it keeps its window until it has room again.
+  if (Panel->Get_ClientRect().isEmpty()) return;
   Panel->Primitives().SetTransformation(nullptr, ClientRect(*Panel));
+  ShownWindowChanged();
 }
 
 void TBaseMapViewWnd::PanelMouseMove(int x, int y) {
@@ -616,6 +649,7 @@ void TBaseMapViewWnd::ClearSelection() { selection_.Clear(); }
 
 void TBaseMapViewWnd::SetTransformation(const TUWindow& window) {
   Panel->Primitives().SetTransformation(&window, ClientRect(*Panel));
+  ShownWindowChanged();
 }
 
 TPrimitive* TBaseMapViewWnd::Positioned(int kind, int info) const {

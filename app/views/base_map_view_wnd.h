@@ -116,6 +116,10 @@ public:
   void DragPan(const QPoint& from, const QPoint& to);
   // The world window the panel shows.
   TUWindow ViewWindow() const override;
+  // The scale denominator the panel shows the map at on its screen; 0 before the view shows any.
+  double CurrentScale() const;
+  // The map at that scale, about the middle of the view.
+  void ShowAtScale(double scale);
 
   // --- painting and panel events --------------------------------------------------------------
   void PaintMap(TPrimitives& drawer, const TUWindow* window);
@@ -241,6 +245,9 @@ public:
   std::function<void(TBaseMapViewWnd& view, char key)> OnSpaceKey;
 
 protected:
+  // The panel shows another window of the world, or the same at another size.
+  virtual void ShownWindowChanged() {}
+
   CDocManager& Manager;
 
 private:

@@ -229,7 +229,6 @@ TMapViewWnd::TMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& ma
   BuildToolbars();
   BuildMenu();
   ConnectActions();
-  cbViewscale->setCurrentIndex(FindViewScale(kInitialViewScale));
   OnPolygonFormed = [this](TPrimitive* polygon) {
     UpdatePolygonArea(*Document, BoxPrompts(), static_cast<TPrimitivePG*>(polygon));
   };
@@ -599,6 +598,7 @@ void TMapViewWnd::InitView() {
     const TUWindow before = wasSet ? drawer.Get_WorldWind() : TUWindow{};
     const TDRect beforeRect = wasSet ? drawer.Get_DeviceRect() : TDRect{};
     drawer.SetTransformation(&shown, TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    ShownWindowChanged();
     // A caller that showed a window at once (the import shows the whole map) has drawn it, or is
     // drawing it, at this very size: a second drawing of the same picture is not needed.
     const bool pictured = Panel->Drawing() || !Panel->BmpCache().Invalid();
@@ -686,7 +686,12 @@ void TMapViewWnd::CopySemanticData(int, int, int, int, int) {
 
 void TMapViewWnd::SetViewScale(int scale) {
   TBaseMapViewWnd::SetViewScale(scale);
-  ShowScale(ViewScale);
+  // A free scale is checked in the menu as "Друг...".
+  if (FindViewScale(ViewScale) < 0) miOtherViewscale->setChecked(true);
+}
+
+void TMapViewWnd::ShownWindowChanged() {
+  if (const double scale = CurrentScale(); scale > 0) ShowScale(static_cast<int>(std::lround(scale)));
 }
 
 void TMapViewWnd::ShowScale(int scale) {
@@ -822,12 +827,11 @@ void TMapViewWnd::AcListUpdate() {
 
 void TMapViewWnd::cbViewscaleChange(int index) {
   if (index < 0 || index >= static_cast<int>(kFixedScales.size())) return;
-  SetViewScale(kFixedScales[static_cast<std::size_t>(index)]);
+  ShowAtScale(kFixedScales[static_cast<std::size_t>(index)]);
 }
 
 void TMapViewWnd::miViewscalesClick() {
-  const int index = cbViewscale->currentIndex();
-  const int tag = index < 0 ? kOtherScaleTag : kFixedScales[static_cast<std::size_t>(index)];
+  const int tag = FindViewScale(ViewScale) < 0 ? kOtherScaleTag : ViewScale;
   for (QAction* item : miViewscales->actions())
     if (item->data().toInt() == tag) item->setChecked(true);
 }
@@ -842,7 +846,6 @@ void TMapViewWnd::miOtherViewscaleClick() {
   TScaleDlg dialog(this);
   dialog.Scale = ViewScale;
   if (dialog.exec() != QDialog::Accepted) return;
-  if (FindViewScale(dialog.Scale) < 0) miOtherViewscale->setChecked(true);
   SetViewScale(dialog.Scale);
 }
 

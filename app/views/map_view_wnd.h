@@ -115,6 +115,8 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The scale box follows the zoom.
+  void ShownWindowChanged() override;
 
 private:
   void BuildActions();
@@ -133,6 +135,7 @@ private:
   void MoveSelection();
   // The new-primitive tool for the kind; the current layer's database gives a new object its data.
   void StartNewObject(short kind, TNewPrimSubType subType);
+  // The box reads the scale the map is shown at: a fixed one as its entry, another as its text.
   void ShowScale(int scale);
 
   CConfig* config_;

@@ -3,6 +3,9 @@
 // hears of document events. The windows themselves derive from it beside their widget class.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 class CMapDocument;
 
 class CDocViewBase {
@@ -53,6 +56,11 @@ public:
   virtual bool StopPainting() { return false; }
   // Whether the view's paint is on the stack: its window cannot be freed until it unwinds.
   virtual bool InPaint() const { return false; }
+  // The record a register window shows, so that the window reopened with its map shows it again;
+  // none for a view that shows no record.
+  virtual std::optional<std::int32_t> ShownRecord() const { return std::nullopt; }
+  // Shows that record again; a record gone meanwhile is not shown.
+  virtual void ShowRecordAgain(std::int32_t id) {}
 
   CMapDocument* Document;
   const int ViewKind;

@@ -18,6 +18,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "app/views/prim_edit_locator.h"
 #include "app/views/prim_edit_tool.h"
 #include "app/views/scale_dlg.h"
+#include "app/views/view_windows.h"
 #include "edkit/dialogs/bundles_editor_dlg.h"
 #include "edkit/dialogs/dlg_groups.h"
 #include "layerstore/prim_kind.h"
@@ -174,10 +176,8 @@ TEST_F(MapViewTest, ANewViewShownWholeAtOnceDrawsTheMapOnce) {
   EXPECT_GE(shown.XMax, extent.XMax - 0.01 * kMapSize);
 }
 
-TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {
+TEST_F(MapViewTest, TheScaleMenuFollowsEveryViewScaleAndTakesAFreeOne) {
   QComboBox& combo = *view_->cbViewscale;
-  EXPECT_EQ(combo.currentIndex(), 1);
-  EXPECT_EQ(combo.currentText(), "1:1000");
   EXPECT_EQ(Texts(view_->miViewscales->actions()),
             QStringList({"Друг...", "1:10000", "1:5000", "1:2000", "1:1000", "1:500"}));
   auto checked = [this] {
@@ -187,12 +187,13 @@ TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {
     return QString();
   };
   EXPECT_EQ(checked(), "1:1000");
+  // The box reads the scale the map is shown at, which none of these changes.
+  const QString shown = combo.currentText();
 
   struct Case {
     const char* how;
     std::function<void()> act;
-    int scale, index;
-    const char* text;
+    int scale;
     const char* menu;
   };
   const auto pickMenu = [this](const char* text) {
@@ -207,20 +208,54 @@ TEST_F(MapViewTest, TheScaleComboAndMenuFollowEveryScaleAndTakeAFreeOne) {
     Run([this] { view_->miOtherViewscale->trigger(); });
   };
   const Case cases[] = {
-      {"the menu's 1:5000", [&] { pickMenu("1:5000"); }, 5000, 3, "1:5000", "1:5000"},
-      {"the combo's first entry", [&] { combo.setCurrentIndex(0); }, 500, 0, "1:500", "1:500"},
-      {"a fixed scale typed", [&] { typeScale("2000"); }, 2000, 2, "1:2000", "1:2000"},
-      {"a free scale typed", [&] { typeScale("2500"); }, 2500, -1, "1:2500", "Друг..."},
-      {"a scale set elsewhere", [&] { view_->SetViewScale(10000); }, 10000, 4, "1:10000", "1:10000"},
-      {"a free scale set elsewhere", [&] { view_->SetViewScale(750); }, 750, -1, "1:750", "Друг..."},
+      {"the menu's 1:5000", [&] { pickMenu("1:5000"); }, 5000, "1:5000"},
+      {"the menu's 1:500", [&] { pickMenu("1:500"); }, 500, "1:500"},
+      {"a fixed scale typed", [&] { typeScale("2000"); }, 2000, "1:2000"},
+      {"a free scale typed", [&] { typeScale("2500"); }, 2500, "Друг..."},
+      {"a scale set elsewhere", [&] { view_->SetViewScale(10000); }, 10000, "1:10000"},
+      {"a free scale set elsewhere", [&] { view_->SetViewScale(750); }, 750, "Друг..."},
   };
   for (const Case& c : cases) {
     c.act();
     EXPECT_EQ(view_->ViewScale, c.scale) << c.how;
     EXPECT_EQ(Panel().Primitives().ViewScale(), c.scale) << c.how;
-    EXPECT_EQ(combo.currentIndex(), c.index) << c.how;
-    EXPECT_EQ(combo.currentText(), c.text) << c.how;
     EXPECT_EQ(checked(), c.menu) << c.how;
+    EXPECT_EQ(combo.currentText(), shown) << c.how;
+  }
+}
+
+TEST_F(MapViewTest, TheScaleBoxReadsTheScaleOfTheViewAndShowsTheMapAtTheOneChosen) {
+  QComboBox& combo = *view_->cbViewscale;
+  QStringList entries;
+  for (int i = 0; i < combo.count(); ++i) entries << combo.itemText(i);
+  EXPECT_EQ(entries, QStringList({"1:500", "1:1000", "1:2000", "1:5000", "1:10000"}));
+  const auto read = [&] { return QString("1:%1").arg(std::lround(view_->CurrentScale())); };
+  ASSERT_GT(view_->CurrentScale(), 0);
+  EXPECT_EQ(combo.currentText(), read());
+  const struct {
+    const char* how;
+    std::function<void()> act;
+    int index;  // the entry shown; -1: a free scale as text
+  } cases[] = {
+      {"the entry 1:2000", [&] { combo.setCurrentIndex(2); }, 2},
+      {"a zoom in",
+       [&] {
+         view_->SetViewWindow(view_windows::ZoomedAt(view_->ViewWindow(), {500, 500}, 0.7));
+       },
+       -1},
+      {"the entry 1:500", [&] { combo.setCurrentIndex(0); }, 0},
+      {"the whole map", [&] { view_->ShowWholeMap(); }, -1},
+  };
+  for (const auto& c : cases) {
+    const double before = view_->CurrentScale();
+    const double width = view_windows::Width(view_->ViewWindow());
+    c.act();
+    Settle();
+    EXPECT_EQ(combo.currentIndex(), c.index) << c.how;
+    EXPECT_EQ(combo.currentText(), c.index < 0 ? read() : combo.itemText(c.index)) << c.how;
+    EXPECT_NEAR(view_windows::Width(view_->ViewWindow()) / width, view_->CurrentScale() / before, 1e-3) << c.how;
+    if (c.index >= 0) EXPECT_NEAR(view_->CurrentScale(), combo.itemText(c.index).mid(2).toDouble(), 0.5) << c.how;
+    EXPECT_EQ(view_->ViewScale, TBaseMapViewWnd::kInitialViewScale) << c.how << ": the texts' scale stays";
   }
 }
 

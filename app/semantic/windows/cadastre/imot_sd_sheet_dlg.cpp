@@ -469,9 +469,10 @@ void TImotSDSheetDlg::LoadImot(std::int32_t id) {
   imoti.GetImotBase(id, number, &grId);
   const std::uint8_t kind = ImotNumber::GetImotKind(number);
   grId_ = grId;
-  // A self-contained object has no polygon of its own.
+  // A self-contained object has no polygon of its own. The view the user arranged stays as it is:
+  // "Покажи..." brings the polygon into view.
   if (kind != ImotNumber::kSelfContained)
-    if (SheetHost* window = Window()) ShowImotOnMap(window->Documents(), *Document, grId);
+    if (SheetHost* window = Window()) MarkImotOnMap(window->Documents(), *Document, grId);
   for (QPushButton* b : {LocateBtn, btnDeleteAp, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors}) b->show();
   // A move among the objects loads while the page stays shown.
   gbPadSearch->ShowPadButton();

@@ -323,6 +323,23 @@ void TSemanticDataViewWnd::GoTo(Sheet sheet, Step step) {
   }
 }
 
+std::optional<std::int32_t> TSemanticDataViewWnd::ShownRecord() const {
+  auto* sheet = dynamic_cast<TImotSDSheetDlg*>(sheets_[kImotSheet]);
+  if (!sheet || sheet->ImotId() < 0 || Pages->currentWidget() != sheet->GetPageControl()) return std::nullopt;
+  return sheet->ImotId();
+}
+
+void TSemanticDataViewWnd::ShowRecordAgain(std::int32_t id) {
+  if (!cadaster_) return;
+  try {
+    TSDImotBaseData number;
+    cadaster_->Imoti().GetImotBase(id, number);
+  } catch (const std::exception&) {
+    return;  // gone with the change of the map
+  }
+  ShowImot(id);
+}
+
 void TSemanticDataViewWnd::ShowImot(std::int32_t imotId) {
   GoTo<TImotSDSheetDlg>(kImotSheet, [imotId](TImotSDSheetDlg& sheet) {
     sheet.LoadImot(imotId);

@@ -62,6 +62,9 @@ public:
   bool Close() override;
   bool IsActive() const override;
   void Activate() override;
+  // The property of the record sheet while its page is the one shown.
+  std::optional<std::int32_t> ShownRecord() const override;
+  void ShowRecordAgain(std::int32_t id) override;
 
   // --- ViewMenus ----------------------------------------------------------------------------------
   QWidget* ViewMenu() override { return &CadSDVMenu; }

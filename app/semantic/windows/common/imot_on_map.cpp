@@ -7,6 +7,7 @@
 #include "app/shell/document/map_document.h"
 #include "app/shell/framework/doc_frame_base.h"
 #include "app/shell/framework/doc_manager.h"
+#include "app/shell/framework/doc_view_base.h"
 #include "app/views/base_map_view_wnd.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kBringIntoView = 2;  // always into view, highlighted
+constexpr int kHighlightOnly = 3;  // highlighted where it stands
 constexpr COLORREF kYellow = 0xFFFF;
 // The view leaves this much of the main window's client area free.
 constexpr int kFreeWidth = 40, kFreeHeight = 150;
@@ -35,4 +37,18 @@ void ShowPolygonOnMap(CDocManager& documents, int lid, int info) {
   }
   view->ShowPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
   view->Activate();
+}
+
+void MarkImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
+  if (!document.CurrentLayer) return;
+  // The active map view, else the last one opened; none is activated.
+  TBaseMapViewWnd* view = nullptr;
+  for (CDocViewBase* open : documents.Views) {
+    if (open->ViewKind != CDocViewBase::kMapView) continue;
+    if (auto* map = dynamic_cast<TBaseMapViewWnd*>(open)) view = map;
+    if (open->IsActive()) break;
+  }
+  // Without a map view the user has none arranged: a new one shows the polygon.
+  if (!view) return ShowImotOnMap(documents, document, info);
+  view->ShowPrimitive(document.CurrentLayer->LID, prim_kind::Polygon, info, kHighlightOnly, kYellow, false);
 }

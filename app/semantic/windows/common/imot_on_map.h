@@ -9,3 +9,7 @@ class CMapDocument;
 void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info);
 // The same for a polygon of the layer `lid`.
 void ShowPolygonOnMap(CDocManager& documents, int lid, int info);
+// Highlights the polygon in the map view the user works in, as it stands: the view keeps its place,
+// its size and its zoom, and the window the user is in stays active. Without a map view, as
+// ShowImotOnMap.
+void MarkImotOnMap(CDocManager& documents, CMapDocument& document, int info);

@@ -75,6 +75,8 @@ public:
   virtual void ShowPodotdel(std::int32_t podotdelId) = 0;
   // The polygon in the active map view (a new one when none is open), highlighted.
   virtual void ShowPodotdelOnMap(std::int32_t grId) = 0;
+  // The polygon highlighted in the map view as the view stands.
+  virtual void MarkPodotdelOnMap(std::int32_t grId) = 0;
 
 protected:
   ~ForestSheetHost() = default;

@@ -149,7 +149,8 @@ void TPodotdelSDSheetDlg::LoadPodotdel(std::int32_t id) {
   id_ = id;
   grId_ = grId;
   record_ = record;
-  if (window_) window_->ShowPodotdelOnMap(grId_);
+  // The view stays where the user left it; "Покажи.." brings the polygon into view.
+  if (window_) window_->MarkPodotdelOnMap(grId_);
   ShowPodotdelData();
 }
 

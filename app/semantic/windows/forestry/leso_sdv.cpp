@@ -122,6 +122,7 @@ void TLesoDataViewWnd::ShowPodotdel(std::int32_t podotdelId) {
 }
 
 void TLesoDataViewWnd::ShowPodotdelOnMap(std::int32_t grId) { ShowImotOnMap(documents_, *Document, grId); }
+void TLesoDataViewWnd::MarkPodotdelOnMap(std::int32_t grId) { MarkImotOnMap(documents_, *Document, grId); }
 
 QWidget* OpenLesoView(CMapDocument& document, CDocManager& documents) {
   if (LesoDataViewWnd) return LesoDataViewWnd;

@@ -52,6 +52,7 @@ public:
   void ShowPodotdel(std::int32_t podotdelId) override;
   // The polygon in the active map view (a new one when none is open), highlighted.
   void ShowPodotdelOnMap(std::int32_t grId) override;
+  void MarkPodotdelOnMap(std::int32_t grId) override;
   void PagesChange();
 
   CSDLeso& Leso() const { return *leso_; }

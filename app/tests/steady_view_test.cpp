@@ -1,0 +1,314 @@
+// The graphic view stays as the user left it, with the program's real windows at both screen sizes:
+// a parcel's sheet opened from the map leaves the maximised view where it was until "Покажи..." asks
+// for the parcel; the work area does not move when the active window changes; the scale box reads
+// the scale the map is shown at; the windows the user had open are open again after an import; the
+// keys of the view act again once a message box is answered.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/import/tests/cad4_contour_map.h"
+#include "app/import/windows/tests/import_driver.h"
+#include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/windows/cadastre/imot_sd_sheet_dlg.h"
+#include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
+#include "app/shell/windows/shell_windows.h"
+#include "app/views/map_view_wnd.h"
+#include "app/views/view_windows.h"
+#include "formkit/tests/events_quiet.h"
+#include "formkit/tests/message_box_answer.h"
+#include "screen_sizes_fixture.h"
+#include "utils/message_box_window.h"
+#include "view_clicks.h"
+#include "viewkit/panel_wst.h"
+
+namespace steady_view_test {
+
+namespace vw = view_windows;
+
+constexpr int kParcels = 12;
+
+class SteadyView : public program_test::AtScreenSize {
+protected:
+  void SetUp() override {
+    AtScreenSize::SetUp();
+    if (HasFatalFailure()) return;
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    OpenParcelsMap(kParcels);
+    widget_test::RunUntilQuiet();
+  }
+
+  TMapViewWnd* View() const {
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* map = dynamic_cast<TMapViewWnd*>(view)) return map;
+    return nullptr;
+  }
+  TSemanticDataViewWnd* Register() const {
+    for (CDocViewBase* view : manager_->Views)
+      if (auto* cadastre = dynamic_cast<TSemanticDataViewWnd*>(view)) return cadastre;
+    return nullptr;
+  }
+  static QMdiSubWindow* Frame(QWidget* view) { return qobject_cast<QMdiSubWindow*>(view->parentWidget()); }
+  QMdiArea* Area() const { return window_->findChild<QMdiArea*>("MdiArea"); }
+  // Where the work area begins in the main window: its windows stand from there.
+  QPoint AreaCorner() const { return Area()->mapTo(window_.get(), QPoint(0, 0)); }
+
+  // The register window opened by its command, the map view active again over it.
+  TSemanticDataViewWnd* OpenRegisterBesideTheView() {
+    Act("acNewSDView")->trigger();
+    widget_test::RunUntilQuiet();
+    TSemanticDataViewWnd* cadastre = Register();
+    EXPECT_NE(cadastre, nullptr);
+    View()->Activate();
+    widget_test::RunUntilQuiet();
+    return cadastre;
+  }
+
+  // "Семантични данни" of the map view and a click on the middle of parcel i.
+  void PickParcelOnTheMap(int i) {
+    TMapViewWnd* view = View();
+    view->Action("acSemanticData")->trigger();
+    program_test::Clicks clicks(*view, {{cad4_contour_map::Left(i) + cad4_contour_map::kSide / 2,
+                                         cad4_contour_map::Bottom(i) + cad4_contour_map::kSide / 2}});
+    while (!clicks.Done()) QTest::qWait(1);
+    widget_test::RunUntilQuiet();
+  }
+
+  std::int32_t ParcelId(int i) const {
+    auto& cadastre = *manager_->Document->RegisterOf<CSDCadaster>(kCadastreLid);
+    TSDImotBaseData number{};
+    number.eknm = cad4_contour_map::kEkatte;
+    number.identm = i / 1000 + 1;
+    number.identi = i % 1000 + 1;
+    std::int32_t id = -1;
+    EXPECT_TRUE(cadastre.Imoti().FindImotByNumber(number, id)) << cad4_contour_map::Ident(i);
+    return id;
+  }
+
+  TImotSDSheetDlg* Sheet() const {
+    TSemanticDataViewWnd* cadastre = Register();
+    return cadastre ? dynamic_cast<TImotSDSheetDlg*>(cadastre->SheetForm(TSemanticDataViewWnd::kImotSheet)) : nullptr;
+  }
+};
+
+// The view shows the map at the same scale from the same top left corner: the work area's height
+// follows the help bar of the active map view, the map under the pointer stays where it was.
+void ExpectSameView(const TBaseMapViewWnd& view, const TUWindow& wanted, double scale) {
+  const TUWindow got = view.ViewWindow();
+  const double pixel = vw::Width(wanted) / 1000;
+  EXPECT_NEAR(got.XMin, wanted.XMin, pixel);
+  EXPECT_NEAR(got.XMax, wanted.XMax, pixel);
+  EXPECT_NEAR(got.YMax, wanted.YMax, pixel);
+  EXPECT_NEAR(view.CurrentScale(), scale, scale / 1000);
+}
+
+TEST_P(SteadyView, AParcelsSheetOpenedFromTheMapLeavesTheMaximisedViewUntilShowIsPressed) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Frame(view)->isMaximized());
+  TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
+  ASSERT_NE(cadastre, nullptr);
+  const TUWindow before = view->ViewWindow();
+  const double scale = view->CurrentScale();
+  const int parcel = 7;
+  PickParcelOnTheMap(parcel);
+  TImotSDSheetDlg* sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->ImotId(), ParcelId(parcel)) << "the parcel clicked is the one shown, " << kParcels << " parcels";
+  EXPECT_EQ(cadastre->Pages->currentWidget(), sheet->GetPageControl());
+  EXPECT_TRUE(Frame(view)->isMaximized());
+  ExpectSameView(*view, before, scale);
+  EXPECT_EQ(Area()->activeSubWindow(), Frame(cadastre)) << "the sheet is where the user works";
+  EXPECT_FALSE(view->Selection().Empty()) << "the parcel is marked where the view stands";
+
+  // "Покажи..." brings the parcel into the view.
+  auto* show = sheet->GetPageControl()->findChild<QPushButton*>("LocateBtn");
+  ASSERT_NE(show, nullptr);
+  QTest::mouseClick(show, Qt::LeftButton);
+  widget_test::RunUntilQuiet();
+  const TUWindow shown = view->ViewWindow();
+  const double x = cad4_contour_map::Left(parcel), y = cad4_contour_map::Bottom(parcel);
+  EXPECT_TRUE(vw::Inside({x, y, x + cad4_contour_map::kSide, y + cad4_contour_map::kSide}, shown));
+  EXPECT_LT(vw::Width(shown), vw::Width(before)) << "zoomed onto the parcel";
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_P(SteadyView, TheWorkAreaStaysWhereItIsWhicheverWindowIsActive) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  const QPoint withView = AreaCorner();
+  TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
+  ASSERT_NE(cadastre, nullptr);
+  EXPECT_EQ(AreaCorner(), withView) << "the map view active";
+  // The user clicks the register window's views item, then the map view's.
+  const struct {
+    const char* what;
+    CDocViewBase* view;
+  } steps[] = {{"the register window", cadastre}, {"the map view", view}, {"the register window again", cadastre}};
+  auto* items = window_->findChild<QToolBar*>("TBViews");
+  ASSERT_NE(items, nullptr);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    const qsizetype index =
+        std::find(manager_->Views.begin(), manager_->Views.end(), step.view) - manager_->Views.begin();
+    ASSERT_LT(index, items->actions().size());
+    QTest::mouseClick(items->widgetForAction(items->actions()[index]), Qt::LeftButton);
+    widget_test::RunUntilQuiet();
+    EXPECT_TRUE(step.view->IsActive());
+    EXPECT_EQ(AreaCorner(), withView);
+    EXPECT_TRUE(items->actions()[index]->isChecked()) << "its item shows it active";
+  }
+  // A click aimed at the sheet's comment lands there.
+  cadastre->ShowImot(ParcelId(2));
+  widget_test::RunUntilQuiet();
+  auto* comment = Sheet()->GetPageControl()->findChild<QLineEdit*>("CommentEdit");
+  ASSERT_NE(comment, nullptr);
+  ASSERT_TRUE(comment->isVisible());
+  const QPoint aimed = comment->mapTo(window_.get(), comment->rect().center());
+  // The windows made active otherwise than by their items: the items follow.
+  view->Activate();
+  widget_test::RunUntilQuiet();
+  EXPECT_TRUE(items->actions()[0]->isChecked());
+  cadastre->Activate();
+  widget_test::RunUntilQuiet();
+  EXPECT_TRUE(items->actions()[1]->isChecked());
+  EXPECT_EQ(window_->childAt(aimed), comment);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The denominator the scale box reads, "1:N".
+int BoxScale(const QComboBox& box) {
+  const QString text = box.currentText();
+  EXPECT_TRUE(text.startsWith("1:")) << text.toStdString();
+  return text.mid(2).toInt();
+}
+
+TEST_P(SteadyView, TheScaleBoxReadsTheScaleTheMapIsShownAt) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  QComboBox& box = *view->cbViewscale;
+  ASSERT_TRUE(box.isVisible()) << "in the main window's toolbar";
+  TPanelWst& panel = *view->Panel;
+  // A metre of the map over a millimetre of the screen, as the box reads it.
+  const auto screenScale = [&] { return vw::Width(view->ViewWindow()) * 1000 / panel.widthMM(); };
+  const int whole = BoxScale(box);
+  EXPECT_NEAR(whole, screenScale(), screenScale() * 0.02);
+
+  const QPoint at = panel.rect().center();
+  for (int step = 0; step < 2; ++step) {
+    QWheelEvent wheel(QPointF(at), QPointF(panel.mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&panel, &wheel);
+  }
+  widget_test::RunUntilQuiet();
+  EXPECT_NEAR(BoxScale(box), whole * 0.85 * 0.85, 1) << "two wheel steps in";
+
+  // A fixed scale chosen in the box shows the map at it, about the middle of the view.
+  const TUPoint middle = vw::Centre(view->ViewWindow());
+  const double width = vw::Width(view->ViewWindow());
+  const int chosen = BoxScale(box);
+  box.setCurrentIndex(box.findText("1:500"));
+  widget_test::RunUntilQuiet();
+  EXPECT_EQ(box.currentText(), "1:500");
+  EXPECT_NEAR(vw::Width(view->ViewWindow()), width * 500 / chosen, width * 500 / chosen / 100);
+  EXPECT_NEAR(vw::Centre(view->ViewWindow()).x, middle.x, width / 1000);
+  EXPECT_NEAR(vw::Centre(view->ViewWindow()).y, middle.y, width / 1000);
+
+  view->Action("acWholeMap")->trigger();
+  widget_test::RunUntilQuiet();
+  EXPECT_NEAR(BoxScale(box), whole, 1) << "the whole map again";
+  EXPECT_EQ(Panel("StatusPanel4"), "") << "the map is drawn";
+  // The scale of the map's texts and symbols is another one, kept by its menu.
+  EXPECT_EQ(view->ViewScale, TBaseMapViewWnd::kInitialViewScale);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_P(SteadyView, AnImportIntoTheMapOpensAgainTheWindowsTheUserHadOpen) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
+  ASSERT_NE(cadastre, nullptr);
+  const std::int32_t parcel = ParcelId(4);
+  cadastre->ShowImot(parcel);
+  widget_test::RunUntilQuiet();
+  ASSERT_EQ(Sheet()->ImotId(), parcel);
+  const QRect sheetPlace = Frame(cadastre)->geometry();
+  ASSERT_TRUE(cadastre->IsActive());
+
+  const std::string file = (dir_ / "more.cad").string();
+  cad4_contour_map::Write(file, kParcels + 3);
+  {
+    ImportDriver driver(file);
+    Act("acImport")->trigger();
+    widget_test::RunUntilQuiet();
+  }
+  std::vector<int> kinds;
+  for (CDocViewBase* open : manager_->Views) kinds.push_back(open->ViewKind);
+  EXPECT_EQ(kinds, (std::vector<int>{CDocViewBase::kMapView, CDocViewBase::kCadastreView}));
+  TMapViewWnd* again = View();
+  TSemanticDataViewWnd* register_ = Register();
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(register_, nullptr);
+  EXPECT_TRUE(Frame(again)->isMaximized());
+  EXPECT_EQ(Frame(register_)->geometry(), sheetPlace);
+  EXPECT_TRUE(register_->IsActive()) << "the window the user was in";
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_EQ(Sheet()->ImotId(), parcel);
+  EXPECT_EQ(register_->Pages->currentWidget(), Sheet()->GetPageControl());
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_P(SteadyView, AfterAMessageBoxTheViewsKeysActAgain) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  // The boxes show as windows, answered by the user.
+  const MessageBoxes::Presenter kept =
+      MessageBoxes::SetPresenter([this](const std::string& text, const std::string& caption, int flags) {
+        boxes_.push_back({text, caption, flags});
+        return MessageBoxes::ShowWithoutPresenter(text, caption, flags);
+      });
+  QTest::mouseClick(view->Panel, Qt::LeftButton, {}, view->Panel->rect().center());
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(view->Panel->hasFocus());
+  const auto told = answerNextMessageBox(QMessageBox::Ok);
+  bool active = false, focused = false, ended = false;
+  // While a zoom to a window waits for its corners, "Затвори": the user is told to finish the zoom
+  // first, answers, and presses End.
+  QTimer::singleShot(0, window_.get(), [&] {
+    active = manager_->IsCommandActive();
+    Act("acCloseMap")->trigger();
+    widget_test::RunUntilQuiet();
+    focused = QApplication::focusWidget() == view->Panel;
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window_.get(), Qt::Key_End);
+    widget_test::RunUntilQuiet();
+    ended = !manager_->IsCommandActive();
+    manager_->StopLocators();
+  });
+  view->Action("acZoomWindow")->trigger();
+  widget_test::RunUntilQuiet();
+  MessageBoxes::SetPresenter(kept);
+  EXPECT_TRUE(active) << "the zoom ran";
+  ASSERT_TRUE(told->shown);
+  EXPECT_EQ(told->text.toStdString(), ShellWindows::kFinishActiveCommands);
+  EXPECT_TRUE(focused) << "the keys are in the view the user was in";
+  EXPECT_TRUE(ended) << "End ended the zoom";
+  EXPECT_NE(manager_->Document, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SteadyView, ::testing::ValuesIn(program_test::kScreens), program_test::ScreenName);
+
+}  // namespace steady_view_test
