@@ -1,0 +1,162 @@
+// The column maps' lookups, the register tables they exchange and the rules by which a value
+// passes between a register and a file.
+#include "app/export/column_maps.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/export/column_map_rows.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "app/semantic/forestry/sd_podotdeli.h"
+#include "app/semantic/regulation/regulation_columns.h"
+#include "app/shell/helpers/roman_numerals.h"
+#include "utils/calendar.h"
+#include "utils/mik.h"
+
+namespace column_maps {
+
+std::size_t TableMap::FieldIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < table->count; ++i)
+    if (table->fields[i].name == name) return i;
+  throw std::logic_error("таблица " + std::string(table->name) + " няма колона " + std::string(name));
+}
+
+std::vector<const ColumnRow*> TableMap::Rows(std::string_view field) const {
+  std::vector<const ColumnRow*> found;
+  for (const ColumnRow& row : rows)
+    if (row.field != nullptr && row.field->name == field) found.push_back(&row);
+  return found;
+}
+
+std::vector<const ColumnRow*> TableMap::NotCarriedColumns() const {
+  std::vector<const ColumnRow*> lost;
+  for (const ColumnRow& row : rows)
+    if (row.field == nullptr && row.rule == Rule::NotCarried) lost.push_back(&row);
+  return lost;
+}
+
+const TableMap& FormatMap::Table(std::string_view table) const {
+  for (const TableMap& t : tables)
+    if (t.table->name == table) return t;
+  throw std::logic_error(std::string(name) + " няма таблица " + std::string(table));
+}
+
+namespace {
+
+// A classifier's code: none is 0 in the register and empty in the file.
+db::Value CodeOrEmpty(const db::Value& value) {
+  return value.isNull() || value.asInt() == 0 ? db::Value() : db::Value(value.asInt());
+}
+
+}  // namespace
+
+db::Value ToFile(const ColumnRow& row, const db::Value& value) {
+  switch (row.rule) {
+    case Rule::NotCarried: return {};
+    case Rule::Code: return CodeOrEmpty(value);
+    case Rule::YearOfDate: {
+      if (value.isNull() || value.asDouble() == 0) return {};
+      return db::Value(calendar::DateOfDay(static_cast<std::int64_t>(std::floor(value.asDouble()))).year);
+    }
+    case Rule::MikText: return value.isNull() ? db::Value() : db::Value(WinToMik(value.asString()));
+    case Rule::RomanNumeral:
+      return value.isNull() || value.asInt() == 0 ? db::Value()
+                                                  : db::Value(IntToRoman(static_cast<int>(value.asInt())));
+    case Rule::Decares: return value.isNull() ? db::Value() : db::Value(value.asDouble() / 1000.0);
+    default: return value;
+  }
+}
+
+db::Value FromFile(const ColumnRow& row, const db::Value& value) {
+  switch (row.rule) {
+    case Rule::NotCarried: return {};
+    case Rule::Code: return CodeOrEmpty(value);
+    case Rule::YearOfDate: {
+      if (value.isNull()) return {};
+      const int year = static_cast<int>(value.asInt());
+      return db::Value(static_cast<double>(calendar::DayOfDate({year, 1, 1})));
+    }
+    case Rule::MikText: {
+      if (value.isNull()) return {};
+      std::string text = value.asString();
+      MikToWin(text);
+      return db::Value(std::move(text));
+    }
+    case Rule::RomanNumeral: {
+      if (value.isNull() || value.asString().empty()) return {};
+      const int number = RomanToInt(value.asString());
+      return number == 0 ? db::Value() : db::Value(number);
+    }
+    case Rule::Decares: return value.isNull() ? db::Value() : db::Value(value.asDouble() * 1000.0);
+    default: return value;
+  }
+}
+
+namespace map_rows {
+
+TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& rows) {
+  TableMap map{&table, {}};
+  for (const Spec& spec : rows) {
+    ColumnRow row{nullptr,     spec.column.column, spec.rule,      spec.classifier,
+                  spec.reason, spec.column.table,  spec.unmodelled};
+    if (spec.field) row.field = &table.fields[map.FieldIndex(spec.field)];
+    map.rows.push_back(row);
+  }
+  return map;
+}
+
+namespace {
+
+template <class Record>
+Named Of(const char* table, const semantic::Columns<Record>& columns, std::string_view name) {
+  return {RegisterColumn(columns, name), table};
+}
+
+}  // namespace
+
+Named number(std::string_view n) { return Of("IMOTI", semantic::imotNumberColumns(), n); }
+Named area(std::string_view n) { return Of("IMOTI", semantic::imotAreaColumns(), n); }
+Named common(std::string_view n) { return Of("IMOTI", semantic::imotCommonColumns(), n); }
+Named land(std::string_view n) { return Of("IMOTI", semantic::imotLandColumns(), n); }
+Named building(std::string_view n) { return Of("IMOTI", semantic::imotBuildingColumns(), n); }
+Named object(std::string_view n) { return Of("IMOTI", semantic::imotObjectColumns(), n); }
+Named doc(std::string_view n) { return Of("DOCS", semantic::docColumns(), n); }
+Named ogr(std::string_view n) { return Of("OGR", semantic::ogrColumns(), n); }
+Named servitut(std::string_view n) { return Of("SERVITUTI", semantic::servitutColumns(), n); }
+Named person(std::string_view n) { return Of("Persons", semantic::personColumns(), n); }
+Named pravo(std::string_view n) { return Of("PRAVA", semantic::pravoColumns(), n); }
+Named zapoved(std::string_view n) { return Of("Zapovedi", semantic::zapovedColumns(), n); }
+Named history(std::string_view n) { return Of("HISTORY", semantic::historyColumns(), n); }
+Named locality(std::string_view n) { return Of("Mestnosti", semantic::localityColumns(), n); }
+Named street(std::string_view n) { return Of("Ulici", semantic::streetColumns(), n); }
+Named issuer(std::string_view n) { return Of("Izdateli", semantic::issuerColumns(), n); }
+Named podotdel(std::string_view n) { return Of("PODOTDELI", semantic::podotdelColumns(), n); }
+Named regContur(std::string_view n) { return Of("RegConturi", semantic::regConturColumns(), n); }
+Named regContourLink(std::string_view n) { return Of("RegConturi", semantic::regConturLinkColumns(), n); }
+Named otrejdane(std::string_view n) { return Of("RegOtrejdania", semantic::otrejdaneColumns(), n); }
+Named priMesto(std::string_view n) { return Of("RegPriMesta", semantic::priMestoColumns(), n); }
+Named regZapoved(std::string_view n) { return Of("DOCS", semantic::regZapovedColumns(), n); }
+Named regIssuer(std::string_view n) { return Of("IZDATELI", semantic::regIssuerColumns(), n); }
+
+std::vector<RegisterTable> CadastreTables() {
+  return {{"IMOTI", semantic::imotNumberColumns()},   {"IMOTI", semantic::imotAreaColumns()},
+          {"IMOTI", semantic::imotCommonColumns()},   {"IMOTI", semantic::imotLandColumns()},
+          {"IMOTI", semantic::imotBuildingColumns()}, {"IMOTI", semantic::imotObjectColumns()},
+          {"DOCS", semantic::docColumns()},           {"OGR", semantic::ogrColumns()},
+          {"SERVITUTI", semantic::servitutColumns()}, {"Persons", semantic::personColumns()},
+          {"PRAVA", semantic::pravoColumns()},        {"Zapovedi", semantic::zapovedColumns()},
+          {"HISTORY", semantic::historyColumns()},    {"Mestnosti", semantic::localityColumns()},
+          {"Ulici", semantic::streetColumns()},       {"Izdateli", semantic::issuerColumns()}};
+}
+
+RegisterTable ForestryTable() { return {"PODOTDELI", semantic::podotdelColumns()}; }
+
+std::vector<RegisterTable> RegulationTables() {
+  return {{"RegConturi", semantic::regConturColumns()},    {"RegConturi", semantic::regConturLinkColumns()},
+          {"RegOtrejdania", semantic::otrejdaneColumns()}, {"RegPriMesta", semantic::priMestoColumns()},
+          {"DOCS", semantic::regZapovedColumns()},         {"IZDATELI", semantic::regIssuerColumns()}};
+}
+
+}  // namespace map_rows
+
+}  // namespace column_maps
