@@ -20,6 +20,9 @@ struct Cad4TablePass;
 namespace table_fields {
 class NotCarriedColumns;
 }
+namespace mapped_row {
+class MappedRow;
+}
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;
 
@@ -77,6 +80,8 @@ private:
   void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
   void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
   void TableStep(const std::string& table);
+  // A row of one of the file's tables, filled through the table's column map.
+  void PutMapped(int table, const mapped_row::MappedRow& row);
   // What the layer's rows of the step hold that the file has no column for, each column once.
   void SayNotCarried(Cad4TablePass& pass);
   void SayNotCarried(table_fields::NotCarriedColumns& columns);
