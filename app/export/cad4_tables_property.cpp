@@ -7,6 +7,9 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
+#include "app/export/column_maps.h"
+#include "app/export/mapped_row.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
 #include "app/shell/helpers/roman_numerals.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -43,15 +46,8 @@ using Lost = table_fields::NotCarriedColumns::Lost;
 // land the restitution does not reach has its category, way of restoring and entry written empty.
 // An object's legalising order has no column.
 constexpr const char* kOnlyRestoredLand = "форматът CAD4 я води само за възстановена земеделска земя";
-constexpr Lost kCad4LandLost[] = {{"DOCAREA"}, {"COMMENT"}, {"ADDRET"}, {"ADDRAP"}};
-constexpr Lost kCad4UnrestoredLandLost[] = {{"DOCAREA"},
-                                            {"COMMENT"},
-                                            {"ADDRET"},
-                                            {"ADDRAP"},
-                                            {"KAT", nullptr, kOnlyRestoredLand},
-                                            {"WTYPE", nullptr, kOnlyRestoredLand},
-                                            {"VAVOD", nullptr, kOnlyRestoredLand}};
-constexpr Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
+constexpr Lost kCad4UnrestoredLandLost[] = {
+    {"KAT", nullptr, kOnlyRestoredLand}, {"WTYPE", nullptr, kOnlyRestoredLand}, {"VAVOD", nullptr, kOnlyRestoredLand}};
 
 }  // namespace
 
@@ -81,6 +77,10 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
   };
 
+  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
+  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
+  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
+
   TableStep("POZEMLIMOTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Imoti().Open();
@@ -101,9 +101,9 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       PartVals::StateVal<bool> entry;
       if (!unrestored && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
       const Dates d = dates(rows, flags);
-      pass.PropertiesNotCarried[CurrentLID].Count(
-          rows, "IMOTI",
-          unrestored ? std::span<const Lost>(kCad4UnrestoredLandLost) : std::span<const Lost>(kCad4LandLost));
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], landMap, semantic::imotCommonColumns(), rows,
+                                  "IMOTI");
+      if (unrestored) pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4UnrestoredLandLost);
       PutPOZEMLIMOTI(
           Ident(rows, 2), NonZero(rows, "VidT_n14"), NonZero(rows, "VIDT"), Int(rows, "VIDS"), NonZero(rows, "NTP_n14"),
           NonZero(rows, "NTP"), locality ? NonZero(*locality) : formatbank::kMissingInt, "",
@@ -135,7 +135,8 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       const std::string legal =
           docs.findKey({Int(rows, "LEGALZAP")}) ? WinToMik(docs.fieldByName("DOCNUM").asString()) : std::string();
       const Dates d = dates(rows, flags);
-      pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4LandLost);
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], buildingMap, semantic::imotCommonColumns(),
+                                  rows, "IMOTI");
       PutSGRADI(Ident(rows, 3), Int(rows, "VIDS"), Int(rows, "CONSTR"), NonZero(rows, "FUNC_n14"),
                 NonZero(rows, "FUNC"), YearOf(Date(rows, "GOD")), "", Mik(rows, "OLDIDENT"), Int(rows, "ET"),
                 Int(rows, "ET1"), Int(rows, "BRPOM"), addressCode(rows, street), Int(rows, "LEGAL"), legal, d.birth,
@@ -158,7 +159,8 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       PutAPARTS(Ident(row, 4), "", Int(row, "PREDNAZ"), Int(row, "VIDS"), "", addressCode(row, street),
                 std::to_string(Int(row, "ADDRET")), Mik(row, "ADDRAP"), area == 0 ? formatbank::kMissingReal : area,
                 Int(row, "BRET"), Mik(row, "COMMENT"), d.birth, d.death);
-      pass.PropertiesNotCarried[CurrentLID].Count(row, "IMOTI", kCad4ObjectLost);
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], objectMap, semantic::imotBuildingColumns(),
+                                  row, "IMOTI");
     };
     if (!WindowMode) {
       cadastre.Imoti().Open();

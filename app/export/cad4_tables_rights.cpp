@@ -7,6 +7,9 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
+#include "app/export/column_maps.h"
+#include "app/export/mapped_row.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "utils/mik.h"
@@ -15,14 +18,7 @@ using namespace cad4_tables;
 
 namespace {
 
-using Lost = table_fields::NotCarriedColumns::Lost;
-// The file's SROK holds the right's end; the register's own term, number and database have no
-// column, nor the document that ended the right.
-constexpr Lost kRightLost[] = {{"SROK"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}};
-// PERSONS has no column for an owner's contacts, remarks, number, locality or origin.
-constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
-// Nor the document that ended an easement.
-constexpr Lost kEasementEndLost[] = {{"ENDDOC"}};
+const column_maps::TableMap& Cad4FileTable(const char* name) { return column_maps::Cad4Map().Table(name); }
 
 }  // namespace
 
@@ -97,7 +93,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                share, area, IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"),
                Int(rights, "PRAVOTYPE"), term, OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(),
                birth, death, kEmptyDate);
-      pass.NotCarried.Count(rights, "PRAVA", kRightLost);
+      mapped_row::CountNotCarried(pass.NotCarried, Cad4FileTable("PRAVA"), semantic::pravoColumns(), rights, "PRAVA");
     }
     SayNotCarried(pass);
     cadastre.Prava().Close();
@@ -129,7 +125,7 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
                  row.fieldByName("Dead").asBool(), representative, Mik(row, "Firmreg"), birth, kEmptyDate);
       pass.WrittenPersons.insert(Text(row, "Person"));
       pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
-      pass.NotCarried.Count(row, "Persons", kPersonLost);
+      mapped_row::CountNotCarried(pass.NotCarried, Cad4FileTable("PERSONS"), semantic::personColumns(), row, "Persons");
       // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
       pass.NotCarried.Count(trimmed(Text(row, "Eknm")) != std::to_string(Document->EKNM), "Persons", "Eknm");
     };
@@ -253,7 +249,8 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), RealOrMissing(rows, "WIDTH"),
                    docCode(docs, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
-      pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);
+      mapped_row::CountNotCarried(pass.NotCarried, Cad4FileTable("SERVITUTI"), semantic::servitutColumns(), rows,
+                                  "SERVITUTI");
     }
     cadastre.Servituti().Close();
     SayNotCarried(pass);

@@ -104,4 +104,13 @@ void CountNotCarried(table_fields::NotCarriedColumns& lost, const column_maps::T
   }
 }
 
+// The same for the record in `row`, read by `columns`.
+template <class Record>
+void CountNotCarried(table_fields::NotCarriedColumns& lost, const column_maps::TableMap& map,
+                     const semantic::Columns<Record>& columns, db::DataSet& row, const char* table) {
+  Record record;
+  semantic::readRow(row, columns, record);
+  CountNotCarried(lost, map, columns, record, row, table);
+}
+
 }  // namespace mapped_row

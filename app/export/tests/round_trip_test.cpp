@@ -204,6 +204,7 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "PRAVA, колона DATATYPE", 1},
     {"CAD4", "PRAVA, колона SROK", 1},
     {"CAD4", "PRAVA, колона VNUM", 1},
+    {"CAD4", "PRAVA, колона PROIZHOD", 1},
     {"CAD4", "Persons, колона Comment", 1},
     {"CAD4", "Persons, колона Email", 1},
     {"CAD4", "Persons, колона Eknm", 1},
@@ -518,6 +519,8 @@ public:
              "UPDATE Ulici SET Grao = '123'",
              "UPDATE OGR SET ENDDOC = 2, ENDDATE = 46000",
              "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
+             // A right's origin, which PRAVA has no column for.
+             "UPDATE PRAVA SET PROIZHOD = 1 WHERE ID = 1",
              "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
              " ENDDATE) VALUES (20, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 1, 0, 3, 1, 4, 10, 1,"
              " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
