@@ -361,12 +361,6 @@ std::vector<Spec> AssignmentRows() {
   };
 }
 
-std::vector<Spec> NoRegisterRows(std::initializer_list<const char*> fields) {
-  std::vector<Spec> rows;
-  for (const char* f : fields) rows.push_back({f, {}, Rule::NotCarried, Classifier::None, kNoRegister});
-  return rows;
-}
-
 }  // namespace
 
 const FormatMap& Cad4Map() {

@@ -23,6 +23,7 @@ struct Spec {
   Classifier classifier = Classifier::None;
   const char* reason = nullptr;
   const char* unmodelled = nullptr;
+  const char* label = nullptr;
 };
 
 // The table's map: each format column named is looked up in the table; a name the table lacks is
@@ -52,6 +53,9 @@ Named otrejdane(std::string_view name);
 Named priMesto(std::string_view name);
 Named regZapoved(std::string_view name);
 Named regIssuer(std::string_view name);
+
+// The rows of format columns that hold no register value.
+std::vector<Spec> NoRegisterRows(std::initializer_list<const char*> fields);
 
 // The register tables of the cadastre, the forestry subdivisions and the regulation plan.
 std::vector<RegisterTable> CadastreTables();

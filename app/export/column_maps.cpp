@@ -105,6 +105,12 @@ TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& ro
   return map;
 }
 
+std::vector<Spec> NoRegisterRows(std::initializer_list<const char*> fields) {
+  std::vector<Spec> rows;
+  for (const char* f : fields) rows.push_back({f, {}, Rule::NotCarried});
+  return rows;
+}
+
 namespace {
 
 template <class Record>

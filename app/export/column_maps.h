@@ -98,6 +98,8 @@ struct ColumnRow {
   const char* registerTable = nullptr;
   // A column of the register's table that its record does not hold, read by its name.
   const char* unmodelled = nullptr;
+  // The register column as the user is told of it; its name when null.
+  const char* label = nullptr;
 };
 
 // The map of one format table.
@@ -122,6 +124,7 @@ struct FormatMap {
 };
 
 const FormatMap& Cad4Map();
+const FormatMap& Cad3Map();
 
 // A value from the register into the file and back, by a row's rule; a null value is an empty one
 // on either side. Dates are day numbers.

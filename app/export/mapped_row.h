@@ -100,7 +100,7 @@ void CountNotCarried(table_fields::NotCarriedColumns& lost, const column_maps::T
     if (row->column.table() != &columns) continue;
     const db::Value value = ValueOf(row->column.of<Record>(), record, owner);
     if (value.isNull() || value.asString().empty() || value.asString() == "0") continue;
-    lost.Count(true, table, std::string(row->column.name()).c_str(), row->reason);
+    lost.Count(true, table, row->label ? row->label : std::string(row->column.name()).c_str(), row->reason);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/export/column_maps.h"
 #include "app/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad3_tables.h"
 #include "formatbank/cad4_tables.h"
 #include "utils/calendar.h"
 #include "utils/mik.h"
@@ -31,6 +32,7 @@ struct Format {
 
 const Format kFormats[] = {
     {"CAD4", column_maps::Cad4Map, formatbank::Cad4Tables},
+    {"CAD3", column_maps::Cad3Map, formatbank::Cad3Tables},
 };
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }

@@ -21,6 +21,7 @@
 #include "app/export/cad2_export.h"
 #include "app/export/cad3_export.h"
 #include "app/export/cad4_export.h"
+#include "app/export/column_maps.h"
 #include "app/export/tests/plain_tables_fixture.h"
 #include "app/export/zem_export.h"
 #include "app/import/cad2_import.h"
@@ -715,6 +716,38 @@ const FormatCase kFormats[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
+
+// The column maps say what the round trips find: each register column an export says it has no
+// place for is a row the map does not carry (or takes from the layer, said when another), and a
+// file column the export leaves empty is one the map gives no register value, and no other.
+TEST(ColumnMapsOfTheRoundTrips, NameWhatEachFormatDoesNotCarry) {
+  for (const column_maps::FormatMap* map : {&column_maps::Cad4Map(), &column_maps::Cad3Map()}) {
+    const std::string format = map->name;
+    std::set<std::string> notCarried, emptyInFile;
+    for (const column_maps::TableMap& table : map->tables)
+      for (const column_maps::ColumnRow& row : table.rows) {
+        const bool lost = row.rule == column_maps::Rule::NotCarried;
+        if (row.field == nullptr && (lost || row.rule == column_maps::Rule::Layer))
+          notCarried.insert(std::string(row.registerTable) + ", колона " + std::string(row.column.name()));
+        if (row.field != nullptr && lost) emptyInFile.insert(std::string(table.table->name) + "." + row.field->name);
+      }
+    for (const Unplaced& u : kUnplaced)
+      if (format == u.Format && u.Reason == nullptr)
+        EXPECT_TRUE(notCarried.count(ColumnOfLabel(u.Column))) << format << ": " << u.Column;
+    std::set<std::string> lostInFile;
+    for (const Loss& loss : kLosses) {
+      if (loss.Format != format || loss.File.empty()) continue;
+      if (loss.File.ends_with(".*")) {
+        const column_maps::TableMap& table = map->Table(loss.File.substr(0, loss.File.size() - 2));
+        for (std::size_t i = 0; i < table.table->count; ++i)
+          lostInFile.insert(std::string(table.table->name) + "." + table.table->fields[i].name);
+      } else {
+        lostInFile.insert(loss.File);
+      }
+    }
+    EXPECT_EQ(lostInFile, emptyInFile) << format;
+  }
+}
 
 // A file imported again into the map it came from leaves its registers as they were: every
 // property, object, owner, right, document, restriction, easement and regulation row is met where
