@@ -156,7 +156,7 @@ std::vector<Spec> StreetRows() {
       {"NAME", street("Name"), Rule::MikText},
       {"EKATTE", street("Eknm"), Rule::Same},
       // Held by the streets' table beside the columns of its record.
-      {"GRAO", {}, Rule::MikText, Classifier::None, nullptr, "Grao"},
+      {"GRAO", {{}, "Ulici"}, Rule::MikText, Classifier::None, nullptr, "Grao"},
       {"BEG_DATE", {}, Rule::Own},
       {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
   };
@@ -209,7 +209,7 @@ std::vector<Spec> OrderRows() {
       {"NOMZAP", regZapoved("DOCNUM"), Rule::MikText},
       {"DATAZAP", regZapoved("REGDATE"), Rule::Same},
       {"IZDATEL", regZapoved("IZDATEL"), Rule::Link},
-      {"BEG_DATE", {}, Rule::Same, Classifier::None, nullptr, "DOCDATE"},
+      {"BEG_DATE", {{}, "DOCS"}, Rule::Same, Classifier::None, nullptr, "DOCDATE"},
       {nullptr, regZapoved("EKNM"), Rule::Layer},
       {nullptr, regZapoved("DOCCOD"), Rule::NotCarried},
   };

@@ -13,8 +13,10 @@
 
 #include "app/export/column_maps.h"
 #include "app/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_tables.h"
 #include "formatbank/cad4_tables.h"
+#include "formatbank/zem_tables.h"
 #include "utils/calendar.h"
 #include "utils/mik.h"
 
@@ -33,6 +35,8 @@ struct Format {
 const Format kFormats[] = {
     {"CAD4", column_maps::Cad4Map, formatbank::Cad4Tables},
     {"CAD3", column_maps::Cad3Map, formatbank::Cad3Tables},
+    {"CAD2", column_maps::Cad2Map, formatbank::Cad2Tables},
+    {"ZEM", column_maps::ZemMap, formatbank::ZemTables},
 };
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
@@ -80,8 +84,8 @@ TEST_P(ColumnMapsTest, EveryRowSaysWhereItsValueGoes) {
       const std::string where = std::string(table.table->name) + "." + (row.field ? row.field->name : "-") + " <- " +
                                 (row.registerTable ? row.registerTable : "-") + "." + std::string(row.column.name());
       // A row joins two columns, or says of one what becomes of it.
-      EXPECT_TRUE(row.field || !row.column.empty()) << where;
-      if (!row.column.empty()) EXPECT_NE(row.registerTable, nullptr) << where;
+      EXPECT_TRUE(row.field || !row.column.empty() || row.unmodelled) << where;
+      if (!row.column.empty() || row.unmodelled) EXPECT_NE(row.registerTable, nullptr) << where;
       // A value without a register column is the format's own, the layer's, lost, or read from a
       // column of the register's table by name.
       const bool ownSide = row.rule == Rule::Own || row.rule == Rule::Layer || row.rule == Rule::NotCarried;

@@ -721,14 +721,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kForm
 // place for is a row the map does not carry (or takes from the layer, said when another), and a
 // file column the export leaves empty is one the map gives no register value, and no other.
 TEST(ColumnMapsOfTheRoundTrips, NameWhatEachFormatDoesNotCarry) {
-  for (const column_maps::FormatMap* map : {&column_maps::Cad4Map(), &column_maps::Cad3Map()}) {
+  for (const column_maps::FormatMap* map :
+       {&column_maps::Cad4Map(), &column_maps::Cad3Map(), &column_maps::Cad2Map(), &column_maps::ZemMap()}) {
     const std::string format = map->name;
     std::set<std::string> notCarried, emptyInFile;
     for (const column_maps::TableMap& table : map->tables)
       for (const column_maps::ColumnRow& row : table.rows) {
         const bool lost = row.rule == column_maps::Rule::NotCarried;
         if (row.field == nullptr && (lost || row.rule == column_maps::Rule::Layer))
-          notCarried.insert(std::string(row.registerTable) + ", колона " + std::string(row.column.name()));
+          notCarried.insert(std::string(row.registerTable) + ", колона " +
+                            (row.unmodelled ? std::string(row.unmodelled) : std::string(row.column.name())));
         if (row.field != nullptr && lost) emptyInFile.insert(std::string(table.table->name) + "." + row.field->name);
       }
     for (const Unplaced& u : kUnplaced)
