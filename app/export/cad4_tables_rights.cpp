@@ -116,19 +116,23 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
       const std::int32_t id = Int(row, "ID");
       return !WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id);
     };
+    const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
     const auto write = [&](db::DataSet& row, const std::string& representative) {
+      TSDPersonData owner;
+      semantic::readRow(row, semantic::personColumns(), owner);
       const std::int32_t street =
-          DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, Int(row, "Ulic")).value_or(0);
-      const std::int32_t address = pass.Addresses.CodeOf(Int(row, "Zip"), street, Text(row, "AddrNum"),
-                                                         Text(row, "AddrBlok"), Text(row, "AddrVhod"));
-      PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), Mik(row, "Country"), address,
-                 Mik(row, "FullAddr"), std::to_string(Int(row, "AddrEt")), Mik(row, "AddrAp"),
-                 row.fieldByName("Dead").asBool(), representative, Mik(row, "Firmreg"), birth, kEmptyDate);
-      pass.WrittenPersons.insert(Text(row, "Person"));
-      pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
-      mapped_row::CountNotCarried(pass.NotCarried, Cad4FileTable("PERSONS"), semantic::personColumns(), row, "Persons");
+          DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, owner.ulic).value_or(0);
+      mapped_row::MappedRow file(ownerMap);
+      file.Fill(semantic::personColumns(), owner, row)
+          .Set("ADDRCODE", pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok, owner.addrvhod))
+          .Set("SPERSON", representative)
+          .Set("BEG_DATE", birth.value);
+      PutMapped(formatbank::cad4PERSONS, file);
+      pass.WrittenPersons.insert(owner.person);
+      pass.StreetRefs.Add({CurrentLID, owner.ulic});
+      mapped_row::CountNotCarried(pass.NotCarried, ownerMap, semantic::personColumns(), owner, row, "Persons");
       // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
-      pass.NotCarried.Count(trimmed(Text(row, "Eknm")) != std::to_string(Document->EKNM), "Persons", "Eknm");
+      pass.NotCarried.Count(trimmed(owner.eknm) != std::to_string(Document->EKNM), "Persons", "Eknm");
     };
     // The owners with a representative, by ID.
     db::Query represented(cadastre.Database,
