@@ -1,19 +1,18 @@
 // The property tables of the CAD4 table pass: POZEMLIMOTI, SGRADI and APARTS from each table
 // layer's IMOTI, collecting the addresses and the reference lists of the later tables.
-#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
 #include "app/export/column_maps.h"
 #include "app/export/mapped_row.h"
 #include "app/semantic/cadastre/cadastre_columns.h"
-#include "app/shell/helpers/roman_numerals.h"
+#include "formatbank/cad4_tables.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "utils/calendar.h"
 #include "utils/mik.h"
 
 using namespace cad4_tables;
@@ -30,17 +29,6 @@ constexpr const char* kBuildings =
 constexpr const char* kApartments =
     "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
 
-std::string Ident(db::DataSet& row, int parts) {
-  return export_rules::MakeContourId(Int(row, "IDENTM"), Int(row, "IDENTI"), parts > 2 ? Int(row, "IDENTN") : 0,
-                                     parts > 3 ? Int(row, "IDENTA") : 0);
-}
-
-// The year of a date, none for the zero date.
-std::int32_t YearOf(TDateTime date) {
-  if (date == 0) return formatbank::kMissingInt;
-  return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
-}
-
 using Lost = table_fields::NotCarriedColumns::Lost;
 // A land property's and a building's documented area, remark, floor and apartment have no column;
 // land the restitution does not reach has its category, way of restoring and entry written empty.
@@ -53,33 +41,41 @@ constexpr Lost kCad4UnrestoredLandLost[] = {
 
 void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
-  // The dates of a row under the layer's output settings.
-  struct Dates {
-    formatbank::TDateTime birth, death;
+  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
+  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
+  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
+  // A property's record: its number, its common columns and those of its kind.
+  const auto read = [](db::DataSet& row, auto& property, const auto& kindColumns) {
+    semantic::readRow(row, semantic::imotNumberColumns(), property);
+    semantic::readRow(row, semantic::imotCommonColumns(), property);
+    semantic::readRow(row, kindColumns, property);
   };
-  const auto dates = [&](db::DataSet& row, const LayerExportFlags& flags) {
-    const TDateTime birth = IsNull(row, "REGDATE") ? now : Date(row, "REGDATE");
-    const Dates d{FileDate(export_rules::OutputBirthDate(&flags, birth)),
-                  FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now))};
-    pass.PropertiesNotCarried[CurrentLID].Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE",
+  // The columns of a property's row of the file that its common columns and those of its kind fill,
+  // its address and its days under the layer's output settings. A land property whose street the
+  // dictionary lacks has no address; a building's or an object's is one without a street.
+  const auto fill = [&](mapped_row::MappedRow& file, db::DataSet& row, const auto& property, const auto& kindColumns,
+                        CSDCadaster& cadastre, const LayerExportFlags& flags) {
+    const TSDImotCommonData& common = property;
+    file.Fill(semantic::imotCommonColumns(), common, row).Fill(kindColumns, property, row);
+    const std::optional<std::int32_t> street =
+        DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, common.ulic);
+    const bool land = std::is_same_v<std::decay_t<decltype(property)>, TSDImotPozemlenData>;
+    if (street || !land)
+      file.Set("ADDRCODE", pass.Addresses.CodeOf(pass.PostCode, street.value_or(0), common.addrnum, common.addrblok,
+                                                 common.addrvhod));
+    const TDateTime birth =
+        export_rules::OutputBirthDate(&flags, common.regdate.IsEmpty() ? now : common.regdate.Value());
+    file.Set("BEG_DATE", birth)
+        .Set("END_DATE",
+             export_rules::OutputDeathDate(&flags, common.enddate.IsEmpty() ? 0 : common.enddate.Value(), now));
+    pass.PropertiesNotCarried[CurrentLID].Count(common.regdate.IsEmpty() && birth != 0, "IMOTI", "REGDATE",
                                                 table_fields::kBornOnExportDay);
-    return d;
-  };
-  const auto streetCode = [&](CSDCadaster& cadastre, db::DataSet& row) {
-    return DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, Int(row, "ULIC"));
-  };
-  const auto addressCode = [&](db::DataSet& row, std::int32_t street) {
-    return pass.Addresses.CodeOf(pass.PostCode, street, Text(row, "ADDRNUM"), Text(row, "ADDRBLOK"),
-                                 Text(row, "ADDRVHOD"));
+    pass.StreetRefs.Add({CurrentLID, common.ulic});
   };
   // The rows of a layer bound to polygons that were written, all of them outside window mode.
   const auto exported = [&](db::DataSet& row) {
     return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
   };
-
-  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
-  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
-  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
 
   TableStep("POZEMLIMOTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
@@ -88,35 +84,32 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
       if (!exported(rows)) continue;
-      const std::optional<std::int32_t> street = streetCode(cadastre, rows);
+      TSDImotPozemlenData land;
+      read(rows, land, semantic::imotLandColumns());
+      const std::string ident = export_rules::MakeContourId(land.identm, land.identi, 0, 0);
       const std::optional<std::int32_t> locality =
-          DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, Int(rows, "MESTNOST"));
+          DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, land.mestnost);
       // The category, the way of restoring and the entry are those of restored farm land: urbanised
       // territory (code 1 of the classifier by Ordinance 14) and forest (code 3 by Ordinance 5) has none.
-      const bool unrestored = Int(rows, "VidT_n14") == 1 || Int(rows, "VIDT") == 3;
-      const std::int32_t regdoc = Int(rows, "REGDOC");
-      const auto order = pass.OrderCodes.find({CurrentLID, regdoc});
-      if (order == pass.OrderCodes.end() && regdoc != 0)
-        Warn(CurrentLID, "Имот " + Ident(rows, 2) + ": заповед с ID = " + std::to_string(regdoc) + " не съществува");
-      PartVals::StateVal<bool> entry;
-      if (!unrestored && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
-      const Dates d = dates(rows, flags);
-      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], landMap, semantic::imotCommonColumns(), rows,
-                                  "IMOTI");
+      const bool unrestored = land.vidt_n14 == 1 || land.vidt == 3;
+      const auto order = pass.OrderCodes.find({CurrentLID, land.regdoc});
+      if (order == pass.OrderCodes.end() && land.regdoc != 0)
+        Warn(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");
+      mapped_row::MappedRow file(landMap);
+      file.Set("IDENT", ident);
+      fill(file, rows, land, semantic::imotLandColumns(), cadastre, flags);
+      file.Set("MESTNOST", locality && *locality != 0 ? db::Value(*locality) : db::Value())
+          .Set("CODZAP", order == pass.OrderCodes.end() ? db::Value() : db::Value(order->second));
+      if (unrestored)
+        for (const char* restored : {"KAT", "NVAST", "VAVOD"}) file.Set(restored, db::Value());
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], landMap, semantic::imotCommonColumns(),
+                                  static_cast<const TSDImotCommonData&>(land), rows, "IMOTI");
       if (unrestored) pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4UnrestoredLandLost);
-      PutPOZEMLIMOTI(
-          Ident(rows, 2), NonZero(rows, "VidT_n14"), NonZero(rows, "VIDT"), Int(rows, "VIDS"), NonZero(rows, "NTP_n14"),
-          NonZero(rows, "NTP"), locality ? NonZero(*locality) : formatbank::kMissingInt, "",
-          street ? addressCode(rows, *street) : formatbank::kMissingInt, Mik(rows, "OLDIDENT"), Text(rows, "KVARTAL"),
-          IsNull(rows, "PARCEL") ? std::string() : IntToRoman(Int(rows, "PARCEL")), formatbank::kMissingInt,
-          formatbank::kMissingInt, order == pass.OrderCodes.end() ? formatbank::kMissingInt : order->second,
-          NonZero(rows, "ZAKON"), unrestored ? formatbank::kMissingInt : Int(rows, "KAT"),
-          unrestored ? formatbank::kMissingInt : NonZero(rows, "WTYPE"), entry, d.birth, d.death);
-      pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
+      PutMapped(formatbank::cad4POZEMLIMOTI, file);
       if (WindowMode) {
         pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
-        pass.LocalityRefs.Add({CurrentLID, Int(rows, "MESTNOST")});
-        pass.OrderRefs.Add({CurrentLID, regdoc});
+        pass.LocalityRefs.Add({CurrentLID, land.mestnost});
+        pass.OrderRefs.Add({CurrentLID, land.regdoc});
       }
     }
   });
@@ -130,18 +123,18 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
       if (!exported(rows)) continue;
-      const std::int32_t street = streetCode(cadastre, rows).value_or(0);
+      TSDImotSgradaData building;
+      read(rows, building, semantic::imotBuildingColumns());
+      mapped_row::MappedRow file(buildingMap);
+      file.Set("IDENT", export_rules::MakeContourId(building.identm, building.identi, building.identn, 0));
+      fill(file, rows, building, semantic::imotBuildingColumns(), cadastre, flags);
       // The building's legalising document is named by its number; it is not a code of the file.
-      const std::string legal =
-          docs.findKey({Int(rows, "LEGALZAP")}) ? WinToMik(docs.fieldByName("DOCNUM").asString()) : std::string();
-      const Dates d = dates(rows, flags);
+      TSDDocData legal;
+      if (docs.findKey({building.legalzap})) semantic::readRow(docs, semantic::docColumns(), legal);
+      file.Set("LEGALDOC", WinToMik(legal.docnum));
       mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], buildingMap, semantic::imotCommonColumns(),
-                                  rows, "IMOTI");
-      PutSGRADI(Ident(rows, 3), Int(rows, "VIDS"), Int(rows, "CONSTR"), NonZero(rows, "FUNC_n14"),
-                NonZero(rows, "FUNC"), YearOf(Date(rows, "GOD")), "", Mik(rows, "OLDIDENT"), Int(rows, "ET"),
-                Int(rows, "ET1"), Int(rows, "BRPOM"), addressCode(rows, street), Int(rows, "LEGAL"), legal, d.birth,
-                d.death);
-      pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
+                                  static_cast<const TSDImotCommonData&>(building), rows, "IMOTI");
+      PutMapped(formatbank::cad4SGRADI, file);
       if (WindowMode) {
         pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
         pass.BuildingRefs.Add({CurrentLID, Int(rows, "ID")});
@@ -153,24 +146,25 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
   TableStep("APARTS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     const auto write = [&](db::DataSet& row) {
-      const std::int32_t street = streetCode(cadastre, row).value_or(0);
-      const double area = Real(row, "DOCAREA");
-      const Dates d = dates(row, flags);
-      PutAPARTS(Ident(row, 4), "", Int(row, "PREDNAZ"), Int(row, "VIDS"), "", addressCode(row, street),
-                std::to_string(Int(row, "ADDRET")), Mik(row, "ADDRAP"), area == 0 ? formatbank::kMissingReal : area,
-                Int(row, "BRET"), Mik(row, "COMMENT"), d.birth, d.death);
+      TSDImotApData object;
+      read(row, object, semantic::imotObjectColumns());
+      mapped_row::MappedRow file(objectMap);
+      file.Set("IDENT", export_rules::MakeContourId(object.identm, object.identi, object.identn, object.identa));
+      fill(file, row, object, semantic::imotObjectColumns(), cadastre, flags);
+      // An area of 0 is none.
+      if (object.docarea == 0) file.Set("PLDOC", db::Value());
+      PutMapped(formatbank::cad4APARTS, file);
+      TSDImotSgradaData building;
+      semantic::readRow(row, semantic::imotBuildingColumns(), building);
       mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], objectMap, semantic::imotBuildingColumns(),
-                                  row, "IMOTI");
+                                  building, row, "IMOTI");
     };
     if (!WindowMode) {
       cadastre.Imoti().Open();
       db::Query rows(cadastre.Database, kApartments);
       rows.open();
       // Their streets are written too: an object may lie on another street than its building.
-      for (bool row = rows.first(); row; row = rows.next()) {
-        write(rows);
-        pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
-      }
+      for (bool row = rows.first(); row; row = rows.next()) write(rows);
       SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
       return;
     }
@@ -180,7 +174,6 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       std::unique_ptr<db::Query> rows = cadastre.Imoti().QueryApartsOfSgradaById(building.ID);
       for (bool row = rows->first(); row; row = rows->next()) {
         write(*rows);
-        pass.StreetRefs.Add({CurrentLID, Int(*rows, "ULIC")});
         pass.PropertyRefs.Add({CurrentLID, Int(*rows, "ID")});
       }
     }

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -59,7 +60,8 @@ public:
 
   // The columns the map fills from `columns` by a value rule, from the record read out of `owner`.
   template <class Record>
-  MappedRow& Fill(const semantic::Columns<Record>& columns, const Record& record, db::DataSet& owner) {
+  MappedRow& Fill(const semantic::Columns<Record>& columns, const std::type_identity_t<Record>& record,
+                  db::DataSet& owner) {
     for (const column_maps::ColumnRow& row : map_->rows) {
       if (row.field == nullptr || row.column.empty() || row.column.table() != &columns || !ByValue(row)) continue;
       values_[Index(row)] = column_maps::ToFile(row, ValueOf(row.column.of<Record>(), record, owner));
