@@ -14,8 +14,6 @@ using namespace map_rows;
 const char* const kRegulationDocs = "DOCS на регулацията";
 
 Named planOrder(std::string_view name) { return {regZapoved(name).column, kRegulationDocs}; }
-// A column of a register's table that its record does not hold.
-Spec Outside(const char* table, const char* column) { return {nullptr, {{}, table}, Rule::NotCarried, {}, {}, column}; }
 
 std::vector<Spec> Cad2PropertyRows() {
   return {
@@ -91,27 +89,6 @@ std::vector<Spec> Cad2RightRows() {
       {nullptr, doc("DOCBOOK"), Rule::NotCarried},
       {nullptr, doc("REGDATE"), Rule::NotCarried},
       {nullptr, doc("COMMENT"), Rule::NotCarried},
-      // An object has no table: the right that names it keeps its number, nothing else of it.
-      {nullptr, object("PREDNAZ"), Rule::NotCarried},
-      {nullptr, common("VIDS"), Rule::NotCarried},
-      {nullptr, common("MESTNOST"), Rule::NotCarried},
-      {nullptr, common("ULIC"), Rule::NotCarried},
-      {nullptr, common("ADDRNUM"), Rule::NotCarried},
-      {nullptr, common("ADDRBLOK"), Rule::NotCarried},
-      {nullptr, common("ADDRVHOD"), Rule::NotCarried},
-      {nullptr, common("ADDRET"), Rule::NotCarried},
-      {nullptr, common("ADDRAP"), Rule::NotCarried},
-      Outside("IMOTI", "FULLADDR"),
-      {nullptr, common("DOCAREA"), Rule::NotCarried},
-      {nullptr, object("BRET"), Rule::NotCarried},
-      {nullptr, common("OLDIDENT"), Rule::NotCarried},
-      {nullptr, building("LEGALZAP"), Rule::NotCarried},
-      {nullptr, common("REGDATE"), Rule::NotCarried},
-      {nullptr, land("REGDOC"), Rule::NotCarried},
-      {nullptr, common("ENDDATE"), Rule::NotCarried},
-      Outside("IMOTI", "ENDDOC"),
-      Outside("IMOTI", "DATATYPE"),
-      {nullptr, common("COMMENT"), Rule::NotCarried},
   };
 }
 
@@ -156,15 +133,6 @@ std::vector<Spec> Cad2BuildingRows() {
   };
 }
 
-std::vector<Spec> Cad2StreetRows() {
-  return {
-      {"NULIC", street("CodUlic"), Rule::Same},
-      {"TYPE", street("Prefix"), Rule::MikText},
-      {"NAME", street("Name"), Rule::MikText},
-      {nullptr, street("Eknm"), Rule::Layer},
-  };
-}
-
 std::vector<Spec> Cad2LandRows() {
   return {
       {"IDENT", number("IDENTM"), Rule::Own},
@@ -205,15 +173,6 @@ std::vector<Spec> Cad2EasementRows() {
       {nullptr, doc("DOCTOM"), Rule::NotCarried},
       {nullptr, doc("DOCDELO"), Rule::NotCarried},
       {nullptr, doc("DOCREG"), Rule::NotCarried},
-  };
-}
-
-std::vector<Spec> Cad2LocalityRows() {
-  return {
-      {"MESTNOST", locality("CodMest"), Rule::Same},
-      {"NAME", locality("Name"), Rule::MikText},
-      {nullptr, locality("Eknm"), Rule::Layer},
-      {nullptr, locality("Prefix"), Rule::NotCarried},
   };
 }
 
@@ -293,14 +252,14 @@ const FormatMap& Cad2Map() {
     FormatMap m{"CAD2", {}, {}};
     m.tables = {
         Table(t[cad2IMOTI], Cad2PropertyRows()),
-        Table(t[cad2SOBSTVENOST], Cad2RightRows()),
+        Table(t[cad2SOBSTVENOST], Joined(Cad2RightRows(), ObjectNotCarriedRows())),
         Table(t[cad2PERSONS], Cad2PersonRows()),
         Table(t[cad2SGRADI], Cad2BuildingRows()),
-        Table(t[cad2ULIC], Cad2StreetRows()),
+        Table(t[cad2ULIC], PlainStreetRows()),
         Table(t[cad2ZEMIMOTI], Cad2LandRows()),
         Table(t[cad2OGRPIMO], Cad2RestrictionRows()),
         Table(t[cad2SERVITUTI], Cad2EasementRows()),
-        Table(t[cad2MESTNOSTI], Cad2LocalityRows()),
+        Table(t[cad2MESTNOSTI], PlainLocalityRows("NAME")),
         // The districts, the measures' names and the sections have no register.
         Table(t[cad2CADRAJON], NoRegisterRows({"NOMRAJON", "SCALE", "IMERAJON", "CODZAP"})),
         Table(t[cad2REGCONTURI], Cad2ContourRows()),
@@ -313,8 +272,7 @@ const FormatMap& Cad2Map() {
         Table(t[cad2KATEGORIA], NoRegisterRows({"POCHID", "KATEG"})),
         Table(t[cad2IMOTKATEG], NoRegisterRows({"IDENT", "POCHID", "KATEG", "PLOSHT"})),
     };
-    for (RegisterTable& r : CadastreTables())
-      if (std::string_view(r.name) != "HISTORY") m.exchanged.push_back(std::move(r));
+    m.exchanged = CadastreTablesBut("HISTORY");
     for (RegisterTable& r : RegulationTables()) m.exchanged.push_back(std::move(r));
     return m;
   }();

@@ -150,38 +150,12 @@ std::vector<Spec> Cad3BuildingRows() {
   };
 }
 
-std::vector<Spec> Cad3StreetRows() {
-  return {
-      {"NULIC", street("CodUlic"), Rule::Same},
-      {"TYPE", street("Prefix"), Rule::MikText},
-      {"NAME", street("Name"), Rule::MikText},
-      {nullptr, street("Eknm"), Rule::Layer},
-  };
-}
-
-std::vector<Spec> Cad3LocalityRows() {
-  return {
-      {"MESTNOST", locality("CodMest"), Rule::Same},
-      {"NAME", locality("Name"), Rule::MikText},
-      {nullptr, locality("Eknm"), Rule::Layer},
-      {nullptr, locality("Prefix"), Rule::NotCarried},
-  };
-}
-
 std::vector<Spec> Cad3OrderRows() {
   // The export writes no order: a property's order is said as REGDOC.
   return {
       {"CODZAP", zapoved("ZAPCODE"), Rule::NotCarried},  {"NOMZAP", zapoved("ZAPNUM"), Rule::NotCarried},
       {"DATAZAP", zapoved("ZAPDATE"), Rule::NotCarried}, {"IZDATEL", zapoved("IZDATEL"), Rule::NotCarried},
       {nullptr, zapoved("EKNM"), Rule::Layer},           {nullptr, zapoved("ENDDATE"), Rule::NotCarried},
-  };
-}
-
-std::vector<Spec> Cad3IssuerRows() {
-  return {
-      {"DOCIZD", issuer("CodIzd"), Rule::Same},
-      {"IME", issuer("Name"), Rule::MikText},
-      {nullptr, issuer("Eknm"), Rule::Layer},
   };
 }
 
@@ -241,10 +215,10 @@ const FormatMap& Cad3Map() {
         Table(t[cad3PRAVA], Cad3RightRows()),
         Table(t[cad3PERSONS], Cad3PersonRows()),
         Table(t[cad3SGRADI], Cad3BuildingRows()),
-        Table(t[cad3ULIC], Cad3StreetRows()),
-        Table(t[cad3MESTNOSTI], Cad3LocalityRows()),
+        Table(t[cad3ULIC], PlainStreetRows()),
+        Table(t[cad3MESTNOSTI], PlainLocalityRows("NAME")),
         Table(t[cad3ZAPODOBR], Cad3OrderRows()),
-        Table(t[cad3IZDATELI], Cad3IssuerRows()),
+        Table(t[cad3IZDATELI], PlainIssuerRows()),
         Table(t[cad3OGRPIMO], Cad3RestrictionRows()),
         Table(t[cad3SERVITUTI], Cad3EasementRows()),
         // The file's cadastral districts have no register.
@@ -252,8 +226,7 @@ const FormatMap& Cad3Map() {
         Table(t[cad3APARTS], Cad3ObjectRows()),
     };
     // The file has no history.
-    for (RegisterTable& r : CadastreTables())
-      if (std::string_view(r.name) != "HISTORY") m.exchanged.push_back(std::move(r));
+    m.exchanged = CadastreTablesBut("HISTORY");
     return m;
   }();
   return map;

@@ -290,30 +290,6 @@ std::vector<Spec> ForestPropertyRows() {
   };
 }
 
-std::vector<Spec> SubdivisionRows() {
-  return {
-      // The polygon's number.
-      {"IDENT", {}, Rule::Own},
-      {"DL", podotdel("DL"), Rule::MikText},
-      {"OTDEL", podotdel("OTDEL"), Rule::Same},
-      {"PODOTDEL", podotdel("PODOTDEL"), Rule::MikText},
-      {"VT", podotdel("VT"), Rule::Same},
-      {"VIDGORA", podotdel("VIDGORA"), Rule::Same},
-      {"VIDPOD", podotdel("VIDPOD"), Rule::Same},
-      {"PROIZHOD", podotdel("PROIZHOD"), Rule::Same},
-      {"PREDNA", podotdel("PREDNA"), Rule::Same},
-      {"DVID", podotdel("DVID"), Rule::Same},
-      {"WASR", podotdel("WASR"), Rule::Same},
-      {"WISO", podotdel("WISO"), Rule::Same},
-      {"DIAM", podotdel("DIAM"), Rule::Same},
-      {"ZAPAS", podotdel("ZAPAS"), Rule::Same},
-      {"DOCAREA", podotdel("DOCAREA"), Rule::Same},
-      {"BEG_DATE", podotdel("REGDATE"), Rule::NotCarried},
-      {"END_DATE", podotdel("ENDDATE"), Rule::NotCarried},
-      {nullptr, podotdel("grarea"), Rule::Own},
-  };
-}
-
 std::vector<Spec> RegulationContourRows() {
   return {
       {"PIDENT", regContur("regnum"), Rule::Own},
@@ -384,7 +360,7 @@ const FormatMap& Cad4Map() {
         Table(t[cad4OGRPIMO], RestrictionRows()),
         Table(t[cad4DOCS], DocumentRows()),
         Table(t[cad4GORIMOTI], ForestPropertyRows()),
-        Table(t[cad4PODOTDELI], SubdivisionRows()),
+        Table(t[cad4PODOTDELI], SubdivisionRows(true)),
         Table(t[cad4REGCONTURI], RegulationContourRows()),
         Table(t[cad4PRIMESTA], PlaceRows()),
         Table(t[cad4OTREGDANE], AssignmentRows()),

@@ -26,6 +26,9 @@ struct Spec {
   const char* label = nullptr;
 };
 
+// A column of a register's table that its record does not hold, not carried by the format.
+Spec Outside(const char* table, const char* column);
+
 // The table's map: each format column named is looked up in the table; a name the table lacks is
 // a fault of the map.
 TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& rows);
@@ -57,8 +60,22 @@ Named regIssuer(std::string_view name);
 // The rows of format columns that hold no register value.
 std::vector<Spec> NoRegisterRows(std::initializer_list<const char*> fields);
 
+// The rows the formats share: a dictionary of streets (NULIC, TYPE, NAME), of localities (MESTNOST
+// and `name`) and of issuers (DOCIZD, IME) as the plain formats hold them; what of an object a
+// format without a table of objects does not carry; a forest subdivision (with the file's BEG_DATE
+// and END_DATE where it has them).
+std::vector<Spec> PlainStreetRows();
+std::vector<Spec> PlainLocalityRows(const char* name);
+std::vector<Spec> PlainIssuerRows();
+std::vector<Spec> ObjectNotCarriedRows();
+std::vector<Spec> SubdivisionRows(bool fileDates);
+// The rows of `first`, then those of `then`.
+std::vector<Spec> Joined(std::vector<Spec> first, const std::vector<Spec>& then);
+
 // The register tables of the cadastre, the forestry subdivisions and the regulation plan.
 std::vector<RegisterTable> CadastreTables();
+// Those of the cadastre but `left`, which the format has no table for.
+std::vector<RegisterTable> CadastreTablesBut(std::string_view left);
 RegisterTable ForestryTable();
 std::vector<RegisterTable> RegulationTables();
 

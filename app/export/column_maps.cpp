@@ -155,6 +155,99 @@ std::vector<RegisterTable> CadastreTables() {
           {"Ulici", semantic::streetColumns()},       {"Izdateli", semantic::issuerColumns()}};
 }
 
+Spec Outside(const char* table, const char* column) {
+  return {nullptr, {{}, table}, Rule::NotCarried, Classifier::None, nullptr, column};
+}
+
+std::vector<RegisterTable> CadastreTablesBut(std::string_view left) {
+  std::vector<RegisterTable> tables;
+  for (RegisterTable& r : CadastreTables())
+    if (r.name != left) tables.push_back(std::move(r));
+  return tables;
+}
+
+std::vector<Spec> Joined(std::vector<Spec> first, const std::vector<Spec>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+std::vector<Spec> PlainStreetRows() {
+  return {
+      {"NULIC", street("CodUlic"), Rule::Same},
+      {"TYPE", street("Prefix"), Rule::MikText},
+      {"NAME", street("Name"), Rule::MikText},
+      {nullptr, street("Eknm"), Rule::Layer},
+  };
+}
+
+std::vector<Spec> PlainLocalityRows(const char* name) {
+  return {
+      {"MESTNOST", locality("CodMest"), Rule::Same},
+      {name, locality("Name"), Rule::MikText},
+      {nullptr, locality("Eknm"), Rule::Layer},
+      {nullptr, locality("Prefix"), Rule::NotCarried},
+  };
+}
+
+std::vector<Spec> PlainIssuerRows() {
+  return {
+      {"DOCIZD", issuer("CodIzd"), Rule::Same},
+      {"IME", issuer("Name"), Rule::MikText},
+      {nullptr, issuer("Eknm"), Rule::Layer},
+  };
+}
+
+std::vector<Spec> ObjectNotCarriedRows() {
+  // The right that names an object keeps its number, nothing else of it.
+  return {
+      {nullptr, object("PREDNAZ"), Rule::NotCarried},
+      {nullptr, common("VIDS"), Rule::NotCarried},
+      {nullptr, common("MESTNOST"), Rule::NotCarried},
+      {nullptr, common("ULIC"), Rule::NotCarried},
+      {nullptr, common("ADDRNUM"), Rule::NotCarried},
+      {nullptr, common("ADDRBLOK"), Rule::NotCarried},
+      {nullptr, common("ADDRVHOD"), Rule::NotCarried},
+      {nullptr, common("ADDRET"), Rule::NotCarried},
+      {nullptr, common("ADDRAP"), Rule::NotCarried},
+      Outside("IMOTI", "FULLADDR"),
+      {nullptr, common("DOCAREA"), Rule::NotCarried},
+      {nullptr, object("BRET"), Rule::NotCarried},
+      {nullptr, common("OLDIDENT"), Rule::NotCarried},
+      {nullptr, building("LEGALZAP"), Rule::NotCarried},
+      {nullptr, common("REGDATE"), Rule::NotCarried},
+      {nullptr, land("REGDOC"), Rule::NotCarried},
+      {nullptr, common("ENDDATE"), Rule::NotCarried},
+      Outside("IMOTI", "ENDDOC"),
+      Outside("IMOTI", "DATATYPE"),
+      {nullptr, common("COMMENT"), Rule::NotCarried},
+  };
+}
+
+std::vector<Spec> SubdivisionRows(bool fileDates) {
+  return {
+      // The polygon's number.
+      {"IDENT", {}, Rule::Own},
+      {"DL", podotdel("DL"), Rule::MikText},
+      {"OTDEL", podotdel("OTDEL"), Rule::Same},
+      {"PODOTDEL", podotdel("PODOTDEL"), Rule::MikText},
+      {"VT", podotdel("VT"), Rule::Same},
+      {"VIDGORA", podotdel("VIDGORA"), Rule::Same},
+      {"VIDPOD", podotdel("VIDPOD"), Rule::Same},
+      {"PROIZHOD", podotdel("PROIZHOD"), Rule::Same},
+      {"PREDNA", podotdel("PREDNA"), Rule::Same},
+      {"DVID", podotdel("DVID"), Rule::Same},
+      {"WASR", podotdel("WASR"), Rule::Same},
+      {"WISO", podotdel("WISO"), Rule::Same},
+      {"DIAM", podotdel("DIAM"), Rule::Same},
+      {"ZAPAS", podotdel("ZAPAS"), Rule::Same},
+      {"DOCAREA", podotdel("DOCAREA"), Rule::Same},
+      // The file's days of a subdivision are not read back.
+      {fileDates ? "BEG_DATE" : nullptr, podotdel("REGDATE"), Rule::NotCarried},
+      {fileDates ? "END_DATE" : nullptr, podotdel("ENDDATE"), Rule::NotCarried},
+      {nullptr, podotdel("grarea"), Rule::Own},
+  };
+}
+
 RegisterTable ForestryTable() { return {"PODOTDELI", semantic::podotdelColumns()}; }
 
 std::vector<RegisterTable> RegulationTables() {

@@ -12,10 +12,6 @@ namespace {
 
 using namespace map_rows;
 
-Spec ZemOutside(const char* table, const char* column) {
-  return {nullptr, {{}, table}, Rule::NotCarried, {}, {}, column};
-}
-
 std::vector<Spec> ZemPropertyRows() {
   return {
       {"IDENT", {}, Rule::Own},
@@ -40,11 +36,11 @@ std::vector<Spec> ZemPropertyRows() {
       {nullptr, common("ADDRET"), Rule::NotCarried},
       {nullptr, common("ADDRAP"), Rule::NotCarried},
       {nullptr, common("COMMENT"), Rule::NotCarried},
-      ZemOutside("IMOTI", "DATATYPE"),
-      ZemOutside("IMOTI", "ENDDOC"),
-      ZemOutside("IMOTI", "FULLADDR"),
-      ZemOutside("IMOTI", "NNTYPE"),
-      ZemOutside("IMOTI", "PROIZHOD"),
+      Outside("IMOTI", "DATATYPE"),
+      Outside("IMOTI", "ENDDOC"),
+      Outside("IMOTI", "FULLADDR"),
+      Outside("IMOTI", "NNTYPE"),
+      Outside("IMOTI", "PROIZHOD"),
       {nullptr, land("VidT_n14"), Rule::NotCarried, Classifier::None, nullptr, nullptr, "VIDT по нар. №14"},
       {nullptr, land("NTP_n14"), Rule::NotCarried, Classifier::None, nullptr, nullptr, "NTP по нар. №14"},
       {nullptr, land("KVARTAL"), Rule::NotCarried},
@@ -114,27 +110,6 @@ std::vector<Spec> ZemRightRows() {
       {nullptr, pravo("SROK"), Rule::NotCarried},
       {nullptr, pravo("ENDDOC"), Rule::NotCarried},
       {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
-      // An object has no table: the right that names it keeps its number, nothing else of it.
-      {nullptr, object("PREDNAZ"), Rule::NotCarried},
-      {nullptr, common("VIDS"), Rule::NotCarried},
-      {nullptr, common("MESTNOST"), Rule::NotCarried},
-      {nullptr, common("ULIC"), Rule::NotCarried},
-      {nullptr, common("ADDRNUM"), Rule::NotCarried},
-      {nullptr, common("ADDRBLOK"), Rule::NotCarried},
-      {nullptr, common("ADDRVHOD"), Rule::NotCarried},
-      {nullptr, common("ADDRET"), Rule::NotCarried},
-      {nullptr, common("ADDRAP"), Rule::NotCarried},
-      ZemOutside("IMOTI", "FULLADDR"),
-      {nullptr, common("DOCAREA"), Rule::NotCarried},
-      {nullptr, object("BRET"), Rule::NotCarried},
-      {nullptr, common("OLDIDENT"), Rule::NotCarried},
-      {nullptr, building("LEGALZAP"), Rule::NotCarried},
-      {nullptr, common("REGDATE"), Rule::NotCarried},
-      {nullptr, land("REGDOC"), Rule::NotCarried},
-      {nullptr, common("ENDDATE"), Rule::NotCarried},
-      ZemOutside("IMOTI", "ENDDOC"),
-      ZemOutside("IMOTI", "DATATYPE"),
-      {nullptr, common("COMMENT"), Rule::NotCarried},
   };
 }
 
@@ -219,23 +194,6 @@ std::vector<Spec> ZemHistoryRows() {
   };
 }
 
-std::vector<Spec> ZemLocalityRows() {
-  return {
-      {"MESTNOST", locality("CodMest"), Rule::Same},
-      {"IME", locality("Name"), Rule::MikText},
-      {nullptr, locality("Eknm"), Rule::Layer},
-      {nullptr, locality("Prefix"), Rule::NotCarried},
-  };
-}
-
-std::vector<Spec> ZemIssuerRows() {
-  return {
-      {"DOCIZD", issuer("CodIzd"), Rule::Same},
-      {"IME", issuer("Name"), Rule::MikText},
-      {nullptr, issuer("Eknm"), Rule::Layer},
-  };
-}
-
 std::vector<Spec> ZemBuildingRows() {
   return {
       {"IDENTM", number("IDENTM"), Rule::Own},
@@ -246,39 +204,6 @@ std::vector<Spec> ZemBuildingRows() {
       {"GOD", building("GOD"), Rule::YearOfDate},
       {"ET", building("ET"), Rule::Same},
       {"ET1", building("ET1"), Rule::Same},
-  };
-}
-
-std::vector<Spec> ZemStreetRows() {
-  return {
-      {"NULIC", street("CodUlic"), Rule::Same},
-      {"TYPE", street("Prefix"), Rule::MikText},
-      {"NAME", street("Name"), Rule::MikText},
-      {nullptr, street("Eknm"), Rule::Layer},
-  };
-}
-
-std::vector<Spec> ZemSubdivisionRows() {
-  return {
-      // The polygon's number.
-      {"IDENT", {}, Rule::Own},
-      {"DL", podotdel("DL"), Rule::MikText},
-      {"OTDEL", podotdel("OTDEL"), Rule::Same},
-      {"PODOTDEL", podotdel("PODOTDEL"), Rule::MikText},
-      {"VT", podotdel("VT"), Rule::Same},
-      {"VIDGORA", podotdel("VIDGORA"), Rule::Same},
-      {"VIDPOD", podotdel("VIDPOD"), Rule::Same},
-      {"PROIZHOD", podotdel("PROIZHOD"), Rule::Same},
-      {"PREDNA", podotdel("PREDNA"), Rule::Same},
-      {"DVID", podotdel("DVID"), Rule::Same},
-      {"WASR", podotdel("WASR"), Rule::Same},
-      {"WISO", podotdel("WISO"), Rule::Same},
-      {"DIAM", podotdel("DIAM"), Rule::Same},
-      {"ZAPAS", podotdel("ZAPAS"), Rule::Same},
-      {"DOCAREA", podotdel("DOCAREA"), Rule::Same},
-      {nullptr, podotdel("REGDATE"), Rule::NotCarried},
-      {nullptr, podotdel("ENDDATE"), Rule::NotCarried},
-      {nullptr, podotdel("grarea"), Rule::Own},
   };
 }
 
@@ -299,7 +224,7 @@ const FormatMap& ZemMap() {
     m.tables = {
         Table(t[zemIMOTI], ZemPropertyRows()),
         Table(t[zemPERSONS], ZemPersonRows()),
-        Table(t[zemSOBSTVENOST], ZemRightRows()),
+        Table(t[zemSOBSTVENOST], Joined(ZemRightRows(), ObjectNotCarriedRows())),
         Table(t[zemZEMIMOTI], ZemLandRows()),
         Table(t[zemDOCS], ZemDocumentRows()),
         Unregistered(t[zemRESTRICTIONS]),
@@ -310,25 +235,24 @@ const FormatMap& ZemMap() {
         Unregistered(t[zemTEJESTI]),
         Table(t[zemOGR], ZemRestrictionRows()),
         Table(t[zemHISTORY], ZemHistoryRows()),
-        Table(t[zemMESTNOSTI], ZemLocalityRows()),
+        Table(t[zemMESTNOSTI], PlainLocalityRows("IME")),
         Unregistered(t[zemNISKINIVA]),
         Unregistered(t[zemPROTOCOL]),
         Unregistered(t[zemREMARKS]),
         Unregistered(t[zemDOCS1]),
-        Table(t[zemIZDATELI], ZemIssuerRows()),
+        Table(t[zemIZDATELI], PlainIssuerRows()),
         Unregistered(t[zemOPERATORI]),
         Unregistered(t[zemPROTOCOL1]),
         Unregistered(t[zemDOCTYPE]),
         Table(t[zemSGRADI], ZemBuildingRows()),
-        Table(t[zemULIC], ZemStreetRows()),
+        Table(t[zemULIC], PlainStreetRows()),
         Unregistered(t[zemSKICI]),
         Unregistered(t[zemPROMENI]),
         Unregistered(t[zemGORIMOTI]),
-        Table(t[zemPODOTDELI], ZemSubdivisionRows()),
+        Table(t[zemPODOTDELI], SubdivisionRows(false)),
     };
     // The file has no orders: a property's order is said as REGDOC.
-    for (RegisterTable& r : CadastreTables())
-      if (std::string_view(r.name) != "Zapovedi") m.exchanged.push_back(std::move(r));
+    m.exchanged = CadastreTablesBut("Zapovedi");
     m.exchanged.push_back(ForestryTable());
     return m;
   }();
