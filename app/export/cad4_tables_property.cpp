@@ -37,55 +37,61 @@ constexpr const char* kOnlyRestoredLand = "форматът CAD4 я води с�
 constexpr Lost kCad4UnrestoredLandLost[] = {
     {"KAT", nullptr, kOnlyRestoredLand}, {"WTYPE", nullptr, kOnlyRestoredLand}, {"VAVOD", nullptr, kOnlyRestoredLand}};
 
+// A property's record: its number, its common columns and those of its kind.
+template <class Property, class Kind>
+void ReadProperty(db::DataSet& row, Property& property, const semantic::Columns<Kind>& kindColumns) {
+  semantic::readRow(row, semantic::imotNumberColumns(), property);
+  semantic::readRow(row, semantic::imotCommonColumns(), property);
+  semantic::readRow(row, kindColumns, property);
+}
+
 }  // namespace
 
-void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
+// The columns of a property's row of the file that its common columns fill, its address and its
+// days under the layer's output settings. A land property whose street the dictionary lacks has no
+// address; a building's or an object's is one without a street.
+void CCAD4Export::FillProperty(Cad4TablePass& pass, mapped_row::MappedRow& file, db::DataSet& row,
+                               const TSDImotCommonData& common, bool land, CSDCadaster& cadastre,
+                               const LayerExportFlags& flags) {
   const TDateTime now = Now();
-  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
-  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
-  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
-  // A property's record: its number, its common columns and those of its kind.
-  const auto read = [](db::DataSet& row, auto& property, const auto& kindColumns) {
-    semantic::readRow(row, semantic::imotNumberColumns(), property);
-    semantic::readRow(row, semantic::imotCommonColumns(), property);
-    semantic::readRow(row, kindColumns, property);
-  };
-  // The columns of a property's row of the file that its common columns and those of its kind fill,
-  // its address and its days under the layer's output settings. A land property whose street the
-  // dictionary lacks has no address; a building's or an object's is one without a street.
-  const auto fill = [&](mapped_row::MappedRow& file, db::DataSet& row, const auto& property, const auto& kindColumns,
-                        CSDCadaster& cadastre, const LayerExportFlags& flags) {
-    const TSDImotCommonData& common = property;
-    file.Fill(semantic::imotCommonColumns(), common, row).Fill(kindColumns, property, row);
-    const std::optional<std::int32_t> street =
-        DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, common.ulic);
-    const bool land = std::is_same_v<std::decay_t<decltype(property)>, TSDImotPozemlenData>;
-    if (street || !land)
-      file.Set("ADDRCODE", pass.Addresses.CodeOf(pass.PostCode, street.value_or(0), common.addrnum, common.addrblok,
-                                                 common.addrvhod));
-    const TDateTime birth =
-        export_rules::OutputBirthDate(&flags, common.regdate.IsEmpty() ? now : common.regdate.Value());
-    file.Set("BEG_DATE", birth)
-        .Set("END_DATE",
-             export_rules::OutputDeathDate(&flags, common.enddate.IsEmpty() ? 0 : common.enddate.Value(), now));
-    pass.PropertiesNotCarried[CurrentLID].Count(common.regdate.IsEmpty() && birth != 0, "IMOTI", "REGDATE",
-                                                table_fields::kBornOnExportDay);
-    pass.StreetRefs.Add({CurrentLID, common.ulic});
-  };
-  // The rows of a layer bound to polygons that were written, all of them outside window mode.
-  const auto exported = [&](db::DataSet& row) {
-    return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
-  };
+  file.Fill(semantic::imotCommonColumns(), common, row);
+  const std::optional<std::int32_t> street =
+      DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, common.ulic);
+  if (street || !land)
+    file.Set("ADDRCODE", pass.Addresses.CodeOf(pass.PostCode, street.value_or(0), common.addrnum, common.addrblok,
+                                               common.addrvhod));
+  const TDateTime birth =
+      export_rules::OutputBirthDate(&flags, common.regdate.IsEmpty() ? now : common.regdate.Value());
+  file.Set("BEG_DATE", birth)
+      .Set("END_DATE",
+           export_rules::OutputDeathDate(&flags, common.enddate.IsEmpty() ? 0 : common.enddate.Value(), now));
+  pass.PropertiesNotCarried[CurrentLID].Count(common.regdate.IsEmpty() && birth != 0, "IMOTI", "REGDATE",
+                                              table_fields::kBornOnExportDay);
+  pass.StreetRefs.Add({CurrentLID, common.ulic});
+}
 
+bool CCAD4Export::PropertyExported(db::DataSet& row) {
+  return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
+}
+
+void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
+  ExportLandProperties(pass);
+  ExportBuildings(pass);
+  ExportObjects(pass);
+  if (WindowMode) pass.PropertyRefs.Sort();
+}
+
+void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
+  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
   TableStep("POZEMLIMOTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Imoti().Open();
     db::Query rows(cadastre.Database, kLandProperties);
     rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      if (!exported(rows)) continue;
+      if (!PropertyExported(rows)) continue;
       TSDImotPozemlenData land;
-      read(rows, land, semantic::imotLandColumns());
+      ReadProperty(rows, land, semantic::imotLandColumns());
       const std::string ident = export_rules::MakeContourId(land.identm, land.identi, 0, 0);
       const std::optional<std::int32_t> locality =
           DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, land.mestnost);
@@ -97,7 +103,8 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
         Warn(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");
       mapped_row::MappedRow file(landMap);
       file.Set("IDENT", ident);
-      fill(file, rows, land, semantic::imotLandColumns(), cadastre, flags);
+      FillProperty(pass, file, rows, land, true, cadastre, flags);
+      file.Fill(semantic::imotLandColumns(), land, rows);
       file.Set("MESTNOST", locality && *locality != 0 ? db::Value(*locality) : db::Value())
           .Set("CODZAP", order == pass.OrderCodes.end() ? db::Value() : db::Value(order->second));
       if (unrestored)
@@ -113,7 +120,10 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       }
     }
   });
+}
 
+void CCAD4Export::ExportBuildings(Cad4TablePass& pass) {
+  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
   TableStep("SGRADI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Docs().Open();
@@ -122,12 +132,13 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     db::Query rows(cadastre.Database, kBuildings);
     rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      if (!exported(rows)) continue;
+      if (!PropertyExported(rows)) continue;
       TSDImotSgradaData building;
-      read(rows, building, semantic::imotBuildingColumns());
+      ReadProperty(rows, building, semantic::imotBuildingColumns());
       mapped_row::MappedRow file(buildingMap);
       file.Set("IDENT", export_rules::MakeContourId(building.identm, building.identi, building.identn, 0));
-      fill(file, rows, building, semantic::imotBuildingColumns(), cadastre, flags);
+      FillProperty(pass, file, rows, building, false, cadastre, flags);
+      file.Fill(semantic::imotBuildingColumns(), building, rows);
       // The building's legalising document is named by its number; it is not a code of the file.
       TSDDocData legal;
       if (docs.findKey({building.legalzap})) semantic::readRow(docs, semantic::docColumns(), legal);
@@ -142,15 +153,19 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     }
     cadastre.Docs().Close();
   });
+}
 
+void CCAD4Export::ExportObjects(Cad4TablePass& pass) {
+  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
   TableStep("APARTS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     const auto write = [&](db::DataSet& row) {
       TSDImotApData object;
-      read(row, object, semantic::imotObjectColumns());
+      ReadProperty(row, object, semantic::imotObjectColumns());
       mapped_row::MappedRow file(objectMap);
       file.Set("IDENT", export_rules::MakeContourId(object.identm, object.identi, object.identn, object.identa));
-      fill(file, row, object, semantic::imotObjectColumns(), cadastre, flags);
+      FillProperty(pass, file, row, object, false, cadastre, flags);
+      file.Fill(semantic::imotObjectColumns(), object, row);
       // An area of 0 is none.
       if (object.docarea == 0) file.Set("PLDOC", db::Value());
       PutMapped(formatbank::cad4APARTS, file);
@@ -179,5 +194,4 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     }
     SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
   });
-  if (WindowMode) pass.PropertyRefs.Sort();
 }
