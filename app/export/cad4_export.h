@@ -16,9 +16,13 @@
 #include "layerstore/day_number.h"
 
 class PrimitiveStream;
+struct TSDImotCommonData;
 struct Cad4TablePass;
 namespace table_fields {
 class NotCarriedColumns;
+}
+namespace mapped_row {
+class MappedRow;
 }
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;
@@ -56,7 +60,15 @@ private:
   // CurrentLID set to its id.
   void ForEachTableLayer(const std::function<void(int, const LayerExportFlags&, CSDCadaster&)>& take);
   // The register tables in the order of the format, each in a unit of its own.
-  void ExportPropertyTables(Cad4TablePass& pass);     // POZEMLIMOTI, SGRADI, APARTS
+  void ExportPropertyTables(Cad4TablePass& pass);  // POZEMLIMOTI, SGRADI, APARTS
+  void ExportLandProperties(Cad4TablePass& pass);
+  void ExportBuildings(Cad4TablePass& pass);
+  void ExportObjects(Cad4TablePass& pass);
+  // What every property's row of the file takes from its common columns (cad4_tables_property.cpp).
+  void FillProperty(Cad4TablePass& pass, mapped_row::MappedRow& file, db::DataSet& row, const TSDImotCommonData& common,
+                    bool land, CSDCadaster& cadastre, const LayerExportFlags& flags);
+  // Whether a property's row is bound to a polygon that was written; all are outside window mode.
+  bool PropertyExported(db::DataSet& row);
   void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
   void ExportOwnerTable(Cad4TablePass& pass);         // PERSONS, after the rights that name them
   void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
@@ -77,6 +89,8 @@ private:
   void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
   void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
   void TableStep(const std::string& table);
+  // A row of one of the file's tables, filled through the table's column map.
+  void PutMapped(int table, const mapped_row::MappedRow& row);
   // What the layer's rows of the step hold that the file has no column for, each column once.
   void SayNotCarried(Cad4TablePass& pass);
   void SayNotCarried(table_fields::NotCarriedColumns& columns);

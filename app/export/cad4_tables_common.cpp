@@ -4,6 +4,7 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
+#include "app/export/mapped_row.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"
 
@@ -25,6 +26,12 @@ std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::o
 }
 
 }  // namespace cad4_tables
+
+void CCAD4Export::PutMapped(int table, const mapped_row::MappedRow& row) {
+  const formatbank::CadTableDef& def = tables_[static_cast<std::size_t>(table)];
+  OpenTable(def.name);
+  mapped_row::WriteCells(lines_, losses_, def, row.Cells());
+}
 
 void CCAD4Export::NumberOrders(Cad4TablePass& pass) {
   // An order whose number an order met before has is written as that one.

@@ -1,16 +1,18 @@
 // The property tables of the CAD4 table pass: POZEMLIMOTI, SGRADI and APARTS from each table
 // layer's IMOTI, collecting the addresses and the reference lists of the later tables.
-#include <cmath>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
-#include "app/shell/helpers/roman_numerals.h"
+#include "app/export/column_maps.h"
+#include "app/export/mapped_row.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad4_tables.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "utils/calendar.h"
 #include "utils/mik.h"
 
 using namespace cad4_tables;
@@ -27,100 +29,101 @@ constexpr const char* kBuildings =
 constexpr const char* kApartments =
     "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
 
-std::string Ident(db::DataSet& row, int parts) {
-  return export_rules::MakeContourId(Int(row, "IDENTM"), Int(row, "IDENTI"), parts > 2 ? Int(row, "IDENTN") : 0,
-                                     parts > 3 ? Int(row, "IDENTA") : 0);
-}
-
-// The year of a date, none for the zero date.
-std::int32_t YearOf(TDateTime date) {
-  if (date == 0) return formatbank::kMissingInt;
-  return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
-}
-
 using Lost = table_fields::NotCarriedColumns::Lost;
 // A land property's and a building's documented area, remark, floor and apartment have no column;
 // land the restitution does not reach has its category, way of restoring and entry written empty.
 // An object's legalising order has no column.
 constexpr const char* kOnlyRestoredLand = "форматът CAD4 я води само за възстановена земеделска земя";
-constexpr Lost kCad4LandLost[] = {{"DOCAREA"}, {"COMMENT"}, {"ADDRET"}, {"ADDRAP"}};
-constexpr Lost kCad4UnrestoredLandLost[] = {{"DOCAREA"},
-                                            {"COMMENT"},
-                                            {"ADDRET"},
-                                            {"ADDRAP"},
-                                            {"KAT", nullptr, kOnlyRestoredLand},
-                                            {"WTYPE", nullptr, kOnlyRestoredLand},
-                                            {"VAVOD", nullptr, kOnlyRestoredLand}};
-constexpr Lost kCad4ObjectLost[] = {{"LEGALZAP"}};
+constexpr Lost kCad4UnrestoredLandLost[] = {
+    {"KAT", nullptr, kOnlyRestoredLand}, {"WTYPE", nullptr, kOnlyRestoredLand}, {"VAVOD", nullptr, kOnlyRestoredLand}};
+
+// A property's record: its number, its common columns and those of its kind.
+template <class Property, class Kind>
+void ReadProperty(db::DataSet& row, Property& property, const semantic::Columns<Kind>& kindColumns) {
+  semantic::readRow(row, semantic::imotNumberColumns(), property);
+  semantic::readRow(row, semantic::imotCommonColumns(), property);
+  semantic::readRow(row, kindColumns, property);
+}
 
 }  // namespace
 
-void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
+// The columns of a property's row of the file that its common columns fill, its address and its
+// days under the layer's output settings. A land property whose street the dictionary lacks has no
+// address; a building's or an object's is one without a street.
+void CCAD4Export::FillProperty(Cad4TablePass& pass, mapped_row::MappedRow& file, db::DataSet& row,
+                               const TSDImotCommonData& common, bool land, CSDCadaster& cadastre,
+                               const LayerExportFlags& flags) {
   const TDateTime now = Now();
-  // The dates of a row under the layer's output settings.
-  struct Dates {
-    formatbank::TDateTime birth, death;
-  };
-  const auto dates = [&](db::DataSet& row, const LayerExportFlags& flags) {
-    const TDateTime birth = IsNull(row, "REGDATE") ? now : Date(row, "REGDATE");
-    const Dates d{FileDate(export_rules::OutputBirthDate(&flags, birth)),
-                  FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now))};
-    pass.PropertiesNotCarried[CurrentLID].Count(IsNull(row, "REGDATE") && d.birth != kEmptyDate, "IMOTI", "REGDATE",
-                                                table_fields::kBornOnExportDay);
-    return d;
-  };
-  const auto streetCode = [&](CSDCadaster& cadastre, db::DataSet& row) {
-    return DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, Int(row, "ULIC"));
-  };
-  const auto addressCode = [&](db::DataSet& row, std::int32_t street) {
-    return pass.Addresses.CodeOf(pass.PostCode, street, Text(row, "ADDRNUM"), Text(row, "ADDRBLOK"),
-                                 Text(row, "ADDRVHOD"));
-  };
-  // The rows of a layer bound to polygons that were written, all of them outside window mode.
-  const auto exported = [&](db::DataSet& row) {
-    return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
-  };
+  file.Fill(semantic::imotCommonColumns(), common, row);
+  const std::optional<std::int32_t> street =
+      DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, common.ulic);
+  if (street || !land)
+    file.Set("ADDRCODE", pass.Addresses.CodeOf(pass.PostCode, street.value_or(0), common.addrnum, common.addrblok,
+                                               common.addrvhod));
+  const TDateTime birth =
+      export_rules::OutputBirthDate(&flags, common.regdate.IsEmpty() ? now : common.regdate.Value());
+  file.Set("BEG_DATE", birth)
+      .Set("END_DATE",
+           export_rules::OutputDeathDate(&flags, common.enddate.IsEmpty() ? 0 : common.enddate.Value(), now));
+  pass.PropertiesNotCarried[CurrentLID].Count(common.regdate.IsEmpty() && birth != 0, "IMOTI", "REGDATE",
+                                              table_fields::kBornOnExportDay);
+  pass.StreetRefs.Add({CurrentLID, common.ulic});
+}
 
+bool CCAD4Export::PropertyExported(db::DataSet& row) {
+  return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
+}
+
+void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
+  ExportLandProperties(pass);
+  ExportBuildings(pass);
+  ExportObjects(pass);
+  if (WindowMode) pass.PropertyRefs.Sort();
+}
+
+void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
+  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
   TableStep("POZEMLIMOTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Imoti().Open();
     db::Query rows(cadastre.Database, kLandProperties);
     rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      if (!exported(rows)) continue;
-      const std::optional<std::int32_t> street = streetCode(cadastre, rows);
+      if (!PropertyExported(rows)) continue;
+      TSDImotPozemlenData land;
+      ReadProperty(rows, land, semantic::imotLandColumns());
+      const std::string ident = export_rules::MakeContourId(land.identm, land.identi, 0, 0);
       const std::optional<std::int32_t> locality =
-          DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, Int(rows, "MESTNOST"));
+          DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, land.mestnost);
       // The category, the way of restoring and the entry are those of restored farm land: urbanised
       // territory (code 1 of the classifier by Ordinance 14) and forest (code 3 by Ordinance 5) has none.
-      const bool unrestored = Int(rows, "VidT_n14") == 1 || Int(rows, "VIDT") == 3;
-      const std::int32_t regdoc = Int(rows, "REGDOC");
-      const auto order = pass.OrderCodes.find({CurrentLID, regdoc});
-      if (order == pass.OrderCodes.end() && regdoc != 0)
-        Warn(CurrentLID, "Имот " + Ident(rows, 2) + ": заповед с ID = " + std::to_string(regdoc) + " не съществува");
-      PartVals::StateVal<bool> entry;
-      if (!unrestored && !IsNull(rows, "VAVOD")) entry.Set(rows.fieldByName("VAVOD").asBool());
-      const Dates d = dates(rows, flags);
-      pass.PropertiesNotCarried[CurrentLID].Count(
-          rows, "IMOTI",
-          unrestored ? std::span<const Lost>(kCad4UnrestoredLandLost) : std::span<const Lost>(kCad4LandLost));
-      PutPOZEMLIMOTI(
-          Ident(rows, 2), NonZero(rows, "VidT_n14"), NonZero(rows, "VIDT"), Int(rows, "VIDS"), NonZero(rows, "NTP_n14"),
-          NonZero(rows, "NTP"), locality ? NonZero(*locality) : formatbank::kMissingInt, "",
-          street ? addressCode(rows, *street) : formatbank::kMissingInt, Mik(rows, "OLDIDENT"), Text(rows, "KVARTAL"),
-          IsNull(rows, "PARCEL") ? std::string() : IntToRoman(Int(rows, "PARCEL")), formatbank::kMissingInt,
-          formatbank::kMissingInt, order == pass.OrderCodes.end() ? formatbank::kMissingInt : order->second,
-          NonZero(rows, "ZAKON"), unrestored ? formatbank::kMissingInt : Int(rows, "KAT"),
-          unrestored ? formatbank::kMissingInt : NonZero(rows, "WTYPE"), entry, d.birth, d.death);
-      pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
+      const bool unrestored = land.vidt_n14 == 1 || land.vidt == 3;
+      const auto order = pass.OrderCodes.find({CurrentLID, land.regdoc});
+      if (order == pass.OrderCodes.end() && land.regdoc != 0)
+        Warn(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");
+      mapped_row::MappedRow file(landMap);
+      file.Set("IDENT", ident);
+      FillProperty(pass, file, rows, land, true, cadastre, flags);
+      file.Fill(semantic::imotLandColumns(), land, rows);
+      file.Set("MESTNOST", locality && *locality != 0 ? db::Value(*locality) : db::Value())
+          .Set("CODZAP", order == pass.OrderCodes.end() ? db::Value() : db::Value(order->second));
+      if (unrestored)
+        for (const char* restored : {"KAT", "NVAST", "VAVOD"}) file.Set(restored, db::Value());
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], landMap, semantic::imotCommonColumns(),
+                                  static_cast<const TSDImotCommonData&>(land), rows, "IMOTI");
+      if (unrestored) pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4UnrestoredLandLost);
+      PutMapped(formatbank::cad4POZEMLIMOTI, file);
       if (WindowMode) {
         pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
-        pass.LocalityRefs.Add({CurrentLID, Int(rows, "MESTNOST")});
-        pass.OrderRefs.Add({CurrentLID, regdoc});
+        pass.LocalityRefs.Add({CurrentLID, land.mestnost});
+        pass.OrderRefs.Add({CurrentLID, land.regdoc});
       }
     }
   });
+}
 
+void CCAD4Export::ExportBuildings(Cad4TablePass& pass) {
+  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
   TableStep("SGRADI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     cadastre.Docs().Open();
@@ -129,18 +132,20 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     db::Query rows(cadastre.Database, kBuildings);
     rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      if (!exported(rows)) continue;
-      const std::int32_t street = streetCode(cadastre, rows).value_or(0);
+      if (!PropertyExported(rows)) continue;
+      TSDImotSgradaData building;
+      ReadProperty(rows, building, semantic::imotBuildingColumns());
+      mapped_row::MappedRow file(buildingMap);
+      file.Set("IDENT", export_rules::MakeContourId(building.identm, building.identi, building.identn, 0));
+      FillProperty(pass, file, rows, building, false, cadastre, flags);
+      file.Fill(semantic::imotBuildingColumns(), building, rows);
       // The building's legalising document is named by its number; it is not a code of the file.
-      const std::string legal =
-          docs.findKey({Int(rows, "LEGALZAP")}) ? WinToMik(docs.fieldByName("DOCNUM").asString()) : std::string();
-      const Dates d = dates(rows, flags);
-      pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4LandLost);
-      PutSGRADI(Ident(rows, 3), Int(rows, "VIDS"), Int(rows, "CONSTR"), NonZero(rows, "FUNC_n14"),
-                NonZero(rows, "FUNC"), YearOf(Date(rows, "GOD")), "", Mik(rows, "OLDIDENT"), Int(rows, "ET"),
-                Int(rows, "ET1"), Int(rows, "BRPOM"), addressCode(rows, street), Int(rows, "LEGAL"), legal, d.birth,
-                d.death);
-      pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
+      TSDDocData legal;
+      if (docs.findKey({building.legalzap})) semantic::readRow(docs, semantic::docColumns(), legal);
+      file.Set("LEGALDOC", WinToMik(legal.docnum));
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], buildingMap, semantic::imotCommonColumns(),
+                                  static_cast<const TSDImotCommonData&>(building), rows, "IMOTI");
+      PutMapped(formatbank::cad4SGRADI, file);
       if (WindowMode) {
         pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
         pass.BuildingRefs.Add({CurrentLID, Int(rows, "ID")});
@@ -148,27 +153,33 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
     }
     cadastre.Docs().Close();
   });
+}
 
+void CCAD4Export::ExportObjects(Cad4TablePass& pass) {
+  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
   TableStep("APARTS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     const auto write = [&](db::DataSet& row) {
-      const std::int32_t street = streetCode(cadastre, row).value_or(0);
-      const double area = Real(row, "DOCAREA");
-      const Dates d = dates(row, flags);
-      PutAPARTS(Ident(row, 4), "", Int(row, "PREDNAZ"), Int(row, "VIDS"), "", addressCode(row, street),
-                std::to_string(Int(row, "ADDRET")), Mik(row, "ADDRAP"), area == 0 ? formatbank::kMissingReal : area,
-                Int(row, "BRET"), Mik(row, "COMMENT"), d.birth, d.death);
-      pass.PropertiesNotCarried[CurrentLID].Count(row, "IMOTI", kCad4ObjectLost);
+      TSDImotApData object;
+      ReadProperty(row, object, semantic::imotObjectColumns());
+      mapped_row::MappedRow file(objectMap);
+      file.Set("IDENT", export_rules::MakeContourId(object.identm, object.identi, object.identn, object.identa));
+      FillProperty(pass, file, row, object, false, cadastre, flags);
+      file.Fill(semantic::imotObjectColumns(), object, row);
+      // An area of 0 is none.
+      if (object.docarea == 0) file.Set("PLDOC", db::Value());
+      PutMapped(formatbank::cad4APARTS, file);
+      TSDImotSgradaData building;
+      semantic::readRow(row, semantic::imotBuildingColumns(), building);
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], objectMap, semantic::imotBuildingColumns(),
+                                  building, row, "IMOTI");
     };
     if (!WindowMode) {
       cadastre.Imoti().Open();
       db::Query rows(cadastre.Database, kApartments);
       rows.open();
       // Their streets are written too: an object may lie on another street than its building.
-      for (bool row = rows.first(); row; row = rows.next()) {
-        write(rows);
-        pass.StreetRefs.Add({CurrentLID, Int(rows, "ULIC")});
-      }
+      for (bool row = rows.first(); row; row = rows.next()) write(rows);
       SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
       return;
     }
@@ -178,11 +189,9 @@ void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
       std::unique_ptr<db::Query> rows = cadastre.Imoti().QueryApartsOfSgradaById(building.ID);
       for (bool row = rows->first(); row; row = rows->next()) {
         write(*rows);
-        pass.StreetRefs.Add({CurrentLID, Int(*rows, "ULIC")});
         pass.PropertyRefs.Add({CurrentLID, Int(*rows, "ID")});
       }
     }
     SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
   });
-  if (WindowMode) pass.PropertyRefs.Sort();
 }

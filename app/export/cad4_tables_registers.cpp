@@ -9,6 +9,10 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
+#include "app/export/column_maps.h"
+#include "app/export/mapped_row.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad4_tables.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"
 
@@ -24,25 +28,22 @@ std::string EkatteText(std::int32_t code) {
   return text;
 }
 
-// A document's code, book and note have no column.
-constexpr table_fields::NotCarriedColumns::Lost kDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
-
 }  // namespace
 
 void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation) {
   const TDateTime now = Now();
-  const auto issuer = [&](CSDCadaster& cadastre, db::DataSet& row) {
-    return DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, Int(row, "IZDATEL"));
+  const column_maps::TableMap& documentMap = column_maps::Cad4Map().Table("DOCS");
+  const column_maps::TableMap& orderMap = column_maps::Cad4Map().Table("ZAPOVEDI");
+  const auto issuer = [&](CSDCadaster& cadastre, std::int32_t id) {
+    return DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, id);
   };
 
   TableStep("DOCS");
   if (WindowMode) pass.DocumentRefs.Sort();
   // The rows in the order of their codes, as the next export of the imported file writes them.
   struct DocumentRow {
-    std::int32_t Code, Type;
-    std::string Number, Volume, Registry, CaseFile;
-    formatbank::TDateTime Date, Registered;
-    std::int32_t Issuer;
+    std::int32_t Code;
+    mapped_row::MappedRow File;
   };
   std::vector<DocumentRow> documents;
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
@@ -52,25 +53,27 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
     for (bool row = rows.first(); row; row = rows.next()) {
       const std::int32_t id = Int(rows, "ID");
       if (WindowMode && !pass.DocumentRefs.Contains({CurrentLID, id})) continue;
-      const std::optional<std::int32_t> code = issuer(cadastre, rows);
-      const std::int32_t type = Int(rows, "DOCTYPE");
-      const bool plain = type == 0 || type == 9;  // without date and issuer
-      const TDateTime registered = Date(rows, "REGDATE");
-      documents.push_back({pass.DocumentCode(CurrentLID, id), type, Mik(rows, "DOCNUM"), Mik(rows, "DOCTOM"),
-                           Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"),
-                           plain ? kEmptyDate : FileDate(Date(rows, "DOCDATE")),
-                           FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered)),
-                           plain || !code ? formatbank::kMissingInt : *code});
-      if (WindowMode) pass.PublisherRefs.Add({CurrentLID, Int(rows, "IZDATEL")});
-      pass.NotCarried.Count(rows, "DOCS", kDocumentLost);
+      TSDDocData d;
+      semantic::readRow(rows, semantic::docColumns(), d);
+      const std::optional<std::int32_t> code = issuer(cadastre, d.izdatel);
+      const bool plain = d.doctype == 0 || d.doctype == 9;  // without date and issuer
+      const std::int32_t number = pass.DocumentCode(CurrentLID, id);
+      mapped_row::MappedRow file(documentMap);
+      file.Fill(semantic::docColumns(), d, rows)
+          .Set("DOCCOD", number)
+          .Set("DOCIZD", plain || !code ? db::Value() : db::Value(*code))
+          .Set("BEG_DATE", export_rules::OutputBirthDate(&flags, d.regdate == 0 ? now : d.regdate));
+      if (plain) file.Set("DOCDATE", db::Value());
+      documents.push_back({number, std::move(file)});
+      if (WindowMode) pass.PublisherRefs.Add({CurrentLID, d.izdatel});
+      mapped_row::CountNotCarried(pass.NotCarried, documentMap, semantic::docColumns(), d, rows, "DOCS");
     }
     cadastre.Docs().Close();
     SayNotCarried(pass);
   });
   std::sort(documents.begin(), documents.end(),
             [](const DocumentRow& a, const DocumentRow& b) { return a.Code < b.Code; });
-  for (const DocumentRow& d : documents)
-    PutDOCS(d.Code, d.Type, d.Number, d.Date, d.Volume, d.Registry, d.CaseFile, d.Issuer, d.Registered, kEmptyDate);
+  for (const DocumentRow& d : documents) PutMapped(formatbank::cad4DOCS, d.File);
 
   TableStep("ZAPOVEDI");
   // The codes the written rows refer to; each is that of the first order of its number.
@@ -88,15 +91,21 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
     rows.open();
     for (bool row = rows.first(); row; row = rows.next()) {
       const std::int32_t code = Int(rows, "ID") + OrderOffsets[static_cast<std::size_t>(k)];
-      std::string number = Text(rows, "ZAPNUM");
-      if (pass.WrittenOrderNumbers.count(number)) continue;
+      TSDCadZapovedData z;
+      semantic::readRow(rows, semantic::zapovedColumns(), z);
+      if (pass.WrittenOrderNumbers.count(z.zapnum)) continue;
       if (WindowMode && !referenced.count(code)) continue;
-      const std::optional<std::int32_t> publisher = issuer(cadastre, rows);
-      const TDateTime date = IsNull(rows, "ZAPDATE") ? now : Date(rows, "ZAPDATE");
-      PutZAPOVEDI(code, WinToMik(number), FileDate(date), publisher.value_or(formatbank::kMissingInt),
-                  FileDate(export_rules::OutputBirthDate(&flags, date)), kEmptyDate);
-      pass.WrittenOrderNumbers.insert(std::move(number));
-      if (WindowMode) pass.PublisherRefs.Add({CurrentLID, Int(rows, "IZDATEL")});
+      const std::optional<std::int32_t> publisher = issuer(cadastre, z.izdatel);
+      const TDateTime date = z.zapdate == 0 ? now : z.zapdate;
+      mapped_row::MappedRow file(orderMap);
+      file.Fill(semantic::zapovedColumns(), z, rows)
+          .Set("CODZAP", code)
+          .Set("DATAZAP", date)
+          .Set("IZDATEL", publisher ? db::Value(*publisher) : db::Value())
+          .Set("BEG_DATE", export_rules::OutputBirthDate(&flags, date));
+      PutMapped(formatbank::cad4ZAPOVEDI, file);
+      pass.WrittenOrderNumbers.insert(z.zapnum);
+      if (WindowMode) pass.PublisherRefs.Add({CurrentLID, z.izdatel});
     }
     cadastre.Zapovedi().Close();
   });
@@ -105,40 +114,42 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
 
 void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* regulation) {
   const TDateTime now = Now();
+  using Dictionary = semantic::Columns<TSDRechnikData>;
   // One dictionary of every table layer, in the order of EKATTE and code, each code once.
-  const auto table = [&](const char* progress, const char* dictionary, const char* codeColumn,
-                         CSDRechnik& (CSDCadaster::*of)(), CAD4TableKeys& refs, bool filtered,
-                         CAD4WrittenCodes& written, auto write) {
+  const auto table = [&](const char* progress, formatbank::Cad4Table fileTable, const char* dictionary,
+                         const char* codeColumn, CSDRechnik& (CSDCadaster::*of)(), const Dictionary& columns,
+                         CAD4TableKeys& refs, bool filtered, CAD4WrittenCodes& written, auto own) {
     TableStep(progress);
     if (filtered) refs.Sort();
+    const column_maps::TableMap& map = column_maps::Cad4Map().tables[fileTable];
     ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
       (cadastre.*of)().Open();
       db::Query rows(cadastre.Database, std::string("SELECT * FROM ") + dictionary + " ORDER BY Eknm, " + codeColumn);
       rows.open();
-      const formatbank::TDateTime birth = FileDate(export_rules::OutputBirthDate(&flags, now));
+      const TDateTime birth = export_rules::OutputBirthDate(&flags, now);
       for (bool row = rows.first(); row; row = rows.next()) {
-        const std::int32_t code = Int(rows, codeColumn);
-        if (written.count(code)) continue;
+        TSDRechnikData entry;
+        semantic::readRow(rows, columns, entry);
+        if (written.count(entry.code)) continue;
         if (filtered && !refs.Contains({CurrentLID, Int(rows, "ID")})) continue;
-        write(rows, code, birth);
-        written.insert(code);
+        mapped_row::MappedRow file(map);
+        file.Fill(columns, entry, rows).FillOutside(rows).Set(map.table->fields[0].name, entry.code);
+        file.Set("BEG_DATE", birth);
+        own(file, entry);
+        PutMapped(fileTable, file);
+        written.insert(entry.code);
       }
       (cadastre.*of)().Close();
     });
   };
-  table("ULICI", "Ulici", "CodUlic", &CSDCadaster::Ulici, pass.StreetRefs, true, pass.WrittenStreets,
-        [&](db::DataSet& row, std::int32_t code, formatbank::TDateTime birth) {
-          PutULIC(code, Mik(row, "Prefix"), Mik(row, "Name"), EkatteText(Int(row, "Eknm")), Mik(row, "Grao"), birth,
-                  kEmptyDate);
-        });
-  table("MESTNOSTI", "Mestnosti", "CodMest", &CSDCadaster::Mestnosti, pass.LocalityRefs, WindowMode,
-        pass.WrittenLocalities, [&](db::DataSet& row, std::int32_t code, formatbank::TDateTime birth) {
-          PutMESTNOSTI(code, Mik(row, "Name"), birth, kEmptyDate);
-        });
-  table("IZDATELI", "Izdateli", "CodIzd", &CSDCadaster::Izdateli, pass.PublisherRefs, WindowMode,
-        pass.WrittenPublishers, [&](db::DataSet& row, std::int32_t code, formatbank::TDateTime birth) {
-          PutIZDATELI(code, Mik(row, "Name"), birth, kEmptyDate);
-        });
+  const auto none = [](mapped_row::MappedRow&, const TSDRechnikData&) {};
+  table("ULICI", formatbank::cad4ULIC, "Ulici", "CodUlic", &CSDCadaster::Ulici, semantic::streetColumns(),
+        pass.StreetRefs, true, pass.WrittenStreets,
+        [](mapped_row::MappedRow& file, const TSDRechnikData& entry) { file.Set("EKATTE", EkatteText(entry.eknm)); });
+  table("MESTNOSTI", formatbank::cad4MESTNOSTI, "Mestnosti", "CodMest", &CSDCadaster::Mestnosti,
+        semantic::localityColumns(), pass.LocalityRefs, WindowMode, pass.WrittenLocalities, none);
+  table("IZDATELI", formatbank::cad4IZDATELI, "Izdateli", "CodIzd", &CSDCadaster::Izdateli, semantic::issuerColumns(),
+        pass.PublisherRefs, WindowMode, pass.WrittenPublishers, none);
   if (regulation) ExportRegulationIssuers(pass, *regulation);
 }
 

@@ -6,12 +6,16 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
+#include "app/export/column_maps.h"
+#include "app/export/mapped_row.h"
 #include "app/export/plain_tables.h"
+#include "app/semantic/regulation/regulation_columns.h"
 #include "app/semantic/regulation/sd_otrejdania.h"
 #include "app/semantic/regulation/sd_pri_mesta.h"
 #include "app/semantic/regulation/sd_reg_conturi.h"
 #include "app/semantic/regulation/sd_reg_rechnik.h"
 #include "app/semantic/regulation/sd_reg_zapovedi.h"
+#include "formatbank/cad4_tables.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "utils/mik.h"
@@ -72,35 +76,47 @@ void CCAD4Export::ReachRegulation(Cad4TablePass& pass, CSDRegulacia& regulation)
 void CCAD4Export::ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation,
                                          const std::unordered_set<std::int32_t>& referenced) {
   const TDateTime now = Now();
+  const column_maps::TableMap& map = column_maps::Cad4Map().Table("ZAPOVEDI");
   db::Query rows(regulation.Database, "SELECT * FROM DOCS ORDER BY ID");
   rows.open();
   for (bool row = rows.first(); row; row = rows.next()) {
     const std::int32_t code = Int(rows, "ID") + pass.CadastreOrders;
-    std::string number = Text(rows, "DOCNUM");
-    if (pass.WrittenOrderNumbers.count(number)) continue;
+    TSDZapovedData order;
+    semantic::readRow(rows, semantic::regZapovedColumns(), order);
+    if (pass.WrittenOrderNumbers.count(order.docnum)) continue;
     if (WindowMode && !referenced.count(code)) continue;
     const std::optional<std::int32_t> issuer =
-        DictionaryCode(pass.PublisherCodes, regulation.Izdateli(), kRegulationLid, Int(rows, "IZDATEL"));
-    PutZAPOVEDI(code, WinToMik(number), FileDate(IsNull(rows, "REGDATE") ? now : Date(rows, "REGDATE")),
-                issuer.value_or(formatbank::kMissingInt),
-                FileDate(IsNull(rows, "DOCDATE") ? now : Date(rows, "DOCDATE")), kEmptyDate);
-    pass.WrittenOrderNumbers.insert(std::move(number));
-    if (WindowMode) pass.RegPublisherRefs.Add(Int(rows, "IZDATEL"));
+        DictionaryCode(pass.PublisherCodes, regulation.Izdateli(), kRegulationLid, order.izdatel);
+    mapped_row::MappedRow file(map);
+    file.Fill(semantic::regZapovedColumns(), order, rows)
+        .FillOutside(rows)
+        .Set("CODZAP", code)
+        .Set("IZDATEL", issuer ? db::Value(*issuer) : db::Value());
+    // An order of no known day is dated on the day of the export.
+    if (order.regdate == 0) file.Set("DATAZAP", now);
+    if (file["BEG_DATE"].isNull()) file.Set("BEG_DATE", now);
+    PutMapped(formatbank::cad4ZAPOVEDI, file);
+    pass.WrittenOrderNumbers.insert(order.docnum);
+    if (WindowMode) pass.RegPublisherRefs.Add(order.izdatel);
   }
 }
 
 void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation) {
-  const formatbank::TDateTime now = FileDate(Now());
+  const TDateTime now = Now();
+  const column_maps::TableMap& map = column_maps::Cad4Map().Table("IZDATELI");
   if (WindowMode) pass.RegPublisherRefs.Sort();
   regulation.Izdateli().Open();
   db::Query rows(regulation.Database, "SELECT * FROM IZDATELI ORDER BY Eknm, CodIzd");
   rows.open();
   for (bool row = rows.first(); row; row = rows.next()) {
-    const std::int32_t code = Int(rows, "CodIzd");
-    if (pass.WrittenPublishers.count(code)) continue;
+    TSDRechnikData entry;
+    semantic::readRow(rows, semantic::regIssuerColumns(), entry);
+    if (pass.WrittenPublishers.count(entry.code)) continue;
     if (WindowMode && !pass.RegPublisherRefs.Contains(Int(rows, "ID"))) continue;
-    PutIZDATELI(code, Mik(rows, "Name"), now, kEmptyDate);
-    pass.WrittenPublishers.insert(code);
+    mapped_row::MappedRow file(map);
+    file.Fill(semantic::regIssuerColumns(), entry, rows).Set("DOCIZD", entry.code).Set("BEG_DATE", now);
+    PutMapped(formatbank::cad4IZDATELI, file);
+    pass.WrittenPublishers.insert(entry.code);
   }
   regulation.Izdateli().Close();
 }

@@ -7,6 +7,10 @@
 
 #include "app/export/cad4_export.h"
 #include "app/export/cad4_table_pass.h"
+#include "app/export/column_maps.h"
+#include "app/export/mapped_row.h"
+#include "app/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad4_tables.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "utils/mik.h"
@@ -15,14 +19,7 @@ using namespace cad4_tables;
 
 namespace {
 
-using Lost = table_fields::NotCarriedColumns::Lost;
-// The file's SROK holds the right's end; the register's own term, number and database have no
-// column, nor the document that ended the right.
-constexpr Lost kRightLost[] = {{"SROK"}, {"VNUM"}, {"DATATYPE"}, {"ENDDOC"}};
-// PERSONS has no column for an owner's contacts, remarks, number, locality or origin.
-constexpr Lost kPersonLost[] = {{"Tel"}, {"Email"}, {"Comment"}, {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
-// Nor the document that ended an easement.
-constexpr Lost kEasementEndLost[] = {{"ENDDOC"}};
+const column_maps::TableMap& Cad4FileTable(const char* name) { return column_maps::Cad4Map().Table(name); }
 
 }  // namespace
 
@@ -97,7 +94,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
                share, area, IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"),
                Int(rights, "PRAVOTYPE"), term, OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(),
                birth, death, kEmptyDate);
-      pass.NotCarried.Count(rights, "PRAVA", kRightLost);
+      mapped_row::CountNotCarried(pass.NotCarried, Cad4FileTable("PRAVA"), semantic::pravoColumns(), rights, "PRAVA");
     }
     SayNotCarried(pass);
     cadastre.Prava().Close();
@@ -119,19 +116,23 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
       const std::int32_t id = Int(row, "ID");
       return !WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id);
     };
+    const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
     const auto write = [&](db::DataSet& row, const std::string& representative) {
+      TSDPersonData owner;
+      semantic::readRow(row, semantic::personColumns(), owner);
       const std::int32_t street =
-          DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, Int(row, "Ulic")).value_or(0);
-      const std::int32_t address = pass.Addresses.CodeOf(Int(row, "Zip"), street, Text(row, "AddrNum"),
-                                                         Text(row, "AddrBlok"), Text(row, "AddrVhod"));
-      PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), Mik(row, "Country"), address,
-                 Mik(row, "FullAddr"), std::to_string(Int(row, "AddrEt")), Mik(row, "AddrAp"),
-                 row.fieldByName("Dead").asBool(), representative, Mik(row, "Firmreg"), birth, kEmptyDate);
-      pass.WrittenPersons.insert(Text(row, "Person"));
-      pass.StreetRefs.Add({CurrentLID, Int(row, "Ulic")});
-      pass.NotCarried.Count(row, "Persons", kPersonLost);
+          DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, owner.ulic).value_or(0);
+      mapped_row::MappedRow file(ownerMap);
+      file.Fill(semantic::personColumns(), owner, row)
+          .Set("ADDRCODE", pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok, owner.addrvhod))
+          .Set("SPERSON", representative)
+          .Set("BEG_DATE", birth.value);
+      PutMapped(formatbank::cad4PERSONS, file);
+      pass.WrittenPersons.insert(owner.person);
+      pass.StreetRefs.Add({CurrentLID, owner.ulic});
+      mapped_row::CountNotCarried(pass.NotCarried, ownerMap, semantic::personColumns(), owner, row, "Persons");
       // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
-      pass.NotCarried.Count(trimmed(Text(row, "Eknm")) != std::to_string(Document->EKNM), "Persons", "Eknm");
+      pass.NotCarried.Count(trimmed(owner.eknm) != std::to_string(Document->EKNM), "Persons", "Eknm");
     };
     // The owners with a representative, by ID.
     db::Query represented(cadastre.Database,
@@ -186,11 +187,12 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
 
 void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
-  const auto birthOf = [&](db::DataSet& row, const LayerExportFlags& flags) {
-    return FileDate(export_rules::OutputBirthDate(&flags, IsNull(row, "REGDATE") ? now : Date(row, "REGDATE")));
-  };
-  const auto deathOf = [&](db::DataSet& row, const LayerExportFlags& flags) {
-    return FileDate(export_rules::OutputDeathDate(&flags, Date(row, "ENDDATE"), now));
+  // The days of a row under the layer's output settings: one of no known beginning is born on the
+  // day of the export.
+  const auto dated = [&](mapped_row::MappedRow& file, const OptionalDate& registered, const OptionalDate& ended,
+                         const LayerExportFlags& flags) {
+    file.Set("BEG_DATE", export_rules::OutputBirthDate(&flags, registered.IsEmpty() ? now : registered.Value()))
+        .Set("END_DATE", export_rules::OutputDeathDate(&flags, ended.IsEmpty() ? 0 : ended.Value(), now));
   };
   // The identifier of a property, empty (and said) when the register lacks it.
   const auto identOf = [&](db::Table& imoti, std::int32_t id, int parts, const std::string& row) {
@@ -198,20 +200,22 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       Warn(CurrentLID, row + ": " + RowName("имот", id) + " не съществува");
       return std::string();
     }
-    return export_rules::MakeContourId(Int(imoti, "IDENTM"), Int(imoti, "IDENTI"), Int(imoti, "IDENTN"),
-                                       parts > 3 ? Int(imoti, "IDENTA") : 0);
+    TSDImotBaseData number;
+    semantic::readRow(imoti, semantic::imotNumberColumns(), number);
+    return export_rules::MakeContourId(number.identm, number.identi, number.identn, parts > 3 ? number.identa : 0);
   };
   // The code of a document of the layer: none for no document, and for one the register lacks.
   const auto docCode = [&](db::Table& docs, std::int32_t id, const std::string& row) {
-    if (id == 0) return formatbank::kMissingInt;
+    if (id == 0) return db::Value();
     if (!docs.findKey({id})) {
       Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
-      return formatbank::kMissingInt;
+      return db::Value();
     }
-    return pass.DocumentCode(CurrentLID, id);
+    return db::Value(pass.DocumentCode(CurrentLID, id));
   };
 
   TableStep("OGRPIMO");
+  const column_maps::TableMap& restrictionMap = Cad4FileTable("OGRPIMO");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
@@ -219,23 +223,27 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
     db::Query rows(cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
     rows.open();
     for (bool row = rows.first(); row; row = rows.next()) {
-      const std::int32_t imotId = Int(rows, "IMOT_ID");
-      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
+      TSDOgrData r;
+      semantic::readRow(rows, semantic::ogrColumns(), r);
+      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, r.imot_id})) continue;
       const std::string name = RowName("Ограничение", Int(rows, "ID"));
+      mapped_row::MappedRow file(restrictionMap);
+      file.Fill(semantic::ogrColumns(), r, rows);
       // Numbered in the order of the columns, as the import meets them.
-      const std::int32_t registered = docCode(docs, Int(rows, "REGDOC"), name);
-      const std::int32_t ended = docCode(docs, Int(rows, "ENDDOC"), name);
-      PutOGRPIMO(identOf(imoti, imotId, 4, name), Int(rows, "OGRTYPE"), registered, ended, Int(rows, "STATUS"),
-                 birthOf(rows, flags), deathOf(rows, flags));
+      file.Set("DOCCOD", docCode(docs, r.regdoc, name)).Set("DOCCOD1", docCode(docs, r.enddoc, name));
+      file.Set("IDENT", identOf(imoti, r.imot_id, 4, name));
+      dated(file, r.regdate, r.enddate, flags);
+      PutMapped(formatbank::cad4OGRPIMO, file);
       if (WindowMode) {
-        pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
-        pass.DocumentRefs.Add({CurrentLID, Int(rows, "ENDDOC")});
+        pass.DocumentRefs.Add({CurrentLID, r.regdoc});
+        pass.DocumentRefs.Add({CurrentLID, r.enddoc});
       }
     }
     cadastre.Ogr().Close();
   });
 
   TableStep("SERVITUTI");
+  const column_maps::TableMap& easementMap = Cad4FileTable("SERVITUTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
@@ -243,17 +251,21 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
     db::Query rows(cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
     rows.open();
     for (bool row = rows.first(); row; row = rows.next()) {
-      const std::int32_t first = Int(rows, "IMOT_ID"), second = Int(rows, "IMOT_ID1");
+      TSDServData r;
+      semantic::readRow(rows, semantic::servitutColumns(), r);
       // An easement between a written property and one outside the export is written.
-      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, first}) &&
-          !pass.PropertyRefs.Contains({CurrentLID, second}))
+      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, r.imot_id}) &&
+          !pass.PropertyRefs.Contains({CurrentLID, r.imot_id1}))
         continue;
       const std::string name = RowName("Сервитут", Int(rows, "ID"));
-      const std::string ident1 = identOf(imoti, first, 3, name), ident2 = identOf(imoti, second, 3, name);
-      PutSERVITUTI(ident1, ident2, Int(rows, "SERVTYPE"), Real(rows, "AREA"), RealOrMissing(rows, "WIDTH"),
-                   docCode(docs, Int(rows, "REGDOC"), name), birthOf(rows, flags), deathOf(rows, flags));
-      if (WindowMode) pass.DocumentRefs.Add({CurrentLID, Int(rows, "REGDOC")});
-      pass.NotCarried.Count(rows, "SERVITUTI", kEasementEndLost);
+      mapped_row::MappedRow file(easementMap);
+      file.Fill(semantic::servitutColumns(), r, rows);
+      file.Set("IDENT1", identOf(imoti, r.imot_id, 3, name)).Set("IDENT2", identOf(imoti, r.imot_id1, 3, name));
+      file.Set("DOCCOD", docCode(docs, r.regdoc, name));
+      dated(file, r.regdate, r.enddate, flags);
+      PutMapped(formatbank::cad4SERVITUTI, file);
+      if (WindowMode) pass.DocumentRefs.Add({CurrentLID, r.regdoc});
+      mapped_row::CountNotCarried(pass.NotCarried, easementMap, semantic::servitutColumns(), r, rows, "SERVITUTI");
     }
     cadastre.Servituti().Close();
     SayNotCarried(pass);

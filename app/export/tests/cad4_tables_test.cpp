@@ -355,4 +355,29 @@ TEST_F(Cad4RoundTripTest, ARightsShareComesBackAsItWas) {
   EXPECT_EQ(given, shares());
 }
 
+// A restriction's type and status and an easement's type and area that the register lacks are
+// written empty and come back empty: a 0 would come back as a value nobody gave.
+TEST_F(Cad4RoundTripTest, AnEmptyTypeStatusOrAreaOfAnEncumbranceComesBackEmpty) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  Sql({"UPDATE OGR SET OGRTYPE = NULL, STATUS = NULL WHERE ID = 1",
+       "UPDATE SERVITUTI SET SERVTYPE = NULL, AREA = NULL"});
+  const auto values = [this] {
+    const auto& database = doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Database;
+    std::vector<std::string> rows = import_test::Rows(
+        database, "SELECT IFNULL(OGRTYPE, '-') || ' ' || IFNULL(STATUS, '-') FROM OGR ORDER BY OGRTYPE IS NULL, ID");
+    for (const std::string& row :
+         import_test::Rows(database, "SELECT IFNULL(SERVTYPE, '-') || ' ' || IFNULL(AREA, '-') FROM SERVITUTI"))
+      rows.push_back(row);
+    return rows;
+  };
+  const std::vector<std::string> given = values();
+  ASSERT_EQ((std::vector<std::string>{"3 0", "- -", "- -"}), given);
+  const std::vector<std::string> first = Export();
+  const std::vector<std::string> easements = Records(Section(first, "TABLE SERVITUTI", "END_TABLE"), 'D');
+  ASSERT_EQ(1u, easements.size());
+  EXPECT_TRUE(easements[0].starts_with("D \"12.3\",\"12.3.1\", , ,")) << easements[0];
+  ImportIntoANewMap();
+  EXPECT_EQ(given, values());
+}
+
 }  // namespace cad4_tables_test

@@ -21,6 +21,7 @@
 #include "app/export/cad2_export.h"
 #include "app/export/cad3_export.h"
 #include "app/export/cad4_export.h"
+#include "app/export/column_maps.h"
 #include "app/export/tests/plain_tables_fixture.h"
 #include "app/export/zem_export.h"
 #include "app/import/cad2_import.h"
@@ -204,6 +205,7 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "PRAVA, колона DATATYPE", 1},
     {"CAD4", "PRAVA, колона SROK", 1},
     {"CAD4", "PRAVA, колона VNUM", 1},
+    {"CAD4", "PRAVA, колона PROIZHOD", 1},
     {"CAD4", "Persons, колона Comment", 1},
     {"CAD4", "Persons, колона Email", 1},
     {"CAD4", "Persons, колона Eknm", 1},
@@ -518,6 +520,8 @@ public:
              "UPDATE Ulici SET Grao = '123'",
              "UPDATE OGR SET ENDDOC = 2, ENDDATE = 46000",
              "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
+             // A right's origin, which PRAVA has no column for.
+             "UPDATE PRAVA SET PROIZHOD = 1 WHERE ID = 1",
              "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
              " ENDDATE) VALUES (20, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 1, 0, 3, 1, 4, 10, 1,"
              " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
@@ -712,6 +716,40 @@ const FormatCase kFormats[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
+
+// The column maps say what the round trips find: each register column an export says it has no
+// place for is a row the map does not carry (or takes from the layer, said when another), and a
+// file column the export leaves empty is one the map gives no register value, and no other.
+TEST(ColumnMapsOfTheRoundTrips, NameWhatEachFormatDoesNotCarry) {
+  for (const column_maps::FormatMap* map :
+       {&column_maps::Cad4Map(), &column_maps::Cad3Map(), &column_maps::Cad2Map(), &column_maps::ZemMap()}) {
+    const std::string format = map->name;
+    std::set<std::string> notCarried, emptyInFile;
+    for (const column_maps::TableMap& table : map->tables)
+      for (const column_maps::ColumnRow& row : table.rows) {
+        const bool lost = row.rule == column_maps::Rule::NotCarried;
+        if (row.field == nullptr && (lost || row.rule == column_maps::Rule::Layer))
+          notCarried.insert(std::string(row.registerTable) + ", колона " +
+                            (row.unmodelled ? std::string(row.unmodelled) : std::string(row.column.name())));
+        if (row.field != nullptr && lost) emptyInFile.insert(std::string(table.table->name) + "." + row.field->name);
+      }
+    for (const Unplaced& u : kUnplaced)
+      if (format == u.Format && u.Reason == nullptr)
+        EXPECT_TRUE(notCarried.count(ColumnOfLabel(u.Column))) << format << ": " << u.Column;
+    std::set<std::string> lostInFile;
+    for (const Loss& loss : kLosses) {
+      if (loss.Format != format || loss.File.empty()) continue;
+      if (loss.File.ends_with(".*")) {
+        const column_maps::TableMap& table = map->Table(loss.File.substr(0, loss.File.size() - 2));
+        for (std::size_t i = 0; i < table.table->count; ++i)
+          lostInFile.insert(std::string(table.table->name) + "." + table.table->fields[i].name);
+      } else {
+        lostInFile.insert(loss.File);
+      }
+    }
+    EXPECT_EQ(lostInFile, emptyInFile) << format;
+  }
+}
 
 // A file imported again into the map it came from leaves its registers as they were: every
 // property, object, owner, right, document, restriction, easement and regulation row is met where
