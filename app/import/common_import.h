@@ -25,8 +25,10 @@
 #include "app/import/polygon_area_hook.h"
 #include "app/import/sem_common_import.h"
 #include "app/import/table_records.h"
+#include "app/import/unlisted_codes.h"
 #include "app/semantic/cadastre/imot_number.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/cadastre/sd_clf.h"
 #include "app/semantic/common/semantic_error.h"
 #include "app/semantic/floors/sd_floors_object.h"
 #include "app/semantic/forestry/sd_leso.h"
@@ -108,6 +110,7 @@ public:
     // The tables of a file may come without a layer block of the target layer.
     Run.Own(TargetCadaster);
     Ekatte = Document->EKNM;
+    NoteRowsBeforeRun(TargetCadaster);
   }
 
   ~CCommonImport() override {
@@ -621,7 +624,35 @@ protected:
       if (stopped_) return CancelImport();
     }
     Run.Commit(*Map);
+    // Only a run that went through names them.
+    ReportUnlistedCodes();
   }
+
+  // The property rows of the run that carry a code the program's classifier does not list, named
+  // once per code and column; the codes stay as the file gave them.
+  void ReportUnlistedCodes() {
+    CUnlistedCodes unlisted(CadastreClf());
+    try {
+      for (const auto& [cadastre, heldUpTo] : RowsBeforeRun) unlisted.Check(*cadastre, heldUpTo, MetImots[cadastre]);
+    } catch (const std::exception& e) {
+      Run.ThrowIfBroken();
+      SemError("Кодовете на имотите не са проверени по класификатора: " + FailureText(e), kWarningSeverity);
+      return;
+    }
+    for (const std::string& warning : unlisted.Warnings()) SemError(warning, kWarningSeverity);
+  }
+
+  // The largest property ID of a database before the run wrote it, taken when the run first opens it.
+  void NoteRowsBeforeRun(CSDCadaster* cadastre) {
+    if (!cadastre) return;
+    for (const auto& [held, heldUpTo] : RowsBeforeRun)
+      if (held == cadastre) return;
+    RowsBeforeRun.emplace_back(cadastre, LargestImotId(*cadastre));
+  }
+  // In the order opened, so that the warnings come in the order of the databases.
+  std::vector<std::pair<CSDCadaster*, std::int32_t>> RowsBeforeRun;
+  // The rows from before the run that a contour of the run met again, by database.
+  std::map<CSDCadaster*, std::set<std::int32_t>> MetImots;
 
   // Whether the layer holds the line already (a second import of a file): it is then refused as
   // the duplicate it is, before the crossings would cut the one held into pieces.
@@ -719,6 +750,7 @@ protected:
   TLayer* OpenKept(TLayer*& layer, CSDCadaster*& cadastre, int lid) {
     if (!layer) layer = OpenSideLayer(lid);
     cadastre = CadastreOf(lid);
+    if (layer) NoteRowsBeforeRun(cadastre);
     return layer;
   }
 
@@ -890,6 +922,8 @@ protected:
         cadastre.Imoti().GetImotBase(id, number, &held);
         if (held != 0) lookup.Add(key, {id, held, 0});
       }
+      // The row the file's tables rewrite, whichever way the lookup came to name it.
+      if (const TImotLookupData* met = Found(lookup, key); met && met->ID > 0) MetImots[&cadastre].insert(met->ID);
       throw;
     }
   }
@@ -898,13 +932,13 @@ protected:
   // row above it is the run's own.
   std::int32_t HeldImotsUpTo(CSDCadaster& cadastre) {
     const auto [at, first] = ImotsBeforeRun.try_emplace(&cadastre, 0);
-    if (first) {
-      db::Query largest(cadastre.Database, "SELECT MAX(ID) FROM IMOTI");
-      largest.open();
-      if (largest.first() && !largest.field(0).isNull())
-        at->second = static_cast<std::int32_t>(largest.field(0).asInt());
-    }
+    if (first) at->second = LargestImotId(cadastre);
     return at->second;
+  }
+  static std::int32_t LargestImotId(CSDCadaster& cadastre) {
+    db::Query largest(cadastre.Database, "SELECT MAX(ID) FROM IMOTI");
+    largest.open();
+    return largest.first() && !largest.field(0).isNull() ? static_cast<std::int32_t>(largest.field(0).asInt()) : 0;
   }
   std::map<const CSDCadaster*, std::int32_t> ImotsBeforeRun;
 
