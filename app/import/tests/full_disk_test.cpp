@@ -128,10 +128,11 @@ protected:
     // file's codes the classifier does not list; one stopped before its commit, nothing.
     const std::vector<std::string> reports = import_test::SortedReports(lists);
     const bool stopScripted = progress.stopAtQuestion > 0 || progress.stopAtMessage != "(never)";
-    if (!failure.empty())
+    if (!failure.empty()) {
       EXPECT_EQ(std::vector<std::string>{}, reports);
-    else if (!stopScripted || !reports.empty())
+    } else if (!stopScripted || !reports.empty()) {
       EXPECT_EQ(import_test::ContourMapCodes(fileProperties_), reports);
+    }
     return failure;
   }
 
