@@ -4,9 +4,9 @@
 // over the whole plane, written directly; points, lines, signs, texts and contour markers become
 // primitives and register rows; at the end the contours are formed, nested and labelled. The
 // whole import is one unit: a stop or a failure leaves every layer and register as before it.
-// The work itself is the reader's own in none of its parts (import_state.h to import_finish.h);
-// here the reader's callbacks reach it. The format mappings derive from CSemCommonImport and add
-// the tables.
+// The work itself does not depend on the reader and lives in its parts, import_state.h to
+// import_finish.h; here the reader's callbacks reach it. The format mappings derive from
+// CSemCommonImport and add the tables.
 #pragma once
 
 #include <algorithm>
