@@ -162,7 +162,8 @@ struct Scene {
     return map;
   }
 
-  // The import of the file into the map; false when it reported anything.
+  // The import of the file into the map; false when it reported anything but a warning (the map's
+  // codes the classifier does not list are the file's, said as warnings).
   bool Import(CMapDocument& map, bool forming, bool cache = true) {
     TImportFilters filters;
     TImportErrorLists lists("bench");
@@ -171,9 +172,11 @@ struct Scene {
     import.SetFormContours(forming);
     import.SetRunCache(cache);
     import.Execute();
-    if (lists.SemErrors.Count() > 0) std::printf("  %s\n", lists.SemErrors[0].text.c_str());
+    int problems = 0;
+    for (const TSemError& e : lists.SemErrors)
+      if (e.severity > 1 && problems++ == 0) std::printf("  %s\n", e.text.c_str());
     if (lists.GraphErrors.Count() > 0) std::printf("  %s\n", lists.GraphErrors[0].text.c_str());
-    return lists.SemErrors.Count() + lists.GraphErrors.Count() == 0;
+    return problems + lists.GraphErrors.Count() == 0;
   }
 
   // The rows an import into a new map leaves, file by file.

@@ -8,6 +8,7 @@
 #include "app/import/import_rules.h"
 #include "app/import/table_records.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
+#include "app/semantic/regulation/regulation_columns.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 
@@ -126,10 +127,10 @@ std::int32_t CCAD2Import::HeldPlace(const TSDPriMestoData& record) {
   const std::unique_ptr<db::Query> rows = Regulacia->PriMesta().QueryPriMestaOfContur(record.reg_id);
   for (bool row = rows && rows->first(); row; row = rows->next()) {
     const auto id = static_cast<std::int32_t>(rows->fieldByName("ID").asInt());
-    if (rows->fieldByName("cad_id").asInt() != record.cad_id ||
-        rows->fieldByName("pri_num").asInt() != record.pri_num || PlacesMade.count(id))
-      continue;
-    HeldPlaceArea = rows->fieldByName("area").asFloat();
+    TSDPriMestoData held;
+    semantic::readRow(*rows, semantic::priMestoColumns(), held);
+    if (held.cad_id != record.cad_id || held.pri_num != record.pri_num || PlacesMade.count(id)) continue;
+    HeldPlaceArea = held.area;
     PlacesMade.insert(id);
     return id;
   }

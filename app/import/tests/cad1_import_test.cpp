@@ -47,7 +47,8 @@ TEST_F(Cad1ImportTest, TheKindOfOwnershipReachesTheRightsInBothOrders) {
   Import("kinds.cad", kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101"), Right(kLand12, "102")}) +
                           Table("IMOTI", {"1000200,2,2100,3, ,\"4\",\"старо\"", "1000300,1,1, , ,\"\",\"\""}) +
                           Table("SOBSTVENOST", {Right(kLand12, "103"), Right(kLand13, "101")}));
-  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  EXPECT_EQ(std::vector<std::string>{"1 " + import_test::UnlistedCode("NTP", 2100, import_test::kNtp5, {"1.2"})},
+            SemTexts());
   EXPECT_EQ(std::vector<std::string>({"101|3", "102|3", "103|3"}), Kinds(kLand12))
       << "the rights before the row by the update, the one after from the entry";
   EXPECT_EQ(std::vector<std::string>({"101|0"}), Kinds(kLand13));
@@ -72,8 +73,9 @@ TEST_F(Cad1ImportTest, AFailingUpdateOfTheRightsIsReportedAndThePropertyStillWri
          kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101"), Right(kLand12, "102")}) +
              Table("IMOTI", {"1000200,2,2100,3, ,\"4\",\"\""}),
          refuseUpdates);
-  ASSERT_EQ(1u, SemTexts().size()) << testing::PrintToString(SemTexts());
+  ASSERT_EQ(2u, SemTexts().size()) << testing::PrintToString(SemTexts());
   EXPECT_EQ(0u, SemTexts().front().rfind("2 Грешка при въвеждане на поле vids: ", 0)) << SemTexts().front();
+  EXPECT_EQ("1 " + import_test::UnlistedCode("NTP", 2100, import_test::kNtp5, {"1.2"}), SemTexts().back());
   EXPECT_NE(std::string::npos, SemTexts().front().find("заключена"));
   EXPECT_EQ(std::vector<std::string>({"101|0", "102|0"}), Kinds(kLand12)) << "the rights keep their kinds";
   EXPECT_EQ("4|2", Cad("SELECT ADDRNUM, VIDT FROM IMOTI WHERE ID = " + Id(kLand12)));

@@ -414,6 +414,19 @@ TEST_F(Cad2ImportTest, AnOrderOfAnEarlierImportIsMetNotMadeAgain) {
             Rows(Plan().Database, "SELECT DOCCOD, DOCNUM FROM DOCS WHERE DOCCOD <> 0"));
 }
 
+// A place the map holds of the same number, contour and property (the same file again) is rewritten
+// with the file's state and keeps its area, which the file does not carry; a place of another
+// property is one more.
+TEST_F(Cad2ImportTest, APlaceOfAnEarlierImportIsRewrittenKeepingItsArea) {
+  const std::string plan = kCadaster + kRegplan + Table("REGCONTURI", {"12345678901,1,2,3,4,12"});
+  Import("places.cad", plan + Table("PRIMESTA", {"7,12345678901,1000200,1,\"Д-1\", ,\"\""}));
+  db::Query(Plan().Database, "UPDATE RegPriMesta SET area = 123.5, status = 9").exec();
+  Import("places.cad", plan + Table("PRIMESTA", {"7,12345678901,1000200,1,\"Д-1\", ,\"\"",
+                                                 "7,12345678901,1000300,2,\"Д-2\", ,\"\""}));
+  EXPECT_EQ((std::vector<std::string>{Id(kLand12) + "|1|123.5", Id(kLand13) + "|2|0"}),
+            Rows(Plan().Database, "SELECT cad_id, status, area FROM RegPriMesta ORDER BY cad_id"));
+}
+
 TEST_F(Cad2ImportTest, WithoutARegulationLayerTheRegulationRowsAreRefused) {
   Import("noplan.cad", kCadaster + Table("REGCONTURI", {"12345678901,1,2,3,4,12"}) +
                            Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""}) +

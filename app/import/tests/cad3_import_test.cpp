@@ -291,10 +291,11 @@ TEST_F(Cad3ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLet
   EXPECT_FALSE(SchemeBound());
   import_test::ExpectReleased(*doc_, kCadastreLid);
   // Every report of the fixture: no graphic one (the apartment formed, the texts written).
-  EXPECT_EQ((std::vector<std::string>{"S Невалиден кадастрален номер за таблица POZEMLIMOTI.",
-                                      "S Невалиден кадастрален номер за таблица SGRADI.",
-                                      "S Няма графични данни за този имот.", "S Няма графични данни за този имот.",
-                                      "S Няма данни за сградата на тази етажна схема."}),
+  EXPECT_EQ((std::vector<std::string>{
+                "S Невалиден кадастрален номер за таблица POZEMLIMOTI.",
+                "S Невалиден кадастрален номер за таблица SGRADI.", "S Няма графични данни за този имот.",
+                "S Няма графични данни за този имот.", "S Няма данни за сградата на тази етажна схема.",
+                "S " + import_test::UnlistedCode("NTP_n14", 2100, import_test::kNtp14, {"100.25"})}),
             Reports());
 }
 

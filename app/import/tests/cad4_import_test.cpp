@@ -649,7 +649,16 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
   const std::vector<std::string> years = {
       "S Таблица POZEMLIMOTI, колона GODCAD: картата няма място за нея, не е въведена в 1 ред",
       "S Таблица POZEMLIMOTI, колона GODREG: картата няма място за нея, не е въведена в 1 ред"};
-  EXPECT_EQ(years, import_test::SortedReports(lists_));
+  // So are its codes the classifier does not list, of the row each import writes.
+  const std::vector<std::string> codes = {
+      "S " + import_test::UnlistedCode("NTP", 2101, import_test::kNtp5, {"100.25"}),
+      "S " + import_test::UnlistedCode("NTP_n14", 2100, import_test::kNtp14, {"100.25"}),
+      "S " + import_test::UnlistedCode("VIDS", 10, import_test::kOwnership, {"100.25"})};
+  const auto sorted = [](std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  EXPECT_EQ(sorted({codes[0], codes[1], codes[2], years[0], years[1]}), import_test::SortedReports(lists_));
   const auto counts = [&] {
     std::vector<std::string> rows;
     for (const char* table : {"IMOTI", "ULICI", "MESTNOSTI", "IZDATELI", "GEOSETS", "DOCS", "ZAPOVEDI"})
@@ -669,9 +678,9 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
   const std::string line = "G " + Nxerrors::NxErrorMsg(engine_error::kDuplicateLine);
   const std::string property = "S Вече съществува имот с този кадастрален номер.";
   const std::string point = "S Вече съществува такава геодезична точка.";
-  EXPECT_EQ((std::vector<std::string>{line, line, line, line, line, property, property, property,
-                                      "S Вече съществува регулационнен контур с този кадастрален номер.", point, point,
-                                      "S Вече съществува такъв подотдел.", years[0], years[1]}),
+  EXPECT_EQ(sorted({line, line, line, line, line, property, property, property,
+                    "S Вече съществува регулационнен контур с този кадастрален номер.", point, point,
+                    "S Вече съществува такъв подотдел.", years[0], years[1], codes[0], codes[1], codes[2]}),
             import_test::SortedReports(lists_));
   EXPECT_EQ(first, counts());
   // Every polygon of the three layers is formed.
@@ -859,7 +868,8 @@ TEST_F(Cad4RealSizeTest, AFailurePartWayLeavesTheMapAsBefore) {
 
 TEST_F(Cad4RealSizeTest, AWholeRunLeavesEveryPropertyWithItsFormedPolygon) {
   MakeReal(&progress_)->Execute();
-  EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
+  EXPECT_EQ(0, lists_.GraphErrors.Count());
+  EXPECT_EQ(import_test::ContourMapCodes(kRealSize), import_test::SortedReports(lists_));
   EXPECT_EQ(std::to_string(kRealSize) + "|" + std::to_string(kRealSize),
             One(kCadastreLid, "SELECT COUNT(*), COUNT(DISTINCT GR_ID) FROM IMOTI WHERE GR_ID > 0"));
   TPrimitivePG* pg = doc_->GetLayer(kCadastreLid, true)->Get_PG();
@@ -1295,7 +1305,8 @@ TEST_F(Cad4ImportTest, AParcelWithAnEnclaveHasItsNetAreaInTheRegisterAndOnItsPol
   const auto import = Make(path);
   import->SetFormContours(true);
   import->Execute();
-  EXPECT_EQ(0, lists_.SemErrors.Count() + lists_.GraphErrors.Count());
+  EXPECT_EQ(0, lists_.GraphErrors.Count());
+  EXPECT_EQ(import_test::ContourMapCodes(2), import_test::SortedReports(lists_));
   // 100 x 100 less the 20 x 20 enclave, and the enclave.
   const std::vector<std::string> rows =
       Rows(kCadastreLid, "SELECT GR_ID, GRAREA FROM IMOTI WHERE GR_ID > 0 ORDER BY ID");

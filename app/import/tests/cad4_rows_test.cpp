@@ -101,6 +101,13 @@ protected:
   CErrorMngrImpl sink_{lists_};
 };
 
+// The codes of the land rows of the contour map that the classifier does not list, said at the end.
+std::vector<std::string> LandRowCodes(const std::vector<std::string>& rows) {
+  using namespace import_test;
+  return {UnlistedCode("VIDS", 10, kOwnership, rows), UnlistedCode("NTP", 2100, kNtp5, rows),
+          UnlistedCode("NTP_n14", 2100, kNtp14, rows)};
+}
+
 void Right(TCAD4Writer& w, const std::string& ident, const std::string& person, int numerator, double denominator,
            int ptype = kMissingInt, TDateTime srok = kNullDate, int document = 17) {
   w.PutPRAVA(ident, 1, person, document, numerator, denominator, 120.5, ptype, 3, srok, WinToMik("Бележка"), true,
@@ -133,17 +140,63 @@ TEST_F(Cad4RowsTest, AValueTheMapHasNoPlaceForIsSaidOnceWithItsRows) {
     w.PutADDRESS(7, kMissingInt, 3, "19", "", "", "", kBegin, kNullDate);
   }
   Import(path);
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "Таблица POZEMLIMOTI, колона PARTIDA: картата няма място за нея, не е въведена в 1 ред",
       "Таблица POZEMLIMOTI, колона GODCAD: картата няма място за нея, не е въведена в 2 реда",
       "Таблица POZEMLIMOTI, колона GODREG: картата няма място за нея, не е въведена в 1 ред",
       "Таблица ADDRESS, колона ADDRSUB: картата няма място за нея, не е въведена в 1 ред",
       "Таблица ADDRESS, колона PCOD: пощенският код на адреса на имот не е този на картата и не е въведен в 1 ред",
   };
+  for (const std::string& code : LandRowCodes({"1.1", "1.2", "1.3"})) expected.push_back(code);
   EXPECT_EQ(expected, Reports());
   for (const std::string& text : expected) EXPECT_EQ(std::vector<int>{1}, Severities(text)) << text;
   // The rest of the address is the property's all the same.
   EXPECT_EQ("18", One(kCadastreLid, "SELECT ADDRNUM FROM IMOTI WHERE IDENTI = 2 AND IDENTN = 0"));
+}
+
+// A code the classifier does not list is kept as the file gave it, and said once per code and column
+// with every row that carries it; the codes it lists, and an empty code, are said nothing of.
+TEST_F(Cad4RowsTest, ACodeTheClassifierDoesNotListIsSaidOnceWithItsRows) {
+  const std::string path = (dir_ / "unlisted.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    cad4_contour_map::WriteHeader(w, kEkatte);
+    w.StartLAYER("CADASTER");
+    for (int i = 0; i < 2; ++i)
+      cad4_contour_map::WriteSquare(w, i + 1, 2, Ident(i), cad4_contour_map::Left(i), cad4_contour_map::Bottom(i));
+    const double x = cad4_contour_map::Left(0) + 5, y = cad4_contour_map::Bottom(0) + 5;
+    const formatbank::CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                              {2, x + 5, y, 0, 0, 0},
+                                              {3, x + 5, y + 5, 0, 0, 0},
+                                              {4, x, y + 5, 0, 0, 0},
+                                              {1, x, y, 0, 0, 0}};
+    const int building = 3;
+    w.PutLINE(0, building, 1, kBegin, kNullDate, 20, ring, 5);
+    w.PutCONTUR(1, "1.1.1", x + 2.5, y + 2.5, kBegin, kNullDate, &building, 1);
+    w.EndLAYER();
+    w.StartControl("CADASTER");
+    w.PutNUMLINES(3);
+    w.PutNUMCONTURS(3);
+    w.PutNUMTEXTS(0);
+    w.EndControl();
+    // VIDT, VIDTOLD, VIDS, NTP, NTPOLD, ZACON, KAT and NVAST listed but for NTP of both parcels.
+    for (int i = 0; i < 2; ++i)
+      w.PutPOZEMLIMOTI(Ident(i), 1, 1, 1, 2100, 8, kMissingInt, "", kMissingInt, "", "", "", kMissingInt, kMissingInt,
+                       kMissingInt, 1, 3, 1, true, kBegin, kNullDate);
+    // VIDS unlisted; CONST, VFUNC and VFUNCOLD listed.
+    w.PutSGRADI("1.1.1", 10, 1, 1, 1, 1960, "", "", 2, 1, 6, kMissingInt, 1, "", kBegin, kNullDate);
+  }
+  Import(path);
+  const std::vector<std::string> expected = {
+      "Таблица IMOTI, колона NTP_n14: кодът 2100 не е в класификатора (Начин на трайно ползване по Нар. № 14) и е "
+      "въведен както е в 2 реда: 1.1, 1.2",
+      "Таблица IMOTI, колона VIDS: кодът 10 не е в класификатора (тип 12) и е въведен както е в 1 ред: 1.1.1",
+  };
+  EXPECT_EQ(expected, Reports());
+  for (const std::string& text : expected) EXPECT_EQ(std::vector<int>{1}, Severities(text)) << text;
+  EXPECT_EQ((std::vector<std::string>{"1|0|2100|1", "1|1||10", "2|0|2100|1"}),
+            All(kCadastreLid, "SELECT IDENTI, IDENTN, NTP_n14, VIDS FROM IMOTI ORDER BY IDENTI, IDENTN"))
+      << "the codes stay as the file gave them";
 }
 
 TEST_F(Cad4RowsTest, ALandRowKeepsAnUnstatedVavodUnstated) {
@@ -315,7 +368,7 @@ TEST_F(Cad4RowsTest, OwnersComeOutTheSameBeforeOrAfterTheirRightsAndAddresses) {
       }
     }));
     results.push_back(All(kCadastreLid, fields));
-    EXPECT_TRUE(Reports().empty()) << Reports().front();
+    EXPECT_EQ(LandRowCodes({"1.1"}), Reports());
   }
   EXPECT_EQ(results[0], results[1]);
   // The representative, met only as SPERSON, is a placeholder; the owner without one has none; the
@@ -340,7 +393,11 @@ TEST_F(Cad4RowsTest, AnOwnerAlreadyInTheMapIsRewrittenWithOneReport) {
                                             "въведат за съществуващия собственик"));
   EXPECT_EQ(std::to_string(id) + "|Нов|" + std::to_string(id),
             One(kCadastreLid, "SELECT o.ID, o.NAME, p.PERSON_ID FROM PERSONS o JOIN PRAVA p"));
-  EXPECT_EQ(1u, Reports().size());
+  std::vector<std::string> reports = LandRowCodes({"1.1"});
+  reports.insert(
+      reports.begin(),
+      "Вече съществува собственик с ЕГН/БУЛСТАТ 8001010001. Данните ще се въведат за съществуващия собственик");
+  EXPECT_EQ(reports, Reports());
   EXPECT_EQ("1", One(kCadastreLid, "SELECT COUNT(*) FROM PERSONS"));
 }
 

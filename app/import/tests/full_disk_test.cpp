@@ -100,14 +100,16 @@ protected:
     file_ = (dir_ / "small.cad").string();
     cad4_contour_map::Write(file_, kProperties);
   }
+  // The properties of the file the import reads.
+  int fileProperties_ = kProperties;
+
   void TearDown() override {
     DisarmAll();
     file_faults::watch({});
     KeptMapTest::TearDown();
   }
 
-  // The import of the small file into the open map: what it threw, empty when it went through
-  // without a report.
+  // The import of the small file into the open map: what it threw, empty when it went through.
   std::string Import() {
     import_test::ScriptedProgress progress;
     return Import(progress);
@@ -122,8 +124,15 @@ protected:
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    // Told once: the failure ends the run, and no report repeats it.
-    for (const std::string& report : import_test::SortedReports(lists)) ADD_FAILURE() << "reported: " << report;
+    // Told once: the failure ends the run, and no report repeats it. A run that went through names the
+    // file's codes the classifier does not list; one stopped before its commit, nothing.
+    const std::vector<std::string> reports = import_test::SortedReports(lists);
+    const bool stopScripted = progress.stopAtQuestion > 0 || progress.stopAtMessage != "(never)";
+    if (!failure.empty()) {
+      EXPECT_EQ(std::vector<std::string>{}, reports);
+    } else if (!stopScripted || !reports.empty()) {
+      EXPECT_EQ(import_test::ContourMapCodes(fileProperties_), reports);
+    }
     return failure;
   }
 
@@ -362,6 +371,7 @@ TEST_F(FullDiskTest, AnImportIntoAMapOnARealFullFileSystemIsWholeOrNothing) {
   std::filesystem::create_directories(small.path() / "maps");
   constexpr int kMany = 40;
   cad4_contour_map::Write(file_, kMany);
+  fileProperties_ = kMany;
   doc_ = &NewMap("Пълен диск", cad4_contour_map::kEkatte);
   folder_ = doc_->Path;
   Keep();

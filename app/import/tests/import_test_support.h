@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/import/import_error_lists.h"
+#include "app/import/tests/cad4_contour_map.h"
 #include "app/import/tests/scripted_progress.h"
 #include "app/semantic/common/sd_base.h"
 #include "app/shell/document/map_document.h"
@@ -33,6 +34,37 @@ inline std::vector<int> Severities(const TImportErrorLists& lists, const std::st
   for (const TSemError& e : lists.SemErrors)
     if (e.text == text) found.push_back(e.severity);
   return found;
+}
+
+// The warning of the import for a code of a property column that the classifier does not list,
+// with the rows (their numbers) that carry it, of which those past `rows` are counted.
+inline std::string UnlistedCode(const std::string& column, int code, const std::string& kind,
+                                const std::vector<std::string>& rows, std::size_t more = 0) {
+  std::string named;
+  for (const std::string& row : rows) named += (named.empty() ? "" : ", ") + row;
+  if (more > 0) named += " и още " + std::to_string(more);
+  const std::size_t count = rows.size() + more;
+  return "Таблица IMOTI, колона " + column + ": кодът " + std::to_string(code) + " не е в класификатора (" + kind +
+         ") и е въведен както е в " + std::to_string(count) + (count == 1 ? " ред: " : " реда: ") + named;
+}
+
+// The codes of the shipped classifier's lists that the test files give and it does not list.
+inline const std::string kNtp5 = "Начин на трайно ползване по Нар. № 5";
+inline const std::string kNtp14 = "Начин на трайно ползване по Нар. № 14";
+inline const std::string kOwnership = "тип 12";
+
+// The reports, as SortedReports gives them, of the codes of `count` land rows of the contour map
+// from the `from`th (VIDS 10, NTP and NTP_n14 2100) that the classifier does not list; a report
+// names 20 rows and counts the rest.
+inline std::vector<std::string> ContourMapCodes(int count, int from = 0) {
+  std::vector<std::string> rows;
+  for (int i = from; i < from + std::min(count, 20); ++i) rows.push_back(cad4_contour_map::Ident(i));
+  const std::size_t more = static_cast<std::size_t>(count) - rows.size();
+  std::vector<std::string> codes = {"S " + UnlistedCode("VIDS", 10, kOwnership, rows, more),
+                                    "S " + UnlistedCode("NTP", 2100, kNtp5, rows, more),
+                                    "S " + UnlistedCode("NTP_n14", 2100, kNtp14, rows, more)};
+  std::sort(codes.begin(), codes.end());
+  return codes;
 }
 
 // Every report, sorted, the semantic ones as "S <text>" and the graphic ones as "G <text>".

@@ -446,7 +446,7 @@ TEST_F(PowerCutTest, AnImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
         const int held = properties();
         std::vector<std::string> reports;
         EXPECT_EQ("", Import(Format::Cad4, more, &reports));
-        EXPECT_EQ(std::vector<std::string>{}, reports);
+        EXPECT_EQ(import_test::ContourMapCodes(2, 500), reports);
         EXPECT_EQ(held + 2, properties());
       },
       false);
@@ -556,7 +556,7 @@ TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
   EXPECT_EQ("500", properties());
   std::vector<std::string> reports;
   EXPECT_EQ("", Import(Format::Cad4, more, &reports));
-  EXPECT_EQ(std::vector<std::string>{}, reports);
+  EXPECT_EQ(import_test::ContourMapCodes(100, 500), reports);
   EXPECT_EQ("600", properties());
   EXPECT_TRUE(manager_->CloseDocument(true));
 }
