@@ -143,27 +143,19 @@ void BM_ArchiveAndRestore(benchmark::State& state) {
           if (ArchiveBySqx(f, sqxArchive, calls) != sqx::kOk) state.SkipWithError("the archive failed");
           return calls;
         });
-    const auto [zipGet, sqxGet] = BestOfPairs(
-        kPairs,
-        [&] {
-          fs::remove_all(f.root / "by zip");
-          return RestoreByLibzip(zipArchive, f.root / "by zip");
-        },
-        [&] {
-          fs::remove_all(f.root / "by sqx");
-          if (RestoreBySqx(sqxArchive, f.root / "by sqx", calls) != sqx::kOk) state.SkipWithError("the restore failed");
-          return calls;
-        });
-    const auto [zipGetAgain, zipGetDurably] = BestOfPairs(
-        kPairs,
-        [&] {
-          fs::remove_all(f.root / "by zip");
-          return RestoreByLibzip(zipArchive, f.root / "by zip");
-        },
-        [&] {
-          fs::remove_all(f.root / "by zip");
-          return RestoreByLibzipDurably(zipArchive, f.root / "by zip");
-        });
+    const auto restoreByLibzip = [&] {
+      fs::remove_all(f.root / "by zip");
+      return RestoreByLibzip(zipArchive, f.root / "by zip");
+    };
+    const auto [zipGet, sqxGet] = BestOfPairs(kPairs, restoreByLibzip, [&] {
+      fs::remove_all(f.root / "by sqx");
+      if (RestoreBySqx(sqxArchive, f.root / "by sqx", calls) != sqx::kOk) state.SkipWithError("the restore failed");
+      return calls;
+    });
+    const auto [zipGetAgain, zipGetDurably] = BestOfPairs(kPairs, restoreByLibzip, [&] {
+      fs::remove_all(f.root / "by zip");
+      return RestoreByLibzipDurably(zipArchive, f.root / "by zip");
+    });
     state.counters["archive_s"] = sqxAdd;
     state.counters["archive_over_libzip"] = sqxAdd / zipAdd;
     state.counters["restore_s"] = sqxGet;
