@@ -1,8 +1,11 @@
 // The map archive through the archiver's binding against the same files zipped and unzipped by
 // plain libzip calls at the same compression, in paired runs: a folder of 2 000 files, 200 MB in
 // all, archived and restored with a call-back that only counts.
-// Goal: each way at most 1.25 times plain libzip; peak resident memory under 128 MB.
+// Goal: each way at most 1.25 times plain libzip; peak resident memory under 128 MB. A restore
+// reports success only with its files on the disk, which plain libzip never waits for: the same
+// libzip restore with its files synced afterwards is the floor it is also shown against.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zip.h>
@@ -117,6 +120,18 @@ int RestoreByLibzip(const fs::path& archive, const fs::path& target) {
   return 0;
 }
 
+// The floor of a restore that must be on the disk when it reports success: the libzip restore,
+// then each file synced, after all are written so that the disk takes them in one stream.
+int RestoreByLibzipDurably(const fs::path& archive, const fs::path& target) {
+  RestoreByLibzip(archive, target);
+  for (const auto& entry : fs::recursive_directory_iterator(target)) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (entry.is_regular_file() ? ::fdatasync(fd) : ::fsync(fd)) throw std::runtime_error("the sync failed");
+    ::close(fd);
+  }
+  return 0;
+}
+
 void BM_ArchiveAndRestore(benchmark::State& state) {
   const Folders f;
   const fs::path sqxArchive = f.root / "map.sqx", zipArchive = f.root / "map.zip";
@@ -128,21 +143,25 @@ void BM_ArchiveAndRestore(benchmark::State& state) {
           if (ArchiveBySqx(f, sqxArchive, calls) != sqx::kOk) state.SkipWithError("the archive failed");
           return calls;
         });
-    const auto [zipGet, sqxGet] = BestOfPairs(
-        kPairs,
-        [&] {
-          fs::remove_all(f.root / "by zip");
-          return RestoreByLibzip(zipArchive, f.root / "by zip");
-        },
-        [&] {
-          fs::remove_all(f.root / "by sqx");
-          if (RestoreBySqx(sqxArchive, f.root / "by sqx", calls) != sqx::kOk) state.SkipWithError("the restore failed");
-          return calls;
-        });
+    const auto restoreByLibzip = [&] {
+      fs::remove_all(f.root / "by zip");
+      return RestoreByLibzip(zipArchive, f.root / "by zip");
+    };
+    const auto [zipGet, sqxGet] = BestOfPairs(kPairs, restoreByLibzip, [&] {
+      fs::remove_all(f.root / "by sqx");
+      if (RestoreBySqx(sqxArchive, f.root / "by sqx", calls) != sqx::kOk) state.SkipWithError("the restore failed");
+      return calls;
+    });
+    const auto [zipGetAgain, zipGetDurably] = BestOfPairs(kPairs, restoreByLibzip, [&] {
+      fs::remove_all(f.root / "by zip");
+      return RestoreByLibzipDurably(zipArchive, f.root / "by zip");
+    });
     state.counters["archive_s"] = sqxAdd;
     state.counters["archive_over_libzip"] = sqxAdd / zipAdd;
     state.counters["restore_s"] = sqxGet;
     state.counters["restore_over_libzip"] = sqxGet / zipGet;
+    state.counters["durable_libzip_over_libzip"] = zipGetDurably / zipGetAgain;
+    state.counters["restore_over_durable_libzip"] = sqxGet / zipGetDurably;
     state.counters["archive_mb"] = static_cast<double>(fs::file_size(sqxArchive)) / kBytesPerMegabyte;
     state.counters["libzip_archive_mb"] = static_cast<double>(fs::file_size(zipArchive)) / kBytesPerMegabyte;
   }

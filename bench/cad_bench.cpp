@@ -17,6 +17,7 @@
 #include "formatbank/cad3_writer.h"
 #include "formatbank/cad4_reader.h"
 #include "formatbank/cad4_writer.h"
+#include "formatbank/text_scan.h"
 
 namespace {
 
@@ -145,6 +146,29 @@ std::size_t GetlineFile(const std::string& path) {
 
 std::size_t GetlineOnce() { return GetlineFile(MapPath()); }
 
+// Less than any reader of the file can do: its lines by getline, cut at blanks, semicolons and
+// commas, and each piece that is a number converted by the readers' own scanner of the common
+// numbers; no records, no checks, no texts, no callbacks.
+double NumbersFloorOnce() {
+  std::ifstream in(MapPath(), std::ios::binary);
+  double sum = 0;
+  const auto cut = [](char c) { return c == ' ' || c == ';' || c == ',' || c == '\r'; };
+  for (std::string line; std::getline(in, line);) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end) {
+      while (p < end && cut(*p)) ++p;
+      const char* q = p;
+      while (q < end && !cut(*q)) ++q;
+      TokenValue v;
+      Symbol symbol;
+      if (formatbank::scan::ScanNumber(p, q, v, symbol) == q) sum += v.real;
+      p = q;
+    }
+  }
+  return sum;
+}
+
 double ReadOnce() {
   Import reader(MapPath(), nullptr, nullptr);
   reader.Execute();
@@ -271,6 +295,11 @@ int main(int argc, char** argv) {
       "least 0.33); fwrite %.1f ms, writer %.1f ms, writer/fwrite speed ratio %.2f (must be at least 0.5)\n",
       kContours, std::filesystem::file_size(MapPath()) / 1e6, getline * 1e3, read * 1e3, getline / read, fwrite * 1e3,
       write * 1e3, fwrite / write);
+  const auto [floor, readAgain] = BestOfPairs(9, NumbersFloorOnce, ReadOnce);
+  std::printf(
+      "CAD4: getline with every number cut and converted %.1f ms, its speed over getline's %.2f; reader over it "
+      "%.2f\n",
+      floor * 1e3, getline / floor, readAgain / floor);
   const auto [getline3, read3] = BestOfPairs(9, GetlineCad3Once, ReadCad3Once);
   std::printf(
       "CAD3 of %d contours, %.1f MB: getline %.1f ms, reader %.1f ms, reader/getline speed ratio %.2f (must be at "

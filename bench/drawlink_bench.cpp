@@ -2,6 +2,7 @@
 // loop that formats the same groups with std::to_chars and writes them with fwrite. The writer
 // must take at most 1.5 times the loop; main prints the ratio measured in the same run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -39,8 +40,9 @@ const DXF_Object& Drawing() {
 
 std::string PathOf(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
-// The groups of the polylines alone, formatted and written as plainly as it gets.
-int PlainLoop() {
+// The groups of the polylines alone, formatted and written as plainly as it gets; synced, the
+// file reaches the disk before the loop ends, as a save's must.
+int PlainLoop(bool synced = false) {
   const std::string layer = cp1251::encode(kLayer);
   std::FILE* f = std::fopen(PathOf("drawlink_bench_plain.dxf").c_str(), "wb");
   std::vector<char> buffer(1 << 18);
@@ -81,6 +83,7 @@ int PlainLoop() {
       group(0, text(seqend));
     }
   std::fwrite(buffer.data(), 1, size, f);
+  if (synced) ::fdatasync(fileno(f));
   std::fclose(f);
   return 0;
 }
@@ -106,12 +109,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Drawing();  // built before any timing
   benchmark::RunSpecifiedBenchmarks();
-  const auto [plain, writer] = BestOfPairs(7, PlainLoop, WriteDrawing);
+  const auto [plain, writer] = BestOfPairs(
+      7, [] { return PlainLoop(); }, WriteDrawing);
+  const auto [synced, writerAgain] = BestOfPairs(
+      7, [] { return PlainLoop(true); }, WriteDrawing);
   std::printf(
       "DXF of %d polyline vertices, %.1f MB: plain loop %.1f ms, writer %.1f ms; writer/loop time ratio %.2f "
-      "(must be at most 1.5)\n",
+      "(must be at most 1.5); the loop with its file synced %.1f ms, writer over it %.2f\n",
       kPolylines * kVerticesEach, std::filesystem::file_size(PathOf("drawlink_bench.dxf")) / 1e6, plain * 1e3,
-      writer * 1e3, writer / plain);
+      writer * 1e3, writer / plain, synced * 1e3, writerAgain / synced);
   std::filesystem::remove(PathOf("drawlink_bench.dxf"));
   std::filesystem::remove(PathOf("drawlink_bench_plain.dxf"));
   benchmark::Shutdown();

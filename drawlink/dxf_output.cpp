@@ -1,9 +1,6 @@
 // Groups are formatted straight into one buffer that is moved on to the file when full.
 #include "drawlink/dxf_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +10,6 @@
 #include "drawlink/dxf_utils.h"
 #include "utils/cp1251.h"
 #include "utils/exception.h"
-#include "utils/write_failure.h"
 
 namespace drawlink {
 
@@ -64,15 +60,10 @@ void EncodeOutputValue(std::string_view utf8, std::string& out) {
 }  // namespace
 
 DXF_Output::DXF_Output(std::string fileName)
-    : fileName_(std::move(fileName)), save_(fileName_), buffer_(kFirstBufferSize) {
-  file_ = fdopen(dup(save_.fd()), "wb");
-  if (!file_) fail(errno);
-}
+    : fileName_(std::move(fileName)), save_(fileName_), buffer_(kFirstBufferSize) {}
 
 // A file not committed leaves nothing beside the target (the save's temporary goes with it).
-DXF_Output::~DXF_Output() {
-  if (file_) std::fclose(file_);
-}
+DXF_Output::~DXF_Output() = default;
 
 char* DXF_Output::begin_group(int code, std::size_t valueRoom) {
   while (buffer_.size() - size_ < kGroupRoom + valueRoom) {
@@ -142,25 +133,22 @@ bool DXF_Output::end_entity() {
 }
 
 void DXF_Output::flush() {
-  // An entity being written stays in the buffer, which grows instead.
-  if (inEntity_) {
-    buffer_.resize(buffer_.size() * 2);
+  // Only what precedes an entity being written goes out, so that the entity can still be taken
+  // back; it moves to the front of the buffer, which grows only for an entity larger than itself.
+  const std::size_t kept = inEntity_ ? size_ - entityStart_ : 0;
+  const std::size_t out = size_ - kept;
+  if (out == 0) {
+    if (inEntity_) buffer_.resize(buffer_.size() * 2);
     return;
   }
-  if (size_ != 0 && std::fwrite(buffer_.data(), 1, size_, file_) != size_) fail(errno);
-  size_ = 0;
-}
-
-// The cause named as every writer of the program names it (a full disk, a failing disk, ...).
-void DXF_Output::fail(int error) {
-  if (file_) std::fclose(std::exchange(file_, nullptr));
-  save_.Abandon();
-  write_failure::Throw(error, fileName_);
+  save_.Write({buffer_.data(), out});  // its failure names the file and its cause
+  std::memmove(buffer_.data(), buffer_.data() + out, kept);
+  size_ = kept;
+  entityStart_ = 0;
 }
 
 void DXF_Output::commit() {
   flush();
-  if (std::fclose(std::exchange(file_, nullptr)) != 0) fail(errno);
   save_.Commit();  // its failure names the file and leaves the old one
 }
 

@@ -51,11 +51,9 @@ private:
   char* begin_group(int code, std::size_t valueRoom);
   void end_group(char* at);
   void flush();
-  [[noreturn]] void fail(int error);
 
   std::string fileName_;
-  atomic_save::File save_;  // the temporary beside the target that file_ writes
-  std::FILE* file_ = nullptr;
+  atomic_save::File save_;  // the temporary beside the target
   std::vector<char> buffer_;
   std::size_t size_ = 0;
   std::string encodedFrom_, encoded_;  // the last text encoded, and its encoding

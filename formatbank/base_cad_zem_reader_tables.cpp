@@ -274,6 +274,29 @@ void TBaseCADZEMReader::ReadTableValue(TableElement& el, int& bad, bool& failed,
   return scan::ScanNumber<true>(p, end, v, s);
 }
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Past the comma after field e of n and the blanks after it; false when the line ends before the
+// last field.
+[[gnu::always_inline]] inline bool NextField(const char*& p, const char* end, std::size_t e, std::size_t n) {
+  if (p < end) {
+    ++p;  // the comma
+    while (p < end && IsBlank(*p)) ++p;
+    return true;
+  }
+  return e + 1 >= n;  // fewer values than fields otherwise
+}
+
+// A text known to be plain ASCII, which stays as it is.
+void SetPlainText(Variant& value, std::string_view bytes) {
+  std::string* text = std::get_if<std::string>(&value);
+  (text ? *text : value.emplace<std::string>()).assign(bytes);
+}
+
+}  // namespace
+
 bool TBaseCADZEMReader::TakeCommonRow() {
   // The general path with the comma as separator: a quoted text runs to its closing quote, any
   // other token to the next comma, trimmed; words that begin like numbers are classified, other
@@ -296,14 +319,23 @@ bool TBaseCADZEMReader::TakeCommonRow() {
     std::string_view token;
     Symbol s = symEmpty;
     TokenValue v;
+    const char* intEnd = nullptr;
     if (*p == '"') {
       // The closing quote or an escape, eight bytes at a time: the block has room after its data.
+      // The bytes before it are gathered on the way, so that a plain ASCII text needs no second
+      // look before it is copied.
       const char* q = p + 1;
-      for (std::uint64_t found; q < end; q += 8)
-        if ((found = scan::QuotesOrEscapes(scan::Load8(q))) != 0) {
-          q += std::countr_zero(found) / 8;
+      std::uint64_t bytes = 0;
+      for (std::uint64_t word, found; q < end; q += 8) {
+        word = scan::Load8(q);
+        if ((found = scan::QuotesOrEscapes(word)) != 0) {
+          const int before = std::countr_zero(found) / 8;
+          bytes |= word & ((std::uint64_t{1} << (8 * before)) - 1);
+          q += before;
           break;
         }
+        bytes |= word;
+      }
       if (q >= end || *q != '"') return false;
       token = std::string_view(p, static_cast<std::size_t>(q + 1 - p));
       s = symString;
@@ -311,6 +343,19 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       p = q + 1;
       skipBlanks();
       if (p < end && *p != ',') return false;
+      if (el.kind == ValueKind::Text && v.digitCount <= el.length && (bytes & kHighBits) == 0) {
+        SetPlainText(el.value, token.substr(1, token.size() - 2));
+        if (!NextField(p, end, e, n)) return false;
+        continue;
+      }
+    } else if (int integer = 0, digits = 0; el.kind == ValueKind::Integer &&
+                                            (intEnd = scan::ScanBlockInt(p, integer, digits)) != nullptr &&
+                                            (intEnd == end || *intEnd == ',') && digits <= el.length) {
+      // The common integer, stored as StoreCommonValue would store it.
+      Store(el.value, std::int64_t{integer});
+      p = intEnd;
+      if (!NextField(p, end, e, n)) return false;
+      continue;
     } else if (const char* date =
                    el.kind == ValueKind::Date ? scan::ScanCommonDate(p, end, v.date, dateMemo_) : nullptr;
                date && (date == end || *date == ',')) {
@@ -339,12 +384,7 @@ bool TBaseCADZEMReader::TakeCommonRow() {
       ConvertTableValue(el, s, token, v, r);
       if (r.count != 0) return false;
     }
-    if (p < end) {
-      ++p;  // the comma
-      skipBlanks();
-    } else if (e + 1 < n) {
-      return false;  // fewer values than fields
-    }
+    if (!NextField(p, end, e, n)) return false;
   }
   if (p != end) return false;  // more values than fields
   rest_ = {};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "formatbank/common_fields.h"
 #include "formatbank/date_time.h"
 #include "formatbank/text_scan.h"
 #include "formkit/progress_mngr_base.h"
@@ -79,6 +80,7 @@ TBaseQ97Reader::TBaseQ97Reader(const std::string& fileName, TProgressMngrBase* p
 void TBaseQ97Reader::InitHeaderWords() { SetWords(kQ97Words); }
 
 void TBaseQ97Reader::ConvertDate(TDateTime& date) {
+  if (date == kNullDate) return;  // most records give no dates
   static const TDateTime kNone[] = {*EncodeDate(1, 1, 1), *EncodeDate(6000, 1, 1), *EncodeDate(9999, 1, 1)};
   if (std::find(std::begin(kNone), std::end(kNone), date) != std::end(kNone)) date = kNullDate;
 }
@@ -229,10 +231,52 @@ void TBaseQ97Reader::ProcessLayer() {
   PostProcessLayer();
 }
 
-void TBaseQ97Reader::ReadRecordLine() {
+void TBaseQ97Reader::ReadRecordLine(const q97::Slot* layout, std::size_t size) {
   recordLine_ = lineIndex_;
+  if (TakeCommonTokens(layout, size)) return;
   tokens_.clear();
   while (NextValue()) tokens_.push_back(Token{symbol_, value_.integer, value_.real, value_.date, column_});
+}
+
+bool TBaseQ97Reader::TakeCommonTokens(const q97::Slot* layout, std::size_t size) {
+  // The usual letter line holds plain numbers only, each cut as GetSymbol cuts one: it ends at
+  // the separator, and the blanks after that are passed over. Anything else, and a line longer
+  // than any layout, is left to it.
+  if (!fastRecords_ || separator_ != " " || rest_.empty()) return false;
+  constexpr std::size_t kMostTokens = 16;
+  Token taken[kMostTokens];
+  std::size_t count = 0;
+  const char* p = rest_.data();
+  const char* const end = p + rest_.size();
+  const char* last = p;
+  const char* stop = p;
+  TokenValue v;
+  Symbol s = symEmpty;
+  while (p < end) {
+    if (count == kMostTokens) return false;
+    // The scanner of the kind the layout expects first: a real read as an integer would be read
+    // again.
+    int integer, digits;
+    if (count < size && layout[count].integer < 0) {
+      stop = scan::ScanBlockReal(p, end, v, s, realShape_);
+    } else if ((stop = scan::ScanBlockInt(p, integer, digits)) != nullptr) {
+      v = scan::IntegerValue(integer, digits);
+      s = symInteger;
+    } else {
+      stop = scan::ScanBlockReal(p, end, v, s, realShape_);
+    }
+    if (stop == nullptr) return false;
+    if (stop != end && *stop != ' ') return false;
+    taken[count++] = Token{s, v.integer, v.real, v.date, static_cast<int>(p - line_.data()) + 1};
+    last = p;
+    p = stop == end ? end : stop + 1;
+    while (p < end && scan::IsBlank(*p)) ++p;
+  }
+  tokens_.assign(taken, taken + count);
+  SetScannedToken(last, stop, s);
+  value_ = v;
+  rest_ = {};
+  return true;
 }
 
 bool TBaseQ97Reader::PlaceTokens(const q97::Slot* layout, std::size_t size, std::size_t required, q97::Values& values) {
@@ -267,7 +311,7 @@ bool TBaseQ97Reader::PlaceTokens(const q97::Slot* layout, std::size_t size, std:
 }
 
 void TBaseQ97Reader::CheckLINE() {
-  ReadRecordLine();
+  ReadRecordLine(kLine);
   q97::Values v;
   // A real fourth token makes the fifth and sixth optional.
   const bool realFourth = tokens_.size() >= 4 && tokens_[3].symbol == symReal;
@@ -294,7 +338,7 @@ void TBaseQ97Reader::CheckLINE() {
 }
 
 void TBaseQ97Reader::CheckTEXT() {
-  ReadRecordLine();
+  ReadRecordLine(kText);
   q97::Values v;
   if (!PlaceTokens(kText, 13, v)) return;
   // The text line, whatever it begins with: its first token as the tokenizer reads it, then the
@@ -318,7 +362,7 @@ void TBaseQ97Reader::CheckTEXT() {
 }
 
 void TBaseQ97Reader::CheckSIGN() {
-  ReadRecordLine();
+  ReadRecordLine(kSign);
   q97::Values v;
   if (!PlaceTokens(kSign, 5, v)) return;
   PutSIGN(v.ints[0], v.ints[1], v.reals[1], v.reals[0], v.reals[2], v.dates[0], v.dates[1], v.ints[2]);
@@ -326,7 +370,7 @@ void TBaseQ97Reader::CheckSIGN() {
 }
 
 void TBaseQ97Reader::CheckMARKER() {
-  ReadRecordLine();
+  ReadRecordLine(kMarker);
   q97::Values v;
   const bool shortForm = tokens_.size() >= 5 && tokens_[4].symbol == symReal;
   if (!(shortForm ? PlaceTokens(kShortMarker, 7, v) : PlaceTokens(kMarker, 7, v))) return;
@@ -336,7 +380,7 @@ void TBaseQ97Reader::CheckMARKER() {
 }
 
 void TBaseQ97Reader::CheckV() {
-  ReadRecordLine();
+  ReadRecordLine(kPoint);
   q97::Values v;
   if (!PlaceTokens(kPoint, 4, v)) return;
   PutV(v.ints[0], v.ints[1], v.reals[1], v.reals[0], v.dates[0], v.dates[1], v.ints[2]);
@@ -344,7 +388,7 @@ void TBaseQ97Reader::CheckV() {
 }
 
 void TBaseQ97Reader::CheckGEO() {
-  ReadRecordLine();
+  ReadRecordLine(kGeodetic);
   q97::Values v;
   if (!PlaceTokens(kGeodetic, 10, v)) return;
   NextLine();
@@ -367,7 +411,7 @@ void TBaseQ97Reader::CheckGEO() {
 }
 
 void TBaseQ97Reader::CheckTERENT() {
-  ReadRecordLine();
+  ReadRecordLine(kTerrain);
   q97::Values v;
   if (!PlaceTokens(kTerrain, 4, v)) return;
   PutTERENT(v.ints[0], v.reals[1], v.reals[0], v.reals[2], v.dates[0], v.dates[1], v.ints[1]);
@@ -375,7 +419,7 @@ void TBaseQ97Reader::CheckTERENT() {
 }
 
 void TBaseQ97Reader::CheckF() {
-  ReadRecordLine();
+  ReadRecordLine(kThreePoints);
   q97::Values v;
   if (!PlaceTokens(kThreePoints, 10, v)) return;
   const double* r = v.reals;

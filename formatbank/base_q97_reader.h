@@ -89,8 +89,15 @@ private:
   void CheckTERENT();
   void CheckF();
 
-  // Notes the record line and takes the tokens of the letter's line.
-  void ReadRecordLine();
+  // Notes the record line and takes the tokens of the letter's line, of which the layout says
+  // what kinds to expect.
+  template <std::size_t N>
+  void ReadRecordLine(const q97::Slot (&layout)[N]) {
+    ReadRecordLine(layout, N);
+  }
+  void ReadRecordLine(const q97::Slot* layout, std::size_t size);
+  // Takes them in place when all are plain numbers; false, taking nothing, at anything else.
+  bool TakeCommonTokens(const q97::Slot* layout, std::size_t size);
   // Places the tokens by the layout, reporting those of a kind it has no slot for and those past
   // it. True when the required ones were there; otherwise reports the record cut short, which
   // moves to the next line.

@@ -209,7 +209,14 @@ Symbol TBaseReader::GetSymbol(bool lookUp) {
   } else if (lookUp && (IsDigit(rest_.front()) || rest_.front() == '-') && TakePlainNumber()) {
     result = symbol_;
   } else {
-    token_ = Trim(GetWord(rest_, separator_, false));
+    // A word of one character, the letter of most records, is cut without a search.
+    if (separator_.size() == 1 && rest_.size() >= 2 && rest_[1] == separator_[0] && rest_[0] != separator_[0] &&
+        !IsBlank(rest_[0])) {
+      token_ = rest_.substr(0, 1);
+      rest_ = Trim(rest_.substr(2));
+    } else {
+      token_ = Trim(GetWord(rest_, separator_, false));
+    }
     if (lookUp) {
       const Symbol keyword = Lookup(token_);
       result = symbol_ = keyword != symEmpty ? keyword : ConvertSymbol(token_);

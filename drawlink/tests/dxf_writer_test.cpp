@@ -310,10 +310,9 @@ TEST(DxfWriter, AFullDiskIsNamedWithTheFileAndLeavesTheOldFile) {
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(small.path()), std::filesystem::directory_iterator()));
 }
 
-// Every file call that puts a save in place (the temporary's sync, the rename, the folder's sync;
-// the writes go through the C library's stream, which the full disk above fails) fails in turn with
-// a disk error or a full disk: each is reported naming the file and the cause, and the file is the
-// old one or the new one whole, beside nothing else.
+// Every file call of a save (the writes of the temporary, its sync, the rename, the folder's sync)
+// fails in turn with a disk error or a full disk: each is reported naming the file and the cause,
+// and the file is the old one or the new one whole, beside nothing else.
 TEST(DxfWriter, AFailureAtAnyFileCallOfASaveNamesTheCauseAndLeavesAWholeFile) {
   ScratchFolder folder;
   const std::filesystem::path file = folder / "map.dxf";
@@ -348,6 +347,40 @@ TEST(DxfWriter, AFailureAtAnyFileCallOfASaveNamesTheCauseAndLeavesAWholeFile) {
     }
   }
   file_faults::watch({});
+}
+
+// A large drawing goes out while it is written, in pieces of a bounded size, not held whole in
+// memory; an entity taken back for a number that is not finite leaves the same bytes as a drawing
+// without it, wherever it falls against those pieces, and so does one larger than a piece.
+TEST(DxfWriter, ALargeDrawingIsWrittenInPiecesAndTakesBackItsUnwritableEntities) {
+  ScratchFolder folder;
+  const auto drawingOf = [](bool withUnwritable) {
+    auto drawing = std::make_unique<DXF_Object>();
+    drawing->add_layer(LayerOf("Граници", 3));
+    for (int p = 0; p < 60; ++p) {
+      // Polylines of up to a few hundred kilobytes each, one of them far larger.
+      const int count = p == 30 ? 20000 : 500 + p * 97;
+      std::vector<Point3D> points(count);
+      for (int i = 0; i < count; ++i) points[i] = {8500000 + p * 12.5 + i * 0.125, 4500000 + p * 7.25 - i * 0.375, 0};
+      drawing->add_entity_to_layer(std::make_unique<Polyline_>(WCS_Z, count, points.data(), 1, false), "Граници");
+      if (withUnwritable && p % 7 == 3) {
+        points[count / 2].y = std::nan("");
+        drawing->add_entity_to_layer(std::make_unique<Polyline_>(WCS_Z, count, points.data(), 1, false), "Граници");
+      }
+    }
+    return drawing;
+  };
+  const std::filesystem::path whole = folder / "whole.dxf", taken = folder / "taken.dxf";
+  drawingOf(false)->save_to_file(whole.string());
+  file_faults::watch(folder.path());
+  file_faults::reset();
+  drawingOf(true)->save_to_file(taken.string());
+  const int writes = file_faults::count(file_faults::Calls::Writes);
+  file_faults::watch({});
+  const std::string bytes = readFileBytes(whole);
+  ASSERT_GT(bytes.size(), 8u << 20);
+  EXPECT_GE(writes, 8) << "a file of " << bytes.size() << " bytes held in memory until its end";
+  EXPECT_TRUE(readFileBytes(taken) == bytes) << "the entities taken back left bytes behind";
 }
 
 // What other programs refuse or misread is never written: a line break inside a value, characters

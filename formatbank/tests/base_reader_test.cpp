@@ -160,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"QuotedFieldsAndTheSeparator", "\"a\" , \"b\",7", ",", "4 \"a\" 1\n4 \"b\" 7\n1 7 11\n"},
                     LineCase{"KeywordsWithoutRegardToCase", "layer l Lx end_layer END_LAYERS", " ",
                              "26 layer 1\n28 l 7\n7 Lx 9\n34 end_layer 12\n7 END_LAYERS 22\n"},
-                    LineCase{"SameLengthWordsByTheirLetters", "p c P x", " ", "27 p 1\n30 c 3\n27 P 5\n7 x 7\n"}));
+                    LineCase{"SameLengthWordsByTheirLetters", "p c P x", " ", "27 p 1\n30 c 3\n27 P 5\n7 x 7\n"},
+                    // Words of one character with each separator, beside numbers and empty fields.
+                    LineCase{"OneCharacterWordsBySpaces", "L  P - 7 x\t- c", " ",
+                             "28 L 1\n27 P 4\n7 - 6\n1 7 8\n7 x 10\n7 - 12\n30 c 14\n"},
+                    LineCase{"OneCharacterWordsByCommas", "L,P , ,,x,-,7, c", ",",
+                             "28 L 1\n27 P 3\n0  7\n0  8\n7 x 9\n7 - 11\n1 7 13\n30 c 16\n"}));
 
 TEST(DecodeTextTest, EveryByteAsTheCodecDecodesIt) {
   // Each byte alone, then all of them in one text, into a string that keeps its buffer: the

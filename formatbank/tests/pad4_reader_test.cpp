@@ -2,9 +2,14 @@
 // rows, the blocks a PAD4 file does not have, and the stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "formatbank/tests/event_text.h"
+#include "formatbank/tests/general_path.h"
 #include "formatbank/tests/pad4_recorder.h"
 #include "formatbank/tests/sinks.h"
 #include "formatbank/tests/test_files.h"
@@ -174,6 +179,64 @@ TEST(Pad4ReaderTest, TablesAndRows) {
   EXPECT_EQ(rowEvents, (Lines{"IMOTI ? 1 \"\" \"\" \"\" ? ? ? \"\" \"\" null ? ? \"\" @22",
                               "IMOTI 7 ? \"\" \"\" \"\" ? ? ? \"\" \"\" null ? ? \"a\" @24"}));
   EXPECT_EQ(run.errors, (Lines{"103 24:3/1", "136 24:3/2", "134 27:7/2", "134 30:7/2"}));
+}
+
+// Rows at the edges of what is read in place, one edge a row: numbers and texts at and past their
+// lengths, texts that end on and across a word of eight bytes, with Cyrillic letters or an escape,
+// unquoted, blanks around a value, empty values. Each reads as the general way reads it.
+TEST(Pad4ReaderTest, RowValuesReadInPlaceAsTheGeneralWayReadsThem) {
+  const std::string imoti =
+      "TABLE IMOTI\nF ID L 10 0 1\nF VID S 1 0 2\nF NOMER1 C 10 0\nF KVARTAL C 10 0\nF PARCEL C 11 0\n"
+      "F GODCAD S 4 0\nF GODREG S 4 0\nF DOCAREA N 11 3\nF DOCTYPE C 20 0\nF DOCNO C 20 0\nF DOCDATE D 10 0\n"
+      "F DOCIZD L 10 0 3 3\nF ADDRCODE L 10 0 3 3\nF ADDRALL C 255 0\n";
+  const std::vector<std::string> base = {"8",          "1",    "\"7\"",   "\"12\"",       "\"III\"",
+                                         "1998",       "2001", "512.250", "\"act\"",      "\"15\"",
+                                         "03.04.2005", "2",    "3",       "\"street 12\""};
+  const std::pair<std::size_t, const char*> edges[] = {{0, "1234567890"},
+                                                       {0, "-5"},
+                                                       {0, "123456789"},
+                                                       {1, "12"},
+                                                       {2, "\"1234567890\""},
+                                                       {2, "\"12345678901\""},
+                                                       {3, "\"Имот\""},
+                                                       {4, "\"а\""},
+                                                       {3, "\"1234567\""},
+                                                       {8, "\"12345678\""},
+                                                       {8, "\"123456789\""},
+                                                       {8, "\"\\\"q\\\"\""},
+                                                       {9, "word"},
+                                                       {9, " \"15\"  "},
+                                                       {5, "-1"},
+                                                       {6, "19980"},
+                                                       {10, ""},
+                                                       {11, " "},
+                                                       {13, "\"улица Витоша 12А\""},
+                                                       {13, "\"\""},
+                                                       {7, "1.2345"},
+                                                       {7, "5"},
+                                                       {10, "3.4.2005"},
+                                                       {12, "x"}};
+  std::string rows;
+  for (const auto& [field, value] : edges) {
+    std::vector<std::string> row = base;
+    row[field] = value;
+    rows += "D ";
+    for (std::size_t i = 0; i < row.size(); ++i) rows += (i ? "," : "") + row[i];
+    rows += '\n';
+  }
+  rows += "D " + base[0];
+  for (std::size_t i = 1; i < base.size(); ++i) rows += "," + base[i];
+  rows += "\nEND_TABLE\n";
+  const std::string text = std::string(kHeader) + imoti + rows;
+  const Pad4Run run = ReadPad4(text);
+  test::ErrorList generalErrors;
+  test::GeneralPath<Pad4Recorder> general(test::WriteText("general.pad", text), nullptr, &generalErrors);
+  general.Execute();
+  EXPECT_EQ(run.events, general.events);
+  EXPECT_EQ(run.errors, generalErrors.items);
+  EXPECT_NE(run.errors, Lines{});
+  EXPECT_EQ(run.events.end()[-3],
+            "IMOTI 8 1 \"7\" \"12\" \"III\" 1998 2001 512.25 \"act\" \"15\" 03.04.2005 2 3 \"street 12\" @46");
 }
 
 TEST(Pad4ReaderTest, BlocksOutOfPlace) {

@@ -6,6 +6,7 @@
 #include "formatbank/base_q97_reader.h"
 #include "formatbank/date_time.h"
 #include "formatbank/tests/event_text.h"
+#include "formatbank/tests/general_path.h"
 #include "formatbank/tests/sinks.h"
 #include "formatbank/tests/test_files.h"
 
@@ -72,9 +73,10 @@ struct Q97Run {
   double refX, refY;
 };
 
+template <class Reader = Q97Recorder>
 Q97Run ReadQ97(const std::string& text, TProgressMngrBase* progress = nullptr) {
   test::ErrorList errors;
-  Q97Recorder reader(test::WriteText("run.q97", text), progress, &errors);
+  Reader reader(test::WriteText("run.q97", text), progress, &errors);
   reader.Execute();
   return {reader.events, errors.items, reader.RefX, reader.RefY};
 }
@@ -96,11 +98,15 @@ struct RecordCase {
 
 class Q97RecordTest : public testing::TestWithParam<RecordCase> {};
 
+// The letter lines of plain numbers are read in place; each case also read the general way.
 TEST_P(Q97RecordTest, CallbacksAndErrors) {
   const RecordCase& c = GetParam();
   const Q97Run run = ReadQ97(c.text);
   EXPECT_EQ(Records(run.events), c.records);
   EXPECT_EQ(run.errors, c.errors);
+  const Q97Run general = ReadQ97<test::GeneralPath<Q97Recorder>>(c.text);
+  EXPECT_EQ(Records(general.events), c.records);
+  EXPECT_EQ(general.errors, c.errors);
 }
 
 const RecordCase kRecords[] = {
@@ -165,6 +171,20 @@ const RecordCase kRecords[] = {
      "V 1 2 3 4\nREFERENCE 1 2\nV 6 2 3 4\n",
      {"V 1 2 4 3 null null ?", "V 6 2 4 3 null null ?"},
      {"105 2:1/2"}},
+    // Numbers as the general tokenizer cuts them: a letter after one makes a word of it, a plus
+    // sign or a leading point is no plain number but still one, a tab or two blanks are one, and
+    // a first number past 32 bits is none.
+    {"PointNumbersOfEveryForm",
+     "V -1 2  -3.25 4.000000001 7\nV 1 2 +3 .5\nV 1\t2 3 4\nV 1 2 3x 4\nV 12345678901 2 3 4\n",
+     {"V -1 2 4.000000001 -3.25 null null 7", "V 1 2 0.5 3 null null ?", "V 1 2 4 3 null null ?",
+      "V 1 2 4 ? null null ?", "V ? 2 4 3 null null ?"},
+     {"103 4:7/2"}},
+    // More tokens than any layout, and reals where the layout has integers.
+    {"PointLineLongerThanAnyLayout",
+     "V 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18\nV 1.5 2.5 3 4\n",
+     {"V 1 2 4 3 null null 7", "V ? ? 4 3 null null ?"},
+     {"103 1:13/2", "105 1:17/1", "105 1:19/1", "105 1:21/1", "105 1:24/1", "105 1:27/1", "105 1:30/1", "105 1:33/1",
+      "105 1:36/1", "105 1:39/1", "105 1:42/1", "105 1:45/1", "103 2:7/2"}},
     {"LastLineWithoutLineEnd", "V 1 2 3 4", {"V 1 2 4 3 null null ?"}, {}},
     {"LastLineCutShort", "V 1 2 3", {}, {"142 2:1/2"}},
 };

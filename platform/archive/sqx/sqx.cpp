@@ -1,8 +1,11 @@
 // The archiver library: the thirteen entry points over ZIP archives (libzip). The program loads it
 // by name and calls the file lists, the adding and the extracting; the rest answer that they are not
 // supported. A new archive is written beside the old one and renamed over it only when complete and
-// on the disk; so is each extracted file over the one of its name; an archive whose names leave the
-// target folder is refused before anything is written.
+// on the disk; so are the extracted files over those of their names, all of them once every entry
+// is written; an archive whose names leave the target folder is refused before anything is written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -11,12 +14,14 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/archive/sqx_records.h"
 #include "utils/atomic_save.h"
 #include "utils/exception.h"
+#include "utils/sync_points.h"
 #include "utils/write_failure.h"
 
 #define SQX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -121,35 +126,138 @@ std::int32_t Discard(zip_t* archive, const fs::path& partial, std::int32_t resul
   return result;
 }
 
-// The entry is saved whole over the file of its name, or that file stays as it was.
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, Progress& progress, std::uint64_t& done,
-               std::uint64_t total, std::int32_t& result) {
-  zip_file_t* entry = zip_fopen_index(archive, index, 0);
-  if (!entry) return (result = sqx::kErrReadArchive), false;
-  result = sqx::kOk;
-  int writeError = 0;
-  try {
-    atomic_save::File out(target);
-    std::vector<char> buffer(kCopyChunk);
+// The files of one extraction. Each entry is written to a temporary beside its target, and its
+// write-back starts at once, so that the disk works while the next entry is inflated. Only when
+// every entry is written do they reach the disk, together, and get renamed into place, each
+// folder synced once: a sync per file would wait for the disk two thousand times. A run that
+// stops or fails removes its temporaries and replaces no file.
+class Extraction {
+public:
+  Extraction() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    newFileMode_ = 0666 & ~mask;
+  }
+  ~Extraction() { Abandon(); }
+  Extraction(const Extraction&) = delete;
+  Extraction& operator=(const Extraction&) = delete;
+
+  // Makes the folders up to the file's (or the folder's own); false when one cannot be made.
+  bool MakeFolders(const fs::path& folder) {
+    std::error_code error;
+    for (fs::path f = folder; !f.empty() && !fs::exists(f, error) && !error; f = f.parent_path()) {
+      created_.insert(f);
+      changedFolders_.insert(f.parent_path());  // a new folder's entry lives in its parent
+    }
+    fs::create_directories(folder, error);
+    return !error;
+  }
+
+  // Writes the entry to a temporary for the target; false with the result (and errno after a
+  // failed write) when it cannot.
+  bool Write(zip_t* archive, zip_uint64_t index, const fs::path& target, Progress& progress, std::uint64_t& done,
+             std::uint64_t total, std::int32_t& result) {
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) return (result = sqx::kErrReadArchive), false;
+    result = sqx::kOk;
+    int writeError = 0;
+    const int fd = OpenTemporary(target);
+    if (fd < 0) writeError = errno;
     zip_int64_t got = 0;
-    while ((got = zip_fread(entry, buffer.data(), buffer.size())) > 0) {
-      out.Write({buffer.data(), static_cast<std::size_t>(got)});
-      done += static_cast<std::uint64_t>(got);
-      if (!progress.Percent(total ? static_cast<int>(done * kPercentAll / total) : kPercentAll)) {
-        result = sqx::kStopped;
+    while (!writeError && result == sqx::kOk && (got = zip_fread(entry, buffer_.data(), buffer_.size())) > 0) {
+      if (!WriteAll(fd, buffer_.data(), static_cast<std::size_t>(got))) {
+        writeError = errno;
         break;
       }
+      done += static_cast<std::uint64_t>(got);
+      if (!progress.Percent(total ? static_cast<int>(done * kPercentAll / total) : kPercentAll)) result = sqx::kStopped;
     }
-    if (result == sqx::kOk && got < 0) result = sqx::kErrReadArchive;
-    if (result == sqx::kOk) out.Commit();
-  } catch (const write_failure::Error& e) {
-    result = sqx::kErrWriteFile;
-    writeError = e.error();
+    if (!writeError && result == sqx::kOk && got < 0) result = sqx::kErrReadArchive;
+    zip_fclose(entry);
+    if (fd >= 0) {
+      // Not a sync: the kernel only begins to write the file out.
+      if (!writeError && result == sqx::kOk) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+      if (::close(fd) != 0 && !writeError) writeError = errno;
+    }
+    if (writeError) {
+      result = sqx::kErrWriteFile;
+      errno = writeError;
+    }
+    return result == sqx::kOk;
   }
-  zip_fclose(entry);
-  if (writeError) errno = writeError;
-  return result == sqx::kOk;
-}
+
+  // Every file written reaches the disk and takes its target's place; false with errno set when a
+  // step fails (the files renamed until then stay in place, each whole).
+  bool PutAllInPlace() {
+    for (const Pending& p : pending_) {
+      const int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return Fail(errno);
+      sync_points::Reached();
+      const int synced = ::fdatasync(fd) == 0 ? 0 : errno;
+      ::close(fd);
+      if (synced) return Fail(synced);
+    }
+    for (Pending& p : pending_) {
+      sync_points::Reached();
+      if (::rename(p.temp.c_str(), p.target.c_str()) != 0) return Fail(errno);
+      p.temp.clear();
+      changedFolders_.insert(p.target.parent_path());
+    }
+    for (const fs::path& folder : changedFolders_)
+      if (const int error = atomic_save::SyncFolderOf(folder / ".")) return Fail(error);
+    pending_.clear();
+    return true;
+  }
+
+  void Abandon() noexcept {
+    for (const Pending& p : pending_)
+      if (!p.temp.empty()) ::unlink(p.temp.c_str());
+    pending_.clear();
+  }
+
+private:
+  struct Pending {
+    fs::path temp, target;
+  };
+
+  // A temporary named as a save's (atomic_save), so that one a killed run left is removed by the
+  // next save of the file; -1 when it cannot be made. A folder this run made holds none yet.
+  int OpenTemporary(const fs::path& target) {
+    if (!created_.contains(target.parent_path())) atomic_save::RemoveStale(target);
+    std::string temp = target.string() + std::string(atomic_save::kTempMark) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    pending_.push_back({temp, target});
+    // The permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
+    struct stat old {};
+    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode_);
+    return fd;
+  }
+
+  static bool WriteAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd, bytes, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      bytes += n, size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Fail(int error) {
+    Abandon();
+    errno = error;
+    return false;
+  }
+
+  std::vector<char> buffer_ = std::vector<char>(kCopyChunk);
+  std::vector<Pending> pending_;
+  std::set<fs::path> created_;
+  std::set<fs::path> changedFolders_;
+  mode_t newFileMode_ = 0;
+};
 
 }  // namespace
 
@@ -252,6 +360,7 @@ SQX_EXPORT std::int32_t SqxExtractFiles(const char* archiveName, sqx::FileList* 
     if (stat.valid & ZIP_STAT_SIZE) total += stat.size;
   }
   Progress progress(callback, userData);
+  Extraction extraction;
   std::uint64_t done = 0;
   std::int32_t result = sqx::kOk;
   for (const auto& [index, name] : entries) {
@@ -260,16 +369,15 @@ SQX_EXPORT std::int32_t SqxExtractFiles(const char* archiveName, sqx::FileList* 
       break;
     }
     const fs::path file = target / fs::path(name).lexically_normal();
-    std::error_code made;
     const bool folder = name.back() == '/' || name.back() == '\\';
-    fs::create_directories(folder ? file : file.parent_path(), made);
-    if (made) {
+    if (!extraction.MakeFolders(folder ? file : file.parent_path())) {
       result = sqx::kErrWriteFile;
       break;
     }
-    if (!folder && !CopyEntry(archive, index, file, progress, done, total, result)) break;
+    if (!folder && !extraction.Write(archive, index, file, progress, done, total, result)) break;
   }
   zip_discard(archive);
+  if (result == sqx::kOk && !extraction.PutAllInPlace()) result = sqx::kErrWriteFile;
   return result;
 }
 

@@ -1,7 +1,10 @@
 // The archiver through its binding: round trips of folders, stops at a chosen call-back, files that
 // cannot be added, a disk that fills up, extraction over old files, crafted archives whose names
 // leave the target, and a library lacking an entry.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -142,7 +145,8 @@ TEST_F(SqxTest, AStopAtAnyCallBackEndsTheRunWithItsCodeAndLeavesNoPartialArchive
 }
 
 // Extracting over files of the same names: each is replaced whole, or stays as it was when the run
-// stops or cannot write it, and no temporary stays beside.
+// stops or cannot write it, and no temporary stays beside. A run that does not end replaces none:
+// the files written before the stop wait for the rest.
 TEST_F(SqxTest, AnExtractedFileReplacesTheOldOneWholeOrLeavesIt) {
   Counter archived;
   const fs::path archive = root_ / "map.sqx";
@@ -168,6 +172,7 @@ TEST_F(SqxTest, AnExtractedFileReplacesTheOldOneWholeOrLeavesIt) {
     Counter counter{0, stopAt};
     EXPECT_EQ(Extract(archive, target, counter), sqx::kStopped) << stopAt;
     expectEachOldOrNew("stop at " + std::to_string(stopAt));
+    for (const auto& [name, bytes] : Contents(target)) EXPECT_EQ(bytes, "old " + name) << "stop at " << stopAt;
   }
   old();
   fs::remove(target / "000" / "CH.db");
@@ -176,6 +181,36 @@ TEST_F(SqxTest, AnExtractedFileReplacesTheOldOneWholeOrLeavesIt) {
   EXPECT_EQ(Extract(archive, target, blocked), sqx::kErrWriteFile);
   EXPECT_TRUE(fs::is_directory(target / "000" / "CH.db" / "inside"));
   expectEachOldOrNew("a folder in the place of a file");
+}
+
+// An extracted file takes the permissions of the one it replaces, a new one those of a new file;
+// a temporary that a killed run left beside a file is removed, one of a living save is not.
+TEST_F(SqxTest, ExtractedFilesKeepTheOldPermissionsAndLeaveNoStaleTemporary) {
+  Counter archived;
+  const fs::path archive = root_ / "map.sqx";
+  ASSERT_EQ(Archive(archive, archived), sqx::kOk);
+  const fs::path target = root_ / "over";
+  Write(target / "Map.tvm", "old");
+  fs::permissions(target / "Map.tvm", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const fs::path stale = target / ("Map.tvm" + std::string(atomic_save::kTempMark) + "abcdef");
+  Write(stale, "left by a killed run");
+  const fs::path living = target / "000" / ("CH.db" + std::string(atomic_save::kTempMark) + "ghijkl");
+  Write(living, "a save under way");
+  const int livingFd = ::open(living.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(livingFd, 0);
+  ASSERT_TRUE(atomic_save::TryLockWhole(livingFd));
+  Counter counter;
+  ASSERT_EQ(Extract(archive, target, counter), sqx::kOk);
+  ::close(livingFd);
+  EXPECT_EQ(fs::status(target / "Map.tvm").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(target / "000" / "CH.db").permissions() & fs::perms::all), 0666 & ~mask);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(living));
+  fs::remove(living);
+  EXPECT_EQ(Contents(target), Contents(source_));
 }
 
 TEST_F(SqxTest, AFileThatCannotBeAddedFailsTheRunByNameAndKeepsTheOldArchive) {
