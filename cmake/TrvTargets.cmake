@@ -2,11 +2,42 @@
 
 # trv_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library whose headers are included from the repository root.
+# A unit whose form is laid out in Qt Designer has the form beside it, under its own name
+# (map_print_dlg.ui beside map_print_dlg.cpp), and includes the ui_map_print_dlg.h that uic makes of it.
 function(trv_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  # Once the whole tree is read, so that the units target_sources adds from subfolders count too; the
+  # deferred call's arguments are read when it runs, hence the name written into the code.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL trv_add_forms [[${name}]])")
+endfunction()
+
+# trv_add_forms(<target>)
+# The Qt Designer forms beside the target's units, compiled by uic.
+function(trv_add_forms target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(forms)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.cpp$")
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+      string(REGEX REPLACE "\\.cpp$" ".ui" form ${path})
+      if(EXISTS ${form})
+        list(APPEND forms ${form})
+      endif()
+    endif()
+  endforeach()
+  if(forms)
+    # uic runs on the forms that the units and their headers include (ui_<name>.h); the forms are
+    # not listed as sources, which would declare their headers where the includes do not look.
+    set_target_properties(${target} PROPERTIES AUTOUIC ON)
+    # A dialog's header includes its form's ui_<name>.h, as QGIS's do: the targets that include the
+    # header find it too.
+    get_target_property(build_folder ${target} BINARY_DIR)
+    target_include_directories(${target} PUBLIC ${build_folder}/${target}_autogen/include)
+  endif()
 endfunction()
 
 # trv_add_test_headers()
