@@ -2,11 +2,51 @@
 
 # trv_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # A shared library whose headers are included from the repository root.
+# A unit whose form is laid out in Qt Designer has the form beside it, under its own name
+# (map_print_dlg.ui beside map_print_dlg.cpp), and includes the ui_map_print_dlg.h that uic makes of it.
 function(trv_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  # Once the library's folder is read, so that the units target_sources adds there and from its
+  # subfolders count too; the deferred call's arguments are read when it runs, hence the name
+  # written into the code.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL trv_add_forms [[${name}]])")
+endfunction()
+
+# trv_add_forms(<target>)
+# The Qt Designer forms beside the target's units, each made by uic into the ui_<form>.h of the
+# target's folder of forms, again whenever the form changes. A dialog's header includes it, as
+# QGIS's do, so the targets that include the header find the folder too.
+function(trv_add_forms target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(made ${CMAKE_CURRENT_BINARY_DIR}/${target}_forms)
+  set(headers)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+    string(REGEX REPLACE "\\.cpp$" ".ui" form ${path})
+    if(NOT EXISTS ${form})
+      continue()
+    endif()
+    get_filename_component(stem ${form} NAME_WE)
+    add_custom_command(OUTPUT ${made}/ui_${stem}.h
+                       COMMAND Qt6::uic -o ${made}/ui_${stem}.h ${form}
+                       DEPENDS ${form} Qt6::uic
+                       COMMENT "uic ${stem}.ui")
+    list(APPEND headers ${made}/ui_${stem}.h)
+  endforeach()
+  if(headers)
+    # A target of their own, which waits for nothing: as a source of the library they would wait
+    # for every library it links to be built.
+    add_custom_target(${target}_forms DEPENDS ${headers})
+    add_dependencies(${target} ${target}_forms)
+    target_include_directories(${target} PUBLIC ${made})
+  endif()
 endfunction()
 
 # trv_add_test_headers()

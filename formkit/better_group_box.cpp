@@ -27,6 +27,11 @@ void TBetterGroupBox::SetEnable(bool checked) {
   ChangeEnableState();
 }
 
+void TBetterGroupBox::SetEnableMark(bool checked) {
+  checked_ = checked;
+  update();
+}
+
 void TBetterGroupBox::ChangeEnableState() {
   for (QWidget* child : childControls()) child->setEnabled(checked_);
   update();

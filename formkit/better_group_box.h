@@ -16,6 +16,9 @@ public:
 
   bool Checked() const { return checked_; }
   void SetEnable(bool checked);
+  // The check alone, the controls inside left as they are: the state a form laid out with the box
+  // empty starts in, as one built in code did, its controls added after the check was set.
+  void SetEnableMark(bool checked);
   bool Minimized() const { return minimized_; }
   void SetMinimized(bool minimized);
   bool CaptionCenter() const { return captionCenter_; }

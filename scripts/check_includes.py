@@ -9,7 +9,9 @@ directly or through the project's headers, or one of SHOWN, which show a window 
 interface): the data never shows a window. No two components of one library (a header with the
 unit of its name) include each other, directly or round a cycle, but in a library that
 CYCLES_LEFT names with the reason; an exception whose library holds no cycle any more is a fault.
-Inside the libraries of the registers the family folders stand on floors too (FAMILIES, lowest
+A form laid out in Qt Designer is included as the ui_<form>.h that uic makes of it in the build
+tree: the form <form>.ui lies beside the file that includes it, and the header counts as a widget
+header. Inside the libraries of the registers the family folders stand on floors too (FAMILIES, lowest
 first): a family includes nothing of a family above its own, nor of another family of its floor,
 but for the includes FAMILY_LEFT names with the reason; an exception that is gone is a fault.
 
@@ -105,6 +107,8 @@ FAMILY_LEFT = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
+# The header uic makes of a Qt Designer form, in the build tree of the library that holds the form.
+FORM_INCLUDE = re.compile(r'^\s*#\s*include\s+"ui_([a-z0-9_]+)\.h"', re.M)
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s+<(?:QtWidgets/)?([A-Za-z0-9_]+)>", re.M)
 
 
@@ -256,7 +260,7 @@ class WidgetHeaders:
         self.known[path] = False  # a cycle of headers adds nothing
         full = os.path.join(self.root, path)
         text = open(full, encoding="utf-8").read() if os.path.isfile(full) else ""
-        found = any(n in self.qt_widgets for n in SYSTEM_INCLUDE.findall(text)) or \
+        found = any(n in self.qt_widgets for n in SYSTEM_INCLUDE.findall(text)) or bool(FORM_INCLUDE.search(text)) or \
             any(self.includes_widgets(h) for h in INCLUDE.findall(text))
         self.known[path] = found
         return found
@@ -313,6 +317,12 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
             if bare:
                 faults.extend(f"{where}: includes the Qt widget <{name}> on the floor {own[0][1]}, which has no widgets"
                               for name in SYSTEM_INCLUDE.findall(text) if name in qt_widgets)
+            for form in FORM_INCLUDE.findall(text):
+                if not os.path.isfile(os.path.join(root, folder, form + ".ui")):
+                    faults.append(f"{where}: includes \"ui_{form}.h\", whose form {form}.ui does not lie beside it")
+                elif bare:
+                    faults.append(f"{where}: includes the form \"ui_{form}.h\" on the floor {own[0][1]}, "
+                                  f"which has no widgets")
             for header in INCLUDE.findall(text):
                 owners = owners_in(root, targets, os.path.dirname(header), os.path.basename(header))
                 if owners and not allowed.intersection(owners):
@@ -342,9 +352,11 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
 # A tree of five libraries on three floors. low is linked publicly by mid, top links mid; side is
 # linked by nobody, so top may include low (through mid's public link) but not side. low links
 # top and includes it, which runs up a floor. panel is a widget library whose panel.h includes a
-# Qt widget through its frame.h; mid links it but stands on a floor without widgets, where it
-# may include panel's pen.h but neither panel.h nor a Qt widget of its own, nor low's box.h, which
-# shows a window behind a plain interface. panel's folder holds pens too, a library of its own
+# Qt widget through its frame.h, and whose panel.cpp and plate.h include the header uic makes of the
+# form panel.ui beside them, panel.cpp also that of a form that is not there; mid links it but stands
+# on a floor without widgets, where it may include panel's pen.h but neither panel.h, plate.h, a form
+# of its own (mid.ui) nor a Qt widget of its own, nor low's box.h, which shows a window behind a plain
+# interface. panel's folder holds pens too, a library of its own
 # without widgets that may include nothing of panel. top's parts/ folder
 # comes through target_sources in its own CMakeLists.txt: its part.cpp must link what it includes
 # too, and part and top include each other, a cycle. So do base's one.h and two.h on the bottom
@@ -366,14 +378,17 @@ SAMPLE = {
     "loose/loose.cpp": "",
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
     "mid/mid.cpp": '#include <QLabel>\n#include "low/box.h"\n#include "low/low.h"\n#include "panel/pen.h"\n'
-                   '#include "panel/panel.h"\n',
+                   '#include "panel/panel.h"\n#include "panel/plate.h"\n#include "ui_mid.h"\n',
+    "mid/mid.ui": "<ui/>\n",
     "panel/CMakeLists.txt": "trv_add_library(pens SOURCES pen.cpp)\n"
                             "trv_add_library(panel SOURCES frame.h panel.cpp PUBLIC_LIBS pens)\n",
     "panel/frame.h": "#include <QWidget>\n",
     "panel/pen.h": "#include <QPen>\n",
     "panel/pen.cpp": '#include "panel/pen.h"\n#include "panel/panel.h"\n',
     "panel/panel.h": '#include "panel/frame.h"\n',
-    "panel/panel.cpp": '#include "panel/panel.h"\n',
+    "panel/panel.cpp": '#include "panel/panel.h"\n#include "ui_panel.h"\n#include "ui_sheet.h"\n',
+    "panel/panel.ui": "<ui/>\n",
+    "panel/plate.h": '#include "ui_panel.h"\n',
     "side/CMakeLists.txt": "add_library(side INTERFACE)\n",
     "side/side.h": "",
     "top/CMakeLists.txt": "trv_add_library(top SOURCES top.cpp PRIVATE_LIBS mid)  # not side\n",
@@ -412,8 +427,11 @@ def self_test():
     expected = ['loose: a folder of code that no library or program owns',
                 'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
+                'mid/mid.cpp: includes the form "ui_mid.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "low/box.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
+                'mid/mid.cpp: includes the widget header "panel/plate.h" on the floor middle, which has no widgets',
+                'panel/panel.cpp: includes "ui_sheet.h", whose form sheet.ui does not lie beside it',
                 'panel/pen.cpp: includes "panel/panel.h" of panel, which target pens does not link',
                 'top/top.cpp: includes "side/side.h" of side, which target top does not link',
                 'top/parts/part.cpp: includes "side/side.h" of side, which target top does not link',

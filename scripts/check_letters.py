@@ -3,9 +3,10 @@
 
 A Latin "e", "a", "K" or "T" typed into a Bulgarian word looks right on screen and breaks every
 search, sort and spelling check that meets it. The texts are the string literals of the C++ sources
-(the tests' own fixtures, which mix the scripts on purpose to test the code pages, are left out) and
-the text files of resources/. Usage: check_letters.py [root]
+(the tests' own fixtures, which mix the scripts on purpose to test the code pages, are left out), the
+strings of the Qt Designer forms and the text files of resources/. Usage: check_letters.py [root]
 """
+import html
 import pathlib
 import re
 import subprocess
@@ -14,6 +15,8 @@ import sys
 # An escape sequence inside a literal ends a word: "\nНяма" is no word "nНяма".
 ESCAPE = re.compile(r"\\(?:x[0-9A-Fa-f]+|u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|[0-7]{1,3}|.)", re.S)
 WORD = re.compile(r"[^\W\d_]+")
+# A text of a form: the <string> elements of its properties and items, on one line as uic's files hold them.
+FORM_STRING = re.compile(r"<string(?: [^>]*)?>([^<]*)</string>")
 # A string or character literal (raw strings included), or a comment, which is passed over.
 TOKEN = re.compile(
     r'//[^\n]*|/\*.*?\*/'
@@ -65,6 +68,10 @@ def main():
         source = path.read_text(encoding="utf-8", errors="replace")
         for line, text in literals(source):
             faults += [f"{path.relative_to(root)}:{line}: {word}" for word in mixed_words(text)]
+    for path in tracked(root, ["*.ui"]):
+        for line, text in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            for string in FORM_STRING.findall(text):
+                faults += [f"{path.relative_to(root)}:{line}: {word}" for word in mixed_words(html.unescape(string))]
     for path in tracked(root, ["resources/*.txt", "resources/*.ini"]):
         for line, text in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             faults += [f"{path.relative_to(root)}:{line}: {word}" for word in mixed_words(text)]

@@ -32,8 +32,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -64,6 +66,8 @@
 #include "app/shell/document/layer_kind_table.h"
 #include "app/shell/document/map_document.h"
 #include "app/shell/helpers/program_paths.h"
+#include "formkit/clf_data.h"
+#include "formkit/clf_selector.h"
 #include "formkit/hint_list_box.h"
 #include "formkit/tests/shown_whole.h"
 #include "platform/db/query.h"
@@ -697,6 +701,82 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
                                   << "\nwalked: " << ::testing::PrintToString(walker.dialogs);
 }
 
+// The room a line box leaves round its text: its size hint holds its frame and margins round the 17
+// characters "x" it is made for; the cursor after the last character takes a pixel or two.
+int RoundText(const QLineEdit& box) {
+  return box.sizeHint().width() - box.fontMetrics().horizontalAdvance(QString(17, 'x')) + 4;
+}
+
+// The owner chosen for a new right and the value typed into a sketch's free field show whole, on
+// the register window as the user maximises it and on the sketch's dialog as its command opens it.
+TEST_F(DialogWalkAtScreen, AnOwnerAndASketchValueOfRealLengthShowWhole) {
+  EnsureMap();
+  CMapDocument& map = *manager_->Document;
+  AddRecords(map);
+  auto& cadastre = *map.RegisterOf<CSDCadaster>(kCadastreLid);
+  TSDPersonData owner;
+  owner.person = "7501011234", owner.name = "Александра Константинова Христозова-Попиванова", owner.subtype = 1;
+  const std::int32_t ownerId = cadastre.Persons().AddPerson(owner);
+
+  QMdiSubWindow* child = OpenRegister(kCadastreLid);
+  ASSERT_NE(child, nullptr);
+  child->showMaximized();
+  auto* window = dynamic_cast<TSemanticDataViewWnd*>(child->widget());
+  ASSERT_NE(window, nullptr);
+  window->ShowImotPrava(records_.land);
+  Settle();
+  auto* picker = window->findChild<TClfSelector*>("clfPersons");
+  ASSERT_NE(picker, nullptr);
+  TClfData key;
+  key.ID = ownerId;
+  picker->SelectClf(key);
+  Settle();
+  const QLineEdit& name = *picker->TextBox();
+  ASSERT_TRUE(name.text().contains(QString::fromStdString(owner.name))) << name.text().toStdString();
+  EXPECT_GE(name.width(), name.fontMetrics().horizontalAdvance(name.text()) + RoundText(name))
+      << "the owner picker cuts " << name.text().toStdString();
+
+  // A recipient, typed into the sketch's free fields, shows whole in its cell.
+  const QString recipient = QString::fromUtf8("Александра Константинова Христозова-Попиванова, гр. Пловдив");
+  bool looked = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    look.stop();
+    looked = true;
+    auto* grid = dialog->findChild<QTableWidget*>("gridUserFields");
+    if (!grid || grid->rowCount() == 0) {
+      ADD_FAILURE() << "no free fields in " << Name(dialog);
+    } else {
+      int row = 0;
+      while (row + 1 < grid->rowCount() && grid->item(row, 0)->text() != QString::fromUtf8("Получател")) ++row;
+      grid->item(row, 1)->setText(recipient);
+      Settle();
+      const int needed = grid->fontMetrics().horizontalAdvance(recipient) +
+                         2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 2;
+      EXPECT_GE(grid->columnWidth(1), needed) << "the value column cuts the recipient";
+      EXPECT_LE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width())
+          << "the value column reaches past the grid's edge";
+    }
+    dialog->reject();
+  });
+  look.start(1);
+  auto* reports = window_->findChild<QMenu*>("mnuReports");
+  auto* word = window_->findChild<QMenu*>("miRepsWord");
+  ASSERT_TRUE(reports && word);
+  emit reports->aboutToShow();
+  Settle();
+  const QList<QAction*> documents = word->actions();
+  const auto sketch = std::find_if(documents.begin(), documents.end(),
+                                   [](const QAction* a) { return a->text() == QString::fromUtf8("Скица на имот"); });
+  ASSERT_NE(sketch, documents.end()) << "no sketch among the Word documents";
+  (*sketch)->trigger();
+  Settle();
+  look.stop();
+  EXPECT_TRUE(looked) << "the sketch's command showed no dialog";
+}
+
 TEST(DialogWalk, AtBothScreenSizes) {
   program_test::EnsureApplication();
   const fs::path folder = fs::temp_directory_path() / ("trv_dialog_walk_" + std::to_string(::getpid()));
@@ -720,7 +800,8 @@ TEST(DialogWalk, AtBothScreenSizes) {
     const std::string output = walk.readAll().toStdString();
     EXPECT_EQ(walk.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(walk.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    // Both ran, the walk and the long values, none of them skipped.
+    EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
   }
   fs::remove_all(folder);
 }

@@ -1,21 +1,13 @@
 // The transformation dialog of the control points.
 #include "edkit/transform/rt_params_dlg.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "edkit/edit_frame.h"
 #include "edkit/edkit_strings.h"
@@ -37,13 +29,6 @@ const char* const kTitles[kColumns - 1] = {
     "Грешка dX", "Грешка dY"};
 const char kFewPoints[] = "Изберете поне три точки";
 
-QLineEdit* ErrorEdit(QWidget* owner, QFormLayout* form, const char* name, const char* label) {
-  auto* edit = Named(new QLineEdit(owner), name);
-  edit->setReadOnly(true);
-  form->addRow(label, edit);
-  return edit;
-}
-
 std::vector<TUPoint> Points(const TLocalArray<TUPoint, 0>* list) {
   return list ? std::vector<TUPoint>(list->begin(), list->end()) : std::vector<TUPoint>{};
 }
@@ -54,78 +39,17 @@ TRTParamsDlg::TRTParamsDlg(QWidget* owner, TLocalArray<TUPoint, 0>* targets, TLo
     : QDialog(owner),
       targets_(targets && sources ? targets : nullptr),
       sources_(targets && sources ? sources : nullptr) {
-  setObjectName("TRTParamsDlg");
-  setWindowTitle("Трансформация");
-  gridPoints = Named(new QTableWidget(1, kColumns, this), "gridPoints");
-  gridPoints->horizontalHeader()->hide();
-  gridPoints->verticalHeader()->hide();
+  setupUi(this);
+  gridPoints->setRowCount(1);
+  gridPoints->setColumnCount(kColumns);
   gridPoints->verticalHeader()->setDefaultSectionSize(kRowHeight);
   gridPoints->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
   gridPoints->setColumnWidth(0, kNumberColumnWidth);
-  gridPoints->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridPoints->setSelectionMode(QAbstractItemView::SingleSelection);
-  gridPoints->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridPoints->setContextMenuPolicy(Qt::CustomContextMenu);
   for (int c = 0; c < kColumns - 1; ++c) gridPoints->setItem(0, c, new QTableWidgetItem(kTitles[c]));
   gridPoints->installEventFilter(this);
-
-  auto* errors = new QGroupBox("Средно квадратична грешка:", this);
-  auto* errorForm = new QFormLayout(errors);
-  edTotalDiff = ErrorEdit(errors, errorForm, "edTotalDiff", "Обща:");
-  edXDiff = ErrorEdit(errors, errorForm, "edXDiff", "X:");
-  edYDiff = ErrorEdit(errors, errorForm, "edYDiff", "Y:");
-
-  gbTransformType = Named(new QGroupBox("Трансформация:", this), "gbTransformType");
-  rbTransAph = Named(new QRadioButton("Афинна", gbTransformType), "rbTransAph");
-  rbTransHel = Named(new QRadioButton("Хелмерт", gbTransformType), "rbTransHel");
-  rbTransAph->setChecked(true);
-  auto* kindLayout = new QVBoxLayout(gbTransformType);
-  kindLayout->addWidget(rbTransAph);
-  kindLayout->addWidget(rbTransHel);
-
-  gbTransformRange = Named(new QGroupBox("Област, която да се трансформира", this), "gbTransformRange");
-  rbWhole = Named(new QRadioButton("Цяло изображение", gbTransformRange), "rbWhole");
-  rbPointsExtent =
-      Named(new QRadioButton("Обхващащ правоъгълник на избраните точки", gbTransformRange), "rbPointsExtent");
-  rbWindow = Named(new QRadioButton("Избор на прозорец", gbTransformRange), "rbWindow");
-  rbWhole->setChecked(true);
-  auto* areaLayout = new QVBoxLayout(gbTransformRange);
-  for (QRadioButton* rb : {rbWhole, rbPointsExtent, rbWindow}) areaLayout->addWidget(rb);
-
-  cbOnlySelected = Named(new QCheckBox("Трансформация само на избраните примитиви", this), "cbOnlySelected");
-  cbOnlySelected->setVisible(false);
-
-  auto* matrix = new QGroupBox("Матрица на трансформация", this);
-  bnLoadMatrix = Named(new QPushButton("Зареди", matrix), "bnLoadMatrix");
-  bnSaveMatrix = Named(new QPushButton("Съхрани", matrix), "bnSaveMatrix");
-  auto* matrixLayout = new QHBoxLayout(matrix);
-  matrixLayout->addWidget(bnLoadMatrix);
-  matrixLayout->addWidget(bnSaveMatrix);
-
-  bnSaveToFile = Named(new QPushButton("Съхрани...", this), "bnSaveToFile");
-  bnOK = Named(new QPushButton("OK", this), "bnOK");
-  bnOK->setDefault(true);
-  bnCancel = Named(new QPushButton("Отказ", this), "bnCancel");
-
   popupMenu = Named(new QMenu(this), "popupMenu");
   miChangeCoords = popupMenu->addAction("Промяна геод. координати");
   popupMenu->setDefaultAction(miChangeCoords);
-
-  auto* side = new QVBoxLayout;
-  for (QWidget* w :
-       {static_cast<QWidget*>(errors), static_cast<QWidget*>(gbTransformType), static_cast<QWidget*>(gbTransformRange),
-        static_cast<QWidget*>(cbOnlySelected), static_cast<QWidget*>(matrix)})
-    side->addWidget(w);
-  side->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(bnSaveToFile);
-  buttons->addStretch();
-  buttons->addWidget(bnOK);
-  buttons->addWidget(bnCancel);
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(gridPoints, 0, 0);
-  layout->addLayout(side, 0, 1);
-  layout->addLayout(buttons, 1, 0, 1, 2);
 
   const bool hasLists = sources_ != nullptr;
   rbPointsExtent->setVisible(hasLists);

@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "edkit/transform/control_point_fit.h"
+#include "ui_rt_params_dlg.h"
 #include "utils/coordinates.h"
 #include "utils/local_array.h"
 
 class QAction;
-class QGroupBox;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QCheckBox;
-class QTableWidget;
 
-class TRTParamsDlg : public QDialog {
+// The form is laid out in rt_params_dlg.ui.
+class TRTParamsDlg : public QDialog, public Ui::TRTParamsDlg {
 public:
   enum TCloseState { kClosedOK = 0, kCancelled = 1, kWindowRequested = 2 };
   enum TArea { kWholeImage = 0, kPointsExtent = 1, kDrawnWindow = 2 };
@@ -47,23 +43,6 @@ public:
   std::vector<bool> Used() const { return used_; }
   const control_points::TFitResult& FitResult() const { return fit_; }
 
-  QTableWidget* gridPoints;
-  QLineEdit* edTotalDiff;
-  QLineEdit* edXDiff;
-  QLineEdit* edYDiff;
-  QGroupBox* gbTransformType;
-  QRadioButton* rbTransAph;
-  QRadioButton* rbTransHel;
-  QGroupBox* gbTransformRange;
-  QRadioButton* rbWhole;
-  QRadioButton* rbPointsExtent;
-  QRadioButton* rbWindow;
-  QCheckBox* cbOnlySelected;
-  QPushButton* bnLoadMatrix;
-  QPushButton* bnSaveMatrix;
-  QPushButton* bnSaveToFile;
-  QPushButton* bnOK;
-  QPushButton* bnCancel;
   QMenu* popupMenu;
   QAction* miChangeCoords;
 

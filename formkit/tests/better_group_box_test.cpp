@@ -1,5 +1,5 @@
-// The group box: the enable box switches the controls inside, the roll-up button keeps the height,
-// the radio index, the caption's place in the painted frame line, and the box by the keyboard.
+// The group box: the enable box switches the controls inside (its mark alone leaves them), the roll-up button keeps the
+// height, the radio index, the caption's place in the painted frame line, and the box by the keyboard.
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -49,6 +49,21 @@ TEST_F(GroupBox, EnableBoxSwitchesTheChildrenAndOnlyAClickTellsSo) {
   EXPECT_EQ(box.CaptionLeft(), 8);
   box.SetCaptionCenter(true);
   EXPECT_EQ(box.CaptionLeft(), (240 - box.fontMetrics().horizontalAdvance("Рамка")) / 2);
+}
+
+// The state a form starts in: the check off, the controls as the form made them, switched only by
+// the user's click, which turns them on with the check and off again with the next one.
+TEST_F(GroupBox, TheMarkAloneLeavesTheChildrenUntilTheUserSwitches) {
+  box.SetEnableMark(false);
+  EXPECT_FALSE(box.Checked());
+  for (auto* rb : radios) EXPECT_TRUE(rb->isEnabled());
+  EXPECT_EQ(checks, 0);
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(box.Checked());
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(box.Checked());
+  for (auto* rb : radios) EXPECT_FALSE(rb->isEnabled());
+  EXPECT_EQ(checks, 2);
 }
 
 TEST_F(GroupBox, TabReachesTheEnableBoxAndSpaceSwitchesIt) {

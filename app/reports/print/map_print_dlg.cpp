@@ -113,29 +113,6 @@ int WholeScale(const QString& text) { return ReadWhole(text.toStdString()).value
 
 double DecimalOr(const QString& text, double fallback) { return ReadDecimal(text.toStdString()).value_or(fallback); }
 
-QLineEdit* NamedEdit(QWidget* parent, const char* name, const QString& text = {}) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-TBetterGroupBox* Group(QWidget* parent, const char* name, const char* title, bool checked) {
-  auto* group = new TBetterGroupBox(parent);
-  group->setObjectName(name);
-  group->setTitle(title);
-  group->SetShowMinimizeBtn(false);
-  group->SetEnable(checked);
-  return group;
-}
-
-// A label, its field and the field's unit in a row of the grid.
-void Row(QGridLayout* grid, int row, const char* label, QWidget* field, const char* unit = nullptr) {
-  QWidget* parent = grid->parentWidget();
-  grid->addWidget(new QLabel(label, parent), row, 0);
-  grid->addWidget(field, row, 1);
-  if (unit) grid->addWidget(new QLabel(unit, parent), row, 2);
-}
-
 // The ground size in metres of a printed size typed in mm, or 0 when it does not read.
 double GroundOf(int scale, const QString& mm) { return scale * 0.001 * ReadDecimal(mm.toStdString()).value_or(0); }
 
@@ -264,159 +241,24 @@ struct TMapPrintDlg::Job {
 };
 
 TMapPrintDlg::TMapPrintDlg(QWidget* owner) : QDialog(owner) {
-  setObjectName("TMapPrintDlg");
-  setWindowTitle("Отпечатване на карта");
-  resize(548, 295);
-  BuildForm();
+  setupUi(this);
+  ConnectForm();
   UpdateActions();
 }
 
 TMapPrintDlg::~TMapPrintDlg() = default;
 
-void TMapPrintDlg::BuildForm() {
-  auto* columns = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
-
-  gbRegion = Group(this, "gbRegion", "Избор на регион", true);
-  auto* region = new QGridLayout(gbRegion);
-  rbRegionWindow = new QRadioButton("Избор на ", gbRegion);
-  rbRegionWindow->setObjectName("rbRegionWindow");
-  rbRegionWindow->setChecked(true);
-  acSelectRegion = new QAction("Прозорец >>", this);
-  acSelectRegion->setObjectName("acSelectRegion");
-  bnSelectRegion = new QPushButton(acSelectRegion->text(), gbRegion);
-  bnSelectRegion->setObjectName("bnSelectRegion");
-  rbMapSheet = new QRadioButton("Картен лист:", gbRegion);
-  rbMapSheet->setObjectName("rbMapSheet");
-  edMapSheet = NamedEdit(gbRegion, "edMapSheet");
-  region->addWidget(rbRegionWindow, 0, 0);
-  region->addWidget(bnSelectRegion, 0, 1);
-  region->addWidget(rbMapSheet, 1, 0);
-  region->addWidget(edMapSheet, 1, 1);
-  left->addWidget(gbRegion);
-
-  auto* scaleBox = new QGroupBox("Мащаб:", this);
-  scaleBox->setObjectName("GroupBox3");
-  auto* scaleRow = new QHBoxLayout(scaleBox);
-  scaleRow->addWidget(new QLabel("1 :", scaleBox));
-  edScale = NamedEdit(scaleBox, "edScale");
-  scaleRow->addWidget(edScale);
-  left->addWidget(scaleBox);
-
-  gbSize = Group(this, "gbSize", "Размери:", false);
-  auto* size = new QGridLayout(gbSize);
-  edWidth = NamedEdit(gbSize, "edWidth");
-  edHeight = NamedEdit(gbSize, "edHeight");
-  edWidth->setReadOnly(true);
-  edHeight->setReadOnly(true);
-  lbWidth = new QLabel(gbSize);
-  lbWidth->setObjectName("lbWidth");
-  lbHeight = new QLabel(gbSize);
-  lbHeight->setObjectName("lbHeight");
-  acSelRegSize = new QAction("...", this);
-  acSelRegSize->setObjectName("acSelRegSize");
-  btnSelRegSize = new QPushButton("...", gbSize);
-  btnSelRegSize->setObjectName("btnSelRegSize");
-  btnSelRegSize->setToolTip("Посочете начална точка на прозорец");
-  Row(size, 0, "Ширина:", edWidth, "[мм]");
-  size->addWidget(lbWidth, 1, 1);
-  Row(size, 2, "Височина:", edHeight, "[мм]");
-  size->addWidget(lbHeight, 3, 1);
-  size->addWidget(btnSelRegSize, 0, 3, 4, 1);
-  left->addWidget(gbSize);
-
-  grpCoords = Group(this, "grpCoords", "Координати", true);
-  auto* coords = new QGridLayout(grpCoords);
-  edXMin = NamedEdit(grpCoords, "edXMin");
-  edYMin = NamedEdit(grpCoords, "edYMin");
-  edXMax = NamedEdit(grpCoords, "edXMax");
-  edYMax = NamedEdit(grpCoords, "edYMax");
-  coords->addWidget(new QLabel("Долен ляв ъгъл:", grpCoords), 0, 0, 1, 4);
-  coords->addWidget(new QLabel("X:", grpCoords), 1, 0);
-  coords->addWidget(edXMin, 1, 1);
-  coords->addWidget(new QLabel("Y:", grpCoords), 1, 2);
-  coords->addWidget(edYMin, 1, 3);
-  coords->addWidget(new QLabel("Горен десен ъгъл:", grpCoords), 2, 0, 1, 4);
-  coords->addWidget(new QLabel("X:", grpCoords), 3, 0);
-  coords->addWidget(edXMax, 3, 1);
-  coords->addWidget(new QLabel("Y:", grpCoords), 3, 2);
-  coords->addWidget(edYMax, 3, 3);
-  left->addWidget(grpCoords);
-
-  auto* frameBox = new QGroupBox("Рамка", this);
-  frameBox->setObjectName("grpFrame");
-  grpFrame = frameBox;
-  auto* frameRow = new QHBoxLayout(frameBox);
-  cbFramesList = new QComboBox(frameBox);
-  cbFramesList->setObjectName("cbFramesList");
-  cbFramesList->addItem("Без рамка");
-  cbFramesList->addItem(QString::fromStdString(SimpleFrame.GetName()));
-  cbFramesList->addItem(QString::fromStdString(DoubleFrame.GetName()));
+void TMapPrintDlg::ConnectForm() {
+  for (const auto& [group, checked] : {std::pair<TBetterGroupBox*, bool>{gbRegion, true},
+                                       {gbSize, false},
+                                       {grpCoords, true},
+                                       {grpOutsideMap, false}}) {
+    group->SetShowMinimizeBtn(false);
+    group->SetEnableMark(checked);
+  }
+  cbFramesList->addItems(
+      {"Без рамка", QString::fromStdString(SimpleFrame.GetName()), QString::fromStdString(DoubleFrame.GetName())});
   cbFramesList->setCurrentIndex(1);
-  acFrameSettings = new QAction("...", this);
-  acFrameSettings->setObjectName("acFrameSettings");
-  acFrameSettings->setToolTip("Настройки на рамката");
-  bnFrameSettings = new QPushButton("...", frameBox);
-  bnFrameSettings->setObjectName("bnFrameSettings");
-  bnFrameSettings->setToolTip(acFrameSettings->toolTip());
-  frameRow->addWidget(cbFramesList, 1);
-  frameRow->addWidget(bnFrameSettings);
-  right->addWidget(frameBox);
-
-  auto* position = new QGroupBox("Позиция върху листа:", this);
-  position->setObjectName("GroupBox5");
-  auto* positionGrid = new QGridLayout(position);
-  edXPos = NamedEdit(position, "edXPos", "10");
-  edYPos = NamedEdit(position, "edYPos", "10");
-  Row(positionGrid, 0, "Ляво:", edXPos, "[мм]");
-  Row(positionGrid, 1, "Горе:", edYPos, "[мм]");
-  right->addWidget(position);
-
-  grpOutsideMap = Group(this, "grpOutsideMap", "Извънкартно оформление", false);
-  auto* outsideRow = new QHBoxLayout(grpOutsideMap);
-  btnOutsideSettings = new QPushButton("Настройки", grpOutsideMap);
-  btnOutsideSettings->setObjectName("btnOutsideSettings");
-  outsideRow->addWidget(btnOutsideSettings);
-  right->addWidget(grpOutsideMap);
-
-  auto* scales = new QGroupBox("Мащабиране на текстове и условни знаци", this);
-  scales->setObjectName("GroupBox2");
-  auto* scalesGrid = new QGridLayout(scales);
-  edTextScale = NamedEdit(scales, "edTextScale", "1");
-  edSymbolsScale = NamedEdit(scales, "edSymbolsScale", "1");
-  Row(scalesGrid, 0, "За текстове:", edTextScale);
-  Row(scalesGrid, 1, "За условни знаци: ", edSymbolsScale);
-  right->addWidget(scales);
-
-  auto* destRow = new QHBoxLayout;
-  destRow->addWidget(new QLabel("Изпращане на графиката към:", this));
-  cbDest = new QComboBox(this);
-  cbDest->setObjectName("cbDest");
-  // The picture file is an SVG file.
-  cbDest->addItems({"Принтер", "Файл (SVG формат)", "Windows Clipboard"});
-  destRow->addWidget(cbDest);
-  right->addLayout(destRow);
-
-  auto* buttons = new QHBoxLayout;
-  acPrintPreview = new QAction("Преглед", this);
-  acPrintPreview->setObjectName("acPrintPreview");
-  acOK = new QAction("OK", this);
-  acOK->setObjectName("acOK");
-  bnPreview = new QPushButton(acPrintPreview->text(), this);
-  bnPreview->setObjectName("bnPreview");
-  bnOK = new QPushButton(acOK->text(), this);
-  bnOK->setObjectName("bnOK");
-  bnOK->setDefault(true);
-  bnCancel = new QPushButton("Отказ", this);
-  bnCancel->setObjectName("bnCancel");
-  buttons->addWidget(bnPreview);
-  buttons->addStretch();
-  buttons->addWidget(bnOK);
-  buttons->addWidget(bnCancel);
-  right->addLayout(buttons);
   FitNumbers({edXMin, edYMin, edXMax, edYMax}, "4799990.000");
   FitNumbers({edWidth, edHeight}, "99999.999");
   lbWidth->setMinimumWidth(edWidth->minimumWidth());

@@ -15,15 +15,9 @@
 #include "app/reports/print/map_frames.h"
 #include "app/reports/print/map_outside.h"
 #include "app/reports/print/print_preview_dlg.h"
+#include "ui_map_print_dlg.h"
 
 class CMapDocument;
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class TBetterGroupBox;
 
 // What the idle update reads of the form.
 struct TMapPrintForm {
@@ -84,7 +78,8 @@ TSheetChoice SheetHolding(const TPrintMisfit& misfit);
 // The scale rounded up to two significant digits.
 int ScaleUpTo(double scale);
 
-class TMapPrintDlg : public QDialog {
+// The form is laid out in map_print_dlg.ui; its controls are the members of Ui::TMapPrintDlg.
+class TMapPrintDlg : public QDialog, public Ui::TMapPrintDlg {
 public:
   enum Destination { kPrinter, kFile, kClipboard };
   using PickRequest = std::function<bool(TMapPrintDlg& dialog, TUWindow& window)>;
@@ -119,47 +114,11 @@ public:
   // The printer of the printer set-up, kept with its settings.
   QPrinter Printer{QPrinter::HighResolution};
 
-  TBetterGroupBox* gbRegion;
-  QRadioButton* rbRegionWindow;
-  QRadioButton* rbMapSheet;
-  QPushButton* bnSelectRegion;
-  QLineEdit* edMapSheet;
-  QLineEdit* edScale;
-  TBetterGroupBox* gbSize;
-  QLineEdit* edWidth;
-  QLineEdit* edHeight;
-  QLabel* lbWidth;
-  QLabel* lbHeight;
-  QPushButton* btnSelRegSize;
-  TBetterGroupBox* grpCoords;
-  QLineEdit* edXMin;
-  QLineEdit* edYMin;
-  QLineEdit* edXMax;
-  QLineEdit* edYMax;
-  QWidget* grpFrame;
-  QComboBox* cbFramesList;
-  QPushButton* bnFrameSettings;
-  QLineEdit* edXPos;
-  QLineEdit* edYPos;
-  TBetterGroupBox* grpOutsideMap;
-  QPushButton* btnOutsideSettings;
-  QLineEdit* edTextScale;
-  QLineEdit* edSymbolsScale;
-  QComboBox* cbDest;
-  QPushButton* bnPreview;
-  QPushButton* bnOK;
-  QPushButton* bnCancel;
-  QAction* acSelectRegion;
-  QAction* acSelRegSize;
-  QAction* acFrameSettings;
-  QAction* acOK;
-  QAction* acPrintPreview;
-
 private:
   struct Job;
   enum class Drawn { kWhole, kFailed, kStopped };
 
-  void BuildForm();
+  void ConnectForm();
   void AskPick();
   void ModeSwitched(TBetterGroupBox* switched, TBetterGroupBox* other);
   void MapSheetChanged();

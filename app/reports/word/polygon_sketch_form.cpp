@@ -11,9 +11,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/semantic/cadastre/imot_address.h"
@@ -30,8 +32,12 @@
 namespace {
 
 constexpr unsigned kYellow = 0xFFFF;
-// The free fields' columns are never narrower: the values are typed into the second.
+// The free fields' columns are never narrower: the values are typed into the second, which holds
+// a recipient's name as long as an office's.
 constexpr int kFieldColumnWidth = 190;
+constexpr const char* kLongValue = "Областна дирекция „Земеделие“ – Пловдив, отдел „Поземлени имоти“";
+constexpr int kCellPadding = 12;  // the cell's margins and grid line round its text
+constexpr int kScreenRoom = 80;   // the dialog's frame and margins stay on the screen
 
 QCheckBox* CheckBox(const char* name, const char* text, bool checked, QWidget* parent) {
   auto* box = new QCheckBox(text, parent);
@@ -97,7 +103,11 @@ TPolygonSketchForm::TPolygonSketchForm(QWidget* owner, int templateIndex, CSDRep
   auto* fieldsLayout = new QVBoxLayout(fields);
   fieldsLayout->addWidget(&UserFields());
   UserFields().verticalHeader()->setDefaultSectionSize(18);
-  for (int column : {0, 1}) grid_fit::SetLeastWidth(UserFields(), column, kFieldColumnWidth);
+  const int valueWidth = UserFields().fontMetrics().horizontalAdvance(QString::fromUtf8(kLongValue)) + kCellPadding;
+  grid_fit::SetLeastWidth(UserFields(), 0, kFieldColumnWidth);
+  grid_fit::SetLeastWidth(UserFields(), 1, std::max(kFieldColumnWidth, valueWidth));
+  // The grid shows both columns whole, within the screen.
+  grid_fit::ShowColumns(UserFields(), screen()->availableGeometry().width() - kScreenRoom);
   PrintButton().setObjectName("BPrint");
   PrintButton().setDefault(true);
   CloseButton().setObjectName("CloseBtn");

@@ -107,7 +107,8 @@ std::string ChooseWith(QFileDialog& dialog) {
 
 TMapsManageDlg::TMapsManageDlg(QWidget* owner, CConfig& config, const CDocManager& documents, ShellWindows& windows)
     : QDialog(owner), config_(config), documents_(documents), windows_(windows) {
-  BuildForm();
+  setupUi(this);
+  ConnectForm();
   cbDirList->setChecked(View.ByFolders);
   cbFullNames->setChecked(View.FullNames);
   lbDirList->setEnabled(View.ByFolders);
@@ -116,91 +117,33 @@ TMapsManageDlg::TMapsManageDlg(QWidget* owner, CConfig& config, const CDocManage
   UpdateActions();
 }
 
-void TMapsManageDlg::BuildForm() {
-  setObjectName("TMapsManageDlg");
-  setWindowTitle("Карти");
+void TMapsManageDlg::ConnectForm() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-
-  const auto named = [](auto* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-  };
-  Label2 = named(new QLabel("Директории: ", this), "Label2");
-  lbDirList = named(new QListWidget(this), "lbDirList");
   lbDirList->setFixedWidth(kDirListWidth);
-  Label1 = named(new QLabel("Достъпни карти:", this), "Label1");
-
-  MapsGrid = named(new QTableWidget(0, static_cast<int>(std::size(kColumnWidths)), this), "MapsGrid");
-  MapsGrid->setHorizontalHeaderLabels({"ЕКАТТЕ", "Име на обекта", "Създаден", "Директория"});
-  MapsGrid->verticalHeader()->hide();
   MapsGrid->verticalHeader()->setMinimumSectionSize(kRowHeight);
   MapsGrid->verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, MapsGrid->fontMetrics().height() + 4));
   for (int column = 0; column < MapsGrid->columnCount(); ++column)
     grid_fit::SetLeastWidth(*MapsGrid, column, kColumnWidths[column]);
   grid_fit::ShowRows(*MapsGrid, kShownMaps);
-  MapsGrid->horizontalHeader()->setHighlightSections(false);
   MapsGrid->horizontalHeader()->setSectionsClickable(true);
-  MapsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  MapsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  MapsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   MapsGrid->setItemDelegate(new SortColumnDelegate(MapsGrid));
-  MapsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  const auto action = [this](const char* text, const char* name, void (TMapsManageDlg::*run)()) {
-    auto* a = new QAction(text, this);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, run);
-    addAction(a);
-    return a;
-  };
-  acOpenMap = action("Отвори", "acOpenMap", &TMapsManageDlg::OpenMap);
-  acDelMap = action("Изтриване", "acDelMap", &TMapsManageDlg::DelMap);
-  acAddMap = action("Добавяне на карта...", "acAddMap", &TMapsManageDlg::AddMap);
-  acBatchAddMap = action("Пакетно добяване на карти...", "acBatchAddMap", &TMapsManageDlg::BatchAddMap);
-  acRemoveMap = action("Премахване на карта...", "acRemoveMap", &TMapsManageDlg::RemoveMap);
-  acMapInfo = action("За избраната карта...", "acMapInfo", &TMapsManageDlg::MapInfo);
-  mnuMaps = named(new QMenu(this), "mnuMaps");
+  for (const auto& [action, run] : {std::pair{acOpenMap, &TMapsManageDlg::OpenMap},
+                                    {acDelMap, &TMapsManageDlg::DelMap},
+                                    {acAddMap, &TMapsManageDlg::AddMap},
+                                    {acBatchAddMap, &TMapsManageDlg::BatchAddMap},
+                                    {acRemoveMap, &TMapsManageDlg::RemoveMap},
+                                    {acMapInfo, &TMapsManageDlg::MapInfo}})
+    connect(action, &QAction::triggered, this, run);
+  mnuMaps = new QMenu(this);
+  mnuMaps->setObjectName("mnuMaps");
   mnuMaps->addActions({acAddMap, acBatchAddMap, acRemoveMap});
   mnuMaps->addSeparator();
   mnuMaps->addAction(acMapInfo);
-
-  OpenBtn = named(new QPushButton(acOpenMap->text(), this), "OpenBtn");
-  OpenBtn->setDefault(true);
   BindButton(OpenBtn, acOpenMap);
-  CloseBtn = named(new QPushButton("Затвори", this), "CloseBtn");
-  CloseBtn->setAutoDefault(false);
-  AdvFeatBtn = named(new QToolButton(this), "AdvFeatBtn");
-  AdvFeatBtn->setText(">>");
-  grpAdvanced = named(new QGroupBox("Допълнителни операции над обектите:", this), "grpAdvanced");
-  DelMapBtn = named(new QPushButton(acDelMap->text(), grpAdvanced), "DelMapBtn");
-  DelMapBtn->setAutoDefault(false);
   BindButton(DelMapBtn, acDelMap);
-  cbDirList = named(new QCheckBox("По директории", this), "cbDirList");
-  cbDirList->setToolTip("Показване на картите само в посочената директория");
-  cbFullNames = named(new QCheckBox("Пълни имена", this), "cbFullNames");
-  for (QWidget* advanced : std::initializer_list<QWidget*>{grpAdvanced, cbDirList, cbFullNames}) advanced->hide();
 
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(Label2, 0, 0);
-  layout->addWidget(Label1, 0, 1);
-  layout->addWidget(lbDirList, 1, 0);
-  layout->addWidget(MapsGrid, 1, 1);
-  layout->setRowStretch(1, 1);
-  layout->setColumnStretch(1, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(OpenBtn);
-  buttons->addWidget(CloseBtn);
-  buttons->addWidget(AdvFeatBtn);
-  layout->addLayout(buttons, 2, 0, 1, 2);
-  auto* group = new QVBoxLayout(grpAdvanced);
-  group->addWidget(DelMapBtn, 0, Qt::AlignLeft);
-  auto* advanced = new QHBoxLayout;
-  advanced->addWidget(grpAdvanced, 1);
-  advanced->addWidget(cbDirList);
-  advanced->addWidget(cbFullNames);
-  layout->addLayout(advanced, 3, 0, 1, 2);
   // At least the design size, and room for more rows than the least: the layout grows the dialog
   // with the grid's columns, and the advanced group grows it by the group's height.
   resize(sizeHint().expandedTo(QSize(kMinWidth, kMinHeight)) +

@@ -10,21 +10,15 @@
 #include <vector>
 
 #include "app/shell/windows/maps_list.h"
+#include "ui_maps_manage_dlg.h"
 
 class CConfig;
 class CDocManager;
-class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QListWidget;
 class QMenu;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
 class ShellWindows;
 
-class TMapsManageDlg : public QDialog {
+// The form is laid out in maps_manage_dlg.ui.
+class TMapsManageDlg : public QDialog, private Ui::TMapsManageDlg {
 public:
   // Shared by every showing of the dialog for the rest of the run.
   static MapsViewSettings View;
@@ -38,7 +32,7 @@ protected:
   void showEvent(QShowEvent* event) override;
 
 private:
-  void BuildForm();
+  void ConnectForm();
   void FillDirList();
   void FillMapsGrid();
   void UpdateActions();
@@ -67,22 +61,5 @@ private:
   std::vector<TMapListElem> mapList_;
   std::string selectedPath_;
 
-  QLabel* Label2;
-  QListWidget* lbDirList;
-  QLabel* Label1;
-  QTableWidget* MapsGrid;
-  QPushButton* OpenBtn;
-  QPushButton* CloseBtn;
-  QToolButton* AdvFeatBtn;
-  QGroupBox* grpAdvanced;
-  QPushButton* DelMapBtn;
-  QCheckBox* cbDirList;
-  QCheckBox* cbFullNames;
   QMenu* mnuMaps;
-  QAction* acOpenMap;
-  QAction* acDelMap;
-  QAction* acAddMap;
-  QAction* acBatchAddMap;
-  QAction* acRemoveMap;
-  QAction* acMapInfo;
 };

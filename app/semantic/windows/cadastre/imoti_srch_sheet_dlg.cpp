@@ -37,21 +37,6 @@ namespace {
 const std::vector<GridColumn> kResultColumns = {{"eknm", "ЕКАТТЕ"}, {"identm", "Номер"}, {"ulic", "Адрес"}};
 constexpr double kStreetRatio = 0.25, kPersonRatio = 0.35;
 
-TBetterGroupBox* SearchGroup(QWidget* parent, const char* name, const QString& caption) {
-  auto* group = new TBetterGroupBox(parent);
-  group->setObjectName(name);
-  group->setTitle(caption);
-  group->SetShowEnableBtn(true);
-  group->SetShowMinimizeBtn(false);
-  return group;
-}
-
-QLineEdit* NumberEdit(QWidget* parent, const char* name, int length) {
-  QLineEdit* edit = sheets::Edit(parent, name);
-  edit->setMaxLength(length);
-  return edit;
-}
-
 // A part of the number as typed; 0 for a text that is no integer.
 std::int32_t PartOf(const QLineEdit* edit) { return edit->text().toInt(); }
 
@@ -70,57 +55,23 @@ TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, C
   ImotiSheet = MakePage("ImotiSrchSheetDlg", "ImotiSheet", "Имоти", {kDesignWidth, kDesignHeight});
   auto* window = dynamic_cast<SheetHost*>(hostView);
 
-  grpByNumber = SearchGroup(ImotiSheet, "grpByNumber", "Търсене по номер");
-  edEKNM = sheets::Edit(grpByNumber, "edEKNM");
+  setupUi(ImotiSheet);
   if (CadastreMapLink* map = cadaster_->MapLink()) edEKNM->setText(QString::number(map->MapEkatte()));
-  edRaion = NumberEdit(grpByNumber, "edRaion", 4);
-  edImot = NumberEdit(grpByNumber, "edImot", 4);
-  edSgrada = NumberEdit(grpByNumber, "edSgrada", 3);
-  edAp = NumberEdit(grpByNumber, "edAp", 3);
-  auto* number = new QHBoxLayout;
-  for (QLineEdit* part : {edRaion, edImot, edSgrada, edAp}) {
-    if (part != edRaion) number->addWidget(new QLabel(".", grpByNumber));
-    number->addWidget(part);
-  }
-  auto* byNumber = new QFormLayout(grpByNumber);
-  byNumber->addRow("ЕКАТТЕ:", edEKNM);
-  byNumber->addRow(new QLabel("Кадастрален номер на имота:", grpByNumber));
-  byNumber->addRow(number);
-
-  grpByAddress = SearchGroup(ImotiSheet, "grpByAddress", "Търсене по адрес");
-  clfUlici = sheets::Selector(grpByAddress, "clfUlici",
-                              window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr, kStreetRatio);
-  edNomer = sheets::Edit(grpByAddress, "edNomer");
-  auto* byAddress = new QFormLayout(grpByAddress);
-  byAddress->addRow("Улица:", clfUlici);
-  byAddress->addRow("Номер:", edNomer);
-
-  grpByPerson = SearchGroup(ImotiSheet, "grpByPerson", "Търсене по собственик:");
-  clfPerson =
-      sheets::Selector(grpByPerson, "clfPerson",
-                       window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr, kPersonRatio);
-  (new QVBoxLayout(grpByPerson))->addWidget(clfPerson);
-
-  grpByOldNum = SearchGroup(ImotiSheet, "grpByOldNum", "Търсене по стар кад. номер:");
-  edOldNum = sheets::Edit(grpByOldNum, "edOldNum");
-  (new QVBoxLayout(grpByOldNum))->addWidget(edOldNum);
-
+  clfUlici->SetClfDataSet(window ? &window->DictionarySet(SheetHost::Dictionary::kUlici) : nullptr);
+  clfUlici->SetNumberTextRatio(kStreetRatio);
+  clfPerson->SetClfDataSet(window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr);
+  clfPerson->SetNumberTextRatio(kPersonRatio);
   // The four groups are one choice: the one checked is on, the others off.
   for (TBetterGroupBox* group : {grpByNumber, grpByAddress, grpByPerson, grpByOldNum}) {
+    group->SetShowEnableBtn(true);
+    group->SetShowMinimizeBtn(false);
     group->SetEnable(group == grpByNumber);
     group->OnCheck = [this, group] { ChooseGroup(group); };
-    group->setFixedWidth(kGroupWidth);
   }
 
-  SearchBtn = new QPushButton("Търси", ImotiSheet);
-  SearchBtn->setObjectName("SearchBtn");
   connect(SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
   for (QLineEdit* edit : {edEKNM, edRaion, edImot, edSgrada, edAp, edNomer, edOldNum})
     connect(edit, &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
-  auto* label = new QLabel("Резултати:", ImotiSheet);
-  gridResults = new TDBHintGrid(ImotiSheet);
-  gridResults->setObjectName("gridResults");
-  gridResults->setSelectionBehavior(QAbstractItemView::SelectRows);
   gridResults->installEventFilter(this);
   gridResults->Model()->SetGetText(
       "identm", [](const db::Field& field) { return ImotNumber::ImotNumberToStr(RowRecord(field.dataSet())); });
@@ -150,15 +101,6 @@ TImotiSrchSheetDlg::TImotiSrchSheetDlg(QWidget* owner, CDocViewBase* hostView, C
   mnuImoti = sheets::ResultsMenu(gridResults, ImotiSheet, {acGotoImot, acMapGotoImot, acPrava}, acRefresh,
                                  [this] { ActionListUpdate(); });
 
-  // The groups keep their width and stay centred on the sheet as it is resized.
-  auto* layout = new QGridLayout(ImotiSheet);
-  int row = 0;
-  for (TBetterGroupBox* group : {grpByNumber, grpByAddress, grpByPerson, grpByOldNum})
-    layout->addWidget(group, row++, 0, Qt::AlignHCenter);
-  layout->addWidget(SearchBtn, row++, 0, Qt::AlignRight);
-  layout->addWidget(label, row++, 0);
-  layout->addWidget(gridResults, row, 0);
-  layout->setRowStretch(row, 1);
   ActionListUpdate();
 }
 

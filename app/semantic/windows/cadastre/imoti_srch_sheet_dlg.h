@@ -7,23 +7,20 @@
 #include <memory>
 
 #include "app/semantic/windows/common/sd_view_page_base.h"
+#include "ui_imoti_srch_sheet_dlg.h"
 
 class CSDCadaster;
 class QAction;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class TBetterGroupBox;
-class TClfSelector;
-class TDBHintGrid;
 namespace db {
 class Query;
 }
 
-class TImotiSrchSheetDlg : public CSDViewPageBase {
+// The page is laid out in imoti_srch_sheet_dlg.ui: its groups narrower than the sheet, centred on it.
+class TImotiSrchSheetDlg : public CSDViewPageBase, public Ui::TImotiSrchSheetDlg {
 public:
   static constexpr int kDesignWidth = 320, kDesignHeight = 460;
-  static constexpr int kGroupWidth = 290;  // narrower than the sheet: centred on it
 
   // ESemanticData "Невалиден обект за семантични данни." unless the document's current database is
   // a cadastre or a floor scheme.
@@ -41,14 +38,6 @@ public:
   db::Query* Query() const { return query_.get(); }
 
   QWidget* ImotiSheet = nullptr;
-  TBetterGroupBox *grpByNumber = nullptr, *grpByAddress = nullptr, *grpByPerson = nullptr, *grpByOldNum = nullptr;
-  QLineEdit *edEKNM = nullptr, *edRaion = nullptr, *edImot = nullptr, *edSgrada = nullptr, *edAp = nullptr;
-  TClfSelector* clfUlici = nullptr;
-  QLineEdit* edNomer = nullptr;
-  TClfSelector* clfPerson = nullptr;
-  QLineEdit* edOldNum = nullptr;
-  QPushButton* SearchBtn = nullptr;
-  TDBHintGrid* gridResults = nullptr;
   QMenu* mnuImoti = nullptr;
   QAction *acGotoImot = nullptr, *acMapGotoImot = nullptr, *acPrava = nullptr, *acRefresh = nullptr;
 

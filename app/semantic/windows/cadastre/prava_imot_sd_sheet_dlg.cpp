@@ -36,7 +36,6 @@
 namespace {
 
 constexpr double kPravaImotPersonRatio = 0.35;
-constexpr int kGroupWidth = 560;
 
 const std::vector<GridColumn> kColumns = {{"PersonName", "Име"},
                                           {"PravoType", "Право"},
@@ -107,36 +106,10 @@ TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostVie
   PravaSheet = MakePage("PravaImotSDSheetDlg", "PravaSheet", "Права върху имот", {kDesignWidth, kDesignHeight});
   auto* window = dynamic_cast<SheetHost*>(hostView);
 
-  grpImot = new QGroupBox("Имот", PravaSheet);
-  grpImot->setObjectName("grpImot");
-  grpImot->setFixedWidth(kGroupWidth);
-  edImotNomer = sheets::Edit(grpImot, "edImotNomer");
-  edImotAddr = sheets::Edit(grpImot, "edImotAddr");
-  for (QLineEdit* edit : {edImotNomer, edImotAddr}) {
-    edit->setReadOnly(true);
-    edit->setStyleSheet("background: #c0c0c0");
-  }
-  ToImotPageBtn = new QPushButton(">>", grpImot);
-  ToImotPageBtn->setObjectName("ToImotPageBtn");
-  ToImotPageBtn->setToolTip("Към страницата с данните за имота");
+  setupUi(PravaSheet);
   connect(ToImotPageBtn, &QPushButton::clicked, this, [this, window] {
     if (window) window->ShowImot(imotId_);
   });
-  auto* imot = new QGridLayout(grpImot);
-  auto* nomerLabel = new QLabel("<b>Номер:</b>", grpImot);
-  auto* addrLabel = new QLabel("<b>Адрес:</b>", grpImot);
-  imot->addWidget(nomerLabel, 0, 0);
-  imot->addWidget(edImotNomer, 0, 1);
-  imot->addWidget(ToImotPageBtn, 0, 2);
-  imot->addWidget(addrLabel, 1, 0);
-  imot->addWidget(edImotAddr, 1, 1, 1, 2);
-
-  auto* label = new QLabel("Собственици и права за имота:", PravaSheet);
-  label->setObjectName("Label3");
-  gridPrava = new TDBHintGrid(PravaSheet);
-  gridPrava->setObjectName("gridPrava");
-  gridPrava->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridPrava->setSelectionMode(QAbstractItemView::SingleSelection);
   gridPrava->installEventFilter(this);
   PravaSheet->installEventFilter(this);
   gridPrava->Model()->SetGetText("PravoType", &PravoTypeGetText);
@@ -146,25 +119,10 @@ TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostVie
     ActionListUpdate();
     if (acGotoPravo->isEnabled()) acGotoPravo->trigger();
   });
-
-  grpNewPravo = new QGroupBox("Ново право", PravaSheet);
-  grpNewPravo->setObjectName("grpNewPravo");
-  grpNewPravo->setFixedWidth(kGroupWidth);
-  clfPersons = sheets::Selector(grpNewPravo, "clfPersons",
-                                window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr,
-                                kPravaImotPersonRatio);
+  clfPersons->SetClfDataSet(window ? &window->DictionarySet(SheetHost::Dictionary::kPersons) : nullptr);
+  clfPersons->SetNumberTextRatio(kPravaImotPersonRatio);
   clfPersons->OnClfChanged = [this] { ActionListUpdate(); };
-  NewPravoBtn = new QPushButton(grpNewPravo);
-  NewPravoBtn->setObjectName("NewPravoBtn");
-  btnCopyFromImot = new QPushButton("Копиране от имота", grpNewPravo);
-  btnCopyFromImot->setObjectName("btnCopyFromImot");
-  btnCopyFromImot->setToolTip("Копиране на правата от имота");
   connect(btnCopyFromImot, &QPushButton::clicked, this, [this] { btnCopyFromImotClick(); });
-  auto* newPravo = new QGridLayout(grpNewPravo);
-  newPravo->addWidget(new QLabel("За собственик:", grpNewPravo), 0, 0);
-  newPravo->addWidget(clfPersons, 0, 1);
-  newPravo->addWidget(NewPravoBtn, 0, 2);
-  newPravo->addWidget(btnCopyFromImot, 1, 2);
 
   acGotoPravo = Action(this, "acGotoPravo", "За това право...");
   connect(acGotoPravo, &QAction::triggered, this, [this, window] {
@@ -197,13 +155,6 @@ TPravaImotSDSheetDlg::TPravaImotSDSheetDlg(QWidget* owner, CDocViewBase* hostVie
           [this](const QPoint& at) { mnuPrava->popup(gridPrava->viewport()->mapToGlobal(at)); });
   connect(mnuPrava, &QMenu::aboutToShow, this, [this] { ActionListUpdate(); });
 
-  // The groups keep their width and stay centred on the page as it is resized.
-  auto* layout = new QGridLayout(PravaSheet);
-  layout->addWidget(grpImot, 0, 0, Qt::AlignHCenter);
-  layout->addWidget(label, 1, 0);
-  layout->addWidget(gridPrava, 2, 0);
-  layout->addWidget(grpNewPravo, 3, 0, Qt::AlignHCenter);
-  layout->setRowStretch(2, 1);
   ActionListUpdate();
 }
 

@@ -9,21 +9,18 @@
 #include <string>
 
 #include "app/semantic/windows/common/sd_view_page_base.h"
+#include "ui_prava_imot_sd_sheet_dlg.h"
 
 class CSDCadaster;
 class QAction;
-class QGroupBox;
-class QLineEdit;
 class QMenu;
-class QPushButton;
-class TClfSelector;
-class TDBHintGrid;
 namespace db {
 class Field;
 class Query;
 }  // namespace db
 
-class TPravaImotSDSheetDlg : public CSDViewPageBase {
+// The page is laid out in prava_imot_sd_sheet_dlg.ui.
+class TPravaImotSDSheetDlg : public CSDViewPageBase, public Ui::TPravaImotSDSheetDlg {
 public:
   static constexpr int kDesignWidth = 591, kDesignHeight = 300;
   static constexpr int kPravoTypeClassifier = 11, kDocTypeClassifier = 8;
@@ -53,13 +50,6 @@ public:
   static int ClassifierLookups();
 
   QWidget* PravaSheet = nullptr;
-  QGroupBox* grpImot = nullptr;
-  QLineEdit *edImotNomer = nullptr, *edImotAddr = nullptr;
-  QPushButton* ToImotPageBtn = nullptr;
-  TDBHintGrid* gridPrava = nullptr;
-  QGroupBox* grpNewPravo = nullptr;
-  TClfSelector* clfPersons = nullptr;
-  QPushButton *NewPravoBtn = nullptr, *btnCopyFromImot = nullptr;
   QMenu* mnuPrava = nullptr;
   QAction *acGotoPravo = nullptr, *acGotoPerson = nullptr, *acNewPravo = nullptr, *acDeletePravo = nullptr,
           *acRefresh = nullptr;

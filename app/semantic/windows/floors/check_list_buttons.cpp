@@ -7,20 +7,26 @@
 #include <functional>
 
 CheckListButtons MakeCheckListButtons(QWidget* parent, QListWidget* list) {
-  const auto make = [&](const char* name, const char* caption, std::function<Qt::CheckState(Qt::CheckState)> next) {
+  const auto make = [&](const char* name, const char* caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    return button;
+  };
+  const CheckListButtons buttons{make("btnAllCheck", "Всички"), make("btnAllUncheck", "Нито един"),
+                                 make("btnAllInvert", "Обратно")};
+  ConnectCheckListButtons(list, buttons);
+  return buttons;
+}
+
+void ConnectCheckListButtons(QListWidget* list, const CheckListButtons& buttons) {
+  const auto turn = [list](QPushButton* button, Qt::CheckState (*next)(Qt::CheckState)) {
     QObject::connect(button, &QPushButton::clicked, list, [list, next] {
       for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(next(list->item(i)->checkState()));
     });
-    return button;
   };
-  CheckListButtons buttons;
-  buttons.btnAllCheck = make("btnAllCheck", "Всички", [](Qt::CheckState) { return Qt::Checked; });
-  buttons.btnAllUncheck = make("btnAllUncheck", "Нито един", [](Qt::CheckState) { return Qt::Unchecked; });
-  buttons.btnAllInvert =
-      make("btnAllInvert", "Обратно", [](Qt::CheckState s) { return s == Qt::Checked ? Qt::Unchecked : Qt::Checked; });
-  return buttons;
+  turn(buttons.btnAllCheck, [](Qt::CheckState) { return Qt::Checked; });
+  turn(buttons.btnAllUncheck, [](Qt::CheckState) { return Qt::Unchecked; });
+  turn(buttons.btnAllInvert, [](Qt::CheckState s) { return s == Qt::Checked ? Qt::Unchecked : Qt::Checked; });
 }
 
 void FillCheckList(QListWidget* list, const QStringList& texts, bool checked) {

@@ -14,5 +14,7 @@ struct CheckListButtons {
 };
 
 CheckListButtons MakeCheckListButtons(QWidget* parent, QListWidget* list);
+// The three buttons of a form, made with it, set to work on the list.
+void ConnectCheckListButtons(QListWidget* list, const CheckListButtons& buttons);
 // An item of the list for each text, checked or not.
 void FillCheckList(QListWidget* list, const QStringList& texts, bool checked);

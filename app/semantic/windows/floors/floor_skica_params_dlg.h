@@ -11,15 +11,7 @@
 #include <vector>
 
 #include "app/semantic/floors/floor_skica_params.h"
-
-class QCheckBox;
-class QGroupBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QToolButton;
+#include "ui_floor_skica_params_dlg.h"
 
 // What the dialog's boxes hold, as its accept reads them.
 struct SkicaParamsTexts {
@@ -32,10 +24,9 @@ enum SkicaBox { kSkicaNone, kSkicaColumns, kSkicaRows, kSkicaRotation, kSkicaDx,
 // Fills `params` in the dialog's order and stops at the first box that does not parse, naming it.
 SkicaBox ReadSkicaParams(const SkicaParamsTexts& texts, FloorSkicaParams& params);
 
-class TFloorSkicaParamsDlg : public QDialog {
+// The form is laid out in floor_skica_params_dlg.ui.
+class TFloorSkicaParamsDlg : public QDialog, public Ui::TFloorSkicaParamsDlg {
 public:
-  static constexpr int kButtonsMargin = 28;
-
   // `floorNames` null: no floors picker.
   TFloorSkicaParamsDlg(QWidget* owner, const QStringList* floorNames, FloorSkicaParams& params);
   ~TFloorSkicaParamsDlg() override;
@@ -46,22 +37,8 @@ public:
   bool FrameExpanded() const;
   SkicaParamsTexts Texts() const;
 
-  QLineEdit *edColumns = nullptr, *edRows = nullptr, *edRotation = nullptr, *edDx = nullptr, *edDy = nullptr,
-            *edScale = nullptr;
-  QRadioButton *rbColumns = nullptr, *rbRows = nullptr, *rbA4 = nullptr, *rbA3 = nullptr, *rbPortrain = nullptr,
-               *rbLandscape = nullptr;
-  QSpinBox* UpDown1 = nullptr;
-  QPushButton *btnFloorsPicker = nullptr, *btnAllCheck = nullptr, *btnAllUncheck = nullptr, *btnAllInvert = nullptr,
-              *btnCopy = nullptr, *btnCancel = nullptr;
-  QWidget* pnlFloors = nullptr;
-  QListWidget* clbFloors = nullptr;
-  QCheckBox* cbSgradaContur = nullptr;
-  QGroupBox* gbFrame = nullptr;
-  QToolButton* btnFrameMinimise = nullptr;
-
 private:
   void Relayout();
 
   FloorSkicaParams& params_;
-  QWidget* frameBody_ = nullptr;
 };

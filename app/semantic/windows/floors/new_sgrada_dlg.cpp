@@ -3,14 +3,11 @@
 
 #include <QAction>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -81,55 +78,22 @@ void SetNewSgradaColumn(std::vector<NewSgradaRow>& rows, int column, int mode) {
 
 TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager& documents)
     : QDialog(owner), cadastre_(cadastre), documents_(documents), fields_(NewSgradaFields()) {
-  setObjectName("NewSgradaDlg");
-  setWindowTitle("Нова сграда");
-  resize(393, 286);
-  pcNewSgrada = new QStackedWidget(this);
-  pcNewSgrada->setObjectName("pcNewSgrada");
-  tsSgrada = new QWidget;
-  tsSgrada->setObjectName("tsSgrada");
-  tsFloors = new QWidget;
-  tsFloors->setObjectName("tsFloors");
-  pcNewSgrada->addWidget(tsSgrada);
-  pcNewSgrada->addWidget(tsFloors);
-
-  // --- the building's page
-  auto* imot = new QGroupBox("Имот", tsSgrada);
-  edImotNomer = sheets::Edit(imot, "edImotNomer");
-  edImotAddr = sheets::Edit(imot, "edImotAddr");
-  edImotAddr->setReadOnly(true);
-  FindButton = new QPushButton("&Намери", imot);
-  FindButton->setObjectName("FindButton");
-  ChooseBtn = new QPushButton("Избор...", imot);
-  ChooseBtn->setObjectName("ChooseBtn");
-  auto* numberRow = new QHBoxLayout;
-  numberRow->addWidget(edImotNomer);
-  numberRow->addWidget(FindButton);
-  numberRow->addWidget(ChooseBtn);
-  auto* imotForm = new QFormLayout(imot);
-  imotForm->addRow("Номер:", numberRow);
-  imotForm->addRow("Адрес:", edImotAddr);
-  auto* data = new QGroupBox("Данни", tsSgrada);
-  fields_.Make(kNewSgradaGroup, data);
-  fields_.AddRows(new QFormLayout(data), kNewSgradaGroup);
+  setupUi(this);
+  fields_.Make(kNewSgradaGroup, gbData);
+  fields_.AddRows(dataForm, kNewSgradaGroup);
+  // The data boxes follow the property's boxes and buttons on Tab, as they stand.
+  QWidget* previous = ChooseBtn;
+  for (QWidget* box : gbData->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (box->focusPolicy() & Qt::TabFocus) setTabOrder(previous, box), previous = box;
   const std::pair<QLineEdit**, ImotField> bound[] = {{&edConstr, ImotField::kConstr},   {&edFuncN5, ImotField::kFunc},
                                                      {&edFuncN14, ImotField::kFuncN14}, {&EtEdit, ImotField::kEt},
                                                      {&Et1Edit, ImotField::kEt1},       {&BrPomEdit, ImotField::kBrPom},
                                                      {&GodEdit, ImotField::kGod}};
   for (const auto& [edit, field] : bound) sheets::Bind(*edit, fields_, field);
-  auto* sgrada = new QVBoxLayout(tsSgrada);
-  sgrada->addWidget(imot);
-  sgrada->addWidget(data);
   connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
   connect(ChooseBtn, &QPushButton::clicked, this, [this] { ChooseBtnClick(); });
   connect(edImotNomer, &QLineEdit::returnPressed, this, [this] { FindButtonClick(); });
 
-  // --- the schemes' page
-  sgFloors = new QTableWidget(0, kSgColumnCount, tsFloors);
-  sgFloors->setObjectName("sgFloors");
-  sgFloors->setHorizontalHeaderLabels({"№", "Име", "Създаване", "Контур на сграда", "Отваряне за редакция"});
-  sgFloors->verticalHeader()->hide();
-  sgFloors->verticalHeader()->setDefaultSectionSize(18);
   const int widths[kSgColumnCount] = {21, 63, 74, 97, 118};
   for (int c = 0; c < kSgColumnCount; ++c) sgFloors->setColumnWidth(c, widths[c]);
   connect(sgFloors, &QTableWidget::cellClicked, this, [this](int row, int column) { sgFloorsClick(row, column); });
@@ -137,38 +101,18 @@ TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager&
     if (item->column() == kSgName && item->row() < static_cast<int>(rows_.size()))
       rows_[item->row()].name = item->text().toStdString();
   });
-  auto* columnButtons = new QHBoxLayout;
-  for (const int column : {kSgCreate, kSgContour}) {
-    const std::pair<const char*, int> modes[] = {{"Всички", 1}, {"Нито един", 0}, {"Обратно", -1}};
-    for (const auto& [caption, mode] : modes) {
-      auto* button = new QPushButton(caption, tsFloors);
-      button->setObjectName(QString("btnColumn%1_%2").arg(column).arg(mode + 1));
-      button->setProperty("tag", column);
-      connect(button, &QPushButton::clicked, this, [this, column, mode = mode] {
+  // Each column of checks has its three buttons, named for the column and the mode.
+  for (const int column : {kSgCreate, kSgContour})
+    for (const int mode : {1, 0, -1}) {
+      auto* button = tsFloors->findChild<QPushButton*>(QString("btnColumn%1_%2").arg(column).arg(mode + 1));
+      connect(button, &QPushButton::clicked, this, [this, column, mode] {
         SetNewSgradaColumn(rows_, column, mode);
         ShowRows();
       });
-      columnButtons->addWidget(button);
     }
-    columnButtons->addSpacing(12);
-  }
-  auto* floors = new QVBoxLayout(tsFloors);
-  floors->addWidget(sgFloors, 1);
-  floors->addLayout(columnButtons);
 
-  // --- going between the pages
-  acBack = new QAction("Назад", this);
-  acBack->setObjectName("acBack");
-  acForward = new QAction("Напред", this);
-  acForward->setObjectName("acForward");
   connect(acBack, &QAction::triggered, this, [this] { acBackExecute(); });
   connect(acForward, &QAction::triggered, this, [this] { acForwardExecute(); });
-  btnBack = new QPushButton(this);
-  btnBack->setObjectName("btnBack");
-  btnForward = new QPushButton(this);
-  btnForward->setObjectName("btnForward");
-  btnExit = new QPushButton("Изход", this);
-  btnExit->setObjectName("btnExit");
   connect(btnBack, &QPushButton::clicked, acBack, &QAction::trigger);
   connect(btnForward, &QPushButton::clicked, acForward, &QAction::trigger);
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -177,13 +121,6 @@ TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager&
       btnBack->setText(acBack->text()), btnBack->setEnabled(acBack->isEnabled());
       btnForward->setText(acForward->text()), btnForward->setEnabled(acForward->isEnabled());
     });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (QPushButton* b : {btnBack, btnForward, btnExit}) buttons->addWidget(b);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pcNewSgrada, 1);
-  layout->addLayout(buttons);
-  pcNewSgrada->setCurrentWidget(tsSgrada);
   ActionListUpdate();
 }
 

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "app/semantic/windows/floors/new_sgrada_fields.h"
+#include "ui_new_sgrada_dlg.h"
 
 class CDocManager;
 class CSDCadaster;
-class QAction;
 class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTableWidget;
 
 // One proposed scheme of the grid.
 struct NewSgradaRow {
@@ -39,7 +36,8 @@ void ToggleNewSgradaFlag(std::vector<NewSgradaRow>& rows, int row, int column);
 // The small buttons: set (1), clear (0) or turn over (-1) the column in every row.
 void SetNewSgradaColumn(std::vector<NewSgradaRow>& rows, int column, int mode);
 
-class TNewSgradaDlg : public QDialog {
+// The form is laid out in new_sgrada_dlg.ui.
+class TNewSgradaDlg : public QDialog, public Ui::TNewSgradaDlg {
 public:
   static constexpr const char* kPickPrompt = "[Нова сграда]Посочете сграда";
 
@@ -60,14 +58,9 @@ public:
   std::int32_t ImotId() const { return imotId_; }
   const std::vector<NewSgradaRow>& Rows() const { return rows_; }
 
-  QStackedWidget* pcNewSgrada = nullptr;
-  QWidget *tsSgrada = nullptr, *tsFloors = nullptr;
-  QLineEdit *edImotNomer = nullptr, *edImotAddr = nullptr, *edConstr = nullptr, *edFuncN5 = nullptr,
-            *edFuncN14 = nullptr, *EtEdit = nullptr, *Et1Edit = nullptr, *BrPomEdit = nullptr, *GodEdit = nullptr;
-  QPushButton *FindButton = nullptr, *ChooseBtn = nullptr, *btnBack = nullptr, *btnForward = nullptr,
-              *btnExit = nullptr;
-  QTableWidget* sgFloors = nullptr;
-  QAction *acBack = nullptr, *acForward = nullptr;
+  // The data boxes, made from the building's field rows.
+  QLineEdit *edConstr = nullptr, *edFuncN5 = nullptr, *edFuncN14 = nullptr, *EtEdit = nullptr, *Et1Edit = nullptr,
+            *BrPomEdit = nullptr, *GodEdit = nullptr;
 
 private:
   void ClearPage();
