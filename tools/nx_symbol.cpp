@@ -81,10 +81,10 @@ bool Whole(double v) { return v == std::floor(v); }
 bool CopiesText(const QPainter& dc) {
   const QPaintEngine* engine = dc.paintEngine();
   if (engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
-  if (dc.device()->devicePixelRatio() != 1 || dc.opacity() != 1.0) return false;
-  if (dc.compositionMode() != QPainter::CompositionMode_SourceOver || dc.backgroundMode() != Qt::TransparentMode)
+  if (dc.opacity() != 1.0 || dc.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      dc.backgroundMode() != Qt::TransparentMode)
     return false;
-  const QTransform t = dc.combinedTransform();
+  const QTransform& t = dc.deviceTransform();  // with the device's pixel ratio
   return t.type() <= QTransform::TxTranslate && Whole(t.dx()) && Whole(t.dy());
 }
 

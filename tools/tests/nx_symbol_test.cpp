@@ -173,8 +173,8 @@ TEST(NxSymbol, BadArgumentsAreRefused) {
 // A marker met again is copied from an image kept of it; the copy gives the pixels of the text it
 // stands for wherever it lands: cut by the canvas edges, on a painter moved by whole pixels, of one
 // to three layers, small and larger than the font engine's cached glyphs. On a painter where a copy
-// could not give them (one that blends, fills the text's background, moves by part of a pixel or
-// rotates) the text is drawn every time.
+// could not give them (one that blends, fills the text's background, moves by part of a pixel,
+// rotates or scales to the device's pixels) the text is drawn every time.
 TEST(NxSymbol, RepeatedMarkersGiveTheirTextsPixels) {
   struct Marker {
     double size;
@@ -188,6 +188,7 @@ TEST(NxSymbol, RepeatedMarkersGiveTheirTextsPixels) {
     QPainter::CompositionMode mode;
     Qt::BGMode background;
     QTransform transform;
+    qreal pixelRatio = 1;
   };
   const Painter painters[] = {
       {"plain", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, {}},
@@ -197,6 +198,7 @@ TEST(NxSymbol, RepeatedMarkersGiveTheirTextsPixels) {
       {"xor", QPainter::RasterOp_SourceXorDestination, Qt::TransparentMode, {}},
       {"opaque background", QPainter::CompositionMode_SourceOver, Qt::OpaqueMode, {}},
       {"rotated", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, QTransform().rotate(30)},
+      {"on an image of two pixels a point", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, {}, 2},
   };
   const QPoint places[] = {{60, 60}, {1, 1}, {119, 3}, {2, 118}, {118, 118}, {30, 90}, {60, 60}};
   const std::uint32_t colors[3] = {test::Ref(qRgb(255, 0, 0)), test::Ref(qRgb(0, 0, 255)), test::Ref(qRgb(0, 128, 0))};
@@ -210,6 +212,8 @@ TEST(NxSymbol, RepeatedMarkersGiveTheirTextsPixels) {
     for (const Marker& m : markers) {
       SCOPED_TRACE(testing::Message() << p.what << ", size " << m.size << ", layers " << m.count);
       QImage byKept = Canvas(120, 120), byNew = Canvas(120, 120);
+      byKept.setDevicePixelRatio(p.pixelRatio);
+      byNew.setDevicePixelRatio(p.pixelRatio);
       NxSymbol kept;
       {
         QPainter dc(&byKept);
