@@ -2,6 +2,8 @@
 // ratio to an anchor from paired runs:
 // - a full paint by the window (its steps let events through and copy the picture to the screen)
 //   against the engine's drawing alone into an image of that size (at most 1.25);
+// - that drawing alone against its floor, Qt's painter drawing the same lines and markers straight
+//   from memory with the pen set once and the marker's glyphs kept as an image (at most 1.3);
 // - the selection by a window around every cell against the walk of that window's search plus one
 //   redraw of the view (at most 1.3);
 // - the filtered selection of that window, chains only, by the tool driven with clicks on the panel,
@@ -95,6 +97,10 @@ struct ViewScene : BenchProgram {
     DrawMapInto(image, document.Map, drawer, *document.DisplayBundles, view->ViewWindow(),
                 [&steps](std::int32_t) { ++steps; });
     return steps;
+  }
+  CellFloor Floor() {
+    DrawAlone();
+    return FloorOfWholeMap({}, drawer, *document.DisplayBundles, *layer, image.size());
   }
 
   int SelectByWindow() {
@@ -213,6 +219,13 @@ int main(int argc, char** argv) {
       kPairs, [&] { return scene.DrawAlone(); }, [&] { return scene.PaintByView(); });
   std::printf("Full paint %d x %d: DrawMap alone %.0f ms, by the window %.0f ms, window/DrawMap %.2f (at most 1.25)\n",
               kWidth, kHeight, alone * 1e3, paint * 1e3, paint / alone);
+  CellFloor floor = scene.Floor();
+  floor.Draw();
+  const bool same = floor.Image() == scene.image;
+  const auto [bare, drawn] = BestOfPairs(
+      kPairs, [&] { return floor.Draw(); }, [&] { return scene.DrawAlone(); });
+  std::printf("DrawMap alone %.1f ms against its floor %.1f ms (%s), DrawMap/floor %.2f (at most 1.3)\n", drawn * 1e3,
+              bare * 1e3, same ? "the same pixels" : "OTHER PIXELS", drawn / bare);
   const auto [walk, select] = BestOfPairs(
       kPairs, [&] { return scene.WalkAndRedraw(); }, [&] { return scene.SelectByWindow(); },
       [&] { scene.view->Selection().Clear(); });

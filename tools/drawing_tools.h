@@ -30,6 +30,10 @@ public:
   // Borrows the bytes of a line-shape file; a buffer that is no shape file leaves the pen without.
   virtual void Set_Shapes(const std::uint8_t* shapes) = 0;
   virtual const std::uint8_t* Get_Shapes() = 0;
+  // Lines on the painter held leave their pen on it, so that a run of lines of one pen sets it
+  // once; the holder puts the painter's own state back when it lets go (nullptr). Lines on any
+  // other painter put back the pen and brush they found.
+  virtual void HoldPainter(QPainter* dc) = 0;
 
 protected:
   ~IPen() = default;

@@ -1,5 +1,6 @@
 // Plain lines: styled pens are one pixel wide, as the window system draws them; the last pen is kept
-// for the next line of the same style, colour and width.
+// for the next line of the same style, colour and width. Changing a painter's pen makes the raster
+// engine set up its stroker and span data again, so on a held painter a pen already there is kept.
 #include "tools/nx_pen.h"
 
 #include <QPainter>
@@ -19,11 +20,45 @@ void NxPen::Free() {
 
 void NxPen::DeletePen() { cached_ = {}; }
 
+namespace {
+
+constexpr int kNullStyle = 5;
+
+// Puts back the pen and brush a line found on a painter that is not held.
+class KeptPainterTools {
+public:
+  KeptPainterTools(QPainter& dc, bool held) : dc_(held ? nullptr : &dc) {
+    if (dc_ == nullptr) return;
+    pen_ = dc.pen();
+    brush_ = dc.brush();
+  }
+  ~KeptPainterTools() {
+    if (dc_ == nullptr) return;
+    dc_->setPen(pen_);
+    dc_->setBrush(brush_);
+  }
+  KeptPainterTools(const KeptPainterTools&) = delete;
+  KeptPainterTools& operator=(const KeptPainterTools&) = delete;
+
+private:
+  QPainter* dc_;
+  QPen pen_;
+  QBrush brush_;
+};
+
+}  // namespace
+
 int NxPen::DrawSimple(QPainter* dc, int style, double width, std::uint32_t color, int count, const QPoint* points) {
   if (dc == nullptr || points == nullptr || count < 0) return kBadArguments;
+  if (style == kNullStyle) return kOk;  // the null pen leaves no ink
   const int pixels = style == 0 ? Truncate(DevicePixelsPerMm(*dc).y * width) : 0;
   if (!cached_.valid || cached_.style != style || cached_.color != color || cached_.width != pixels)
     cached_ = {true, style, color, pixels, PenOf(style, color, pixels)};
+  if (dc == held_) {
+    if (dc->pen() != cached_.pen) dc->setPen(cached_.pen);
+    dc->drawPolyline(points, count);
+    return kOk;
+  }
   const QPen previous = dc->pen();
   dc->setPen(cached_.pen);
   dc->drawPolyline(points, count);
@@ -38,6 +73,7 @@ int NxPen::DrawShaped(QPainter* dc, int width, const std::uint32_t* colors, int 
   if (shape < 0 || shape >= ShapeCount(shapes_)) return kBadShapeIndex;
   const std::optional<LineShape> entry = ReadLineShape(shapes_, shape);
   if (!entry) return kBadArguments;  // a damaged entry is drawn as nothing
+  const KeptPainterTools kept(*dc, dc == held_);
   ShapedLine(*dc, *entry, width, colors).Draw(count, points);
   return kOk;
 }

@@ -16,6 +16,7 @@ public:
                  const QPoint* points) override;
   void Set_Shapes(const std::uint8_t* shapes) override;
   const std::uint8_t* Get_Shapes() override { return shapes_; }
+  void HoldPainter(QPainter* dc) override { held_ = dc; }
 
   // Forgets the cached plain pen.
   virtual void DeletePen();
@@ -30,6 +31,7 @@ private:
   };
   CachedPen cached_;
   const std::uint8_t* shapes_ = nullptr;
+  QPainter* held_ = nullptr;
 };
 
 }  // namespace tools

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
+#include <QPoint>
 #include <QString>
 
+#include <compare>
 #include <map>
 #include <string>
 #include <utility>
@@ -44,9 +47,34 @@ private:
   };
   const Glyph& GlyphAt(int code, int height);
 
+  // The layers of a marker at a cell height, drawn once into an image that is then copied for each
+  // further marker; a copy gives the pixels of the text only while the painter merely translates,
+  // draws over without blending and the glyphs have no partly covered pixels.
+  struct MarkerKey {
+    int height = 0;
+    int count = 0;
+    int codes[3] = {};
+    std::uint32_t colors[3] = {};
+    auto operator<=>(const MarkerKey&) const = default;
+  };
+  struct MarkerImage {
+    int seen = 0;  // an image is made for a marker met a second time
+    bool made = false;
+    bool copies = false;  // the image gives the text's pixels
+    int width = 0;        // of the first layer's character, which places the marker
+    int cell = 0;
+    QImage image;   // the inked pixels; null for a marker without ink
+    QPoint offset;  // of the image from the cell's top left
+  };
+  MarkerImage& MarkerAt(const MarkerKey& key);
+  void MakeImage(MarkerImage& marker, const Glyph* const* layers, int count, const std::uint32_t* colors) const;
+
   std::string prefix_ = "NXSYMB";
   // By code and cell height; the face prefix they were made for.
   std::map<std::pair<int, int>, Glyph> glyphs_;
+  std::map<MarkerKey, MarkerImage> markers_;
+  MarkerImage* last_ = nullptr;  // a map draws long runs of one marker
+  MarkerKey lastKey_;
 };
 
 }  // namespace tools

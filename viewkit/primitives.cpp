@@ -57,10 +57,13 @@ void TPrimitives::Activate(QPainter* dc) {
   dc->setClipRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), Qt::ReplaceClip);
   dc_ = dc;
   active_ = true;
+  // The saved state is put back on deactivation, so lines may leave their pen on the painter.
+  pen_->HoldPainter(dc);
 }
 
 void TPrimitives::Deactivate() {
   active_ = false;
+  pen_->HoldPainter(nullptr);
   if (dc_ != nullptr) dc_->restore();
   dc_ = nullptr;
 }

@@ -147,5 +147,47 @@ TEST(NxPen, StatusTextsAreFoundThroughTheProcessWideTables) {
   }
 }
 
+// On a held painter a line leaves its pen there for the next line of that pen; a pen that another
+// drawing set on the painter between lines is not taken for the line's own. Each line gives the
+// pixels it gives on a painter that is not held, where it puts back the pen it found.
+TEST(NxPen, HeldPainterDrawsAsOneThatIsNotHeld) {
+  struct Line {
+    int style;
+    double widthMm;
+    QRgb rgb;
+    bool otherPenBefore;  // set on the painter by another drawing before this line
+  };
+  const Line lines[] = {
+      {0, 0.05, qRgb(255, 0, 0), false}, {0, 0.05, qRgb(255, 0, 0), false}, {2, 0.3, qRgb(0, 0, 255), false},
+      {5, 1.0, qRgb(255, 0, 0), false},  {0, 0.5, qRgb(0, 128, 0), false},  {0, 0.5, qRgb(0, 128, 0), true},
+      {0, 0.05, qRgb(255, 0, 0), true},  {5, 1.0, qRgb(0, 0, 255), true},   {1, 0.3, qRgb(0, 0, 255), false},
+  };
+  const QPen other(Qt::cyan, 7);
+  QImage drawn[2];
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "not held");
+    QImage image = Canvas(200, 120);
+    PenPtr pen(Pen_Create());
+    {
+      QPainter dc(&image);
+      dc.setPen(QPen(Qt::magenta, 3));
+      if (held) pen->HoldPainter(&dc);
+      int row = 0;
+      for (const Line& l : lines) {
+        if (l.otherPenBefore) dc.setPen(other);
+        const QPoint points[] = {{10, 8 + 12 * row}, {100, 14 + 12 * row}, {190, 8 + 12 * row}};
+        const QPen before = dc.pen();
+        EXPECT_EQ(pen->DrawSimple(&dc, l.style, l.widthMm, test::Ref(l.rgb), 3, points), kOk);
+        if (!held) EXPECT_EQ(dc.pen(), before) << "row " << row;
+        ++row;
+      }
+      pen->HoldPainter(nullptr);
+    }
+    EXPECT_GT(test::InkCount(image, image.rect()), 0);
+    drawn[held ? 1 : 0] = image;
+  }
+  EXPECT_TRUE(drawn[0] == drawn[1]);
+}
+
 }  // namespace nx_pen_test
 }  // namespace tools

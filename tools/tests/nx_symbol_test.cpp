@@ -170,5 +170,68 @@ TEST(NxSymbol, BadArgumentsAreRefused) {
   EXPECT_STREQ(tool.Set_SymbolFace("Знаци"), "Знаци");
 }
 
+// A marker met again is copied from an image kept of it; the copy gives the pixels of the text it
+// stands for wherever it lands: cut by the canvas edges, on a painter moved by whole pixels, of one
+// to three layers, small and larger than the font engine's cached glyphs. On a painter where a copy
+// could not give them (one that blends, fills the text's background, moves by part of a pixel,
+// rotates or scales to the device's pixels) the text is drawn every time.
+TEST(NxSymbol, RepeatedMarkersGiveTheirTextsPixels) {
+  struct Marker {
+    double size;
+    int count;
+    int codes[3];
+  };
+  const Marker markers[] = {
+      {3, 1, {kCodeOfO}}, {5, 2, {kCodeOfO, kCodeOfH}}, {4, 3, {kCodeOfO, 'I' - 33, 223 + 10}}, {9, 1, {'W' - 33}}};
+  struct Painter {
+    const char* what;
+    QPainter::CompositionMode mode;
+    Qt::BGMode background;
+    QTransform transform;
+    qreal pixelRatio = 1;
+  };
+  const Painter painters[] = {
+      {"plain", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, {}},
+      {"moved", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, QTransform::fromTranslate(7, -5)},
+      {"moved by half a pixel", QPainter::CompositionMode_SourceOver, Qt::TransparentMode,
+       QTransform::fromTranslate(0.5, 0.5)},
+      {"xor", QPainter::RasterOp_SourceXorDestination, Qt::TransparentMode, {}},
+      {"opaque background", QPainter::CompositionMode_SourceOver, Qt::OpaqueMode, {}},
+      {"rotated", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, QTransform().rotate(30)},
+      {"on an image of two pixels a point", QPainter::CompositionMode_SourceOver, Qt::TransparentMode, {}, 2},
+  };
+  const QPoint places[] = {{60, 60}, {1, 1}, {119, 3}, {2, 118}, {118, 118}, {30, 90}, {60, 60}};
+  const std::uint32_t colors[3] = {test::Ref(qRgb(255, 0, 0)), test::Ref(qRgb(0, 0, 255)), test::Ref(qRgb(0, 128, 0))};
+  const auto prepare = [](QPainter& dc, const Painter& p) {
+    dc.setCompositionMode(p.mode);
+    dc.setBackgroundMode(p.background);
+    dc.setBackground(QColor(255, 255, 0));
+    dc.setTransform(p.transform);
+  };
+  for (const Painter& p : painters)
+    for (const Marker& m : markers) {
+      SCOPED_TRACE(testing::Message() << p.what << ", size " << m.size << ", layers " << m.count);
+      QImage byKept = Canvas(120, 120), byNew = Canvas(120, 120);
+      byKept.setDevicePixelRatio(p.pixelRatio);
+      byNew.setDevicePixelRatio(p.pixelRatio);
+      NxSymbol kept;
+      {
+        QPainter dc(&byKept);
+        prepare(dc, p);
+        for (const QPoint& at : places) ASSERT_EQ(kept.Draw(&dc, m.size, m.count, m.codes, colors, 0x66, 0, &at), kOk);
+      }
+      {
+        QPainter dc(&byNew);
+        prepare(dc, p);
+        for (const QPoint& at : places) {
+          NxSymbol fresh;
+          ASSERT_EQ(fresh.Draw(&dc, m.size, m.count, m.codes, colors, 0x66, 0, &at), kOk);
+        }
+      }
+      EXPECT_GT(test::InkCount(byNew, byNew.rect()), 0);
+      EXPECT_TRUE(byKept == byNew);
+    }
+}
+
 }  // namespace nx_symbol_test
 }  // namespace tools

@@ -274,5 +274,29 @@ TEST(ShapedLine, PenWidthFollowsTheEntryAndTheLineWidth) {
   }
 }
 
+// A shaped line drawn on a painter that its pen does not hold leaves the painter's pen and brush as
+// their owner set them.
+TEST(ShapedLine, PaintersPenAndBrushAreKept) {
+  Shape shape;
+  shape.pattern = Element{{{0, 0}, {0, -1}, {0, 1}, {10, 0}}, 0b1000, Join({LineCmd(0, 0, 1, 2), LineCmd(0, 0, 0, 3)})};
+  const Bytes file = ShapeFile(shape);
+  QImage image = Canvas(200, 60);
+  IPen* pen = Pen_Create();
+  pen->Set_Shapes(file.data());
+  const QPen ownPen(Qt::magenta, 3);
+  const QBrush ownBrush(Qt::yellow, Qt::Dense4Pattern);
+  {
+    QPainter dc(&image);
+    dc.setPen(ownPen);
+    dc.setBrush(ownBrush);
+    const QPoint points[] = {{20, 30}, {180, 30}};
+    EXPECT_EQ(pen->DrawShaped(&dc, 1, kColors, 0, 2, points), kOk);
+    EXPECT_EQ(dc.pen(), ownPen);
+    EXPECT_EQ(dc.brush(), ownBrush);
+  }
+  pen->Free();
+  EXPECT_GT(test::InkCount(image, image.rect()), 0);
+}
+
 }  // namespace shaped_line_test
 }  // namespace tools

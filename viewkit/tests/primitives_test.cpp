@@ -403,4 +403,99 @@ TEST_F(Primitives, DrawingTwiceInXorModeErases) {
   EXPECT_EQ(InkCount(image, image.rect()), 0);
 }
 
+// A run of primitives drawn in one activation gives the pixels each gives drawn alone by a drawer of
+// its own, in copy and in XOR mode, and the painter gets back its owner's pen, brush and font. Lines
+// of several pens (null ones among them) follow one another, fills and texts between them; markers
+// of one, two and three layers, small, large, rotated and cut by the canvas edge, recur.
+TEST_F(Primitives, ARunDrawsAsEachPrimitiveDrawnAlone) {
+  vktest::ScratchFolder folder;
+  vktest::WriteBytes(folder / "l.shp", vktest::MarkerShapeFile(4));
+  TBundles bundles;
+  bundles.ShapeBuffer.LoadShapeFile(folder / "l.shp");
+  const std::uint32_t red = Ref(kRed), blue = Ref(kBlue), green = Ref(0x008000);
+  const TLineBundle thin{0, 0.05, {red, red, red}}, dashed{1, 0.3, {blue, blue, blue}},
+      wide{0, 0.6, {green, green, green}}, none{5, 1.0, {red, red, red}}, shaped{0x1003, 1.0, {red, red, red}};
+  const TUPoint zigzag[4] = {{1001, 2001}, {1006, 2012}, {1011, 2002}, {1019, 2013}};
+  const TUPoint across[2] = {{1000.5, 2007.5}, {1019.5, 2007.5}};
+  const TUPoint down[2] = {{1010.5, 2000.5}, {1010.5, 2014.5}};
+  const TUPoint square[4] = {{1003, 2003}, {1008, 2003}, {1008, 2008}, {1003, 2008}};
+  const TPolygonBundle fill{0, blue, 0, {}, {}, {}, {}, {}};
+  const TTextBundle text{blue, 3, 0};
+  const TSymbolBundle one{3, 1, {65, 0, 0}, {red, 0, 0}}, two{4, 2, {'O' - 33, 'H' - 33, 0}, {red, blue, 0}},
+      three{5, 3, {'O' - 33, 'I' - 33, 223 + 10}, {green, red, blue}}, large{9, 1, {'W' - 33, 0, 0}, {blue, 0, 0}};
+  using Step = std::function<void(TPrimitives&)>;
+  const auto line = [](const TLineBundle& b, int count, const TUPoint* points) -> Step {
+    return [&b, count, points](TPrimitives& d) { d.Polyline(b, count, points); };
+  };
+  const auto marker = [](const TSymbolBundle& b, TUPoint at, double angle = 0) -> Step {
+    return [&b, at, angle](TPrimitives& d) { d.Symbol(b, 0x66, angle, at, 1); };
+  };
+  const std::vector<Step> run = {
+      line(thin, 4, zigzag),
+      line(thin, 2, across),
+      marker(one, {1004, 2004}),
+      line(dashed, 2, down),
+      line(none, 4, zigzag),
+      marker(one, {1012, 2006}),
+      line(thin, 2, down),
+      marker(two, {1006, 2010}),
+      line(wide, 2, across),
+      [&](TPrimitives& d) { d.Polygon(fill, 4, square, 1, nullptr); },
+      marker(two, {1015, 2011}),
+      line(thin, 4, zigzag),
+      [&](TPrimitives& d) {
+        d.Text(text, 0, 0, {1002, 2013}, 1, "Карта 12");
+      },
+      line(thin, 2, across),
+      marker(three, {1009, 2004}),
+      line(shaped, 2, across),
+      marker(three, {1017, 2003}),
+      marker(one, {1000.1, 2014.9}),  // cut by the canvas's top left corner
+      line(none, 2, down),
+      marker(one, {1019.9, 2000.1}),
+      marker(large, {1005, 2007}),
+      line(dashed, 4, zigzag),
+      marker(large, {1014, 2008}),
+      marker(one, {1008, 2012}, 0.5),
+      marker(one, {1013, 2013}, 0.5),
+      line(thin, 2, down),
+  };
+  const QPen ownPen(Qt::magenta, 3);
+  const QBrush ownBrush(Qt::yellow, Qt::Dense4Pattern);
+  const QFont ownFont("Monospace", 17);
+  for (const QPainter::CompositionMode mode :
+       {QPainter::CompositionMode_SourceOver, QPainter::RasterOp_SourceXorDestination}) {
+    SCOPED_TRACE(mode);
+    image = tools::test::Canvas(200, 150);
+    {
+      QPainter dc(&image);
+      dc.setCompositionMode(mode);
+      dc.setPen(ownPen);
+      dc.setBrush(ownBrush);
+      dc.setFont(ownFont);
+      bundles.LendToDrawer(drawer);
+      drawer.Activate(&dc);
+      for (const Step& step : run) step(drawer);
+      drawer.Deactivate();
+      EXPECT_EQ(dc.pen(), ownPen);
+      EXPECT_EQ(dc.brush(), ownBrush);
+      EXPECT_EQ(dc.font(), ownFont);
+    }
+    QImage alone = tools::test::Canvas(200, 150);
+    for (const Step& step : run) {
+      TPrimitives own;
+      const TUWindow window{1000, 2000, 1020, 2015};
+      own.SetTransformation(&window, {0, 0, 200, 150});
+      bundles.LendToDrawer(own);
+      QPainter dc(&alone);
+      dc.setCompositionMode(mode);
+      own.Activate(&dc);
+      step(own);
+      own.Deactivate();
+    }
+    EXPECT_GT(InkCount(alone, alone.rect()), 0);
+    EXPECT_TRUE(image == alone);
+  }
+}
+
 }  // namespace primitives_test
