@@ -431,7 +431,7 @@ void TPravoSDSheetDlg::acSaveExecute() {
       if (isNew)
         pravoId = prava.AddPravo(right, accepted);
       else
-        prava.EditPravo(pravoId_, right, accepted);
+        prava.EditPravo(pravoId_, right, accepted, true);
     });
     docId_ = ids[0];
     pravoId_ = pravoId;
