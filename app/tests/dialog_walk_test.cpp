@@ -432,8 +432,10 @@ protected:
     right.pravotype = 3, right.vids = 1, right.chpart = 1, right.znpart = 1.0;
     right.regdate = 40000;
     records_.right = cadastre.Prava().AddPravo(right, 0xFF);
-    db::Query(cadastre.Database, "UPDATE PRAVA SET ENDDOC = NULL, DOCAREA = NULL, COMMENT = NULL WHERE ID = " +
-                                     std::to_string(records_.right))
+    db::Query(cadastre.Database,
+              "UPDATE PRAVA SET ENDDOC = NULL, DOCAREA = NULL, COMMENT = NULL, SROK = NULL, "
+              "VNUM = NULL, PROIZHOD = NULL WHERE ID = " +
+                  std::to_string(records_.right))
         .exec();
     TSDOgrData restriction;
     restriction.imot_id = records_.land, restriction.ogrtype = 1, restriction.regdate = 40000;
