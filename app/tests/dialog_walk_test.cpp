@@ -432,11 +432,9 @@ protected:
     right.pravotype = 3, right.vids = 1, right.chpart = 1, right.znpart = 1.0;
     right.regdate = 40000;
     records_.right = cadastre.Prava().AddPravo(right, 0xFF);
-    db::Query(cadastre.Database,
-              "UPDATE PRAVA SET ENDDOC = NULL, DOCAREA = NULL, COMMENT = NULL, SROK = NULL, "
-              "VNUM = NULL, PROIZHOD = NULL WHERE ID = " +
-                  std::to_string(records_.right))
-        .exec();
+    SetAsImported(cadastre.Database, "PRAVA",
+                  "ENDDOC = NULL, DOCAREA = NULL, COMMENT = NULL, SROK = NULL, VNUM = NULL, PROIZHOD = NULL",
+                  records_.right);
     TSDOgrData restriction;
     restriction.imot_id = records_.land, restriction.ogrtype = 1, restriction.regdate = 40000;
     records_.restriction = cadastre.Ogr().AddOgr(restriction);
@@ -446,11 +444,8 @@ protected:
     contour.eknm = 68134, contour.regkv = 12, contour.regpar = 1;
     regulation.Conturi().Open();
     records_.contour = regulation.Conturi().AddContur(contour, 1003);
-    db::Query(regulation.Database,
-              "UPDATE RegConturi SET otr = 977, nzastr = NULL, codmer = NULL, grarea = NULL, "
-              "comment = NULL WHERE ID = " +
-                  std::to_string(records_.contour))
-        .exec();
+    SetAsImported(regulation.Database, "RegConturi",
+                  "otr = 977, nzastr = NULL, codmer = NULL, grarea = NULL, comment = NULL", records_.contour);
     TSDPriMestoData place;
     place.eknm = 68134, place.pri_num = 1, place.reg_id = records_.contour, place.cad_id = records_.land;
     records_.place = regulation.PriMesta().AddPriMesto(place);
@@ -458,11 +453,10 @@ protected:
     TSDPodotdelData podotdel;
     podotdel.DL = "12", podotdel.OTDEL = 5, podotdel.PODOTDEL = "а";
     records_.podotdel = forestry.Podotdeli().AddPodotdel(podotdel, 1004);
-    db::Query(forestry.Database,
-              "UPDATE PODOTDELI SET VT = NULL, VIDGORA = NULL, VIDPOD = NULL, PROIZHOD = NULL, "
-              "PREDNA = NULL, DVID = 977, grarea = NULL, WASR = NULL, ENDDATE = NULL WHERE ID = " +
-                  std::to_string(records_.podotdel))
-        .exec();
+    SetAsImported(forestry.Database, "PODOTDELI",
+                  "VT = NULL, VIDGORA = NULL, VIDPOD = NULL, PROIZHOD = NULL, PREDNA = NULL, DVID = 977, "
+                  "grarea = NULL, WASR = NULL, ENDDATE = NULL",
+                  records_.podotdel);
   }
   // The register window that the data command opens on the layer, in the frame the work area holds.
   QMdiSubWindow* OpenRegister(int lid) {
@@ -479,6 +473,11 @@ protected:
         return child;
     ADD_FAILURE() << "no register window on the current layer";
     return nullptr;
+  }
+  // The row's columns as an import leaves them: nulls, and codes the classifiers do not list.
+  static void SetAsImported(const std::shared_ptr<db::Database>& database, const std::string& table,
+                            const std::string& columns, std::int32_t id) {
+    db::Query(database, "UPDATE " + table + " SET " + columns + " WHERE ID = " + std::to_string(id)).exec();
   }
   // The registration document of the one row of the table, as SQLite quotes it.
   static std::string RegDoc(const std::shared_ptr<db::Database>& database, const std::string& table) {
