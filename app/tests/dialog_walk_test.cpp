@@ -50,6 +50,7 @@
 #include "app/semantic/cadastre/imot_records.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
 #include "app/semantic/cadastre/sd_imoti.h"
+#include "app/semantic/cadastre/sd_ogr.h"
 #include "app/semantic/cadastre/sd_persons.h"
 #include "app/semantic/cadastre/sd_prava.h"
 #include "app/semantic/floors/sd_floors.h"
@@ -409,7 +410,9 @@ protected:
     }
   }
   // A record of each kind that the register windows' record pages show: an owner, a parcel with
-  // the owner's right and a building of the cadastre, a regulation contour and a forest sub-compartment.
+  // the owner's right and a restriction, neither with a document, and a building of the cadastre, a
+  // regulation contour without an order and a forest sub-compartment, the last two with columns an
+  // import leaves null and codes the classifiers do not list.
   void AddRecords(CMapDocument& map) {
     auto& cadastre = *map.RegisterOf<CSDCadaster>(kCadastreLid);
     TSDPersonData owner;
@@ -432,19 +435,32 @@ protected:
     right.imot_id = static_cast<std::uint32_t>(records_.land), right.person_id = records_.owner;
     right.pravotype = 3, right.vids = 1, right.chpart = 1, right.znpart = 1.0;
     right.regdate = 40000;
-    cadastre.Prava().AddPravo(right, 0xFF);
+    records_.right = cadastre.Prava().AddPravo(right, 0xFF);
+    SetAsImported(cadastre.Database, "PRAVA",
+                  "ENDDOC = NULL, DOCAREA = NULL, COMMENT = NULL, SROK = NULL, VNUM = NULL, PROIZHOD = NULL",
+                  records_.right);
+    TSDOgrData restriction;
+    restriction.imot_id = records_.land, restriction.ogrtype = 1, restriction.regdate = 40000;
+    records_.restriction = cadastre.Ogr().AddOgr(restriction);
+    for (const char* table : {"PRAVA", "OGR"}) ASSERT_EQ(RegDoc(cadastre.Database, table), "0") << table;
     auto& regulation = *map.RegisterOf<CSDRegulacia>(kRegulationLid);
     TSDRegConturiData contour;
     contour.eknm = 68134, contour.regkv = 12, contour.regpar = 1;
     regulation.Conturi().Open();
     records_.contour = regulation.Conturi().AddContur(contour, 1003);
+    SetAsImported(regulation.Database, "RegConturi",
+                  "otr = 977, nzastr = NULL, codmer = NULL, grarea = NULL, comment = NULL", records_.contour);
     TSDPriMestoData place;
     place.eknm = 68134, place.pri_num = 1, place.reg_id = records_.contour, place.cad_id = records_.land;
-    regulation.PriMesta().AddPriMesto(place);
+    records_.place = regulation.PriMesta().AddPriMesto(place);
     auto& forestry = *map.RegisterOf<CSDLeso>(kForestryLid);
     TSDPodotdelData podotdel;
     podotdel.DL = "12", podotdel.OTDEL = 5, podotdel.PODOTDEL = "а";
     records_.podotdel = forestry.Podotdeli().AddPodotdel(podotdel, 1004);
+    SetAsImported(forestry.Database, "PODOTDELI",
+                  "VT = NULL, VIDGORA = NULL, VIDPOD = NULL, PROIZHOD = NULL, PREDNA = NULL, DVID = 977, "
+                  "grarea = NULL, WASR = NULL, ENDDATE = NULL",
+                  records_.podotdel);
   }
   // The register window that the data command opens on the layer, in the frame the work area holds.
   QMdiSubWindow* OpenRegister(int lid) {
@@ -462,25 +478,61 @@ protected:
     ADD_FAILURE() << "no register window on the current layer";
     return nullptr;
   }
-  // A record page saved as it was shown writes nothing: every column of its row stays byte for byte.
-  static void ExpectSavedAsStored(QMdiSubWindow* child, const std::string& page, const std::function<void()>& show,
-                                  const std::shared_ptr<db::Database>& database, const std::string& table,
-                                  std::int32_t id) {
-    SCOPED_TRACE(page);
-    const std::vector<std::string> before = QuotedRow(database, table, id);
-    show();
+  // The row's columns as an import leaves them: nulls, and codes the classifiers do not list.
+  static void SetAsImported(const std::shared_ptr<db::Database>& database, const std::string& table,
+                            const std::string& columns, std::int32_t id) {
+    db::Query(database, "UPDATE " + table + " SET " + columns + " WHERE ID = " + std::to_string(id)).exec();
+  }
+  // The registration document of the one row of the table, as SQLite quotes it.
+  static std::string RegDoc(const std::shared_ptr<db::Database>& database, const std::string& table) {
+    db::Query query(database, "SELECT quote(REGDOC) FROM " + table);
+    query.open();
+    return query.first() ? query.field(0).asString() : "(no row)";
+  }
+  // A record page saved as it was shown writes nothing: every column of its row stays byte for
+  // byte, and the register's tables gain no row (an order or a document nobody entered).
+  struct SavedPage {
+    const char* page;
+    std::shared_ptr<db::Database> database;
+    const char* table;
+    std::int32_t id;
+    std::function<void()> show;
+    const char* saveButton = "SaveBtn";
+  };
+  static void ExpectSavedAsStored(QMdiSubWindow* child, const SavedPage& c) {
+    SCOPED_TRACE(c.page);
+    const std::vector<std::string> before = QuotedRow(c.database, c.table, c.id);
+    const std::vector<std::string> countsBefore = RowCounts(c.database);
+    c.show();
     Settle();
     QPushButton* button = nullptr;
-    for (QPushButton* shown : child->widget()->findChildren<QPushButton*>("SaveBtn"))
+    for (QPushButton* shown : child->widget()->findChildren<QPushButton*>(c.saveButton))
       if (shown->isVisibleTo(child)) button = shown;
     ASSERT_NE(button, nullptr);
     button->click();
     Settle();
-    EXPECT_EQ(QuotedRow(database, table, id), before);
+    EXPECT_EQ(QuotedRow(c.database, c.table, c.id), before);
+    EXPECT_EQ(RowCounts(c.database), countsBefore);
+  }
+  // Each table of the database with its count of rows.
+  static std::vector<std::string> RowCounts(const std::shared_ptr<db::Database>& database) {
+    std::vector<std::string> tables;
+    {
+      db::Query names(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+      names.open();
+      for (bool row = names.first(); row; row = names.next()) tables.push_back(names.field(0).asString());
+    }
+    std::vector<std::string> counts;
+    for (const std::string& table : tables) {
+      db::Query count(database, "SELECT count(*) FROM \"" + table + "\"");
+      count.open();
+      counts.push_back(table + "=" + (count.first() ? count.field(0).asString() : "?"));
+    }
+    return counts;
   }
   std::string folder_;
   struct {
-    std::int32_t owner = 0, land = 0, building = 0, contour = 0, podotdel = 0;
+    std::int32_t owner = 0, land = 0, building = 0, right = 0, restriction = 0, contour = 0, place = 0, podotdel = 0;
   } records_;
   bool setUp_ = false;  // skipped outside a walk's own process
 };
@@ -557,8 +609,10 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
       {"Собственик", [&](Wnd& w) { w.ShowPerson(records_.owner); }},
       {"Нов собственик", [&](Wnd& w) { w.ShowPerson(Wnd::kNewPerson); }},
       {"Права", [&](Wnd& w) { w.ShowImotPrava(records_.land); }},
+      {"Право", [&](Wnd& w) { w.ShowPravo(records_.right); }},
       {"Ново право", [&](Wnd& w) { w.NewPravo(records_.land, records_.owner); }},
       {"Ограничения", [&](Wnd& w) { w.ShowImotOgr(records_.land); }},
+      {"Ограничение", [&](Wnd& w) { w.ShowOgr(records_.restriction); }},
       {"Ново ограничение", [&](Wnd& w) { w.NewOgr(records_.land, 1); }},
       {"Сервитути", [&](Wnd& w) { w.ShowImotServ(records_.land); }},
       {"Нов сервитут", [&](Wnd& w) { w.NewServ(records_.land, 1); }},
@@ -594,17 +648,15 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
         Settle();
       }
     }
-    const struct {
-      const char* page;
-      const char* table;
-      std::int32_t id;
-      std::function<void()> show;
-    } saved[] = {
-        {"Имот", "IMOTI", records_.land, [&] { cadastre.ShowImot(records_.land); }},
-        {"Сграда", "IMOTI", records_.building, [&] { cadastre.ShowImot(records_.building); }},
-        {"Собственик", "PERSONS", records_.owner, [&] { cadastre.ShowPerson(records_.owner); }},
+    const std::shared_ptr<db::Database>& database = cadastre.Cadaster().Database;
+    const SavedPage saved[] = {
+        {"Имот", database, "IMOTI", records_.land, [&] { cadastre.ShowImot(records_.land); }},
+        {"Сграда", database, "IMOTI", records_.building, [&] { cadastre.ShowImot(records_.building); }},
+        {"Собственик", database, "PERSONS", records_.owner, [&] { cadastre.ShowPerson(records_.owner); }},
+        {"Право", database, "PRAVA", records_.right, [&] { cadastre.ShowPravo(records_.right); }},
+        {"Ограничение", database, "OGR", records_.restriction, [&] { cadastre.ShowOgr(records_.restriction); }},
     };
-    for (const auto& c : saved) ExpectSavedAsStored(child, c.page, c.show, cadastre.Cadaster().Database, c.table, c.id);
+    for (const SavedPage& c : saved) ExpectSavedAsStored(child, c);
     const std::function<void(QMenu&)> runMenu = [&](QMenu& menu) {
       for (QAction* action : menu.actions()) {
         if (action->menu()) runMenu(*action->menu());
@@ -678,12 +730,23 @@ TEST_F(DialogWalkAtScreen, EveryDialogFitsTheScreenAndShowsItsTextsWhole) {
       Settle();
       log.LookAtChild(child, std::string("regulation, ") + page);
     }
+    const std::shared_ptr<db::Database>& database = regulation.Regulacia().Database;
+    const SavedPage saved[] = {
+        {"Контур", database, "RegConturi", records_.contour, [&] { regulation.ShowContur(records_.contour); }},
+        {"Придаваемо място", database, "RegPriMesta", records_.place,
+         [&] { regulation.ShowPriMesto(records_.contour, records_.land, 1, 0, 0); }, "SaveButton"},
+    };
+    for (const SavedPage& c : saved) ExpectSavedAsStored(child, c);
   }
   if (QMdiSubWindow* child = OpenRegister(kForestryLid)) {
     walker.dialogs.push_back("forestry: " + Name(child->widget()));
-    static_cast<TLesoDataViewWnd*>(child->widget())->ShowPodotdel(records_.podotdel);
+    auto& forestry = *static_cast<TLesoDataViewWnd*>(child->widget());
+    forestry.ShowPodotdel(records_.podotdel);
     Settle();
     log.LookAtChild(child, "forestry, Подотдел");
+    ExpectSavedAsStored(child,
+                        {"Подотдел", manager_->Document->RequiredRegister<CSDLeso>(kForestryLid).Database, "PODOTDELI",
+                         records_.podotdel, [&] { forestry.ShowPodotdel(records_.podotdel); }, "edSave"});
   }
   EXPECT_EQ(Errors(), std::vector<std::string>{}) << "a page that the walk brings forward fails";
   EXPECT_GT(walker.dialogs.size(), 10u) << ::testing::PrintToString(walker.dialogs);

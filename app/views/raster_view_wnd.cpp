@@ -241,7 +241,7 @@ bool TRasterViewWnd::LoadImage(const QString& fileName) {
     } else if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
       image_ = LoadTiff(name);
     } else {
-      MessageBoxes::Show(kUnknownType, "", MessageBoxes::MB_OK);
+      MessageBoxes::Show(kUnknownType, kCaption, MessageBoxes::MB_OK);
       return false;
     }
     ShowWholeImage();
@@ -251,7 +251,7 @@ bool TRasterViewWnd::LoadImage(const QString& fileName) {
   } catch (const std::exception&) {
     image_.reset();
     EnableImageActions(false);
-    MessageBoxes::Show(kOpenFailed, "", MessageBoxes::MB_OK);
+    MessageBoxes::Show(kOpenFailed, kCaption, MessageBoxes::MB_OK);
     return false;
   }
 }

@@ -22,6 +22,8 @@ namespace {
 
 // The semantic database of the cadastre.
 constexpr int kCadastreDatabase = 1;
+// The caption of the property pick's boxes.
+constexpr const char* kPickCaption = "Посочване на имот";
 
 TPrimitiveItem* KindItem(MapViewSite& view, TLayer& layer, int kind) {
   TLayerItem* item = view.ViewDocument()->Map.GetLayerItem(layer.LID);
@@ -124,12 +126,12 @@ void CInputCadImotTool::OnPoint() {
   if (lid_ >= 0) {
     layer = view_->ViewDocument()->Map.GetLayer(lid_);
     if (!layer) {
-      MessageBoxes::Show(kCadastreNotLoaded, "", MessageBoxes::MB_OK);
+      MessageBoxes::Show(kCadastreNotLoaded, kPickCaption, MessageBoxes::MB_OK);
       return;
     }
   } else {
     if (view_->ViewDocument()->GetCurrentSD()->Kind != kCadastreDatabase) {
-      MessageBoxes::Show(kNotCadastre, "", MessageBoxes::MB_OK);
+      MessageBoxes::Show(kNotCadastre, kPickCaption, MessageBoxes::MB_OK);
       return;
     }
     layer = view_->CurrentLayer();

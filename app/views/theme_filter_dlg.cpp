@@ -646,7 +646,7 @@ bool TThemeFilterDlg::CollectSelectedLines(CThemeFilter::TLineColor& line) const
 void TThemeFilterDlg::acAddLineColorExecute() {
   CThemeFilter::TLineColor line;
   if (!CollectSelectedLines(line)) {
-    MessageBoxes::Show(kNoLines, "", MessageBoxes::MB_OK);
+    MessageBoxes::Show(kNoLines, windowTitle().toStdString(), MessageBoxes::MB_OK);
     return;
   }
   line.Color = static_cast<COLORREF>(RandomColor());
@@ -742,7 +742,7 @@ void TThemeFilterDlg::acExportExecute() {
   if (!name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) name += QStringLiteral(".txt");
   try {
     if (DisplayFilter().ExportHatches(name.toStdString())) {
-      MessageBoxes::Show(kExported, "", MessageBoxes::MB_OK);
+      MessageBoxes::Show(kExported, windowTitle().toStdString(), MessageBoxes::MB_OK);
     } else {
       MessageBoxes::Show("Няма изградени тематични щриховки за експорт.", "Внимание",
                          MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);

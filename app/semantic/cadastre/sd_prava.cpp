@@ -117,7 +117,7 @@ std::int32_t CSDPrava::AddPravo(const TSDPravoData& d, std::uint8_t accepted, st
   }
 }
 
-void CSDPrava::EditPravo(std::int32_t id, const TSDPravoData& d, std::uint8_t accepted) {
+void CSDPrava::EditPravo(std::int32_t id, const TSDPravoData& d, std::uint8_t accepted, bool keepNulls) {
   checkDates(d);
   Open();
   db::Table& t = Table();
@@ -129,7 +129,7 @@ void CSDPrava::EditPravo(std::int32_t id, const TSDPravoData& d, std::uint8_t ac
   try {
     if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерено право с ID = %d", id);
     t.edit();
-    semantic::writeRow(t, semantic::pravoColumns(), d);
+    semantic::writeRow(t, semantic::pravoColumns(), d, keepNulls);
     t.post();
   } catch (const std::exception& error) {
     t.cancel();

@@ -45,7 +45,9 @@ public:
 
   // `tested`, when given, receives the result of the test of the added right.
   std::int32_t AddPravo(const TSDPravoData& data, std::uint8_t accepted, std::uint8_t* tested = nullptr);
-  void EditPravo(std::int32_t id, const TSDPravoData& data, std::uint8_t accepted);
+  // With `keepNulls` (a sheet's save of what the user changed) a null column stays null where the
+  // record brings back what it reads as.
+  void EditPravo(std::int32_t id, const TSDPravoData& data, std::uint8_t accepted, bool keepNulls = false);
   void GetPravo(std::int32_t id, TSDPravoData& data);
   // The right of that owner over that property under that document (the table's key); 0 for none.
   std::int32_t FindPravo(std::uint32_t imotId, std::int32_t personId, std::int32_t regdoc);

@@ -85,7 +85,7 @@ void CSDPodotdeli::GetPodotdel(std::int32_t id, TSDPodotdelData& d, std::int32_t
   }
 }
 
-void CSDPodotdeli::EditPodotdel(std::int32_t id, const TSDPodotdelData& d, bool refreshLabel) {
+void CSDPodotdeli::EditPodotdel(std::int32_t id, const TSDPodotdelData& d, bool refreshLabel, bool keepNulls) {
   Open();
   db::Table& t = Table();
   positionOn(id);
@@ -93,7 +93,7 @@ void CSDPodotdeli::EditPodotdel(std::int32_t id, const TSDPodotdelData& d, bool 
     semantic::atomically(*Owner()->Database, [&] {
       refuseTakenNumber(d, id);
       t.edit();
-      semantic::writeRow(t, semantic::podotdelColumns(), d);
+      semantic::writeRow(t, semantic::podotdelColumns(), d, keepNulls);
       t.post();
     });
   } catch (const std::exception& error) {

@@ -59,9 +59,10 @@ public:
   // A number that another row has: ESDPodotdelKeyViolation, and no row is added.
   std::int32_t AddPodotdel(const TSDPodotdelData& data, std::int32_t grId);
   void GetPodotdel(std::int32_t id, TSDPodotdelData& data, std::int32_t* grId = nullptr);
-  // Rewrites every column but GR_ID; a number that another row has: ESDPodotdelKeyViolation, and
-  // the row stays as it was.
-  void EditPodotdel(std::int32_t id, const TSDPodotdelData& data, bool refreshLabel);
+  // Rewrites every column but GR_ID; with `keepNulls` (a sheet's save of what the user changed) a
+  // null column stays null where the record brings back what it reads as. A number that another
+  // row has: ESDPodotdelKeyViolation, and the row stays as it was.
+  void EditPodotdel(std::int32_t id, const TSDPodotdelData& data, bool refreshLabel, bool keepNulls = false);
   // False on any failure; `id` is left alone then.
   bool FindPodotdelByGrId(std::int32_t grId, std::int32_t& id, TSDPodotdelData* data = nullptr);
   void UpdatePodotdelArea(std::int32_t id, double area);

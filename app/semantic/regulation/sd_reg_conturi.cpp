@@ -48,14 +48,14 @@ void CSDRegConturi::GetContur(std::int32_t id, TSDRegConturiData& d) {
   }
 }
 
-void CSDRegConturi::EditContur(std::int32_t id, const TSDRegConturiData& d, bool refreshLabel) {
+void CSDRegConturi::EditContur(std::int32_t id, const TSDRegConturiData& d, bool refreshLabel, bool keepNulls) {
   db::Table& t = Table();
   try {
     Open();
     seek(id);
     t.edit();
-    semantic::writeRow(t, semantic::regConturColumns(), d);
-    semantic::writeRow(t, semantic::regConturLinkColumns(), d);
+    semantic::writeRow(t, semantic::regConturColumns(), d, keepNulls);
+    semantic::writeRow(t, semantic::regConturLinkColumns(), d, keepNulls);
     t.post();
   } catch (const std::exception& error) {
     if (t.state() == db::DataSetState::Edit) t.cancel();

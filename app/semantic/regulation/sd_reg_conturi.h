@@ -37,9 +37,10 @@ public:
   std::int32_t AddContur(const TSDRegConturiData& data, std::int32_t grId);
   // ESemanticData "Не е намерен регулационнен контур с ID = <id>" when there is none.
   void GetContur(std::int32_t id, TSDRegConturiData& data);
-  // Rewrites every field, grarea and gr_id included; a key taken by another contour raises
-  // ESDRegconturiKeyViolation and changes nothing.
-  void EditContur(std::int32_t id, const TSDRegConturiData& data, bool refreshLabel);
+  // Rewrites every field, grarea and gr_id included; with `keepNulls` (a sheet's save of what the
+  // user changed) a null column stays null where the record brings back what it reads as. A key
+  // taken by another contour raises ESDRegconturiKeyViolation and changes nothing.
+  void EditContur(std::int32_t id, const TSDRegConturiData& data, bool refreshLabel, bool keepNulls = false);
   void UpdateConturArea(std::int32_t id, double area);
   // False, with `id` 0, when the polygon has no contour or the table cannot be read.
   bool FindConturByGrId(std::int32_t grId, std::int32_t& id);

@@ -26,14 +26,14 @@ void CSDRegZapovedi::GetZapoved(std::int32_t id, TSDZapovedData& d) {
   }
 }
 
-void CSDRegZapovedi::EditZapoved(std::int32_t id, const TSDZapovedData& d) {
+void CSDRegZapovedi::EditZapoved(std::int32_t id, const TSDZapovedData& d, bool keepNulls) {
   Open();
   db::Table& t = Table();
   try {
     t.setIndexName("");
     if (!t.findKey({id})) throw ESemanticData::Fmt("Не е намерена заповед с ID = %d", id);
     t.edit();
-    semantic::writeRow(t, semantic::regZapovedColumns(), d);
+    semantic::writeRow(t, semantic::regZapovedColumns(), d, keepNulls);
     t.post();
   } catch (...) {
     if (t.state() == db::DataSetState::Edit) t.cancel();

@@ -21,6 +21,7 @@ public:
   std::int32_t AddZapoved(const TSDZapovedData& data);
   // ESemanticData "Не е намерена заповед с ID = <id>" when there is none.
   void GetZapoved(std::int32_t id, TSDZapovedData& data);
-  // The order's five columns; the others stay as they are.
-  void EditZapoved(std::int32_t id, const TSDZapovedData& data);
+  // The order's five columns; the others stay as they are, and with `keepNulls` a null column too
+  // where the record brings back what it reads as.
+  void EditZapoved(std::int32_t id, const TSDZapovedData& data, bool keepNulls = false);
 };

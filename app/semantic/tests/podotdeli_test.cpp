@@ -42,6 +42,22 @@ TEST_F(PodotdeliTest, EveryFieldRoundTripsAndEmptyValuesStayEmpty) {
   EXPECT_EQ(FormatPodotdelNumber(back), "12 6 в");
 }
 
+TEST_F(PodotdeliTest, AnEditThatKeepsNullsLeavesTheColumnsAnImportLeftNullAsTheyWere) {
+  const std::int32_t id = podotdeli.AddPodotdel(number("12", 5, "а"), 31);
+  semantic::execSql(*leso.Database, "UPDATE PODOTDELI SET grarea = NULL, WASR = NULL WHERE ID = :id", {{"id", id}});
+  TSDPodotdelData d;
+  podotdeli.GetPodotdel(id, d);
+  d.VT.Set(4);
+  podotdeli.EditPodotdel(id, d, false, true);
+  EXPECT_TRUE(column(id, "grarea").isNull());
+  EXPECT_TRUE(column(id, "WASR").isNull());
+  EXPECT_EQ(column(id, "VT").asInt(), 4);
+  // A value given over a null is written.
+  d.grarea = 120.5;
+  podotdeli.EditPodotdel(id, d, false, true);
+  EXPECT_EQ(column(id, "grarea").asDouble(), 120.5);
+}
+
 TEST_F(PodotdeliTest, TheAreaOfANewRowIsTheCallersOrElseThePolygonsOutsideAnImport) {
   map.polygons = {{1, 600.0}, {2, 600.0}, {4, 600.0}, {5, 600.0}};
   const struct {

@@ -22,6 +22,12 @@ TDocWrite PlanDocWrite(CSDDocs& docs, std::int32_t id, const TSDDocData& data, c
   return {copy ? TDocWrite::kCopy : TDocWrite::kEdit, id, data};
 }
 
+TDocWrite PlanStoredRowDoc(CSDDocs& docs, std::int32_t id, bool entered, const TSDDocData& data,
+                           const semantic::AskYesNo& ask) {
+  if (id == 0 && !entered) return {TDocWrite::kNone, 0, data};
+  return PlanDocWrite(docs, id, data, ask);
+}
+
 std::vector<std::int32_t> SaveDocsAndRow(CSDCadaster& cadaster, const std::vector<TDocWrite>& docs,
                                          const std::function<void(const std::vector<std::int32_t>& docIds)>& writeRow) {
   cadaster.Docs().Open();
@@ -29,7 +35,9 @@ std::vector<std::int32_t> SaveDocsAndRow(CSDCadaster& cadaster, const std::vecto
     std::vector<std::int32_t> ids;
     ids.reserve(docs.size());
     for (const TDocWrite& doc : docs) {
-      if (doc.kind == TDocWrite::kEdit) {
+      if (doc.kind == TDocWrite::kNone) {
+        ids.push_back(0);
+      } else if (doc.kind == TDocWrite::kEdit) {
         cadaster.Docs().EditDoc(doc.id, doc.data);
         ids.push_back(doc.id);
       } else {

@@ -22,6 +22,7 @@ struct TDocWrite {
     kAdd,   // a new document
     kEdit,  // the stored one changed in place (also for every row that shares it)
     kCopy,  // shared, and the others keep it: the row gets a copy of its own
+    kNone,  // no document, none entered: the row keeps none (ID 0)
   };
   Kind kind = kAdd;
   std::int32_t id = 0;  // the stored document; 0 for kAdd
@@ -35,6 +36,10 @@ bool AskSharedDocument(const std::string& caption, const std::string& text);
 // asked through `ask` whether to change it everywhere. A failure to count the uses passes on.
 TDocWrite PlanDocWrite(CSDDocs& docs, std::int32_t id, const TSDDocData& data,
                        const semantic::AskYesNo& ask = AskSharedDocument);
+// As PlanDocWrite, for a row that is stored already: one stored without a document (`id` 0) keeps
+// none while the user `entered` none.
+TDocWrite PlanStoredRowDoc(CSDDocs& docs, std::int32_t id, bool entered, const TSDDocData& data,
+                           const semantic::AskYesNo& ask = AskSharedDocument);
 
 // Writes the planned documents in their order, then the row through `writeRow` with the IDs the
 // documents are stored under (in the same order), all in one transaction of the cadastre's

@@ -104,9 +104,14 @@ void TEncumbranceRecordSheet::CancelBtnClick() {
 }
 
 void TEncumbranceRecordSheet::ShowDocuments(std::int32_t regDocId, std::int32_t endDocId) {
-  TSDDocData doc;
-  cadaster_->Docs().GetDoc(regDocId, doc);
-  RegDoc.Show(doc);
+  // A row without a document (ID 0) shows an empty group, as a new row does.
+  if (regDocId != 0) {
+    TSDDocData doc;
+    cadaster_->Docs().GetDoc(regDocId, doc);
+    RegDoc.Show(doc);
+  } else {
+    RegDoc.Clear(encumbrance::Today());
+  }
   if (endDocId != 0) {
     TSDDocData end;
     cadaster_->Docs().GetDoc(endDocId, end);
@@ -128,20 +133,24 @@ void TEncumbranceRecordSheet::StartToday() {
   grpbEnddoc->SetEnable(false);
 }
 
-std::vector<docsave::TDocWrite> TEncumbranceRecordSheet::PlanDocuments() {
+std::vector<docsave::TDocWrite> TEncumbranceRecordSheet::PlanDocuments(bool rowStored) {
   const auto plan = [this](std::int32_t id, const encumbrance::DocControls& controls) {
     TSDDocData stored;
     if (id != 0) cadaster_->Docs().GetDoc(id, stored);
     return docsave::PlanDocWrite(cadaster_->Docs(), id, controls.Read(stored));
   };
-  std::vector<docsave::TDocWrite> docs{plan(regDocId_, RegDoc)};
+  // A stored row without a document gets one only when the user entered one.
+  std::vector<docsave::TDocWrite> docs{
+      rowStored && regDocId_ == 0
+          ? docsave::PlanStoredRowDoc(cadaster_->Docs(), 0, RegDoc.fields.Entered(), RegDoc.Read())
+          : plan(regDocId_, RegDoc)};
   if (grpbEnddoc->Checked()) docs.push_back(plan(endDocId_, EndDoc));
   return docs;
 }
 
 std::int32_t TEncumbranceRecordSheet::SaveWithDocuments(std::int32_t rowId, std::int32_t& regdoc, std::int32_t& enddoc,
                                                         const std::function<std::int32_t()>& write) {
-  const std::vector<docsave::TDocWrite> docs = PlanDocuments();
+  const std::vector<docsave::TDocWrite> docs = PlanDocuments(rowId != 0);
   std::int32_t id = rowId;
   const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, docs, [&](const auto& stored) {
     regdoc = stored[0];

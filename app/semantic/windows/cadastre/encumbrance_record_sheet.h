@@ -74,8 +74,9 @@ protected:
   void StartToday();
   // The documents of a save as the controls give them, the stored ones read first: the
   // registration document, then the cancellation one when its group is on. Shared ones are
-  // asked about here, before anything is written.
-  std::vector<docsave::TDocWrite> PlanDocuments();
+  // asked about here, before anything is written. A row stored already without a registration document
+  // keeps none while the user entered none.
+  std::vector<docsave::TDocWrite> PlanDocuments(bool rowStored);
   // Writes the documents (asked about first) and then the row in one transaction: `regdoc` and
   // `enddoc` of the caller's record get the documents' IDs (a new row without cancellation gets
   // 0, a stored one keeps its own), then `write` writes the row and gives its ID. Only a save

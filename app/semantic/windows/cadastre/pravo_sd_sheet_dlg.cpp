@@ -276,8 +276,14 @@ void TPravoSDSheetDlg::ShowPravoData() {
 }
 
 void TPravoSDSheetDlg::ShowExistingPravo() {
-  cadaster_->Docs().GetDoc(docId_, doc_);
-  fields_.doc.Show(doc_);
+  // A right without a document (ID 0) shows an empty document group, as a new right does.
+  doc_ = TSDDocData();
+  if (docId_ != 0) {
+    cadaster_->Docs().GetDoc(docId_, doc_);
+    fields_.doc.Show(doc_);
+  } else {
+    fields_.doc.Clear();
+  }
   // The end may come before the right's start only while both are shown.
   dtpSrok->setMinimumDate(QDate(100, 1, 1));
   fields_.right.Show(pravo_);
@@ -415,14 +421,17 @@ void TPravoSDSheetDlg::acSaveExecute() {
     if (!pravo::Answer(pravo::ReplyToCheck(code, isNew))) return;
     const std::uint8_t accepted = CSDPrava::Accept(static_cast<CSDPrava::TestResult>(code));
     // Asked before the write, which then holds the database until it ends.
-    const docsave::TDocWrite plan = docsave::PlanDocWrite(cadaster_->Docs(), isNew ? 0 : docId_, doc);
+    // A right that has no document gets one only when the user entered one.
+    const docsave::TDocWrite plan =
+        isNew ? docsave::PlanDocWrite(cadaster_->Docs(), 0, doc)
+              : docsave::PlanStoredRowDoc(cadaster_->Docs(), docId_, fields_.doc.Entered(), doc);
     std::int32_t pravoId = pravoId_;
     const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, {plan}, [&](const auto& docIds) {
       right.regdoc = docIds[0];
       if (isNew)
         pravoId = prava.AddPravo(right, accepted);
       else
-        prava.EditPravo(pravoId_, right, accepted);
+        prava.EditPravo(pravoId_, right, accepted, true);
     });
     docId_ = ids[0];
     pravoId_ = pravoId;

@@ -492,6 +492,14 @@ public:
     }
     return std::nullopt;
   }
+  // Whether the user gave a field a value, as ReadSet tells it: a date alone, as the sheet shows it
+  // at first, is none.
+  bool Entered() const {
+    Record values;
+    std::vector<Id> set;
+    ReadSet(values, set, {});
+    return !set.empty();
+  }
   // Every field, enabled or not; none is refused.
   void ReadAll(Record& record) const {
     for (const Made& m : made_)

@@ -39,7 +39,7 @@ bool OpenFloorSchemeView(CDocManager& documents, std::int32_t floorId, int viewS
     layer = nullptr;
   }
   if (!layer) {
-    MessageBoxes::Show(kFloorOpenFailed, "", MessageBoxes::MB_OK);
+    MessageBoxes::Show(kFloorOpenFailed, "Етажни схеми", MessageBoxes::MB_OK);
     return false;
   }
   auto* view = documents.Frame ? dynamic_cast<TBaseMapViewWnd*>(documents.Frame->OpenNewMapView()) : nullptr;

@@ -34,6 +34,7 @@
 namespace {
 
 constexpr const char* kDeleteCaption = "Изтриване на етажна схема";
+constexpr const char* kNewFloorCaption = "Създаване на нова етажна схема";
 constexpr int kSearchScale = 250;
 constexpr int kIdRole = Qt::UserRole;
 
@@ -77,13 +78,13 @@ std::optional<TSDFloorData> EditedFloor(const TSDFloorData& stored, const QStrin
 std::optional<FloorNumberAnswer> AskFloorNumber(QWidget* parent) {
   for (;;) {
     bool given = false;
-    const QString typed = QInputDialog::getText(parent, "Създаване на нова етажна схема", "Въведете номер на етажа",
-                                                QLineEdit::Normal, QString(), &given);
+    const QString typed = QInputDialog::getText(parent, kNewFloorCaption, "Въведете номер на етажа", QLineEdit::Normal,
+                                                QString(), &given);
     if (!given) return std::nullopt;
     bool ok = false;
     const int number = typed.trimmed().toInt(&ok);
     if (ok) return FloorNumberAnswer{number, typed.toStdString()};
-    MessageBoxes::Show("'" + typed.toStdString() + "' не е валидно число", "", MessageBoxes::MB_OK);
+    MessageBoxes::Show("'" + typed.toStdString() + "' не е валидно число", kNewFloorCaption, MessageBoxes::MB_OK);
   }
 }
 

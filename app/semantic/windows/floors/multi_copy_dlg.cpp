@@ -97,9 +97,10 @@ void TMultiCopyDlg::btnDoCopyClick() {
     copied = false;
   }
   if (!copied) {
-    MessageBoxes::Show("Грешка при копирането", "", MessageBoxes::MB_OK);
+    MessageBoxes::Show("Грешка при копирането", windowTitle().toStdString(), MessageBoxes::MB_OK);
     return;
   }
-  MessageBoxes::Show("Успешно копирани " + std::to_string(targets.size()) + " етажни схеми", "", MessageBoxes::MB_OK);
+  MessageBoxes::Show("Успешно копирани " + std::to_string(targets.size()) + " етажни схеми",
+                     windowTitle().toStdString(), MessageBoxes::MB_OK);
   accept();
 }

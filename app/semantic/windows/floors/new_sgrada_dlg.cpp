@@ -42,7 +42,7 @@ bool& FlagOf(NewSgradaRow& row, int column) {
   }
 }
 
-void Tell(const char* text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
+void Tell(const char* text) { MessageBoxes::Show(text, "Нова сграда", MessageBoxes::MB_OK); }
 
 }  // namespace
 

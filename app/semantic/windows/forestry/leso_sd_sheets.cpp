@@ -163,11 +163,14 @@ void TPodotdelSDSheetDlg::ShowPodotdelData() {
 void TPodotdelSDSheetDlg::edSaveClick() {
   if (id_ < 0) return;
   TSDPodotdelData record = record_;
-  if (const std::optional<PodotdelField> refused = fields_.Read(record))
+  // What the user left as shown stays as stored, a null or a code the classifier does not list.
+  if (const std::optional<PodotdelField> refused = fields_.ReadChanged(record))
     return boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
   try {
-    leso_.Podotdeli().EditPodotdel(id_, record, true);
+    leso_.Podotdeli().EditPodotdel(id_, record, true, true);
     record_ = record;
+    // What is stored now is what a later save tells the user's changes from.
+    fields_.Show(record_);
   } catch (const ESDPodotdelKeyViolation&) {
     MessageBoxes::Show(kTakenNumber, "", MessageBoxes::MB_OK);
   } catch (const ESemanticData& e) {

@@ -12,6 +12,7 @@
 
 #include "app/semantic/regulation/regulation_columns.h"
 #include "app/semantic/regulation/sd_regulacia.h"
+#include "app/semantic/windows/common/sheet_controls.h"
 #include "formkit/clf_selector.h"
 
 namespace {
@@ -72,12 +73,15 @@ OrderGroup OrderGroup::Make(QWidget* parent, const char* groupName, const QStrin
   return g;
 }
 
-void OrderGroup::Show(CSDRegulacia& regulacia, std::int32_t orderId) const {
+void OrderGroup::Show(CSDRegulacia& regulacia, std::int32_t orderId) {
+  stored.reset();
   if (orderId > 0) {
     try {
       TSDZapovedData order;
       regulacia.Zapovedi().GetZapoved(orderId, order);
-      return fields->Show(order);
+      fields->Show(order);
+      stored = order;
+      return;
     } catch (const std::exception&) {
       // An order that cannot be read shows as none.
     }
@@ -85,15 +89,25 @@ void OrderGroup::Show(CSDRegulacia& regulacia, std::int32_t orderId) const {
   fields->Clear();
 }
 
-TSDZapovedData OrderGroup::Record(std::int32_t eknm) const {
+std::optional<TSDZapovedData> OrderGroup::Record(std::int32_t eknm) const {
+  if (stored) {
+    TSDZapovedData order = *stored;
+    fields->ReadChanged(order);
+    return order;
+  }
+  const bool entered = !NomerEdit->text().trimmed().isEmpty() || !KodEdit->text().trimmed().isEmpty() ||
+                       sheets::SelectedId(clfIzdatel) != 0;
+  if (!entered) return std::nullopt;
   TSDZapovedData order;
   order.eknm = eknm;
   fields->Read(order);
   return order;
 }
 
-std::int32_t OrderGroup::Save(CSDRegulacia& regulacia, std::int32_t orderId, const TSDZapovedData& order) {
-  if (orderId == 0) return regulacia.Zapovedi().AddZapoved(order);
-  regulacia.Zapovedi().EditZapoved(orderId, order);
+std::int32_t OrderGroup::Save(CSDRegulacia& regulacia, std::int32_t orderId,
+                              const std::optional<TSDZapovedData>& order) {
+  if (!order) return orderId;
+  if (orderId == 0) return regulacia.Zapovedi().AddZapoved(*order);
+  regulacia.Zapovedi().EditZapoved(orderId, *order, true);
   return orderId;
 }

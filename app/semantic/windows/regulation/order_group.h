@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/semantic/regulation/regulation_records.h"
 #include "app/semantic/windows/common/sheet_fields.h"
@@ -36,14 +37,18 @@ struct OrderGroup {
   QPushButton* ToNomenButton = nullptr;
   QDateEdit* date = nullptr;
   std::shared_ptr<const Fields> fields;
+  std::optional<TSDZapovedData> stored;  // the order the last Show read, none for no order
 
   // `issuers` may be null (no list to pick from).
   static OrderGroup Make(QWidget* parent, const char* groupName, const QString& title, OrderSheet sheet,
                          TClfDataSet* issuers);
   // The order's fields; an order that cannot be read (none, ID 0) shows as none with today's date.
-  void Show(CSDRegulacia& regulacia, std::int32_t orderId) const;
-  // The order as the group holds it; the code 0 when it is no number.
-  TSDZapovedData Record(std::int32_t eknm) const;
-  // Rewrites the order of that ID, or adds it for ID 0; the order's ID. Failures pass on.
-  static std::int32_t Save(CSDRegulacia& regulacia, std::int32_t orderId, const TSDZapovedData& order);
+  void Show(CSDRegulacia& regulacia, std::int32_t orderId);
+  // The order as the group holds it, the code 0 when it is no number: the stored order with the
+  // fields the user changed, or a new one. None while there is no order and the user entered none
+  // (no number, code or issuer: the date alone, today's as shown, is no order).
+  std::optional<TSDZapovedData> Record(std::int32_t eknm) const;
+  // Rewrites the order of that ID, what the user left keeping its nulls, or adds it for ID 0; the
+  // order's ID, that ID again without an order. Failures pass on.
+  static std::int32_t Save(CSDRegulacia& regulacia, std::int32_t orderId, const std::optional<TSDZapovedData>& order);
 };

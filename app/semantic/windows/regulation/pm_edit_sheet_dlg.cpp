@@ -142,7 +142,7 @@ void TPMEditSheetDlg::SaveButtonClick() {
   place.eknm = boxes::Lenient(edEKNM);
   place.reg_id = conturId_;
   place.cad_id = imotId_;
-  const TSDZapovedData order = GroupBox1.Record(place.eknm);
+  const std::optional<TSDZapovedData> order = GroupBox1.Record(place.eknm);
   try {
     // The order and the place together: a failure leaves both as they were.
     orderId_ = semantic::atomically(*regulacia_.Database, [&] {

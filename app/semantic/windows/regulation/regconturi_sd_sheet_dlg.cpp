@@ -154,17 +154,19 @@ void TRegconturiSDSheetDlg::SaveBtnClick() {
     return;
   }
   if (edRegNN->isReadOnly()) contur.regnn = 0;
-  const TSDZapovedData order = order_.Record(contur.eknm);
+  const std::optional<TSDZapovedData> order = order_.Record(contur.eknm);
   try {
     // The order and the contour together: a failure leaves both as they were.
     const std::int32_t orderId = semantic::atomically(*regulacia_.Database, [&] {
       const std::int32_t id = OrderGroup::Save(regulacia_, orderId_, order);
       contur.regzap = id;
-      regulacia_.Conturi().EditContur(conturId_, contur, true);
+      regulacia_.Conturi().EditContur(conturId_, contur, true, true);
       return id;
     });
     orderId_ = orderId;
     contur_ = contur;
+    // What is stored now is what a later save tells the user's changes from.
+    ShowConturData();
   } catch (const std::exception& e) {
     ShowErrorBox(e, kSeverityError);
   }

@@ -69,4 +69,34 @@ TEST_F(PravaSheetsTest, DocumentsArePlannedByTheirUsesAndWrittenWithTheirRowOrNo
   EXPECT_EQ(Count("DOCS"), docs + 1);
 }
 
+TEST_F(PravaSheetsTest, AStoredRowWithoutADocumentGetsOneOnlyWhenTheUserEnteredOne) {
+  const std::int32_t once = AddDoc("един");
+  AddRight(land, ivan, 1, 2.0, once);
+  TSDDocData typed;
+  typed.docnum = "ново";
+  struct Case {
+    const char* what;
+    std::int32_t id;
+    bool entered;
+    TDocWrite::Kind kind;
+    long long added;
+  };
+  for (const Case c : {Case{"none, none entered", 0, false, TDocWrite::kNone, 0},
+                       Case{"none, one entered", 0, true, TDocWrite::kAdd, 1},
+                       Case{"its own, none entered", once, false, TDocWrite::kEdit, 0},
+                       Case{"its own, changed", once, true, TDocWrite::kEdit, 0}}) {
+    SCOPED_TRACE(c.what);
+    const TDocWrite plan = docsave::PlanStoredRowDoc(Cadaster().Docs(), c.id, c.entered, typed);
+    EXPECT_EQ(plan.kind, c.kind);
+    const long long docs = Count("DOCS");
+    std::vector<std::int32_t> given;
+    const std::vector<std::int32_t> ids =
+        docsave::SaveDocsAndRow(Cadaster(), {plan}, [&](const std::vector<std::int32_t>& docIds) { given = docIds; });
+    EXPECT_EQ(ids, given);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0] == 0, c.kind == TDocWrite::kNone) << "the row keeps no document only when none was written";
+    EXPECT_EQ(Count("DOCS"), docs + c.added);
+  }
+}
+
 }  // namespace doc_save_test

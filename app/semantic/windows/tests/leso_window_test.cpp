@@ -195,7 +195,7 @@ TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
   const TSDPodotdelData stored = Stored(emptyId);
   EXPECT_TRUE(stored.WASR.IsEmpty());
   EXPECT_TRUE(stored.DOCAREA.IsEmpty());
-  EXPECT_EQ(stored.VIDGORA, OptionalInt(0)) << "no code chosen stores 0";
+  EXPECT_TRUE(stored.VIDGORA.IsEmpty()) << "a code the user did not choose stays as stored";
 
   // A sub-compartment that cannot be read is told, and the page stays where it was.
   messages_.clear();
@@ -221,11 +221,9 @@ TEST_F(LesoWindowTest, TheSaveRefusesWhatItCannotReadAndATakenNumber) {
     const char* said;
     TSDPodotdelData expected;
   };
+  // The codes the user leaves as shown stay as stored (none).
   TSDPodotdelData measured = Number("12", 6, "б");
   measured.WASR.Set(40), measured.WISO.Set(2.75);
-  for (auto* code :
-       {&measured.VT, &measured.VIDGORA, &measured.VIDPOD, &measured.PROIZHOD, &measured.PREDNA, &measured.DVID})
-    code->Set(0);
   const Case cases[] = {
       {"a compartment that is no number", [&] { sheet->edOtdel->setText("5а"); }, sheet->edOtdel, nullptr,
        Number("12", 6, "б")},

@@ -109,7 +109,7 @@ TEST_F(ConturSheetTest, ABoxWithoutANumberStopsTheSaveWithNothingWritten) {
     box->setText(c.typed);
     sheet->SaveBtn->click();
     const TSDRegConturiData stored = Stored(id);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS") > 0, c.saved) << c.typed;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 0) << c.typed << ": no order was entered, none is added";
     if (c.saved) {
       EXPECT_EQ(stored.regpar, 7);
       continue;
