@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/export/cad2_export.h"
+#include "app/export/column_maps.h"
 #include "app/export/plain_tables.h"
 #include "app/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
@@ -28,23 +29,6 @@ std::int32_t Denominator(db::DataSet& row) {
 // The register columns that have no place in the file: its VIDT, NTP and VFUNC are those of
 // No. 5, which its import reads them into.
 using Cad2Lost = PlainTablePass::Lost;
-constexpr Cad2Lost kCad2PropertyLost[] = {{"VidT_n14", "VIDT по нар. №14"},
-                                          {"NTP_n14", "NTP по нар. №14"},
-                                          {"VIDS"},
-                                          {"ZAKON"},
-                                          {"VAVOD"},
-                                          {"KVARTAL"},
-                                          {"PARCEL"},
-                                          {"REGDOC"},
-                                          {"DOCAREA"},
-                                          {"FUNC_n14", "FUNC по нар. №14"},
-                                          {"BRPOM"},
-                                          {"LEGAL"},
-                                          {"LEGALZAP"},
-                                          {"ADDRBLOK"},
-                                          {"REGDATE"},
-                                          {"ENDDATE"},
-                                          {"COMMENT"}};
 constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},    {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},    {"DATATYPE"},
                                        {"ENDDATE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
 // A right's document goes with its kind, number, date, volume, register and case.
@@ -60,7 +44,7 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
     PutIMOTI(p.Number, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
              OrMissing(pass.Locality(Int(row, "MESTNOST"))), OrMissing(pass.Street(Int(row, "ULIC"))),
              Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"));
-    pass.NotCarried(row, "IMOTI", kCad2PropertyLost);
+    pass.NotCarried(row, "IMOTI", column_maps::Cad2Map().Table("IMOTI"));
     if (!WindowMode) return;
     const std::int32_t id = Int(row, "ID");
     pass.ExportedProperties.Add(id);
@@ -143,5 +127,8 @@ void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {
               [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
   TableStep("MESTNOSTI");
   ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
-              [&](db::DataSet& row) { PutMESTNOSTI(Int(row, "CodMest"), Mik(row, "Name")); });
+              [&](db::DataSet& row) {
+                PutMESTNOSTI(Int(row, "CodMest"), Mik(row, "Name"));
+                pass.NotCarried(row, "Mestnosti", column_maps::Cad2Map().Table("MESTNOSTI"));
+              });
 }

@@ -42,6 +42,12 @@ std::vector<Spec> Cad3LandRows() {
       {nullptr, common("DOCAREA"), Rule::NotCarried},
       {nullptr, common("REGDATE"), Rule::NotCarried},
       {nullptr, common("ENDDATE"), Rule::NotCarried},
+      // A land property's address ends with its number, and it has no note.
+      {nullptr, common("ADDRBLOK"), Rule::NotCarried},
+      {nullptr, common("ADDRVHOD"), Rule::NotCarried},
+      {nullptr, common("ADDRET"), Rule::NotCarried},
+      {nullptr, common("ADDRAP"), Rule::NotCarried},
+      {nullptr, common("COMMENT"), Rule::NotCarried},
   };
 }
 

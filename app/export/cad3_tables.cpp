@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/export/cad3_export.h"
+#include "app/export/column_maps.h"
 #include "app/export/export_rules.h"
 #include "app/export/plain_tables.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
@@ -46,18 +47,6 @@ inline constexpr const char* kUnrepresentedPersons =
 
 // The register columns that have no place in the file.
 using Lost = PlainTablePass::Lost;
-constexpr Lost kCad3LandLost[] = {{"VIDT", "VIDT по нар. №5"},
-                                  {"NTP", "NTP по нар. №5"},
-                                  {"VIDS"},
-                                  {"KAT"},
-                                  {"WTYPE"},
-                                  {"VAVOD"},
-                                  {"KVARTAL"},
-                                  {"PARCEL"},
-                                  {"REGDOC"},
-                                  {"DOCAREA"},
-                                  {"REGDATE"},
-                                  {"ENDDATE"}};
 constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"OLDIDENT"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3RightLost[] = {{"PROJ"},     {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},
@@ -85,7 +74,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
     PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VidT_n14"), Int(row, "NTP_n14"),
                    pass.Locality(Int(row, "MESTNOST")).value_or(0), street(row), Mik(row, "ADDRNUM"),
                    Mik(row, "OLDIDENT"), kEmpty, Int(row, "ZAKON"));
-    pass.NotCarried(row, "IMOTI", kCad3LandLost);
+    pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("POZEML_IMOTI"));
     if (!WindowMode) return;
     pass.ExportedProperties.Add(Int(row, "ID"));
     pass.UsedLocalities.Add(Int(row, "MESTNOST"));
@@ -261,7 +250,10 @@ void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
           PutULIC(code, Mik(row, "Prefix"), Mik(row, "Name"));
         });
   table("Mestnosti", "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, "CodMest", "Местност",
-        [&](db::DataSet& row, std::int32_t code) { PutMESTNOSTI(code, Mik(row, "Name")); });
+        [&](db::DataSet& row, std::int32_t code) {
+          PutMESTNOSTI(code, Mik(row, "Name"));
+          pass.NotCarried(row, "Mestnosti", column_maps::Cad3Map().Table("MESTNOSTI"));
+        });
   table("IZDATELI", "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, "CodIzd", "Издател",
         [&](db::DataSet& row, std::int32_t code) { PutIZDATELI(code, Mik(row, "Name")); });
 }

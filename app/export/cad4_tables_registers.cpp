@@ -137,10 +137,12 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
         file.Set("BEG_DATE", birth);
         own(file, entry);
         PutMapped(fileTable, file);
+        mapped_row::CountNotCarried(pass.NotCarried, map, columns, entry, rows, dictionary);
         written.insert(entry.code);
       }
       (cadastre.*of)().Close();
     });
+    SayNotCarried(pass);
   };
   const auto none = [](mapped_row::MappedRow&, const TSDRechnikData&) {};
   table("ULICI", formatbank::cad4ULIC, "Ulici", "CodUlic", &CSDCadaster::Ulici, semantic::streetColumns(),

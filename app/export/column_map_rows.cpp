@@ -13,8 +13,8 @@ namespace map_rows {
 TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& rows) {
   TableMap map{&table, {}};
   for (const Spec& spec : rows) {
-    ColumnRow row{nullptr,     spec.column.column, spec.rule,      spec.classifier,
-                  spec.reason, spec.column.table,  spec.unmodelled};
+    ColumnRow row{nullptr,     spec.column.column, spec.rule,       spec.classifier,
+                  spec.reason, spec.column.table,  spec.unmodelled, spec.label};
     if (spec.field) row.field = &table.fields[map.FieldIndex(spec.field)];
     map.rows.push_back(row);
   }

@@ -76,6 +76,17 @@ void PlainTablePass::NotCarried(bool lost, const char* table, const char* column
   notCarried_.Count(lost, table, column);
 }
 
+void PlainTablePass::NotCarried(db::DataSet& row, const char* table, const column_maps::TableMap& map,
+                                std::initializer_list<std::string_view> judged) {
+  for (const column_maps::ColumnRow* lost : map.NotCarriedColumns()) {
+    if (lost->registerTable == nullptr || std::string_view(lost->registerTable) != table) continue;
+    const std::string column(lost->unmodelled ? std::string_view(lost->unmodelled) : lost->column.name());
+    if (column.empty() || std::find(judged.begin(), judged.end(), column) != judged.end()) continue;
+    const Lost one{column.c_str(), lost->label, lost->reason};
+    notCarried_.Count(row, table, std::span<const Lost>(&one, 1));
+  }
+}
+
 void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
   const db::Field& date = row.fieldByName(column);
   if (date.isNull()) return;

@@ -7,14 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/export/cad4_table_keys.h"
+#include "app/export/column_maps.h"
 #include "app/export/table_fields.h"
 #include "platform/db/query.h"
 #include "utils/state_val.h"
@@ -122,6 +125,10 @@ struct PlainTablePass {
   void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
   // The same for a value the caller finds lost: one the import would not give back as it stands.
   void NotCarried(bool lost, const char* table, const char* column);
+  // The columns of the register's `table` that the file table's map has no place for, read from
+  // `row` by name; those `judged` the caller counts by a test of its own.
+  void NotCarried(db::DataSet& row, const char* table, const column_maps::TableMap& map,
+                  std::initializer_list<std::string_view> judged = {});
   // The columns of the document a row names, none for no document.
   void NotCarried(Document docs, std::span<const Lost> columns) {
     if (docs) NotCarried(*docs, "DOCS", columns);

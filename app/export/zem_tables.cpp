@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "app/export/column_maps.h"
 #include "app/export/plain_tables.h"
 #include "app/export/zem_export.h"
 #include "platform/db/query.h"
@@ -46,7 +47,6 @@ constexpr Lost kZemLandLost[] = {
     {"VidT_n14", "VIDT по нар. №14"}, {"NTP_n14", "NTP по нар. №14"}, {"KVARTAL"}, {"PARCEL"}};
 constexpr Lost kZemBuildingLost[] = {
     {"FUNC_n14", "FUNC по нар. №14"}, {"BRPOM"}, {"LEGAL"}, {"LEGALZAP"}, {"MESTNOST"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kZemRightLost[] = {{"COMMENT"}, {"DOP"}, {"PROJ"}, {"SROK"}, {"ENDDOC"}};
 constexpr Lost kZemPersonLost[] = {{"Country"}, {"Tel"},     {"Email"},    {"Comment"},
                                    {"Sperson"}, {"Firmreg"}, {"Mestnost"}, {"Proizhod"}};
 constexpr Lost kZemDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
@@ -99,6 +99,7 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
   const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
+  const column_maps::TableMap& rights = column_maps::ZemMap().Table("SOBSTVENOST");
   pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                               PlainTablePass::Document document) {
     PutSOBSTVENOST(p.M, p.I, p.N, p.A, person, document ? Int(right, "REGDOC") : formatbank::kMissingInt,
@@ -109,7 +110,7 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
     pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
     const auto kind = firstRight.find(Int(right, "IMOT_ID"));
     pass.NotCarried(kind != firstRight.end() && Int(right, "VIDS") != kind->second, "PRAVA", "VIDS");
-    pass.NotCarried(right, "PRAVA", kZemRightLost);
+    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "VIDS"});
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
@@ -190,7 +191,10 @@ void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
   const auto& database = pass.Cadastre.Database;
   TableStep("MESTNOSTI");
   ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
-              [&](db::DataSet& row) { PutMESTNOSTI(Decimal(row, "CodMest"), Mik(row, "Name")); });
+              [&](db::DataSet& row) {
+                PutMESTNOSTI(Decimal(row, "CodMest"), Mik(row, "Name"));
+                pass.NotCarried(row, "Mestnosti", column_maps::ZemMap().Table("MESTNOSTI"));
+              });
   TableStep("ULIC");
   ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
               [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/export/cad4_export.h"
 #include "app/export/tests/cad4_register_fixture.h"
 #include "app/export/tests/export_map_fixture.h"
 #include "app/semantic/cadastre/sd_cadaster.h"
@@ -23,6 +24,16 @@
 namespace export_test {
 
 using namespace cad4_export_test;
+
+// The CAD4 export made as the others are: of the whole map, without marked objects.
+class WholeMapCad4Export : public CCAD4Export {
+public:
+  WholeMapCad4Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+                     CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+                     ExportClock clock)
+      : CCAD4Export(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, nullptr,
+                    std::move(clock)) {}
+};
 
 class PlainTablesTest : public ExportMapTest {
 protected:

@@ -4,6 +4,7 @@
 // without a file, the checks of the target database, and the value rules of the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,6 +335,59 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
   expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
   expected.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
   EXPECT_EQ(expected, Warnings());
+}
+
+// A register value that a format's table has no column for is named in the export's list with
+// its rows, and not named while no row holds it.
+TEST_F(PlainTablesTest, AValueTheFormatHasNoColumnForIsNamedInTheExportsList) {
+  using Run = std::vector<std::string> (PlainTablesTest::*)(const TUWindow*, int);
+  struct Case {
+    const char* format;
+    Run run;
+    const char* table;
+    const char* column;
+    // The row that gets the value, the others of its table left without one.
+    const char* where;
+    const char* value;
+  };
+  const Run zem = &PlainTablesTest::Export<CZEMExport>, cad2 = &PlainTablesTest::Export<CCAD2Export>,
+            cad3 = &PlainTablesTest::Export<CCAD3Export>, cad4 = &PlainTablesTest::Export<WholeMapCad4Export>;
+  const char* const parcel = "IDENTI = 4 AND IDENTN = 0";
+  const char* const building = "ID = 10";
+  const Case cases[] = {
+      {"ZEM", zem, "PRAVA", "PROIZHOD", "ID = 6", "3"},
+      {"CAD3", cad3, "IMOTI", "COMMENT", parcel, "'до реката'"},
+      {"CAD3", cad3, "IMOTI", "ADDRBLOK", parcel, "'В'"},
+      {"CAD3", cad3, "IMOTI", "ADDRVHOD", parcel, "'Г'"},
+      {"CAD3", cad3, "IMOTI", "ADDRET", parcel, "2"},
+      {"CAD3", cad3, "IMOTI", "ADDRAP", parcel, "'5'"},
+      {"CAD2", cad2, "IMOTI", "ADDRVHOD", parcel, "'Г'"},
+      {"CAD2", cad2, "IMOTI", "ADDRET", parcel, "2"},
+      {"CAD2", cad2, "IMOTI", "ADDRAP", parcel, "'5'"},
+      {"CAD2", cad2, "IMOTI", "ADDRVHOD", building, "'Г'"},
+      {"CAD2", cad2, "IMOTI", "ADDRET", building, "2"},
+      {"CAD2", cad2, "IMOTI", "ADDRAP", building, "'5'"},
+      {"ZEM", zem, "Mestnosti", "Prefix", "ID = 1", "'м.'"},
+      {"CAD2", cad2, "Mestnosti", "Prefix", "ID = 1", "'м.'"},
+      {"CAD3", cad3, "Mestnosti", "Prefix", "ID = 1", "'м.'"},
+      {"CAD4", cad4, "Mestnosti", "Prefix", "ID = 1", "'м.'"},
+  };
+  const auto said = [&](const Case& c) {
+    const int before = lists_.GraphErrors.Count();
+    (this->*c.run)(nullptr, kCadastreLid);
+    std::vector<std::string> texts;
+    for (int i = before; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
+    return texts;
+  };
+  for (const Case& c : cases) {
+    const std::string column = std::string("Таблица ") + c.table + ", колона " + c.column + ": ";
+    const std::string line = column + "форматът " + c.format + " няма място за нея, не е изведена в 1 ред";
+    Sql(std::string("UPDATE ") + c.table + " SET " + c.column + " = NULL");
+    for (const std::string& text : said(c)) EXPECT_FALSE(text.starts_with(column)) << c.format << ": " << text;
+    Sql(std::string("UPDATE ") + c.table + " SET " + c.column + " = " + c.value + " WHERE " + c.where);
+    const std::vector<std::string> texts = said(c);
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), line)) << c.format << " " << c.table << "." << c.column;
+  }
 }
 
 TEST_F(PlainTablesTest, ASubCompartmentsMeasuresAreCutToTheirWholePart) {

@@ -457,16 +457,6 @@ protected:
   }
 };
 
-// The CAD4 export made as the others are: of the whole map, without marked objects.
-class WholeMapCad4Export : public CCAD4Export {
-public:
-  WholeMapCad4Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
-                     CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
-                     ExportClock clock)
-      : CCAD4Export(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter, nullptr,
-                    std::move(clock)) {}
-};
-
 struct FormatCase {
   const char* Name;
   // Whether it carries the forest plan and the project layer, which the fixture has only then.
