@@ -147,6 +147,11 @@ std::vector<Spec> Cad3BuildingRows() {
       {nullptr, common("OLDIDENT"), Rule::NotCarried},
       {nullptr, common("REGDATE"), Rule::NotCarried},
       {nullptr, common("ENDDATE"), Rule::NotCarried},
+      // A building's address ends with its block, and it has no note.
+      {nullptr, common("ADDRVHOD"), Rule::NotCarried},
+      {nullptr, common("ADDRET"), Rule::NotCarried},
+      {nullptr, common("ADDRAP"), Rule::NotCarried},
+      {nullptr, common("COMMENT"), Rule::NotCarried},
       {nullptr, doc("DOCTYPE"), Rule::NotCarried},
       {nullptr, doc("DOCDATE"), Rule::NotCarried},
       {nullptr, doc("DOCTOM"), Rule::NotCarried},

@@ -47,7 +47,6 @@ inline constexpr const char* kUnrepresentedPersons =
 
 // The register columns that have no place in the file.
 using Lost = PlainTablePass::Lost;
-constexpr Lost kCad3BuildingLost[] = {{"FUNC", "FUNC по нар. №5"}, {"VIDS"}, {"OLDIDENT"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
 constexpr Lost kCad3RightLost[] = {{"PROJ"},     {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},
                                    {"DATATYPE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
@@ -95,7 +94,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
                 Int(row, "ET1"), Int(row, "BRPOM"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
                 Int(row, "LEGAL"), found ? Mik(docs, "DOCNUM") : std::string(),
                 found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, kEmpty);
-      pass.NotCarried(row, "IMOTI", kCad3BuildingLost);
+      pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("SGRADI"));
       pass.NotCarried(found ? &docs : nullptr, kCad3LegalDocLost);
       if (!WindowMode) return;
       pass.ExportedProperties.Add(id);
