@@ -40,6 +40,11 @@ void PutPoints(TMemoryStream& s, const TUPoint* points, std::int32_t n) {
 TCache::TCache() { Init(); }
 TCache::~TCache() = default;
 
+void* TCache::Realloc(std::int64_t& newCapacity) {
+  if (newCapacity > Capacity()) newCapacity = std::max(newCapacity, Capacity() + Capacity() / 2);
+  return TMemoryStream::Realloc(newCapacity);
+}
+
 void TCache::Init() {
   Clear();
   Frontier = kEmptyFrontier;

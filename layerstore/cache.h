@@ -67,6 +67,11 @@ public:
   bool NoData = false;
   bool Appended = false;  // the last CacheObject appended a block
 
+protected:
+  // A fill appends block after block up to megabytes: the block grows by half of what it holds,
+  // so that the fill copies the stream a few dozen times, not once for every 8 KB.
+  void* Realloc(std::int64_t& newCapacity) override;
+
 private:
   // The Info of a dropped block: rows of the tables have positive ones.
   static constexpr std::int32_t kDropped = 0;

@@ -3,6 +3,8 @@
 // written or deleted after a fill, which the cache forgets alone and reads again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -87,6 +89,32 @@ TEST_F(CacheTest, BlocksHoldHeaderAndKindData) {
   EXPECT_EQ(At<std::int32_t>(t, 0), textAt + static_cast<std::int64_t>(utf8.size()) + 1);
   // Images keep no blocks.
   EXPECT_EQ(CacheOf(8).Size(), 0);
+}
+
+// A first fill of megabytes of blocks: the block grows by a share of itself, so that it is moved
+// a few dozen times, and a stream emptied or cut down gives its memory back.
+TEST(CacheStream, GrowsByAShareOfItselfAndKeepsItsBytes) {
+  TCache c;
+  std::vector<std::uint8_t> chunk(100);
+  int grown = 0;
+  std::int64_t capacity = c.Capacity();
+  for (int i = 0; c.Size() < 2 * 1024 * 1024; ++i) {
+    std::fill(chunk.begin(), chunk.end(), static_cast<std::uint8_t>(i));
+    c.Write(chunk.data(), static_cast<std::int64_t>(chunk.size()));
+    ASSERT_GE(c.Capacity(), c.Size());
+    if (c.Capacity() != capacity) ++grown, capacity = c.Capacity();
+  }
+  EXPECT_LE(grown, 30) << "8 KB steps would move it about 256 times";
+  const auto* bytes = static_cast<const std::uint8_t*>(c.Memory());
+  for (std::int64_t at = 0; at < c.Size(); at += 4099)
+    ASSERT_EQ(bytes[at], static_cast<std::uint8_t>(at / 100)) << at;
+  c.SetSize(10);
+  EXPECT_EQ(c.Size(), 10);
+  EXPECT_LE(c.Capacity(), 8192);
+  EXPECT_EQ(static_cast<const std::uint8_t*>(c.Memory())[0], 0);
+  c.Clear();
+  EXPECT_EQ(c.Capacity(), 0);
+  EXPECT_EQ(c.Memory(), nullptr);
 }
 
 TEST_F(CacheTest, FrontierCompletenessAndReuse) {

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,9 @@ protected:
       }
     // Geodetic points a little off the grid's crossings, for the attraction of the lines.
     for (int i = 1; i < 10; ++i) shell_test::PlacePoint(layer, {i * kMapSize / 10 + 0.004, i * kMapSize / 10}, 1, 0);
+    // A closed outline with its marker inside a cell of the grid: the polygon that the forming
+    // makes and the freeing frees.
+    shell_test::PlacePolygon(layer, {320, 720}, 30, 30, 1, 1);
     layer.ApplyRedaction();
     // Every command here edits: the redaction takes the whole map.
     ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
@@ -94,10 +98,27 @@ protected:
   // The moved selection: the first fill line, placed at `to` once the command asks.
   void MoveFirstFillLine(TUPoint to) {
     TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
-    ASSERT_TRUE(ch->FindFirst({0, 0, 5, kMapSize / 2 + 1}, 0, nullptr));
+    // The grid's lines at x = 0 and y = 0 touch the window too.
+    TFind find;
+    bool hit = find.FindFirst(ch, {0, 0, 5, kMapSize / 2 + 1}, 0, nullptr);
+    while (hit && !(ch->Get_Points(0).x == 1 && ch->Get_Points(1).x == 1)) hit = find.FindNext();
+    ASSERT_TRUE(hit);
     view_->Selection().Add(THilightPrimInfo(kCadastreLid, prim_kind::Chain, ch->Get_Info()),
                            selection_color::kHighlight, true);
     ClickAt(to);
+  }
+  // The chains above the fill lines that run along x = at, within the click's rounding.
+  int ChainsAlong(double at) {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    int count = 0;
+    TFind find;
+    for (bool hit = find.FindFirst(ch, {at - 5, kMapSize * 0.6, at + 5, 10 * kMapSize}, 0, nullptr); hit;
+         hit = find.FindNext()) {
+      bool along = true;
+      for (int i = 0; i < ch->Get_PointsCount(); ++i) along = along && std::abs(ch->Get_Points(i).x - at) < 5;
+      count += along;
+    }
+    return count;
   }
   // The map in the redaction of the whole map, or out of any, as a command needs it.
   bool InRedaction(bool in) {
@@ -120,18 +141,26 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     const char* action;
     std::function<void()> script;
     bool inRedaction;  // else the command begins a redaction of its own
+    bool changes;      // the map gives the command something to change
   };
   const auto window = [this] { WholeWindow(); };
   const auto none = [] {};
-  const auto moveSelected = [this] { MoveFirstFillLine({200, 700}); };
-  // In the order that leaves each command something to do: polygons formed before they are
-  // nested, labelled and freed, the lines crossed and moved before the map is deleted.
+  // Into a column of cells above the fill lines, clear of the grid's lines.
+  constexpr double kMovedTo = 230;
+  const auto moveSelected = [this] { MoveFirstFillLine({kMovedTo, 720}); };
+  // In the order that leaves each command something to do: the grid's lines split at their
+  // crossings before the cells are formed; polygons formed before they are nested, labelled and
+  // freed; the lines moved before the map is deleted.
   const Case cases[] = {
-      {"acPGFormQuad", window, true},     {"acPGNested", window, true},
-      {"acQuadGenLabels", none, true},    {"acGenLabels", none, true},
-      {"acPGFreeQuad", window, true},     {"acGSAttractLinesQuad", window, true},
-      {"acCrossLinesWnd", window, false}, {"acMoveSelected", moveSelected, false},
-      {"acDeleteQuad", window, true},
+      {"acGSAttractLinesQuad", window, true, false},
+      {"acCrossLinesWnd", window, false, true},
+      {"acPGFormQuad", window, true, true},
+      {"acPGNested", window, true, false},
+      {"acGenLabels", none, true, false},
+      {"acQuadGenLabels", none, true, true},
+      {"acPGFreeQuad", window, true, true},
+      {"acMoveSelected", moveSelected, false, true},
+      {"acDeleteQuad", window, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
@@ -148,6 +177,9 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     Run([action] { action->trigger(); });
     Settle();
     const bool changed = db_faults::digestOf(Map().Path) != rows;
+    if (c.changes) EXPECT_TRUE(changed) << "the command changed the map";
+    if (c.action == std::string("acMoveSelected"))
+      EXPECT_GT(ChainsAlong(kMovedTo), 0) << "the line is where it was moved";
     EXPECT_GT(spy_->begun, begun) << "the command shows a progress";
     EXPECT_FALSE(TProgressScope::Active());
     EXPECT_EQ(drawsDuringProgress_, 0) << "nothing drawn while the progress lasts";
