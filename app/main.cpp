@@ -2,7 +2,7 @@
 #include "app/application/program.h"
 #include "app/application/qt_translations.h"
 #include "app/application/trv_application.h"
-#include "app/shell/helpers/program_paths.h"
+#include "app/core/base/helpers/program_paths.h"
 
 int main(int argc, char* argv[]) {
   PrepareQtLocale();

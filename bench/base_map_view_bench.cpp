@@ -19,11 +19,11 @@
 #include <deque>
 #include <memory>
 
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
-#include "app/views/filtered_select_tool.h"
-#include "app/views/view_windows.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/filtered_select_tool.h"
+#include "app/gui/views/view_windows.h"
 #include "bench/cell_grid_layer.h"
 #include "bench/headless_app.h"
 #include "bench/paired_runs.h"

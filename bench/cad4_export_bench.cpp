@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/export/cad4_export.h"
+#include "app/core/export/cad4_export.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "app/import/cad4_import.h"
-#include "app/import/error_mngr_impl.h"
-#include "app/import/import_error_lists.h"
-#include "app/import/tests/cad4_contour_map.h"
+#include "app/core/import/cad4_import.h"
+#include "app/core/import/error_mngr_impl.h"
+#include "app/core/import/import_error_lists.h"
+#include "app/core/import/tests/cad4_contour_map.h"
 #include "bench/headless_app.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/cadastre/cadastre_tables.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/common/cadastre_structure.h"
+#include "app/core/semantic/cadastre/cadastre_tables.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/common/cadastre_structure.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "platform/db/database.h"

@@ -16,14 +16,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/semantic/cadastre/dm_nomen.h"
-#include "app/semantic/cadastre/dmc_cadaster.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/cadastre/sd_imoti.h"
-#include "app/semantic/common/semantic_sql.h"
-#include "app/semantic/windows/cadastre/imoti_srch_sheet_dlg.h"
-#include "app/semantic/windows/cadastre/nomen_sheet_dlg.h"
-#include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
+#include "app/core/semantic/cadastre/dm_nomen.h"
+#include "app/core/semantic/cadastre/dmc_cadaster.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/cadastre/sd_imoti.h"
+#include "app/core/semantic/common/semantic_sql.h"
+#include "app/gui/semantic/cadastre/imoti_srch_sheet_dlg.h"
+#include "app/gui/semantic/cadastre/nomen_sheet_dlg.h"
+#include "app/gui/semantic/cadastre/semantic_data_view_wnd.h"
 #include "formkit/better_group_box.h"
 #include "formkit/db_hint_grid.h"
 #include "headless_app.h"

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/cadastre/sd_clf.h"
-#include "app/semantic/common/semantic_sql.h"
-#include "app/semantic/windows/cadastre/clf_convert_dlg.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/cadastre/sd_clf.h"
+#include "app/core/semantic/common/semantic_sql.h"
+#include "app/gui/semantic/cadastre/clf_convert_dlg.h"
 #include "headless_app.h"
 #include "paired_runs.h"
 #include "program_folder.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/floors/bulk_generation.h"
-#include "app/semantic/floors/layer_streamer.h"
-#include "app/semantic/floors/primitive_stream.h"
+#include "app/core/semantic/floors/bulk_generation.h"
+#include "app/core/semantic/floors/layer_streamer.h"
+#include "app/core/semantic/floors/primitive_stream.h"
 #include "bench/paired_runs.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"

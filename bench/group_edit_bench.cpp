@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/cadastre/cadastre_tables.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/common/cadastre_structure.h"
-#include "app/semantic/common/semantic_sql.h"
-#include "app/semantic/windows/cadastre/imot_group_edit.h"
-#include "app/semantic/windows/cadastre/ogr_group_save.h"
+#include "app/core/semantic/cadastre/cadastre_tables.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/common/cadastre_structure.h"
+#include "app/core/semantic/common/semantic_sql.h"
+#include "app/gui/semantic/cadastre/imot_group_edit.h"
+#include "app/gui/semantic/cadastre/ogr_group_save.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "layerstore/prim_kind.h"

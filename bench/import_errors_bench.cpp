@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/import/windows/import_errors_dlg.h"
+#include "app/gui/import/import_errors_dlg.h"
 #include "bench/headless_app.h"
 #include "bench/paired_runs.h"
 

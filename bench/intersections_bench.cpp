@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell/document/map_common_db.h"
+#include "app/core/document/map_common_db.h"
 #include "bench/paired_runs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

@@ -10,9 +10,9 @@
 
 #include <cstdio>
 
-#include "app/reports/print/map_frames.h"
-#include "app/reports/print/map_outside.h"
-#include "app/shell/document/map_theme_filter.h"
+#include "app/core/document/map_theme_filter.h"
+#include "app/gui/reports/print/map_frames.h"
+#include "app/gui/reports/print/map_outside.h"
 #include "bench/cell_grid_layer.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/forestry/sd_leso.h"
+#include "app/core/semantic/forestry/sd_leso.h"
 #include "bench/paired_runs.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

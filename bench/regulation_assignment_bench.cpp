@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre/cadastre_tables.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/common/cadastre_structure.h"
-#include "app/semantic/common/semantic_sql.h"
-#include "app/semantic/regulation/regulation_assignment_run.h"
-#include "app/semantic/regulation/regulation_map_link.h"
-#include "app/semantic/regulation/regulation_tables.h"
-#include "app/semantic/regulation/sd_regulacia.h"
+#include "app/core/semantic/cadastre/cadastre_tables.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/common/cadastre_structure.h"
+#include "app/core/semantic/common/semantic_sql.h"
+#include "app/core/semantic/regulation/regulation_assignment_run.h"
+#include "app/core/semantic/regulation/regulation_map_link.h"
+#include "app/core/semantic/regulation/regulation_tables.h"
+#include "app/core/semantic/regulation/sd_regulacia.h"
 #include "bench/paired_runs.h"
 #include "bench/parcel_grid_layer.h"
 #include "platform/db/table.h"

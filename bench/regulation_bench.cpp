@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/common/cadastre_structure.h"
-#include "app/semantic/regulation/regulation_tables.h"
-#include "app/semantic/regulation/sd_regulacia.h"
+#include "app/core/semantic/common/cadastre_structure.h"
+#include "app/core/semantic/regulation/regulation_tables.h"
+#include "app/core/semantic/regulation/sd_regulacia.h"
 #include "bench/paired_runs.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"

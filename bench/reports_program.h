@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/reports/word/map_reports.h"
-#include "app/shell/document/layer_kind_table.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/gui/reports/word/map_reports.h"
 #include "bench/program_folder.h"
 
 struct BenchReportsProgram : BenchProgram {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre/cadastre_tables.h"
-#include "app/semantic/cadastre/sd_imoti.h"
-#include "app/semantic/common/cadastre_structure.h"
-#include "app/semantic/common/sd_base.h"
+#include "app/core/semantic/cadastre/cadastre_tables.h"
+#include "app/core/semantic/cadastre/sd_imoti.h"
+#include "app/core/semantic/common/cadastre_structure.h"
+#include "app/core/semantic/common/sd_base.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "platform/db/database.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/views/operations/semantic_copy.h"
+#include "app/core/mapops/semantic_copy.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "bench/paired_runs.h"
 #include "bench/town_map.h"
 #include "layerstore/prim_kind.h"

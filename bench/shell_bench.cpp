@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include "app/application/app_doc_manager.h"
-#include "app/shell/config/config.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/helpers/folders.h"
-#include "app/shell/helpers/program_paths.h"
+#include "app/core/base/config/config.h"
+#include "app/core/base/helpers/folders.h"
+#include "app/core/base/helpers/program_paths.h"
+#include "app/core/document/map_document.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_sb.h"

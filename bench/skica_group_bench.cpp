@@ -7,12 +7,12 @@
 #include <set>
 #include <vector>
 
-#include "app/reports/word/map_reports.h"
-#include "app/reports/word/skica_dialog.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/cadastre/sd_imoti.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/cadastre/sd_imoti.h"
+#include "app/gui/reports/word/map_reports.h"
+#include "app/gui/reports/word/skica_dialog.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/reports_program.h"

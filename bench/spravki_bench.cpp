@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <map>
 
-#include "app/reports/print/spravki_dlg.h"
-#include "app/reports/word/map_reports.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/cadastre/sd_clf.h"
-#include "app/semantic/common/semantic_sql.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/cadastre/sd_clf.h"
+#include "app/core/semantic/common/semantic_sql.h"
+#include "app/gui/reports/print/spravki_dlg.h"
+#include "app/gui/reports/word/map_reports.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/document/map_theme_filter.h"
-#include "app/views/operations/raster_loaders.h"
-#include "app/views/operations/theme_filter.h"
+#include "app/core/document/map_document.h"
+#include "app/core/document/map_theme_filter.h"
+#include "app/core/mapops/raster_loaders.h"
+#include "app/core/mapops/theme_filter.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "bench/cell_grid_layer.h"
 #include "bench/headless_app.h"
 #include "bench/paired_runs.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/semantic/common/cadastre_map_link.h"
+#include "app/core/semantic/common/cadastre_map_link.h"
 #include "platform/db/field.h"
 #include "platform/db/table.h"
 

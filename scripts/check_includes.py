@@ -79,30 +79,30 @@ CYCLES_LEFT = {}
 # first: what every family uses, the PAD side register, the cadastre, then the registers that stand
 # beside one another over the cadastre.
 FAMILY_FLOORS = [["common"], ["pad"], ["cadastre"], ["regulation", "forestry", "floors"]]
-FAMILIES = {"app/semantic": FAMILY_FLOORS, "app/semantic/windows": FAMILY_FLOORS}
+FAMILIES = {"app/core/semantic": FAMILY_FLOORS, "app/gui/semantic": FAMILY_FLOORS}
 # The includes of a family above the includer's that are left, (file, header) with why.
 _CADASTRE_FORMS = "the cadastre's windows open the sheets of the floor schemes and the windows of the regulation " \
                   "and the forestry plan that its records lead to"
 _ENCUMBRANCE = "the geodetic point dialog reads its decimals and picks its way numbers as the restriction sheets do"
 FAMILY_LEFT = {
-    ("app/semantic/cadastre/sd_cadaster.h", "app/semantic/floors/sd_floors.h"):
+    ("app/core/semantic/cadastre/sd_cadaster.h", "app/core/semantic/floors/sd_floors.h"):
         "the cadastre database holds the table of its buildings' floor schemes, whose graphics are the floors' stream",
-    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/floors/floor_skica_params_dlg.h"):
+    ("app/gui/semantic/cadastre/cadastre_forms.cpp", "app/gui/semantic/floors/floor_skica_params_dlg.h"):
         _CADASTRE_FORMS,
-    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/floors/floors_sheets.h"):
+    ("app/gui/semantic/cadastre/cadastre_forms.cpp", "app/gui/semantic/floors/floors_sheets.h"):
         _CADASTRE_FORMS,
-    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/floors/new_sgrada_dlg.h"):
+    ("app/gui/semantic/cadastre/cadastre_forms.cpp", "app/gui/semantic/floors/new_sgrada_dlg.h"):
         _CADASTRE_FORMS,
-    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/forestry/leso_sdv.h"): _CADASTRE_FORMS,
-    ("app/semantic/windows/cadastre/cadastre_forms.cpp", "app/semantic/windows/regulation/regulation_forms.h"):
+    ("app/gui/semantic/cadastre/cadastre_forms.cpp", "app/gui/semantic/forestry/leso_sdv.h"): _CADASTRE_FORMS,
+    ("app/gui/semantic/cadastre/cadastre_forms.cpp", "app/gui/semantic/regulation/regulation_forms.h"):
         _CADASTRE_FORMS,
-    ("app/semantic/windows/cadastre/semantic_data_view_wnd.cpp", "app/semantic/windows/floors/floors_sheets.h"):
+    ("app/gui/semantic/cadastre/semantic_data_view_wnd.cpp", "app/gui/semantic/floors/floors_sheets.h"):
         "the cadastre window holds the floors sheet of a building",
-    ("app/semantic/windows/common/geoset_fields.cpp", "app/semantic/windows/cadastre/encumbrance_fields.h"):
+    ("app/gui/semantic/common/geoset_fields.cpp", "app/gui/semantic/cadastre/encumbrance_fields.h"):
         _ENCUMBRANCE,
-    ("app/semantic/windows/common/geoset_sd_dlg.cpp", "app/semantic/windows/cadastre/encumbrance_controls.h"):
+    ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/gui/semantic/cadastre/encumbrance_controls.h"):
         _ENCUMBRANCE,
-    ("app/semantic/windows/pad/pad_fill.cpp", "app/semantic/windows/cadastre/pravo_record.h"):
+    ("app/gui/semantic/pad/pad_fill.cpp", "app/gui/semantic/cadastre/pravo_record.h"):
         "the PAD sheets show a right's share as the right sheet does",
 }
 

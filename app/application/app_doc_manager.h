@@ -1,7 +1,7 @@
 // _CAppDocManager: the document manager of this program, whose documents are _CAppMapDocument.
 #pragma once
 
-#include "app/shell/framework/doc_manager.h"
+#include "app/core/document/doc_manager.h"
 
 class CConfig;
 

@@ -2,7 +2,7 @@
 // the program's message boxes, its upgrade in the upgrade dialog.
 #pragma once
 
-#include "app/shell/document/document_prompts.h"
+#include "app/core/document/document_prompts.h"
 #include "utils/message_box_prompts.h"
 
 class AppDocumentPrompts : public MessageBoxPrompts<DocumentPrompts> {

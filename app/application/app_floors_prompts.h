@@ -3,7 +3,7 @@
 // that were given; without them a new apartment polygon gets no unit and no sketch is drawn.
 #pragma once
 
-#include "app/semantic/floors/floors_prompts.h"
+#include "app/core/semantic/floors/floors_prompts.h"
 #include "utils/message_box_prompts.h"
 
 class AppFloorsPrompts : public MessageBoxPrompts<FloorsPrompts> {

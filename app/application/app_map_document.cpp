@@ -3,14 +3,14 @@
 
 #include "app/application/app_document_prompts.h"
 #include "app/application/app_floors_prompts.h"
-#include "app/semantic/cadastre/imot_number.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/common/sd_base_cap.h"
-#include "app/semantic/floors/sd_floors_object.h"
-#include "app/semantic/forestry/sd_leso.h"
-#include "app/semantic/regulation/sd_regulacia.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_reports.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_reports.h"
+#include "app/core/semantic/cadastre/imot_number.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/common/sd_base_cap.h"
+#include "app/core/semantic/floors/sd_floors_object.h"
+#include "app/core/semantic/forestry/sd_leso.h"
+#include "app/core/semantic/regulation/sd_regulacia.h"
 #include "layerstore/layer.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // redaction.
 #pragma once
 
-#include "app/shell/document/map_document.h"
-#include "app/shell/document/map_regulation_link.h"
+#include "app/core/document/map_document.h"
+#include "app/core/document/map_regulation_link.h"
 
 class CadastreWindows;
 class CSDReportServicesImp;

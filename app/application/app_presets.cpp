@@ -2,9 +2,9 @@
 #include "app/application/app_presets.h"
 
 #include "app/application/app_doc_manager.h"
-#include "app/shell/config/config.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/core/base/config/config.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/shell/shell_windows.h"
 
 CDocManager* AppDocManager = nullptr;
 CConfig* AppConfig = nullptr;

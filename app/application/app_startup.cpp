@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/shell/config/config.h"
+#include "app/core/base/config/config.h"
 #include "utils/message_box.h"
 
 bool PrepareStartUp(CConfig& config, const std::filesystem::path& scratchFolder) {

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "app/semantic/common/sd_base.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_frame_base.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/framework/doc_view_base.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/core/document/doc_frame_base.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
+#include "app/core/document/map_document.h"
+#include "app/core/semantic/common/sd_base.h"
+#include "app/gui/shell/shell_windows.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/shell/framework/view_creator.h"
+#include "app/core/document/view_creator.h"
 
 class CDocManager;
 class QWidget;

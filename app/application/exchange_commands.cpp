@@ -10,11 +10,11 @@
 #include <algorithm>
 
 #include "app/application/main_wnd.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/framework/doc_view_base.h"
-#include "app/shell/windows/map_view_commands.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/shell/map_view_commands.h"
+#include "app/gui/shell/shell_windows.h"
 #include "layerstore/prim_kind.h"
 #include "shapecore/selected_prims.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "app/application/main_wnd.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/framework/doc_view_base.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/map_view_commands.h"
-#include "app/shell/windows/shell_windows.h"
-#include "app/shell/windows/wait_cursor.h"
+#include "app/core/base/helpers/error_box.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/shell/map_view_commands.h"
+#include "app/gui/shell/shell_windows.h"
+#include "app/gui/shell/wait_cursor.h"
 #include "layerstore/layer.h"
 #include "utils/message_box.h"
 

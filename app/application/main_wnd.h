@@ -23,9 +23,9 @@
 #include "app/application/app_view_creator.h"
 #include "app/application/main_actions.h"
 #include "app/application/main_progress.h"
-#include "app/shell/framework/doc_frame_base.h"
-#include "app/shell/windows/report_dialogs.h"
-#include "app/shell/windows/toolbar_dock.h"
+#include "app/core/document/doc_frame_base.h"
+#include "app/gui/shell/report_dialogs.h"
+#include "app/gui/shell/toolbar_dock.h"
 #include "utils/progress_scope.h"
 #include "utils/pulse.h"
 

@@ -4,14 +4,14 @@
 #include <QApplication>
 
 #include "app/application/main_wnd.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/about_dlg.h"
-#include "app/shell/windows/archive_dlg.h"
-#include "app/shell/windows/cfg_dlg.h"
-#include "app/shell/windows/map_props_dlg.h"
-#include "app/shell/windows/maps_manage_dlg.h"
+#include "app/core/base/helpers/error_box.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/shell/about_dlg.h"
+#include "app/gui/shell/archive_dlg.h"
+#include "app/gui/shell/cfg_dlg.h"
+#include "app/gui/shell/map_props_dlg.h"
+#include "app/gui/shell/maps_manage_dlg.h"
 
 void TMainWnd::NewMap() {
   if (!documents_.CloseDocument(false)) return;

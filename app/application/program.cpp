@@ -11,8 +11,8 @@
 #include "app/application/main_wnd.h"
 #include "app/application/program_windows.h"
 #include "app/application/qt_translations.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/shell/helpers/file_names.h"
+#include "app/core/base/helpers/error_box.h"
+#include "app/core/base/helpers/file_names.h"
 
 int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
   SettleLocales();

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "app/shell/helpers/error_box.h"
+#include "app/core/base/helpers/error_box.h"
 #include "utils/exception.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}

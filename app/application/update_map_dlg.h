@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/shell/document/map_upgrade.h"
+#include "app/core/document/map_upgrade.h"
 
 class QPlainTextEdit;
 class QProgressBar;

@@ -7,12 +7,12 @@
 #include <algorithm>
 
 #include "app/application/main_wnd.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/shell/helpers/error_box.h"
-#include "app/shell/windows/map_view_commands.h"
-#include "app/shell/windows/shell_windows.h"
+#include "app/core/base/helpers/error_box.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/shell/map_view_commands.h"
+#include "app/gui/shell/shell_windows.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_pg.h"

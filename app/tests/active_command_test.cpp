@@ -11,10 +11,10 @@
 #include <functional>
 #include <string>
 
-#include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
-#include "app/shell/windows/maps_manage_dlg.h"
-#include "app/shell/windows/shell_windows.h"
-#include "app/views/map_view_wnd.h"
+#include "app/gui/semantic/cadastre/semantic_data_view_wnd.h"
+#include "app/gui/shell/maps_manage_dlg.h"
+#include "app/gui/shell/shell_windows.h"
+#include "app/gui/views/map_view_wnd.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
 #include "drawlink/dxf_import_dlg.h"
 #include "drawlink/dxf_parser.h"
 #include "drawlink/dxf_settings.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/import/tests/import_test_support.h"
-#include "app/shell/windows/map_props_dlg.h"
+#include "app/core/import/tests/import_test_support.h"
+#include "app/gui/shell/map_props_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
 

@@ -10,9 +10,9 @@
 
 #include <set>
 
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
-#include "app/views/base_map_view_wnd.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/views/base_map_view_wnd.h"
 #include "formkit/tests/events_quiet.h"
 #include "layerstore/layer.h"
 #include "layerstore/map.h"

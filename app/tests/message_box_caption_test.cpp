@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/views/theme_filter_dlg.h"
+#include "app/gui/views/theme_filter_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
 #include "utils/message_box.h"

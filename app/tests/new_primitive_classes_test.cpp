@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
-#include "app/views/map_view_wnd.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/views/map_view_wnd.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "formkit/hint_list_box.h"
 #include "formkit/tests/events_quiet.h"

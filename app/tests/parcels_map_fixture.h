@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/import/tests/cad4_contour_map.h"
-#include "app/import/windows/tests/import_driver.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/core/import/tests/cad4_contour_map.h"
+#include "app/gui/import/tests/import_driver.h"
 #include "formkit/tests/events_quiet.h"
 #include "program_fixture.h"
 

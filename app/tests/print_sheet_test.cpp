@@ -21,10 +21,10 @@
 #include <string>
 
 #include "app/application/qt_translations.h"
-#include "app/reports/print/map_print_dlg.h"
-#include "app/reports/print/print_preview_dlg.h"
-#include "app/reports/print/tests/pdf_reader.h"
-#include "app/reports/print/tests/showings.h"
+#include "app/gui/reports/print/map_print_dlg.h"
+#include "app/gui/reports/print/print_preview_dlg.h"
+#include "app/gui/reports/print/tests/pdf_reader.h"
+#include "app/gui/reports/print/tests/showings.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
 #include "print_window.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/reports/print/map_print_dlg.h"
+#include "app/gui/reports/print/map_print_dlg.h"
 
 namespace program_test {
 

@@ -8,7 +8,7 @@
 
 #include "app/application/program_windows.h"
 #include "app/application/trv_application.h"
-#include "app/shell/tests/main_wnd_fixture.h"
+#include "app/tests/shell/main_wnd_fixture.h"
 
 namespace program_test {
 

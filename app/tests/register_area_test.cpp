@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "app/import/tests/import_test_support.h"
-#include "app/shell/document/layer_kind_table.h"
-#include "app/shell/document/map_document.h"
-#include "app/views/map_view_wnd.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/core/import/tests/import_test_support.h"
+#include "app/gui/views/map_view_wnd.h"
 #include "formkit/tests/events_quiet.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"

@@ -14,11 +14,11 @@
 #include <map>
 #include <string>
 
-#include "app/import/tests/import_test_support.h"
-#include "app/semantic/cadastre/sd_cadaster.h"
-#include "app/semantic/cadastre/sd_imoti.h"
-#include "app/semantic/cadastre/sd_persons.h"
-#include "app/semantic/windows/cadastre/semantic_data_view_wnd.h"
+#include "app/core/import/tests/import_test_support.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/cadastre/sd_imoti.h"
+#include "app/core/semantic/cadastre/sd_persons.h"
+#include "app/gui/semantic/cadastre/semantic_data_view_wnd.h"
 #include "formkit/clf_selector.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/typing.h"

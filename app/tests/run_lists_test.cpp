@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "app/export/windows/export_dlg.h"
-#include "app/import/tests/import_test_support.h"
+#include "app/core/import/tests/import_test_support.h"
+#include "app/gui/export/export_dlg.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
 #include "platform/db/query.h"

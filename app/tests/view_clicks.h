@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/application/app_presets.h"
-#include "app/shell/framework/doc_manager.h"
-#include "app/views/base_map_view_wnd.h"
-#include "app/views/map_view_wnd.h"
+#include "app/core/document/doc_manager.h"
+#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/map_view_wnd.h"
 #include "viewkit/panel_wst.h"
 
 namespace program_test {

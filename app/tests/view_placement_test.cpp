@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/shell/document/map_document.h"
-#include "app/shell/windows/maps_manage_dlg.h"
-#include "app/views/map_view_wnd.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/shell/maps_manage_dlg.h"
+#include "app/gui/views/map_view_wnd.h"
 #include "drawlink/dxf_import_dlg.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"

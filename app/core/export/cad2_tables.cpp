@@ -1,0 +1,134 @@
+// The cadastre tables of the CAD2 export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
+// ZEMIMOTI, SGRADI, OGRPIMO, SERVITUTI, and last the streets and localities. In window mode each
+// step writes only the rows that the written polygons reach, the rights of the self-contained
+// objects of the written buildings among them, and a code a row names is one the file defines. A
+// row that names a row its register lacks writes empty columns for it and says so in the error
+// list.
+#include <memory>
+#include <string>
+
+#include "app/core/export/cad2_export.h"
+#include "app/core/export/column_maps.h"
+#include "app/core/export/plain_tables.h"
+#include "app/core/semantic/cadastre/sd_imoti.h"
+#include "platform/db/query.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr int kDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
+
+// The denominator of a share, cut to its whole part; none when it is empty.
+std::int32_t Denominator(db::DataSet& row) {
+  const double share = Real(row, "ZNPART");
+  if (IsNull(row, "ZNPART") || share == formatbank::kMissingReal) return formatbank::kMissingInt;
+  return static_cast<std::int32_t>(share);
+}
+
+// The register columns that have no place in the file: its VIDT, NTP and VFUNC are those of
+// No. 5, which its import reads them into.
+using Cad2Lost = PlainTablePass::Lost;
+constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},    {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},    {"DATATYPE"},
+                                       {"ENDDATE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
+// A right's document goes with its kind, number, date, volume, register and case.
+constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},  {"Email"},    {"Comment"}, {"Sperson"},
+                                        {"Firmreg"},  {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
+
+}  // namespace
+
+void CCAD2Export::ExportProperties(PlainTablePass& pass) {
+  TableStep("IMOTI");
+  pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutIMOTI(p.Number, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
+             OrMissing(pass.Locality(Int(row, "MESTNOST"))), OrMissing(pass.Street(Int(row, "ULIC"))),
+             Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"));
+    pass.NotCarried(row, "IMOTI", column_maps::Cad2Map().Table("IMOTI"));
+    if (!WindowMode) return;
+    const std::int32_t id = Int(row, "ID");
+    pass.ExportedProperties.Add(id);
+    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
+    pass.UsedStreets.Add(Int(row, "ULIC"));
+    // The rights of a building's self-contained objects are written with it.
+    if (p.N == 0) return;
+    std::unique_ptr<db::Query> objects = pass.Cadastre.Imoti().QueryApartsOfSgradaById(id);
+    for (bool object = objects && objects->first(); object; object = objects->next())
+      pass.ExportedProperties.Add(Int(*objects, "ID"));
+  });
+  pass.ExportedProperties.Sort();
+  // The file has no table of self-contained objects: a right names one by its number alone.
+  pass.Properties(kObjectRows, kDigits,
+                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
+}
+
+void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
+  TableStep("SOBSTVENOST");
+  pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                           PlainTablePass::Document docs) {
+    const auto text = [&](const char* column) { return docs ? Mik(*docs, column) : std::string(); };
+    PutSOBSTVENOST(p.Number, p.A, IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "SOBSTVENOST"),
+                   text("DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"),
+                   Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
+                   OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
+    // SOBSTVENOST holds ownership only: its import reads every right as one.
+    pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
+    pass.NotCarried(right, "PRAVA", kCad2RightLost);
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    pass.NotCarried(docs, kCad2RightDocLost);
+  });
+  TableStep("PERSONS");
+  pass.Owners([&](db::DataSet& owner) {
+    PutPERSONS(Mik(owner, "Person"), IntOrMissing(owner, "SubType"), Mik(owner, "Name"), 100,
+               IntOrMissing(owner, "Eknm"), IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))),
+               Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
+               Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
+    pass.NotCarried(owner, "Persons", kCad2PersonLost);
+    pass.NotCarried(ForeignCountry(owner), "Persons", "Country");
+  });
+}
+
+void CCAD2Export::ExportKinds(PlainTablePass& pass) {
+  TableStep("ZEMIMOTI");
+  pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutZEMIMOTI(p.Number, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"));
+  });
+  TableStep("SGRADI");
+  pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutSGRADI(p.Number, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), DateOf(row, "GOD"),
+              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+  });
+}
+
+void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
+  CSDCadaster& cadastre = pass.Cadastre;
+  TableStep("OGRPIMO");
+  pass.Restrictions(kDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutOGRPIMO(p.Number, Int(row, "OGRTYPE"));
+    pass.NotCarried(row, "OGR", kRestrictionLost);
+  });
+  TableStep("SERVITUTI");
+  pass.Easements(
+      kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
+        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
+                     docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
+                     docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
+        pass.NotCarried(row, "SERVITUTI", kEasementLost);
+        pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
+        pass.NotCarried(docs, kEasementDocLost);
+      });
+}
+
+void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {
+  // Every row of a table, of every settlement in it, or in window mode those used.
+  const auto& database = pass.Cadastre.Database;
+  TableStep("ULICI");
+  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
+              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
+  TableStep("MESTNOSTI");
+  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
+              [&](db::DataSet& row) {
+                PutMESTNOSTI(Int(row, "CodMest"), Mik(row, "Name"));
+                pass.NotCarried(row, "Mestnosti", column_maps::Cad2Map().Table("MESTNOSTI"));
+              });
+}

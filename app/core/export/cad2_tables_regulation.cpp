@@ -1,0 +1,139 @@
+// The regulation tables of the CAD2 export: REGCONTURI, PRIMESTA, OTREGDANE and ZAPOVEDI. In
+// window mode the contours written are those whose polygon was written and those that a place or
+// an assignment of a written property names, so that no row names a contour the file lacks; the
+// orders are those the written contours name.
+#include <string>
+
+#include "app/core/export/cad2_export.h"
+#include "app/core/export/plain_tables.h"
+#include "app/core/semantic/regulation/sd_otrejdania.h"
+#include "app/core/semantic/regulation/sd_pri_mesta.h"
+#include "app/core/semantic/regulation/sd_reg_conturi.h"
+#include "app/core/semantic/regulation/sd_reg_rechnik.h"
+#include "app/core/semantic/regulation/sd_reg_zapovedi.h"
+#include "platform/db/query.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr int kCad2RegulationDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
+constexpr int kContourDigits = ExportTraits<formatbank::TCAD2Writer>::kRegNumberDigits;
+
+std::int64_t ContourNumber(db::DataSet& row) {
+  return export_rules::WrittenRegContourNumber(Int(row, "regnum"), Int(row, "regkv"), Int(row, "regpar"),
+                                               Int(row, "regnn"), kContourDigits);
+}
+
+// What the regulation tables leave out of the plan's rows and of the orders (which go with their
+// number, date of registration and issuer).
+using RegulationLost = PlainTablePass::Lost;
+constexpr RegulationLost kContourLost[] = {{"regdate"}, {"enddate"}, {"endzap"}, {"comment"}};
+constexpr RegulationLost kPlaceLost[] = {{"area"}};
+constexpr RegulationLost kAssignmentLost[] = {{"masiv"}, {"parcel"}, {"area"}};
+constexpr RegulationLost kOrderLost[] = {{"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
+                                         {"DOCREG"},  {"DOCBOOK"}, {"COMMENT"}};
+
+}  // namespace
+
+void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const std::shared_ptr<db::Database>& database = regulation.Database;
+  const std::int64_t missing = formatbank::kMissingInt;
+  // The contours of the polygons written and those the places and assignments of the written
+  // properties name.
+  KeySet contours;
+  if (WindowMode) {
+    db::Query drawn(database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
+    drawn.open();
+    for (bool row = drawn.first(); row; row = drawn.next())
+      if (Listed(ExportedRegContours, kRegulationLid, Int(drawn, "gr_id"))) contours.Add(Int(drawn, "ID"));
+    for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
+      db::Query rows(database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
+      rows.open();
+      for (bool row = rows.first(); row; row = rows.next())
+        if (pass.ExportedProperties.Contains(Int(rows, "cad_id"))) contours.Add(Int(rows, "reg_id"));
+    }
+    contours.Sort();
+  }
+
+  TableStep("REGCONTURI");
+  db::Table& orders = KeyedTable(regulation.Zapovedi());
+  {
+    db::Query rows(database, "SELECT * FROM RegConturi ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+      const std::int32_t id = Int(rows, "ID");
+      if (WindowMode && !contours.Contains(id)) continue;
+      // A contour without an order, or whose order is gone, names none.
+      const std::int32_t order = Int(rows, "regzap");
+      const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
+      PutREGCONTURI(ContourNumber(rows), Int(rows, "otr"), Int(rows, "nzastr"), Int(rows, "hzastr"),
+                    Int(rows, "codmer"), ordered ? order : formatbank::kMissingInt);
+      pass.NotCarried(rows, "RegConturi", kContourLost);
+      if (!WindowMode) continue;
+      pass.ExportedPlanContours.Add(id);
+      if (ordered) pass.UsedOrders.Add(order);
+    }
+    pass.ExportedPlanContours.Sort();
+    pass.UsedOrders.Sort();
+  }
+
+  CSDCadaster& cadastre = pass.Cadastre;
+  db::Table& plan = KeyedTable(regulation.Conturi());
+  db::Table& imoti = KeyedTable(cadastre.Imoti());
+  // The number of a row's contour, none (and said) when the plan lacks it.
+  const auto contourOf = [&](db::DataSet& row, const std::string& name) {
+    return pass.Find(plan, Int(row, "reg_id"), name, "контур") ? ContourNumber(plan) : missing;
+  };
+  const auto written = [&](db::DataSet& row) {
+    return !WindowMode || pass.ExportedProperties.Contains(Int(row, "cad_id")) ||
+           pass.ExportedPlanContours.Contains(Int(row, "reg_id"));
+  };
+
+  TableStep("PRIMESTA");
+  {
+    KeyedTable(regulation.PriMesta());
+    db::Table& docs = KeyedTable(cadastre.Docs());
+    db::Query rows(database, "SELECT * FROM RegPriMesta ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+      if (!written(rows)) continue;
+      const std::string name = RowName("Място", Int(rows, "ID"));
+      const std::int64_t contour = contourOf(rows, name);
+      const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number;
+      const std::int32_t docId = Int(rows, "doc_id");
+      const bool document = docId != 0 && pass.Find(docs, docId, name, "документ");
+      PutPRIMESTA(rows.fieldByName("pri_num").asInt(), contour, property, Int(rows, "status"),
+                  document ? Mik(docs, "DOCNUM") : std::string(), document ? DateOf(docs, "DOCDATE") : kEmptyDate,
+                  document ? IssuerText(cadastre.Izdateli(), Int(docs, "IZDATEL")) : std::string());
+      pass.NotCarried(rows, "RegPriMesta", kPlaceLost);
+      pass.NotCarried(document ? &docs : nullptr, kEasementDocLost);
+    }
+    regulation.PriMesta().Close();
+    cadastre.Docs().Close();
+  }
+
+  TableStep("OTREGDANE");
+  {
+    KeyedTable(regulation.Otrejdania());
+    db::Query rows(database, "SELECT * FROM RegOtrejdania ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+      if (!written(rows)) continue;
+      const std::string name = RowName("Отреждане", Int(rows, "ID"));
+      const std::int64_t contour = contourOf(rows, name);
+      PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
+      pass.NotCarried(rows, "RegOtrejdania", kAssignmentLost);
+    }
+    regulation.Otrejdania().Close();
+  }
+
+  TableStep("ZAPOVEDI");
+  ForEachUsed(database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
+    PutZAPOVEDI(Int(row, "ID"), Mik(row, "DOCNUM"), DateOf(row, "REGDATE"),
+                IssuerText(regulation.Izdateli(), Int(row, "IZDATEL")));
+    pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
+  });
+  regulation.Zapovedi().Close();
+  regulation.Conturi().Close();
+}

@@ -1,0 +1,258 @@
+// The register tables of the CAD3 export, in the order of the format. In window mode each table
+// writes only the rows that the written polygons reach: the land properties and buildings of the
+// written polygons, the self-contained objects of the written buildings, the rights on written
+// properties, their owners and the owners' representatives, the easements of a written property
+// on either side, and the dictionary rows the written rows name (the publishers of the easements'
+// documents among them). A row that names a row its register lacks writes empty columns for it and
+// says so in the error list; a dictionary row it lacks gives the code 0. Each dictionary code is
+// written once: a second name under one code is said.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/export/cad3_export.h"
+#include "app/core/export/column_maps.h"
+#include "app/core/export/export_rules.h"
+#include "app/core/export/plain_tables.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/cadastre/sd_imoti.h"
+#include "platform/db/query.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr int kNoNumber = 0;  // properties are named by text: no number to fit
+constexpr std::int32_t kEmpty = formatbank::kMissingInt;
+
+// The identifier of the parts, empty for a property the register lacks.
+std::string Ident(const PropertyParts& p, bool withObject = true) {
+  if (!p.Found()) return {};
+  return export_rules::MakeContourId(p.M, p.I, p.N, withObject ? p.A : 0);
+}
+std::string Ident(db::DataSet& row, bool withBuilding, bool withObject) {
+  return export_rules::MakeContourId(Int(row, "IDENTM"), Int(row, "IDENTI"), withBuilding ? Int(row, "IDENTN") : 0,
+                                     withObject ? Int(row, "IDENTA") : 0);
+}
+
+// Every person that has a representative, with him; then every person without one, or whose
+// representative is gone (the register keeps no empty Sperson apart from 0).
+inline constexpr const char* kRepresentedPersons =
+    "SELECT a.*, b.ID AS sperson_id, b.Person AS sperson_person FROM Persons a, Persons b WHERE b.ID = a.Sperson"
+    " ORDER BY a.ID";
+inline constexpr const char* kUnrepresentedPersons =
+    "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
+    " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID";
+
+// The register columns that have no place in the file.
+using Lost = PlainTablePass::Lost;
+constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
+constexpr Lost kCad3RightLost[] = {{"PROJ"},     {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},
+                                   {"DATATYPE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
+// What of a document the rows that name it leave out: a right's document goes with its kind,
+// number, dates, volume, register, case, issuer and note, a building's legalising one with its
+// number and issuer.
+constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
+constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
+                                      {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+
+constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"},      {"Email"},   {"Comment"},
+                                    {"Vnum"},     {"Mestnost"}, {"Proizhod"}};
+
+}  // namespace
+
+void CCAD3Export::ExportProperties(PlainTablePass& pass) {
+  const auto street = [&](db::DataSet& row) { return pass.Street(Int(row, "ULIC")).value_or(0); };
+
+  TableStep("IMOTI", 2);
+  // The file's VIDT and NTP are the classification the import reads them into (No. 14), as in CAD4.
+  // CODZAP names a row of ZAPODOBR, a table this file does not hold: the property's order is said
+  // as not written rather than given a code no row defines.
+  pass.Properties(kLandRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
+    PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VidT_n14"), Int(row, "NTP_n14"),
+                   pass.Locality(Int(row, "MESTNOST")).value_or(0), street(row), Mik(row, "ADDRNUM"),
+                   Mik(row, "OLDIDENT"), kEmpty, Int(row, "ZAKON"));
+    pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("POZEML_IMOTI"));
+    if (!WindowMode) return;
+    pass.ExportedProperties.Add(Int(row, "ID"));
+    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
+    pass.UsedStreets.Add(Int(row, "ULIC"));
+  });
+
+  TableStep("SGRADI", 3);
+  // The buildings in the order written: their objects follow in that order.
+  std::vector<std::int32_t> buildings;
+  {
+    db::Table& docs = KeyedTable(pass.Cadastre.Docs());
+    pass.Properties(kBuildingRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
+      const std::int32_t id = Int(row, "ID"), legal = Int(row, "LEGALZAP");
+      const bool found = legal != 0 && pass.Find(docs, legal, RowName("Сграда", id), "документ");
+      // VFUNC is the function the import reads it into (No. 14), as VIDT; the legalising document
+      // goes by its number and issuer, and CODZAP (a row of ZAPODOBR) is left empty.
+      PutSGRADI(Ident(row, true, false), Int(row, "CONSTR"), Int(row, "FUNC_n14"), DateOf(row, "GOD"), Int(row, "ET"),
+                Int(row, "ET1"), Int(row, "BRPOM"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
+                Int(row, "LEGAL"), found ? Mik(docs, "DOCNUM") : std::string(),
+                found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, kEmpty);
+      pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("SGRADI"));
+      pass.NotCarried(found ? &docs : nullptr, kCad3LegalDocLost);
+      if (!WindowMode) return;
+      pass.ExportedProperties.Add(id);
+      if (found) pass.UsedPublishers.Add(Int(docs, "IZDATEL"));
+      pass.UsedStreets.Add(Int(row, "ULIC"));
+      buildings.push_back(id);
+    });
+    pass.Cadastre.Docs().Close();
+  }
+
+  TableStep("APARTS", 2);
+  const auto object = [&](db::DataSet& row) {
+    PutAPARTS(Ident(row, true, true), Int(row, "PREDNAZ"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
+              Mik(row, "ADDRVHOD"), Decimal(row, "ADDRET"), Mik(row, "ADDRAP"), Real(row, "DOCAREA"), Int(row, "BRET"),
+              OneLineMik(Text(row, "COMMENT")), kEmpty);
+    pass.NotCarried(row, "IMOTI", kCad3ObjectLost);
+    if (!WindowMode) return;
+    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.ExportedProperties.Add(Int(row, "ID"));
+  };
+  if (WindowMode) {
+    for (const std::int32_t building : buildings) {
+      // A query that fails raises: the objects are never left out unsaid.
+      std::unique_ptr<db::Query> objects = pass.Cadastre.Imoti().QueryApartsOfSgradaById(building);
+      for (bool row = objects->first(); row; row = objects->next()) object(*objects);
+    }
+    pass.ExportedProperties.Sort();
+  } else {
+    db::Query rows(pass.Cadastre.Database, kObjectRows);
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) object(rows);
+  }
+}
+
+void CCAD3Export::ExportRights(PlainTablePass& pass) {
+  const auto publisher = [&](PlainTablePass::Document docs) {
+    return docs ? pass.Publisher(Int(*docs, "IZDATEL")).value_or(0) : kEmpty;
+  };
+  const auto text = [](PlainTablePass::Document docs, const char* column) {
+    return docs ? Mik(*docs, column) : std::string();
+  };
+
+  TableStep("PRAVA", 3);
+  KeyedTable(pass.Cadastre.Imoti());
+  pass.Rights(kNoNumber, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                             PlainTablePass::Document docs) {
+    // The kind of ownership of the right, which the import gives the right again.
+    PutPRAVA(Ident(p), IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "PRAVA"), text(docs, "DOCNUM"),
+             docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, Int(right, "CHPART"), Real(right, "ZNPART"),
+             OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"), text(docs, "DOCDELO"),
+             publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
+             docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
+    pass.NotCarried(right, "PRAVA", kCad3RightLost);
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    pass.NotCarried(docs, kCad3RightDocLost);
+    if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
+    if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
+  });
+
+  ExportOwners(pass);
+
+  // The restrictions, which the import reads back as the CAD2 one does.
+  TableStep("OGRPIMO");
+  pass.Restrictions(kNoNumber, [&](db::DataSet& row, const PropertyParts& p) {
+    PutOGRPIMO(Ident(p), Int(row, "OGRTYPE"));
+    pass.NotCarried(row, "OGR", kRestrictionLost);
+  });
+
+  TableStep("SERVITUTI");
+  pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
+                                PlainTablePass::Document docs) {
+    PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"),
+                 RealOrMissing(row, "WIDTH"), text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
+                 publisher(docs));
+    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
+    pass.NotCarried(docs, kEasementDocLost);
+    // The file defines the publishers its easements name too.
+    if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
+  });
+  pass.Cadastre.Imoti().Close();
+}
+
+void CCAD3Export::ExportOwners(PlainTablePass& pass) {
+  TableStep("PERSONS", 2);
+  db::Query represented(pass.Cadastre.Database, kRepresentedPersons);
+  represented.open();
+  KeySet representatives, named;
+  if (WindowMode) {
+    for (bool row = represented.first(); row; row = represented.next())
+      if (pass.ExportedOwners.Contains(Int(represented, "ID"))) representatives.Add(Int(represented, "sperson_id"));
+    representatives.Sort();
+  }
+  const auto written = [&](std::int32_t id) {
+    return !WindowMode || pass.ExportedOwners.Contains(id) || representatives.Contains(id);
+  };
+  // The representatives whose numbers the written owners name.
+  for (bool row = represented.first(); row; row = represented.next())
+    if (written(Int(represented, "ID")) && !Nameless(represented) &&
+        !trimmed(Text(represented, "sperson_person")).empty())
+      named.Add(Int(represented, "sperson_id"));
+  named.Sort();
+  const auto person = [&](db::DataSet& row, const std::string& representative) {
+    const std::int32_t id = Int(row, "ID");
+    if (!written(id)) return;
+    if (Nameless(row)) {
+      if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) Warn(TargetLID, NamelessOwnerLost(id));
+      return;
+    }
+    const FirmParts firm = SplitFirm(Text(row, "Firmreg"));
+    PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), 100, Int(row, "Eknm"), Int(row, "Zip"),
+               pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
+               Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
+               representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
+    pass.NotCarried(row, "Persons", kCad3PersonLost);
+    pass.NotCarried(ForeignCountry(row), "Persons", "Country");
+    if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
+  };
+  for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
+    person(represented, Mik(represented, "sperson_person"));
+  db::Query unrepresented(pass.Cadastre.Database, kUnrepresentedPersons);
+  unrepresented.open();
+  for (bool row = unrepresented.first(); row; row = unrepresented.next(), Step(0, {})) {
+    // An owner whose representative is gone is written without him rather than left out.
+    if (const std::int32_t gone = Int(unrepresented, "Sperson"); gone != 0)
+      Warn(TargetLID, RowName("Лице", Int(unrepresented, "ID")) + ": представител с ID = " + std::to_string(gone) +
+                          " не съществува");
+    person(unrepresented, {});
+  }
+}
+
+void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
+  const auto& database = pass.Cadastre.Database;
+  // Each code once: a second row under a written code is left out, and said when its name differs.
+  const auto table = [&](const char* step, const char* sql, KeySet& used, const char* codeColumn, const char* kind,
+                         auto write) {
+    TableStep(step);
+    std::map<std::int32_t, std::string> written;
+    ForEachUsed(database, sql, used, WindowMode, [&](db::DataSet& row) {
+      const std::int32_t code = Int(row, codeColumn);
+      const std::string name = Text(row, "Name");
+      const auto [at, added] = written.emplace(code, name);
+      if (added) return write(row, code);
+      if (at->second != name)
+        Warn(TargetLID, std::string(kind) + " с код " + std::to_string(code) + ": името \"" + name +
+                            "\" не е изведено, кодът е на \"" + at->second + "\"");
+    });
+  };
+  table("ULICI", "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, "CodUlic", "Улица",
+        [&](db::DataSet& row, std::int32_t code) {
+          // TYPE is the street's prefix, which the import reads it into.
+          PutULIC(code, Mik(row, "Prefix"), Mik(row, "Name"));
+        });
+  table("Mestnosti", "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, "CodMest", "Местност",
+        [&](db::DataSet& row, std::int32_t code) {
+          PutMESTNOSTI(code, Mik(row, "Name"));
+          pass.NotCarried(row, "Mestnosti", column_maps::Cad3Map().Table("MESTNOSTI"));
+        });
+  table("IZDATELI", "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, "CodIzd", "Издател",
+        [&](db::DataSet& row, std::int32_t code) { PutIZDATELI(code, Mik(row, "Name")); });
+}

@@ -1,0 +1,197 @@
+// The property tables of the CAD4 table pass: POZEMLIMOTI, SGRADI and APARTS from each table
+// layer's IMOTI, collecting the addresses and the reference lists of the later tables.
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+
+#include "app/core/export/cad4_export.h"
+#include "app/core/export/cad4_table_pass.h"
+#include "app/core/export/column_maps.h"
+#include "app/core/export/mapped_row.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad4_tables.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "utils/mik.h"
+
+using namespace cad4_tables;
+
+namespace {
+
+// The rows of a kind in the order of the unique index (EKATTE, then the number parts).
+constexpr const char* kLandProperties =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTN, 0) = 0 AND COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTI, 0) <> 0"
+    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+constexpr const char* kBuildings =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTN, 0) <> 0 AND COALESCE(IDENTA, 0) = 0"
+    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+constexpr const char* kApartments =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+
+using Lost = table_fields::NotCarriedColumns::Lost;
+// A land property's and a building's documented area, remark, floor and apartment have no column;
+// land the restitution does not reach has its category, way of restoring and entry written empty.
+// An object's legalising order has no column.
+constexpr const char* kOnlyRestoredLand = "форматът CAD4 я води само за възстановена земеделска земя";
+constexpr Lost kCad4UnrestoredLandLost[] = {
+    {"KAT", nullptr, kOnlyRestoredLand}, {"WTYPE", nullptr, kOnlyRestoredLand}, {"VAVOD", nullptr, kOnlyRestoredLand}};
+
+// A property's record: its number, its common columns and those of its kind.
+template <class Property, class Kind>
+void ReadProperty(db::DataSet& row, Property& property, const semantic::Columns<Kind>& kindColumns) {
+  semantic::readRow(row, semantic::imotNumberColumns(), property);
+  semantic::readRow(row, semantic::imotCommonColumns(), property);
+  semantic::readRow(row, kindColumns, property);
+}
+
+}  // namespace
+
+// The columns of a property's row of the file that its common columns fill, its address and its
+// days under the layer's output settings. A land property whose street the dictionary lacks has no
+// address; a building's or an object's is one without a street.
+void CCAD4Export::FillProperty(Cad4TablePass& pass, mapped_row::MappedRow& file, db::DataSet& row,
+                               const TSDImotCommonData& common, bool land, CSDCadaster& cadastre,
+                               const LayerExportFlags& flags) {
+  const TDateTime now = Now();
+  file.Fill(semantic::imotCommonColumns(), common, row);
+  const std::optional<std::int32_t> street =
+      DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, common.ulic);
+  if (street || !land)
+    file.Set("ADDRCODE", pass.Addresses.CodeOf(pass.PostCode, street.value_or(0), common.addrnum, common.addrblok,
+                                               common.addrvhod));
+  const TDateTime birth =
+      export_rules::OutputBirthDate(&flags, common.regdate.IsEmpty() ? now : common.regdate.Value());
+  file.Set("BEG_DATE", birth)
+      .Set("END_DATE",
+           export_rules::OutputDeathDate(&flags, common.enddate.IsEmpty() ? 0 : common.enddate.Value(), now));
+  pass.PropertiesNotCarried[CurrentLID].Count(common.regdate.IsEmpty() && birth != 0, "IMOTI", "REGDATE",
+                                              table_fields::kBornOnExportDay);
+  pass.StreetRefs.Add({CurrentLID, common.ulic});
+}
+
+bool CCAD4Export::PropertyExported(db::DataSet& row) {
+  return !WindowMode || Listed(ExportedCadContours, CurrentLID, Int(row, "GR_ID"));
+}
+
+void CCAD4Export::ExportPropertyTables(Cad4TablePass& pass) {
+  ExportLandProperties(pass);
+  ExportBuildings(pass);
+  ExportObjects(pass);
+  if (WindowMode) pass.PropertyRefs.Sort();
+}
+
+void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
+  const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
+  TableStep("POZEMLIMOTI");
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    cadastre.Imoti().Open();
+    db::Query rows(cadastre.Database, kLandProperties);
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+      if (!PropertyExported(rows)) continue;
+      TSDImotPozemlenData land;
+      ReadProperty(rows, land, semantic::imotLandColumns());
+      const std::string ident = export_rules::MakeContourId(land.identm, land.identi, 0, 0);
+      const std::optional<std::int32_t> locality =
+          DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, land.mestnost);
+      // The category, the way of restoring and the entry are those of restored farm land: urbanised
+      // territory (code 1 of the classifier by Ordinance 14) and forest (code 3 by Ordinance 5) has none.
+      const bool unrestored = land.vidt_n14 == 1 || land.vidt == 3;
+      const auto order = pass.OrderCodes.find({CurrentLID, land.regdoc});
+      if (order == pass.OrderCodes.end() && land.regdoc != 0)
+        Warn(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");
+      mapped_row::MappedRow file(landMap);
+      file.Set("IDENT", ident);
+      FillProperty(pass, file, rows, land, true, cadastre, flags);
+      file.Fill(semantic::imotLandColumns(), land, rows);
+      file.Set("MESTNOST", locality && *locality != 0 ? db::Value(*locality) : db::Value())
+          .Set("CODZAP", order == pass.OrderCodes.end() ? db::Value() : db::Value(order->second));
+      if (unrestored)
+        for (const char* restored : {"KAT", "NVAST", "VAVOD"}) file.Set(restored, db::Value());
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], landMap, semantic::imotCommonColumns(),
+                                  static_cast<const TSDImotCommonData&>(land), rows, "IMOTI");
+      if (unrestored) pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4UnrestoredLandLost);
+      PutMapped(formatbank::cad4POZEMLIMOTI, file);
+      if (WindowMode) {
+        pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
+        pass.LocalityRefs.Add({CurrentLID, land.mestnost});
+        pass.OrderRefs.Add({CurrentLID, land.regdoc});
+      }
+    }
+  });
+}
+
+void CCAD4Export::ExportBuildings(Cad4TablePass& pass) {
+  const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
+  TableStep("SGRADI");
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    cadastre.Docs().Open();
+    db::Table& docs = cadastre.Docs().Table();
+    docs.setIndexName("");
+    db::Query rows(cadastre.Database, kBuildings);
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+      if (!PropertyExported(rows)) continue;
+      TSDImotSgradaData building;
+      ReadProperty(rows, building, semantic::imotBuildingColumns());
+      mapped_row::MappedRow file(buildingMap);
+      file.Set("IDENT", export_rules::MakeContourId(building.identm, building.identi, building.identn, 0));
+      FillProperty(pass, file, rows, building, false, cadastre, flags);
+      file.Fill(semantic::imotBuildingColumns(), building, rows);
+      // The building's legalising document is named by its number; it is not a code of the file.
+      TSDDocData legal;
+      if (docs.findKey({building.legalzap})) semantic::readRow(docs, semantic::docColumns(), legal);
+      file.Set("LEGALDOC", WinToMik(legal.docnum));
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], buildingMap, semantic::imotCommonColumns(),
+                                  static_cast<const TSDImotCommonData&>(building), rows, "IMOTI");
+      PutMapped(formatbank::cad4SGRADI, file);
+      if (WindowMode) {
+        pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
+        pass.BuildingRefs.Add({CurrentLID, Int(rows, "ID")});
+      }
+    }
+    cadastre.Docs().Close();
+  });
+}
+
+void CCAD4Export::ExportObjects(Cad4TablePass& pass) {
+  const column_maps::TableMap& objectMap = column_maps::Cad4Map().Table("APARTS");
+  TableStep("APARTS");
+  ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
+    const auto write = [&](db::DataSet& row) {
+      TSDImotApData object;
+      ReadProperty(row, object, semantic::imotObjectColumns());
+      mapped_row::MappedRow file(objectMap);
+      file.Set("IDENT", export_rules::MakeContourId(object.identm, object.identi, object.identn, object.identa));
+      FillProperty(pass, file, row, object, false, cadastre, flags);
+      file.Fill(semantic::imotObjectColumns(), object, row);
+      // An area of 0 is none.
+      if (object.docarea == 0) file.Set("PLDOC", db::Value());
+      PutMapped(formatbank::cad4APARTS, file);
+      TSDImotSgradaData building;
+      semantic::readRow(row, semantic::imotBuildingColumns(), building);
+      mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], objectMap, semantic::imotBuildingColumns(),
+                                  building, row, "IMOTI");
+    };
+    if (!WindowMode) {
+      cadastre.Imoti().Open();
+      db::Query rows(cadastre.Database, kApartments);
+      rows.open();
+      // Their streets are written too: an object may lie on another street than its building.
+      for (bool row = rows.first(); row; row = rows.next()) write(rows);
+      SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
+      return;
+    }
+    // The objects of the buildings written, building by building; a query that fails ends the run.
+    for (const CAD4ExportTableValue& building : pass.BuildingRefs.Keys()) {
+      if (building.LID != CurrentLID) continue;
+      std::unique_ptr<db::Query> rows = cadastre.Imoti().QueryApartsOfSgradaById(building.ID);
+      for (bool row = rows->first(); row; row = rows->next()) {
+        write(*rows);
+        pass.PropertyRefs.Add({CurrentLID, Int(*rows, "ID")});
+      }
+    }
+    SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
+  });
+}

@@ -1,0 +1,203 @@
+// The regulation tables of the CAD4 table pass: REGCONTURI, PRIMESTA and OTREGDANE, and the
+// regulation orders and issuers, which join the ZAPOVEDI and IZDATELI blocks of the cadastre.
+// Regulation order codes follow every cadastre order code; an order whose number the cadastre
+// has already is the cadastre's.
+#include <string>
+
+#include "app/core/export/cad4_export.h"
+#include "app/core/export/cad4_table_pass.h"
+#include "app/core/export/column_maps.h"
+#include "app/core/export/mapped_row.h"
+#include "app/core/export/plain_tables.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
+#include "app/core/semantic/regulation/sd_otrejdania.h"
+#include "app/core/semantic/regulation/sd_pri_mesta.h"
+#include "app/core/semantic/regulation/sd_reg_conturi.h"
+#include "app/core/semantic/regulation/sd_reg_rechnik.h"
+#include "app/core/semantic/regulation/sd_reg_zapovedi.h"
+#include "formatbank/cad4_tables.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "utils/mik.h"
+
+using namespace cad4_tables;
+
+namespace {
+
+// The identifier of a contour, in the form of the graphic records.
+std::string ContourIdent(db::DataSet& row) {
+  std::string id;
+  export_rules::RegContourId(Int(row, "regnum"), Int(row, "regkv"), Int(row, "regpar"), id);
+  return id;
+}
+
+}  // namespace
+
+CSDRegulacia* CCAD4Export::RegulationTables() { return plain_tables::OpenRegulation(*Document); }
+
+void CCAD4Export::NumberRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation) {
+  regulation.Zapovedi().Open();
+  db::Query rows(regulation.Database, "SELECT ID, DOCNUM FROM DOCS ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    const std::int32_t id = Int(rows, "ID");
+    const auto [first, added] = pass.OrderNumbers.try_emplace(Text(rows, "DOCNUM"), id + pass.CadastreOrders);
+    pass.RegOrderCodes[id] = first->second;
+  }
+}
+
+void CCAD4Export::ReachRegulation(Cad4TablePass& pass, CSDRegulacia& regulation) {
+  if (!WindowMode) return;
+  // The contours of the polygons written, and those that places and assignments of the written
+  // properties name.
+  db::Query contours(regulation.Database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
+  contours.open();
+  for (bool row = contours.first(); row; row = contours.next())
+    if (Listed(ExportedRegContours, kRegulationLid, Int(contours, "gr_id")))
+      pass.RegContourRefs.Add(Int(contours, "ID"));
+  const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
+  if (actual && actual->Export) {
+    for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
+      db::Query rows(regulation.Database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
+      rows.open();
+      for (bool row = rows.first(); row; row = rows.next())
+        if (pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, Int(rows, "cad_id")}))
+          pass.RegContourRefs.Add(Int(rows, "reg_id"));
+    }
+  }
+  pass.RegContourRefs.Sort();
+  db::Query orders(regulation.Database, "SELECT ID, regzap FROM RegConturi ORDER BY ID");
+  orders.open();
+  for (bool row = orders.first(); row; row = orders.next())
+    if (pass.RegContourRefs.Contains(Int(orders, "ID"))) pass.RegOrderRefs.Add(Int(orders, "regzap"));
+  pass.RegOrderRefs.Sort();
+}
+
+void CCAD4Export::ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation,
+                                         const std::unordered_set<std::int32_t>& referenced) {
+  const TDateTime now = Now();
+  const column_maps::TableMap& map = column_maps::Cad4Map().Table("ZAPOVEDI");
+  db::Query rows(regulation.Database, "SELECT * FROM DOCS ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    const std::int32_t code = Int(rows, "ID") + pass.CadastreOrders;
+    TSDZapovedData order;
+    semantic::readRow(rows, semantic::regZapovedColumns(), order);
+    if (pass.WrittenOrderNumbers.count(order.docnum)) continue;
+    if (WindowMode && !referenced.count(code)) continue;
+    const std::optional<std::int32_t> issuer =
+        DictionaryCode(pass.PublisherCodes, regulation.Izdateli(), kRegulationLid, order.izdatel);
+    mapped_row::MappedRow file(map);
+    file.Fill(semantic::regZapovedColumns(), order, rows)
+        .FillOutside(rows)
+        .Set("CODZAP", code)
+        .Set("IZDATEL", issuer ? db::Value(*issuer) : db::Value());
+    // An order of no known day is dated on the day of the export.
+    if (order.regdate == 0) file.Set("DATAZAP", now);
+    if (file["BEG_DATE"].isNull()) file.Set("BEG_DATE", now);
+    PutMapped(formatbank::cad4ZAPOVEDI, file);
+    pass.WrittenOrderNumbers.insert(order.docnum);
+    if (WindowMode) pass.RegPublisherRefs.Add(order.izdatel);
+  }
+}
+
+void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation) {
+  const TDateTime now = Now();
+  const column_maps::TableMap& map = column_maps::Cad4Map().Table("IZDATELI");
+  if (WindowMode) pass.RegPublisherRefs.Sort();
+  regulation.Izdateli().Open();
+  db::Query rows(regulation.Database, "SELECT * FROM IZDATELI ORDER BY Eknm, CodIzd");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDRechnikData entry;
+    semantic::readRow(rows, semantic::regIssuerColumns(), entry);
+    if (pass.WrittenPublishers.count(entry.code)) continue;
+    if (WindowMode && !pass.RegPublisherRefs.Contains(Int(rows, "ID"))) continue;
+    mapped_row::MappedRow file(map);
+    file.Fill(semantic::regIssuerColumns(), entry, rows).Set("DOCIZD", entry.code).Set("BEG_DATE", now);
+    PutMapped(formatbank::cad4IZDATELI, file);
+    pass.WrittenPublishers.insert(entry.code);
+  }
+  regulation.Izdateli().Close();
+}
+
+void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation) {
+  const TDateTime now = Now();
+  TableStep("REGCONTURI");
+  {
+    db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next()) {
+      if (WindowMode && !pass.RegContourRefs.Contains(Int(rows, "ID"))) continue;
+      const std::int32_t order = Int(rows, "regzap");
+      const auto code = pass.RegOrderCodes.find(order);
+      if (order != 0 && code == pass.RegOrderCodes.end())
+        Warn(kRegulationLid,
+             "Контур " + ContourIdent(rows) + ": заповед с ID = " + std::to_string(order) + " не съществува");
+      const TDateTime registered = Date(rows, "regdate");
+      PutREGCONTURI(ContourIdent(rows), Int(rows, "otr"), Int(rows, "nzastr"), Int(rows, "hzastr"),
+                    code == pass.RegOrderCodes.end() ? formatbank::kMissingInt : code->second,
+                    FileDate(registered == 0 ? now : registered), FileDate(Date(rows, "enddate")));
+    }
+  }
+  // The places and assignments name the properties of the actual cadastre.
+  const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
+  auto* cadastre = Document->RegisterOf<CSDCadaster>(CSDCadaster::kActualCadastre);
+  if (!actual || !actual->Export || !cadastre) {
+    regulation.Conturi().Close();
+    return;
+  }
+  cadastre->Imoti().Open();
+  db::Table& imoti = cadastre->Imoti().Table();
+  imoti.setIndexName("");
+  db::Table& contours = regulation.Conturi().Table();
+  contours.setIndexName("");
+  // The identifiers of a row's contour and property, empty (and said) for a row its register lacks.
+  const auto idents = [&](db::DataSet& row, const std::string& name, std::string& contour, std::string& property) {
+    const std::int32_t regId = Int(row, "reg_id"), cadId = Int(row, "cad_id");
+    contour.clear();
+    property.clear();
+    if (contours.findKey({regId}))
+      contour = ContourIdent(contours);
+    else
+      Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
+    if (imoti.findKey({cadId}))
+      property = export_rules::MakeContourId(Int(imoti, "IDENTM"), Int(imoti, "IDENTI"), Int(imoti, "IDENTN"), 0);
+    else
+      Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
+  };
+  const auto written = [&](db::DataSet& row) {
+    return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, Int(row, "cad_id")}) ||
+           pass.RegContourRefs.Contains(Int(row, "reg_id"));
+  };
+  const formatbank::TDateTime today = FileDate(now);
+  std::string contour, property;
+  TableStep("PRIMESTA");
+  regulation.PriMesta().Open();
+  db::Query places(regulation.Database, "SELECT * FROM RegPriMesta ORDER BY ID");
+  places.open();
+  int documented = 0;
+  for (bool row = places.first(); row; row = places.next()) {
+    if (!written(places)) continue;
+    idents(places, "Място с ID = " + std::to_string(Int(places, "ID")), contour, property);
+    // The file's DOCCOD of a place is always empty: its document is said, not dropped.
+    if (Int(places, "doc_id") != 0) ++documented;
+    PutPRIMESTA(places.fieldByName("pri_num").asInt(), contour, property, Int(places, "status"),
+                formatbank::kMissingInt, today, kEmptyDate);
+  }
+  if (documented > 0)
+    Warn(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " + std::to_string(documented) +
+                             (documented == 1 ? " ред" : " реда"));
+  TableStep("OTREGDANE");
+  regulation.Otrejdania().Open();
+  db::Query assigned(regulation.Database, "SELECT * FROM RegOtrejdania ORDER BY ID");
+  assigned.open();
+  for (bool row = assigned.first(); row; row = assigned.next()) {
+    if (!written(assigned)) continue;
+    idents(assigned, "Отреждане с ID = " + std::to_string(Int(assigned, "ID")), contour, property);
+    PutOTREGDANE(contour, property, today, kEmptyDate);
+  }
+  regulation.Otrejdania().Close();
+  regulation.PriMesta().Close();
+  regulation.Conturi().Close();
+}

@@ -1,0 +1,72 @@
+// The mapped row's own columns, its cells and its row line.
+#include "app/core/export/mapped_row.h"
+
+#include <stdexcept>
+
+#include "formatbank/base_cad_zem_writer.h"
+#include "formatbank/cad_table_row.h"
+#include "utils/missing_values.h"
+
+namespace mapped_row {
+
+bool MappedRow::ByValue(const column_maps::ColumnRow& row) {
+  using column_maps::Rule;
+  switch (row.rule) {
+    case Rule::Same:
+    case Rule::Code:
+    case Rule::YearOfDate:
+    case Rule::MikText:
+    case Rule::RomanNumeral:
+    case Rule::Decares: return true;
+    default: return false;
+  }
+}
+
+MappedRow& MappedRow::FillOutside(db::DataSet& owner) {
+  for (const column_maps::ColumnRow& row : map_->rows)
+    if (row.field != nullptr && row.unmodelled != nullptr && ByValue(row))
+      values_[Index(row)] = column_maps::ToFile(row, owner.fieldByName(row.unmodelled).value());
+  return *this;
+}
+
+MappedRow& MappedRow::Set(std::string_view field, db::Value value) {
+  values_[map_->FieldIndex(field)] = std::move(value);
+  return *this;
+}
+
+std::vector<Cell> MappedRow::Cells() const {
+  using formatbank::ValueKind;
+  std::vector<Cell> cells;
+  cells.reserve(values_.size());
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    const db::Value& v = values_[i];
+    switch (map_->table->fields[i].kind) {
+      case ValueKind::Integer: cells.emplace_back(v.isNull() ? std::int64_t{kMissingInt} : v.asInt()); break;
+      case ValueKind::Real: cells.emplace_back(v.isNull() ? kMissingReal : v.asDouble()); break;
+      case ValueKind::Date:
+      case ValueKind::DateTime: cells.emplace_back(formatbank::TDateTime{v.isNull() ? 0.0 : v.asDouble()}); break;
+      case ValueKind::Boolean:
+        cells.emplace_back(v.isNull() ? PartVals::StateVal<bool>() : PartVals::StateVal<bool>(v.asBool()));
+        break;
+      default: cells.emplace_back(v.isNull() ? std::string() : v.asString()); break;
+    }
+  }
+  return cells;
+}
+
+void WriteCells(formatbank::TWriterOutput& output, formatbank::TFieldLosses& losses,
+                const formatbank::CadTableDef& table, std::span<const Cell> cells) {
+  namespace cad_row = formatbank::cad_row;
+  cad_row::Entry out(output);
+  out.Text("D ");
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i) out.Char(',');
+    const formatbank::TableFieldDef& f = table.fields[i];
+    const formatbank::Unfit fit =
+        std::visit([&](const auto& value) { return cad_row::Field(out, f, value); }, cells[i]);
+    if (fit != formatbank::Unfit::None) losses.Add(table.name, f, fit);
+  }
+  out.EndLine();
+}
+
+}  // namespace mapped_row

@@ -1,0 +1,86 @@
+// The run of the exports of one cadastre layer's registers (ZEM, CAD2) over their engine
+// instances: the caption, the header, the graphic blocks of the window (or of the whole map) 20 m
+// wider on each side, the register tables and what the format writes after them. A run that
+// fails or is stopped leaves no file.
+#pragma once
+
+#include <string>
+
+#include "app/core/export/export_instances.h"
+#include "app/core/export/plain_tables.h"
+#include "layerstore/day_number.h"
+#include "layerstore/map.h"
+#include "utils/mik.h"
+
+template <class W, class Derived>
+class CPlainExport : public CCommonExport<W> {
+public:
+  static constexpr double kWindowMargin = 20;
+
+  CPlainExport(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
+               CADExportFlags* flags, CMapDocument* document, int targetLid, bool rotateArrows, bool visFilter,
+               ExportClock clock = day_number::Now)
+      : CCommonExport<W>(file, progress, errors, flags, document, targetLid, rotateArrows, visFilter,
+                         std::move(clock)) {}
+
+  // The whole file, of the window or (none) of the whole map; raises on a failure or a stop.
+  void Execute(const TUWindow* window) {
+    try {
+      Run(window);
+    } catch (...) {
+      // Half a file is never left to be taken for a whole one.
+      this->Discard();
+      throw;
+    }
+  }
+
+protected:
+  // The header of the CAD2 and CAD3 files: the map's attributes, the program, the date of the run,
+  // the origin and the window of the whole map, the coordinate and height systems.
+  void CadHeader(double version) {
+    const TUWindow map = this->HeaderExtent();
+    this->StartHEADER();
+    this->PutVERSION(version);
+    this->PutEKATTE(this->Document->EKNM);
+    this->PutNAME(plain_tables::MikTrimmed(this->Document->Name));
+    this->PutPROGRAM(Derived::kProgramName);
+    this->PutDATE(table_fields::FileDate(this->Now()));
+    this->PutFIRM(plain_tables::FirmOf(*this->Document));
+    this->PutREFERENCE(this->OriginX, this->OriginY);
+    this->PutWINDOW(0, 0, plain_tables::HeaderCorner(map.XMax, this->OriginX),
+                    plain_tables::HeaderCorner(map.YMax, this->OriginY));
+    this->PutCOORDTYPE(this->Document->CoordinateSystemCode(), WinToMik(kHeightSystem));
+    this->EndHEADER();
+  }
+
+  static constexpr const char* kHeightSystem = "Балтийска";
+
+  void TableStep(const std::string& table, int amount = 1) {
+    this->CheckStop();
+    this->Step(amount, "Извеждане на таблица " + table);
+  }
+  // What the table pass of the target layer asks of the run.
+  plain_tables::PassHooks Hooks() {
+    return {this->WindowMode,
+            [this](std::int32_t grId) { return this->Listed(this->ExportedCadContours, this->TargetLID, grId); },
+            [this](const std::string& text) { this->Warn(this->TargetLID, text); }, [this] { this->Step(0, {}); }};
+  }
+
+private:
+  void Run(const TUWindow* window) {
+    Derived& self = static_cast<Derived&>(*this);
+    if (this->Progress) this->Progress->SetCaption(Derived::kCaption);
+    self.WriteHeader();
+    const TUWindow given = window ? *window : this->Document->Map.Get_Extent();
+    this->WindowMode = window != nullptr;
+    const TUWindow blocks{given.XMin - kWindowMargin, given.YMin - kWindowMargin, given.XMax + kWindowMargin,
+                          given.YMax + kWindowMargin};
+    for (const char* name : Derived::kBlockNames) {
+      this->Step(1, this->kLayerMessage + std::string(name));
+      this->ExportLayerBlock(blocks, name);
+    }
+    self.ExportTables(this->TargetLID);
+    self.AfterTables();
+    this->ReportFieldLosses();
+  }
+};

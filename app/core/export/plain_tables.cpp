@@ -1,0 +1,260 @@
+#include "app/core/export/plain_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "app/core/base/helpers/map_document_error.h"
+#include "app/core/document/map_document.h"
+#include "app/core/export/export_flags.h"
+#include "app/core/export/export_rules.h"
+#include "app/core/semantic/cadastre/dmh_cadaster.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/forestry/sd_leso.h"
+#include "app/core/semantic/forestry/sd_podotdeli.h"
+#include "app/core/semantic/regulation/sd_reg_conturi.h"
+#include "app/core/semantic/regulation/sd_regulacia.h"
+#include "formatbank/cad_document_kind.h"
+#include "platform/db/query.h"
+#include "utils/trimmed.h"
+
+namespace plain_tables {
+
+namespace {
+
+constexpr const char* kNoDatabase = "Липсва SemanticDataObject за този слой";
+
+CSDCadaster& CheckedCadastre(CMapDocument& document, int lid) {
+  const CSDBase* sd = document.RegisterOf(lid);
+  if (!sd) throw EMapDocument(kNoDatabase);
+  if (sd->Kind != CSDBase::kCadastre)
+    throw EMapDocument::Format("Невалиден LID = %u за кадастрален слой.", static_cast<unsigned>(lid));
+  auto* cadastre = document.RegisterOf<CSDCadaster>(lid);
+  if (!cadastre) throw EMapDocument(kNoDatabase);
+  return *cadastre;
+}
+
+std::optional<std::int32_t> CodeOf(db::Table& table, const char* column, std::int32_t id) {
+  if (!table.isOpen() || !table.findKey({id})) return std::nullopt;
+  return Int(table, column);
+}
+
+}  // namespace
+
+std::int32_t FileDocumentKind(PlainTablePass& pass, db::DataSet* docs, const char* table) {
+  if (!docs || IsNull(*docs, "DOCTYPE")) return formatbank::kMissingInt;
+  const std::int32_t kind = Int(*docs, "DOCTYPE");
+  if (formatbank::FileHoldsDocumentKind(kind)) return formatbank::FileDocumentKind(kind);
+  if (pass.Hooks.Warn)
+    pass.Hooks.Warn(std::string("Таблица ") + table + ", колона NVIDD: вид на документ " + std::to_string(kind) +
+                    " не може да се запише във файла (ще се прочете като " +
+                    std::to_string(formatbank::RegisterDocumentKind(kind)) + ")");
+  return kind;
+}
+
+PropertyParts PartsOf(db::DataSet& row, int digits) {
+  PropertyParts p{Int(row, "IDENTM"), Int(row, "IDENTI"), Int(row, "IDENTN"), Int(row, "IDENTA")};
+  if (digits > 0) p.Number = static_cast<std::int32_t>(export_rules::WrittenPropertyNumber(p.M, p.I, p.N, digits));
+  return p;
+}
+
+PlainTablePass::PlainTablePass(CMapDocument& document, int lid, PassHooks hooks)
+    : Cadastre(CheckedCadastre(document, lid)),
+      Holder(std::make_unique<DMH_Cadaster>(&Cadastre, Cadastre.MapLink())),
+      Hooks(std::move(hooks)) {
+  for (db::Table* table : {&Holder->Nomen().tblUlici, &Holder->Nomen().tblMestnosti, &Holder->Nomen().tblIzdateli})
+    if (table->isOpen()) table->setIndexName("");
+}
+
+PlainTablePass::~PlainTablePass() = default;
+
+void PlainTablePass::NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns) {
+  notCarried_.Count(row, table, columns);
+}
+
+void PlainTablePass::NotCarried(bool lost, const char* table, const char* column) {
+  notCarried_.Count(lost, table, column);
+}
+
+void PlainTablePass::NotCarried(db::DataSet& row, const char* table, const column_maps::TableMap& map,
+                                std::initializer_list<std::string_view> judged) {
+  for (const column_maps::ColumnRow* lost : map.NotCarriedColumns()) {
+    if (lost->registerTable == nullptr || std::string_view(lost->registerTable) != table) continue;
+    const std::string column(lost->unmodelled ? std::string_view(lost->unmodelled) : lost->column.name());
+    if (column.empty() || std::find(judged.begin(), judged.end(), column) != judged.end()) continue;
+    const Lost one{column.c_str(), lost->label, lost->reason};
+    notCarried_.Count(row, table, std::span<const Lost>(&one, 1));
+  }
+}
+
+void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
+  const db::Field& date = row.fieldByName(column);
+  if (date.isNull()) return;
+  const db::Field* given = docs ? &docs->fieldByName("DOCDATE") : nullptr;
+  NotCarried(!given || given->isNull() || std::floor(given->asDate()) != std::floor(date.asDate()), table, column);
+}
+
+void PlainTablePass::SayNotCarried(const char* format) {
+  notCarried_.Say(format, [&](const std::string& line) {
+    if (Hooks.Warn) Hooks.Warn(line);
+  });
+}
+
+bool PlainTablePass::Find(db::Table& table, std::int32_t id, const std::string& row, const char* kind) {
+  if (table.findKey({id})) return true;
+  Hooks.Warn(row + ": " + RowName(kind, id) + " не съществува");
+  return false;
+}
+
+PropertyParts PlainTablePass::Property(db::Table& imoti, std::int32_t id, const std::string& row, int digits) {
+  return Find(imoti, id, row, "имот") ? PartsOf(imoti, digits) : PropertyParts{};
+}
+
+std::optional<std::int32_t> PlainTablePass::Street(std::int32_t id) {
+  return CodeOf(Holder->Nomen().tblUlici, "CodUlic", id);
+}
+std::optional<std::int32_t> PlainTablePass::Locality(std::int32_t id) {
+  return CodeOf(Holder->Nomen().tblMestnosti, "CodMest", id);
+}
+std::optional<std::int32_t> PlainTablePass::Publisher(std::int32_t id) {
+  return CodeOf(Holder->Nomen().tblIzdateli, "CodIzd", id);
+}
+
+PlainTablePass::Document PlainTablePass::DocumentOf(db::Table& docs, std::int32_t id, const std::string& row) {
+  if (id == 0 || !Find(docs, id, row, "документ")) return nullptr;
+  if (Hooks.WindowMode) ExportedDocuments.Add(id);
+  return &docs;
+}
+
+void PlainTablePass::Properties(const char* sql, int digits,
+                                const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
+  db::Query rows(Cadastre.Database, sql);
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick())
+    if (!Hooks.WindowMode || Hooks.Drawn(Int(rows, "GR_ID"))) write(rows, PartsOf(rows, digits));
+}
+
+void PlainTablePass::Rights(
+    int digits, const std::function<void(db::DataSet&, const PropertyParts&, const std::string&, Document)>& write) {
+  db::Table& imoti = KeyedTable(Cadastre.Imoti());
+  db::Table& persons = KeyedTable(Cadastre.Persons());
+  db::Table& docs = KeyedTable(Cadastre.Docs());
+  db::Query rights(Cadastre.Database, "SELECT * FROM PRAVA ORDER BY ID");
+  rights.open();
+  for (bool row = rights.first(); row; row = rights.next(), Hooks.Tick()) {
+    const std::int32_t imotId = Int(rights, "IMOT_ID"), personId = Int(rights, "PERSON_ID");
+    if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
+    const std::string name = RowName("Право", Int(rights, "ID"));
+    const PropertyParts property = Property(imoti, imotId, name, digits);
+    std::string person;
+    if (Find(persons, personId, name, "собственик")) {
+      person = Mik(persons, "Person");
+      if (Hooks.WindowMode) ExportedOwners.Add(personId);
+      if (!trimmed(person).empty()) NamedOwners.Add(personId);
+    }
+    write(rights, property, person, DocumentOf(docs, Int(rights, "REGDOC"), name));
+  }
+  Cadastre.Prava().Close();
+  Cadastre.Persons().Close();
+  Cadastre.Docs().Close();
+  ExportedOwners.Sort();
+  NamedOwners.Sort();
+}
+
+void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
+  db::Query owners(Cadastre.Database, "SELECT * FROM Persons ORDER BY ID");
+  owners.open();
+  for (bool row = owners.first(); row; row = owners.next(), Hooks.Tick()) {
+    const std::int32_t id = Int(owners, "ID");
+    if (Hooks.WindowMode && !ExportedOwners.Contains(id)) continue;
+    if (Nameless(owners)) {
+      if (!NamedOwners.Contains(id)) Hooks.Warn(NamelessOwnerLost(id));
+      continue;
+    }
+    write(owners);
+    if (Hooks.WindowMode) UsedStreets.Add(Int(owners, "Ulic"));
+  }
+}
+
+void PlainTablePass::Easements(
+    int digits, const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write) {
+  db::Table& imoti = KeyedTable(Cadastre.Imoti());
+  db::Table& docs = KeyedTable(Cadastre.Docs());
+  db::Query rows(Cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
+    const std::int32_t first = Int(rows, "IMOT_ID"), second = Int(rows, "IMOT_ID1");
+    // An easement between a written property and one outside the window is written.
+    if (Hooks.WindowMode && !ExportedProperties.Contains(first) && !ExportedProperties.Contains(second)) continue;
+    const std::string name = RowName("Сервитут", Int(rows, "ID"));
+    const PropertyParts p1 = Property(imoti, first, name, digits);
+    const PropertyParts p2 = Property(imoti, second, name, digits);
+    write(rows, p1, p2, DocumentOf(docs, Int(rows, "REGDOC"), name));
+  }
+  Cadastre.Docs().Close();
+  Cadastre.Servituti().Close();
+  ExportedDocuments.Sort();
+}
+
+void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
+  db::Table& imoti = KeyedTable(Cadastre.Imoti());
+  Cadastre.Ogr().Open();
+  db::Query rows(Cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
+    const std::int32_t imotId = Int(rows, "IMOT_ID");
+    if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
+    write(rows, Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), digits));
+  }
+  Cadastre.Ogr().Close();
+}
+
+std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {
+  try {
+    TSDRechnikData entry;
+    dictionary.GetRechnik(id, entry);
+    return WinToMik(entry.prefix + " " + entry.name);
+  } catch (const ESDRechnikMissing&) {
+    return {};
+  }
+}
+
+std::string MikTrimmed(const std::string& text) { return WinToMik(std::string(trimmed(text))); }
+
+std::string FirmOf(const CMapDocument& document) {
+  const auto& names = CMapDocAttributes::kUserAttributeNames;
+  const auto firm = std::find(names.begin(), names.end(), std::string_view("Фирма")) - names.begin();
+  return MikTrimmed(document.UserAttributes[static_cast<std::size_t>(firm)]);
+}
+
+double HeaderCorner(double corner, std::int32_t origin) {
+  return 10 * static_cast<std::int32_t>(corner * 0.1) - origin + 20;
+}
+
+void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<bool(std::int32_t grId)>& wanted,
+                           const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write) {
+  auto* leso = document.RegisterOf<CSDLeso>(lid);
+  if (!leso || !leso->Database) return;
+  db::Query rows(leso->Database, "SELECT ID, GR_ID FROM PODOTDELI ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    const auto grId = static_cast<std::int32_t>(rows.field(1).asInt());
+    if (!wanted(grId)) continue;
+    TSDPodotdelData d;
+    leso->Podotdeli().GetPodotdel(static_cast<std::int32_t>(rows.field(0).asInt()), d);
+    write(grId, d);
+  }
+}
+
+CSDRegulacia* OpenRegulation(CMapDocument& document) {
+  auto* regulation = document.RegisterOf<CSDRegulacia>(kRegulationLid);
+  if (!regulation) return nullptr;
+  try {
+    regulation->Conturi().Open();
+  } catch (const ESemanticData&) {
+    return nullptr;
+  }
+  return regulation;
+}
+
+}  // namespace plain_tables

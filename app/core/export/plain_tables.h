@@ -1,0 +1,219 @@
+// What the ZEM and CAD2 table passes share: the checked cadastre database of the target layer and
+// the pass's holder of nomenclature tables, the key sets of window mode, the number parts of a
+// property row, the walks of the register tables whose key searches name a missing row in the
+// error list, the header values; with the CAD4 export, the regulation gate and the walk over the
+// forest sub-compartments.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/core/export/cad4_table_keys.h"
+#include "app/core/export/column_maps.h"
+#include "app/core/export/table_fields.h"
+#include "platform/db/query.h"
+#include "utils/state_val.h"
+
+class CMapDocument;
+class CSDCadaster;
+class CSDRechnik;
+class CSDRegulacia;
+class DMH_Cadaster;
+struct TSDPodotdelData;
+
+namespace plain_tables {
+
+using namespace table_fields;
+using KeySet = CAD4IntKeys;
+
+// The rows of IMOTI in the order of its unique index: land properties and buildings, land
+// properties alone, buildings alone.
+inline constexpr const char* kPropertyRows =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTI, 0) <> 0"
+    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+inline constexpr const char* kLandRows =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTN, 0) = 0 AND COALESCE(IDENTI, 0) <> 0"
+    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+inline constexpr const char* kBuildingRows =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTN, 0) <> 0"
+    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+inline constexpr const char* kObjectRows =
+    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+
+// Calls write(row) for each row of the query, or in window mode for those whose ID is used.
+template <class Write>
+void ForEachUsed(const std::shared_ptr<db::Database>& database, const char* sql, KeySet& used, bool windowMode,
+                 Write write) {
+  used.Sort();
+  db::Query rows(database, sql);
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next())
+    if (!windowMode || used.Contains(Int(rows, "ID"))) write(rows);
+}
+
+// The number parts of a property row and its number, which must fit `digits` (refused with an
+// exception naming the property otherwise); no number for 0 digits (the files that name
+// properties by text).
+struct PropertyParts {
+  std::int32_t M = formatbank::kMissingInt, I = formatbank::kMissingInt, N = formatbank::kMissingInt;
+  std::int32_t A = formatbank::kMissingInt;
+  std::int32_t Number = formatbank::kMissingInt;  // fits an int: 9 digits at most
+  // False for the parts of a property the register lacks.
+  bool Found() const { return M != formatbank::kMissingInt; }
+};
+PropertyParts PartsOf(db::DataSet& row, int digits);
+
+// What the pass asks of its exporter.
+struct PassHooks {
+  bool WindowMode = false;
+  // Whether the polygon of that Info of the target layer was written.
+  std::function<bool(std::int32_t grId)> Drawn;
+  std::function<void(const std::string&)> Warn;
+  // Called once a row, for the progress window.
+  std::function<void()> Tick;
+};
+
+struct PlainTablePass {
+  // The cadastre database of the layer: EMapDocument "Липсва SemanticDataObject за този слой"
+  // without one, "Невалиден LID = %u за кадастрален слой." for a database of another kind.
+  PlainTablePass(CMapDocument& document, int lid, PassHooks hooks);
+  ~PlainTablePass();
+  PlainTablePass(const PlainTablePass&) = delete;
+  PlainTablePass& operator=(const PlainTablePass&) = delete;
+
+  // Whether the key search found the row; a miss is said, naming both rows.
+  bool Find(db::Table& table, std::int32_t id, const std::string& row, const char* kind);
+  // The property's number parts, all missing (and said) when the register lacks it.
+  PropertyParts Property(db::Table& imoti, std::int32_t id, const std::string& row, int digits);
+  // The codes of nomenclature rows by ID; none for a row the table lacks.
+  std::optional<std::int32_t> Street(std::int32_t id);
+  std::optional<std::int32_t> Locality(std::int32_t id);
+  std::optional<std::int32_t> Publisher(std::int32_t id);
+
+  // The walks of the steps. A document the row names is passed as the DOCS table on its row, null
+  // for none and for one the register lacks.
+  using Document = db::Table*;
+  // The IMOTI rows of the query, in window mode those whose polygon was written.
+  void Properties(const char* sql, int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
+  // The rights by ID, in window mode those of the written properties; their owners and documents
+  // go into ExportedOwners and ExportedDocuments.
+  void Rights(
+      int digits,
+      const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
+  // The owners by ID, in window mode those of the written rights; their streets go into UsedStreets.
+  // An owner without a name or number is left out, and said unless a written right names it.
+  void Owners(const std::function<void(db::DataSet&)>& write);
+  // The restrictions by ID, in window mode those of the written properties.
+  void Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
+  // The easements by ID, in window mode those of a written property on either side; their
+  // documents go into ExportedDocuments.
+  void Easements(int digits,
+                 const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write);
+
+  // A register value the file has no place for: counted by its table and column, each said once
+  // with the number of its rows by SayNotCarried at the end of the pass. A value that is 0, empty
+  // or false is nothing lost.
+  using Lost = table_fields::NotCarriedColumns::Lost;
+  void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
+  // The same for a value the caller finds lost: one the import would not give back as it stands.
+  void NotCarried(bool lost, const char* table, const char* column);
+  // The columns of the register's `table` that the file table's map has no place for, read from
+  // `row` by name; those `judged` the caller counts by a test of its own.
+  void NotCarried(db::DataSet& row, const char* table, const column_maps::TableMap& map,
+                  std::initializer_list<std::string_view> judged = {});
+  // The columns of the document a row names, none for no document.
+  void NotCarried(Document docs, std::span<const Lost> columns) {
+    if (docs) NotCarried(*docs, "DOCS", columns);
+  }
+  // A date of a row that the import takes from its document's date: lost when the two differ.
+  void DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs);
+  void SayNotCarried(const char* format);
+
+  CSDCadaster& Cadastre;
+  std::unique_ptr<DMH_Cadaster> Holder;
+  PassHooks Hooks;
+  KeySet ExportedProperties, UsedStreets, ExportedOwners, ExportedDocuments, UsedLocalities, UsedPublishers;
+  // The owners the written rights name, in every mode.
+  KeySet NamedOwners;
+  KeySet ExportedPlanContours, UsedOrders;
+
+  // The document of that ID on the keyed DOCS table, null for 0 and for one it lacks (said as a
+  // document of the row); in window mode it goes into ExportedDocuments.
+  Document DocumentOf(db::Table& docs, std::int32_t id, const std::string& row);
+
+private:
+  // "table, column" as said -> rows, in the order first met.
+  table_fields::NotCarriedColumns notCarried_;
+};
+
+// The register columns of a self-contained object that a format without a table of its own for
+// objects has no place for.
+inline constexpr PlainTablePass::Lost kObjectLost[] = {
+    {"PREDNAZ"}, {"VIDS"},   {"MESTNOST"}, {"ULIC"},    {"ADDRNUM"},  {"ADDRBLOK"}, {"ADDRVHOD"},
+    {"ADDRET"},  {"ADDRAP"}, {"FULLADDR"}, {"DOCAREA"}, {"BRET"},     {"OLDIDENT"}, {"LEGALZAP"},
+    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"},  {"ENDDOC"},  {"DATATYPE"}, {"COMMENT"}};
+
+// What the CAD2 and CAD3 files leave out of an easement and its document (which goes with its
+// number, date and issuer), and of a restriction (which the import registers on its own day).
+inline constexpr PlainTablePass::Lost kEasementLost[] = {{"ENDDATE"}, {"ENDDOC"}};
+inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCTOM"},  {"DOCDELO"},
+                                                            {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
+    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
+
+// A code, the writer's missing value for none.
+// An owner's country the imports of these files do not give back: they take every owner for "BG".
+inline bool ForeignCountry(db::DataSet& owner) {
+  const std::string country = owner.fieldByName("Country").asString();
+  return !country.empty() && country != "BG";
+}
+
+inline std::int32_t OrMissing(const std::optional<std::int32_t>& code) {
+  return code.value_or(formatbank::kMissingInt);
+}
+
+// The kind of the document of a DOCS row as the CAD2 and CAD3 files number it (their 21 to 85 are
+// the register's 11 to 75); none for no row. A kind the files cannot hold is written as it is and
+// said, naming the table and the column.
+std::int32_t FileDocumentKind(PlainTablePass& pass, db::DataSet* docs, const char* table);
+
+// The text of an issuer: its prefix, a blank and its name, in the code page of the file; empty
+// for an issuer the dictionary lacks.
+std::string IssuerText(CSDRechnik& dictionary, std::int32_t id);
+
+// The header of both formats: a map attribute trimmed, in the code page of the file; the firm
+// attribute; the upper corner of the header window, 20 m beyond the map's, cut down to tens.
+std::string MikTrimmed(const std::string& text);
+std::string FirmOf(const CMapDocument& document);
+double HeaderCorner(double corner, std::int32_t origin);
+
+// Each sub-compartment of the layer's forestry database in ID order with the Info of its
+// polygon, those that `wanted` takes; none without the database. The table's filter is never
+// touched: the rows are read through a query of their own.
+void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<bool(std::int32_t grId)>& wanted,
+                           const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write);
+// An optional code or measure of a sub-compartment: the writer's missing value when empty, a
+// measure cut to its whole part.
+inline std::int32_t OrMissing(const PartVals::StateVal<std::int32_t>& value) {
+  return value.IsEmpty() ? formatbank::kMissingInt : value.Value();
+}
+inline std::int32_t TruncatedOrMissing(const PartVals::StateVal<double>& value) {
+  return value.IsEmpty() ? formatbank::kMissingInt : static_cast<std::int32_t>(value.Value());
+}
+inline double RealOrMissing(const PartVals::StateVal<double>& value) {
+  return value.IsEmpty() ? formatbank::kMissingReal : value.Value();
+}
+
+// The regulation database with its contour table open; none without one or when the table cannot
+// be opened (the regulation tables are then left out without a word).
+CSDRegulacia* OpenRegulation(CMapDocument& document);
+
+}  // namespace plain_tables

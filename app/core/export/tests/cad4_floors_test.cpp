@@ -1,0 +1,88 @@
+// The floor schemes of the CAD4 export: a building's saved scheme written as its floor block of the
+// layer SHEMI, chains and texts first and its apartments after them; window mode keeps to the
+// buildings written, and a target outside the schemes' layers gives an empty layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/core/export/cad4_export.h"
+#include "app/tests/shell/floors_fixture.h"
+#include "utils/cp1251.h"
+#include "utils/mik.h"
+
+namespace cad4_floors_test {
+
+using namespace floors_test;
+
+class Cad4FloorsTest : public FloorsLayerTest {
+protected:
+  // The lines of the layer SHEMI of an export of the window (none: the whole map).
+  std::vector<std::string> Shemi(const TUWindow* window, int targetLid = kCadastreLid) {
+    const std::string out = (dir_ / "floors.cad").string();
+    {
+      CADExportFlags flags;
+      CCAD4Export exporter(out, nullptr, nullptr, &flags, map_, targetLid, false, false, nullptr,
+                           [] { return 46188.5; });
+      exporter.Execute(window);
+    }
+    std::ifstream in(out, std::ios::binary);
+    const std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(text.substr(at, end - at));
+    const auto from = std::find(lines.begin(), lines.end(), "LAYER SHEMI");
+    const auto control = std::find(from, lines.end(), "CONTROL SHEMI");
+    control_ = {control, std::find(control, lines.end(), "END_CONTROL")};
+    return {from, std::find(from, lines.end(), "END_LAYER") + 1};
+  }
+  // The control block after the layer SHEMI of the last export.
+  std::vector<std::string> control_;
+  static std::size_t IndexOf(const std::vector<std::string>& lines, char kind) {
+    return static_cast<std::size_t>(
+        std::find_if(lines.begin(), lines.end(),
+                     [kind](const std::string& l) { return l.size() > 1 && l[0] == kind && l[1] == ' '; }) -
+        lines.begin());
+  }
+};
+
+TEST_F(Cad4FloorsTest, ASavedSchemeIsOneFloorBlockWithItsApartmentLast) {
+  int apartment = 0;
+  SavedScheme(apartment);
+  const std::vector<std::string> shemi = Shemi(nullptr);
+  ASSERT_GE(shemi.size(), 4u) << testing::PrintToString(shemi);
+  EXPECT_EQ("ET 1.2.3 1", shemi[1]) << testing::PrintToString(shemi);
+  EXPECT_EQ("END_ET", shemi[shemi.size() - 2]);
+  const std::size_t text = IndexOf(shemi, 'T'), contour = IndexOf(shemi, 'C'), chain = IndexOf(shemi, 'L');
+  ASSERT_LT(contour, shemi.size()) << testing::PrintToString(shemi);
+  EXPECT_LT(chain, contour);
+  EXPECT_LT(text, contour) << "chains and texts come before the apartments";
+  EXPECT_EQ("\"" + WinToMik("Тераса") + "\"", shemi[text + 1]);
+  EXPECT_NE(std::string::npos, shemi[contour].find(" 1.2.3.4 ")) << shemi[contour];
+  // The control block counts what the floors hold.
+  const auto count = [&](char kind) {
+    return std::to_string(std::count_if(shemi.begin(), shemi.end(), [kind](const std::string& l) {
+      return l.size() > 1 && l[0] == kind && l[1] == ' ';
+    }));
+  };
+  EXPECT_EQ((std::vector<std::string>{"CONTROL SHEMI", "NUMBER_POINTS 0", "NUMBER_LINES " + count('L'),
+                                      "NUMBER_SYMBOLS " + count('S'), "NUMBER_CONTURS " + count('C'),
+                                      "NUMBER_TEXTS " + count('T')}),
+            control_);
+  EXPECT_NE("NUMBER_LINES 0", control_.at(2));
+}
+
+TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoFloor) {
+  int apartment = 0;
+  SavedScheme(apartment);
+  const TUWindow away{5000, 5000, 5100, 5100};
+  EXPECT_EQ((std::vector<std::string>{"LAYER SHEMI", "END_LAYER"}), Shemi(&away));
+  EXPECT_EQ((std::vector<std::string>{"LAYER SHEMI", "END_LAYER"}), Shemi(nullptr, kAuxiliaryCadastreLid));
+  const TUWindow over{0, 0, 20, 10};
+  EXPECT_EQ("ET 1.2.3 1", Shemi(&over).at(1));
+}
+
+}  // namespace cad4_floors_test

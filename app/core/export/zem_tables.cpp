@@ -1,0 +1,212 @@
+// The register tables of the ZEM export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
+// ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. In window mode each step writes only
+// the rows that the written polygons reach, and a code a row names is one the file defines. A row
+// that names a row its register lacks writes empty columns for it and says so in the error list.
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "app/core/export/column_maps.h"
+#include "app/core/export/plain_tables.h"
+#include "app/core/export/zem_export.h"
+#include "platform/db/query.h"
+#include "utils/calendar.h"
+
+using namespace plain_tables;
+
+namespace {
+
+constexpr int kZemDigits = ExportTraits<formatbank::TZemWriter>::kNumberDigits;
+
+// The kind of a document in the file: kinds 1 to 90 are shifted by 10.
+std::string DocumentKind(std::int32_t kind) { return std::to_string(kind >= 1 && kind <= 90 ? kind + 10 : kind); }
+
+// The file gives areas in decares, the registers hold square metres.
+double Decares(db::DataSet& row, const char* name) {
+  const double area = RealOrMissing(row, name);
+  return area == formatbank::kMissingReal ? area : area / 1000.0;
+}
+
+// ZAKON as the import reads it back: a blank is the law 1, "2" the law 2, and any other text
+// leaves the map's value, so that no law is written as nothing. Another law is written as its
+// number, which the import cannot take.
+std::string LawText(std::int32_t law) {
+  if (law == 0) return {};
+  if (law == 1) return " ";
+  return std::to_string(law);
+}
+
+// The register columns that have no place in the file. A land property's own columns are its
+// IMOTI and ZEMIMOTI rows, a building's its IMOTI and SGRADI rows; a self-contained object has no
+// row of its own, only its number in the rights.
+using Lost = PlainTablePass::Lost;
+// What neither a land property nor a building writes, then what each writes but the other.
+constexpr Lost kZemPropertyLost[] = {{"DATATYPE"}, {"REGDOC"},   {"ENDDOC"}, {"ADDRBLOK"}, {"ADDRVHOD"}, {"ADDRET"},
+                                     {"ADDRAP"},   {"FULLADDR"}, {"NNTYPE"}, {"PROIZHOD"}, {"COMMENT"}};
+constexpr Lost kZemLandLost[] = {
+    {"VidT_n14", "VIDT по нар. №14"}, {"NTP_n14", "NTP по нар. №14"}, {"KVARTAL"}, {"PARCEL"}};
+constexpr Lost kZemBuildingLost[] = {
+    {"FUNC_n14", "FUNC по нар. №14"}, {"BRPOM"}, {"LEGAL"}, {"LEGALZAP"}, {"MESTNOST"}, {"REGDATE"}, {"ENDDATE"}};
+constexpr Lost kZemPersonLost[] = {{"Country"}, {"Tel"},     {"Email"},    {"Comment"},
+                                   {"Sperson"}, {"Firmreg"}, {"Mestnost"}, {"Proizhod"}};
+constexpr Lost kZemDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
+
+// The kind of ownership of each property's first right in the order of the unique index.
+std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
+  std::map<std::int32_t, std::int32_t> first;
+  db::Query rights(pass.Cadastre.Database, "SELECT IMOT_ID, VIDS FROM PRAVA ORDER BY IMOT_ID, PERSON_ID, REGDOC");
+  rights.open();
+  for (bool row = rights.first(); row; row = rights.next())
+    first.try_emplace(Int(rights, "IMOT_ID"), Int(rights, "VIDS"));
+  return first;
+}
+
+// The year of a date, none for the zero date.
+std::int32_t YearOf(db::DataSet& row, const char* name) {
+  const TDateTime date = Date(row, name);
+  if (date == 0) return formatbank::kMissingInt;
+  return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
+}
+
+}  // namespace
+
+void CZEMExport::ExportProperties(PlainTablePass& pass) {
+  TableStep("IMOTI");
+  const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
+  pass.Properties(kPropertyRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const auto right = firstRight.find(Int(row, "ID"));
+    // The import gives the property, and each of its rights, the kind of ownership of the row; an
+    // area of 0 it reads as none.
+    const std::int32_t vids = right == firstRight.end() ? 0 : right->second;
+    const double area = Real(row, "DOCAREA");
+    PutIMOTI(p.Number, p.M, p.I, p.N, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
+             right == firstRight.end() ? formatbank::kMissingInt : right->second,
+             OrMissing(pass.Street(Int(row, "ULIC"))), Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"),
+             IsNull(row, "DOCAREA") || area == 0 ? formatbank::kMissingReal : area / 1000.0);
+    pass.NotCarried(Int(row, "VIDS") != vids, "IMOTI", "VIDS");
+    pass.NotCarried(row, "IMOTI", kZemPropertyLost);
+    pass.NotCarried(row, "IMOTI", p.N == 0 ? std::span<const Lost>(kZemLandLost) : kZemBuildingLost);
+    if (WindowMode) {
+      pass.ExportedProperties.Add(Int(row, "ID"));
+      pass.UsedStreets.Add(Int(row, "ULIC"));
+    }
+  });
+  pass.ExportedProperties.Sort();
+  pass.Properties(kObjectRows, kZemDigits,
+                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
+}
+
+void CZEMExport::ExportOwnership(PlainTablePass& pass) {
+  TableStep("SOBSTVENOST");
+  const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
+  const column_maps::TableMap& rights = column_maps::ZemMap().Table("SOBSTVENOST");
+  pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                              PlainTablePass::Document document) {
+    PutSOBSTVENOST(p.M, p.I, p.N, p.A, person, document ? Int(right, "REGDOC") : formatbank::kMissingInt,
+                   IntOrMissing(right, "CHPART"), RealOrMissing(right, "ZNPART"), Decares(right, "DOCAREA"),
+                   Decimal(right, "DATATYPE"), Mik(right, "VNUM"), Decimal(right, "PRIDOBIVANE"),
+                   DateOf(right, "ENDDATE"), DateOf(right, "REGDATE"));
+    // The import makes every right of the file an ownership of the property's kind.
+    pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
+    const auto kind = firstRight.find(Int(right, "IMOT_ID"));
+    pass.NotCarried(kind != firstRight.end() && Int(right, "VIDS") != kind->second, "PRAVA", "VIDS");
+    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "VIDS"});
+  });
+  TableStep("PERSONS");
+  pass.Owners([&](db::DataSet& owner) {
+    // NSTATE is a country's number, which two digits cannot hold, and which the import does not
+    // read: it is left empty.
+    PutPERSONS(Mik(owner, "Person"), Mik(owner, "Name"), formatbank::kMissingInt, Int(owner, "Eknm"),
+               IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))), Mik(owner, "AddrNum"),
+               Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
+               owner.fieldByName("Dead").asBool(), IntOrMissing(owner, "SubType"), Mik(owner, "Vnum"),
+               Mik(owner, "FullAddr"));
+    pass.NotCarried(owner, "Persons", kZemPersonLost);
+  });
+}
+
+void CZEMExport::ExportLand(PlainTablePass& pass) {
+  TableStep("ZEMIMOTI");
+  int otherLaws = 0;
+  pass.Properties(kLandRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const std::int32_t law = Int(row, "ZAKON");
+    otherLaws += law != 0 && law != 1 && law != 2;
+    const std::optional<std::int32_t> locality = pass.Locality(Int(row, "MESTNOST"));
+    PutZEMIMOTI(p.M, p.I, p.N, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"),
+                locality ? std::to_string(*locality) : std::string(), std::string(), row.fieldByName("VAVOD").asBool(),
+                DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"), 0.0, 0.0, " ", " ", 0, LawText(law));
+    if (WindowMode) pass.UsedLocalities.Add(Int(row, "MESTNOST"));
+  });
+  if (otherLaws > 0)
+    Warn(TargetLID, "Таблица ZEMIMOTI, колона ZAKON: законът на " + std::to_string(otherLaws) +
+                        (otherLaws == 1 ? " ред" : " реда") + " не е 1 или 2 и не може да бъде прочетен обратно");
+}
+
+void CZEMExport::ExportEasements(PlainTablePass& pass) {
+  TableStep("SERVITUTI");
+  pass.Easements(kZemDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
+                                 PlainTablePass::Document document) {
+    // No document is written as 0; one the register lacks is left empty.
+    const std::int32_t regdoc = Int(row, "REGDOC");
+    PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
+            document || regdoc == 0 ? regdoc : formatbank::kMissingInt, DateOf(row, "REGDATE"));
+    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+  });
+  TableStep("OGR");
+  // A restriction's documents go by their codes, which the file defines: none is written empty.
+  db::Table& docs = KeyedTable(pass.Cadastre.Docs());
+  pass.Restrictions(kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    const std::string name = RowName("Ограничение", Int(row, "ID"));
+    const auto code = [&](const char* column) {
+      const std::int32_t id = Int(row, column);
+      return pass.DocumentOf(docs, id, name) ? id : formatbank::kMissingInt;
+    };
+    // STATUS is read back as empty for 0, "1" or "2"; another is written as its number.
+    const std::int32_t status = Int(row, "STATUS");
+    PutOGR(p.M, p.I, p.N, IntOrMissing(row, "OGRTYPE"), code("REGDOC"), code("ENDDOC"),
+           status == 0 ? std::string() : std::to_string(status), DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"));
+    pass.NotCarried(status < 0 || status > 2, "OGR", "STATUS");
+  });
+  pass.Cadastre.Docs().Close();
+  pass.ExportedDocuments.Sort();
+}
+
+void CZEMExport::ExportDocuments(PlainTablePass& pass) {
+  TableStep("DOCS");
+  db::Query rows(pass.Cadastre.Database, "SELECT * FROM DOCS ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+    if (WindowMode && !pass.ExportedDocuments.Contains(Int(rows, "ID"))) continue;
+    const std::optional<std::int32_t> issuer = pass.Publisher(Int(rows, "IZDATEL"));
+    PutDOCS(Int(rows, "ID"), DocumentKind(Int(rows, "DOCTYPE")), Mik(rows, "DOCNUM"), DateOf(rows, "DOCDATE"),
+            Mik(rows, "DOCTOM"), Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"), OrMissing(issuer), DateOf(rows, "REGDATE"));
+    pass.NotCarried(rows, "DOCS", kZemDocumentLost);
+    if (WindowMode) pass.UsedPublishers.Add(Int(rows, "IZDATEL"));
+  }
+  pass.UsedPublishers.Sort();
+}
+
+void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
+  // Every row of a table, of every settlement in it, or in window mode those used.
+  const auto& database = pass.Cadastre.Database;
+  TableStep("MESTNOSTI");
+  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
+              [&](db::DataSet& row) {
+                PutMESTNOSTI(Decimal(row, "CodMest"), Mik(row, "Name"));
+                pass.NotCarried(row, "Mestnosti", column_maps::ZemMap().Table("MESTNOSTI"));
+              });
+  TableStep("ULIC");
+  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
+              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
+  TableStep("IZDATELI");
+  ForEachUsed(database, "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, WindowMode,
+              [&](db::DataSet& row) { PutIZDATELI(Int(row, "CodIzd"), Mik(row, "Name")); });
+}
+
+void CZEMExport::ExportBuildings(PlainTablePass& pass) {
+  TableStep("SGRADI");
+  pass.Properties(kBuildingRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    PutSGRADI(p.M, p.I, p.N, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), YearOf(row, "GOD"),
+              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+  });
+}

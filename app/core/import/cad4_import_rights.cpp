@@ -1,0 +1,85 @@
+// The owners and rights of a CAD4 file. The writer puts the rights before their owners, so a right
+// usually meets its owner as a bare number: a placeholder owner that the owner's row rewrites.
+#include "app/core/base/helpers/program_version.h"
+#include "app/core/import/cad4_import.h"
+#include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/import_rules.h"
+
+using cad4_rules::FromMik;
+
+void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
+                             int ADDRCODE, const std::string& ADDR, const std::string& ADDRET,
+                             const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
+                             const std::string& FIRMREG, TDateTime, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  // The address is a row of the file's address list, not columns of the owner's.
+  const table_records::OwnerColumns row{.person = PERSON,
+                                        .subtype = SUBTYPE,
+                                        .name = NAME,
+                                        .country = NSTATE,
+                                        .floor = ADDRET,
+                                        .flat = ADDRAP,
+                                        .fullAddress = ADDR,
+                                        .dead = FLAG,
+                                        .representative = SPERSON};
+  if (!OwnerNamed(row)) return;
+  TSDPersonData r = table_records::OwnerRecord(row);
+  r.firmreg = FromMik(FIRMREG);
+  if (ADDRCODE != kMissingInt) {
+    if (!AddressesSeen) {
+      AllPersonsResolved = false;
+    } else if (const CAddressData* address = FindAddress(ADDRCODE)) {
+      r.eknm = std::to_string(Ekatte);
+      r.zip = address->postcode;
+      r.ulic = address->street;
+      r.addrnum = address->number;
+      r.addrblok = address->block;
+      r.addrvhod = address->entrance;
+    }
+  }
+  const std::int32_t id = WriteOwner(row, r);
+  if (id != 0 && !AddressesSeen && ADDRCODE != kMissingInt) PersonAddressCodes.emplace(id, ADDRCODE);
+}
+
+void CCAD4Import::PutPROGRAM(const std::string& program) { OwnFile = FromMik(program) == kProductName; }
+
+void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
+                           double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
+                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime END_DATE, TDateTime,
+                           int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDImotCommonData number;
+  if (!RightHead(PERSON, IDENT, number)) return;
+  const std::string person = FromMik(PERSON);
+  try {
+    TSDPravoData r;
+    const std::int32_t imot = RightsImot(IDENT, number);
+    if (imot == 0) return;
+    r.imot_id = static_cast<std::uint32_t>(imot);
+    r.regdoc = GetDocId(DOCCOD);
+    r.person_id = GetPersonId(person);
+    r.regdate = BEG_DATE.value;
+    // The format has no column for a project owner: its project rows are the rows without days,
+    // as the export writes a project owner's right and every row of a layer put out as project.
+    // A right with an end of validity but no beginning is an ordinary one whose day is not known.
+    // Another program may mean no project by a right without days: that is said.
+    r.proj = cad4_rules::ProjectRight(BEG_DATE, END_DATE);
+    if (r.proj && !OwnFile)
+      SemError("Право върху имот " + import_rules::TrimmedIdent(IDENT) + " на собственик " + person +
+                   " без BEG_DATE и END_DATE: въведено като право на проектен собственик",
+               kWarningSeverity);
+    r.enddoc = 0;
+    r.enddate = cad4_rules::DateOrNull(SROK);
+    r.pravotype = PRAVOVID;
+    cad4_rules::SetIdealPart(DOCID1, DOCID2, r);
+    r.docarea = cad4_rules::RealOrNull(PLDOC);
+    r.vids = VIDS;
+    r.pridobivane = cad4_rules::IntOrNull(PTYPE);
+    r.comment = FromMik(DOCIDENT);
+    r.dop = DOP;
+    // A right in conflict is kept, as the register of the file has it, but not without a word.
+    AddRight(r, person, IDENT);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}

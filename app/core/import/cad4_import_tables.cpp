@@ -1,0 +1,443 @@
+// The table rows of a CAD4 file: properties, nomenclature, addresses, documents, orders,
+// restrictions and easements.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
+#include "app/core/document/map_document.h"
+#include "app/core/import/cad4_import.h"
+#include "app/core/import/cad4_import_rules.h"
+#include "layerstore/day_number.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "utils/trimmed.h"
+
+namespace {
+
+constexpr const char* kPlaceholderNumber = "<nnn>";
+
+using cad4_rules::FromMik;
+
+std::string PlaceholderWarning(const char* what, int code, const std::string& message) {
+  char text[512];
+  std::snprintf(text, sizeof text, "Грешка при въвеждане на %s %d - %s", what, code, message.c_str());
+  return text;
+}
+
+}  // namespace
+
+// --- properties ------------------------------------------------------------------------------------
+
+const CAddressData* CCAD4Import::FindAddress(int code) const {
+  const auto found = AddressIndex.find(code);
+  return found == AddressIndex.end() ? nullptr : &Addresses[found->second];
+}
+
+template <class Record>
+void CCAD4Import::TakeAddress(Record& record, int code) {
+  record.ulic = kNoDictionaryEntry;
+  if (code == kMissingInt) return;
+  if (!AddressesSeen) {
+    AllImotiResolved = false;
+    return;
+  }
+  if (const CAddressData* address = FindAddress(code)) {
+    NotePropertyPostcode(*address);
+    record.ulic = DictionaryEntry(address->street);
+    record.addrnum = address->number;
+    record.addrblok = address->block;
+    record.addrvhod = address->entrance;
+  }
+}
+
+void CCAD4Import::TakeDates(TSDImotCommonData& record, TDateTime birth, TDateTime death) {
+  record.regdate = cad4_rules::DateOrNull(birth);
+  record.enddate = cad4_rules::DateOrNull(death);
+}
+
+void CCAD4Import::ApplyLegalisingDocuments() {
+  if (!TargetCadaster || LegalisingDocNumbers.empty()) return;
+  db::Query update(TargetCadaster->Database,
+                   "UPDATE IMOTI SET LEGALZAP = COALESCE((SELECT MIN(ID) FROM DOCS WHERE DOCNUM = :number), 0)"
+                   " WHERE ID = :id");
+  try {
+    for (const auto& [id, number] : LegalisingDocNumbers) {
+      update.param("number") = db::Value(number);
+      update.param("id") = db::Value(static_cast<long long>(id));
+      update.exec();
+    }
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
+void CCAD4Import::NotKept(bool held, const char* table, const char* column) {
+  if (!held) return;
+  const std::string name = std::string("Таблица ") + table + ", колона " + column;
+  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.first == name; });
+  if (at == Unkept.end())
+    Unkept.emplace_back(name, 1);
+  else
+    ++at->second;
+}
+
+void CCAD4Import::NotePropertyPostcode(const CAddressData& address) {
+  if (!MapPostcode) {
+    const std::string_view text = trimmed(Document->PostCode);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    MapPostcode = error == std::errc() && end == text.data() + text.size() ? value : 0;
+  }
+  NotKept(address.postcode != 0 && address.postcode != *MapPostcode, "ADDRESS", "PCOD");
+}
+
+void CCAD4Import::SayNotKept() {
+  for (const auto& [name, rows] : Unkept) {
+    const bool postcode = name == "Таблица ADDRESS, колона PCOD";
+    SemError(name +
+                 (postcode ? ": пощенският код на адреса на имот не е този на картата и не е въведен в "
+                           : ": картата няма място за нея, не е въведена в ") +
+                 std::to_string(rows) + (rows == 1 ? " ред" : " реда"),
+             kWarningSeverity);
+  }
+  Unkept.clear();
+}
+
+void CCAD4Import::RememberAddress(std::int32_t id, int code) {
+  if (!AddressesSeen && code != kMissingInt) ImotAddressCodes.emplace(id, code);
+}
+
+void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
+                                 int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
+                                 const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG,
+                                 int CODZAP, int ZACON, int KAT, int NVAST, PartVals::StateVal<bool> VAVOD,
+                                 TDateTime BEG_DATE, TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TImotLookupData* entry =
+      PolygonEntry(IDENT, "Няма графични данни за този имот.", "Невалиден графичен идентификатор за имота.");
+  if (!entry) return;
+  TSDImotPozemlenData r;
+  if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
+  NotKept(!trimmed(PARTIDA).empty(), "POZEMLIMOTI", "PARTIDA");
+  NotKept(GODCAD != kMissingInt, "POZEMLIMOTI", "GODCAD");
+  NotKept(GODREG != kMissingInt, "POZEMLIMOTI", "GODREG");
+  try {
+    r.eknm = Ekatte;
+    r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
+    r.vidt = cad4_rules::IntOrZero(VIDTOLD);
+    r.vids = cad4_rules::IntOrZero(VIDS);
+    r.ntp_n14 = cad4_rules::IntOrZero(NTP);
+    r.ntp = cad4_rules::IntOrZero(NTPOLD);
+    r.mestnost = DictionaryEntry(GetMestnostId(MESTNOST));
+    TakeAddress(r, ADDRCODE);
+    r.oldident = FromMik(NOMER1);
+    r.kvartal = cad4_rules::WholeNumber(KVARTAL);
+    r.parcel = cad4_rules::RomanNumber(PARCEL);
+    r.regdoc = CODZAP != 0 && CODZAP != kMissingInt ? GetZapovedId(CODZAP) : 0;
+    r.zakon = cad4_rules::IntOrZero(ZACON);
+    r.kat = cad4_rules::IntOrZero(KAT);
+    r.wtype = cad4_rules::IntOrZero(NVAST);
+    r.vavod = VAVOD;
+    TakeDates(r, BEG_DATE, END_DATE);
+    const std::int32_t id = EnsureImot(*entry, r);
+    RememberAddress(id, ADDRCODE);
+    TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int VFUNC, int VFUNCOLD, int GOD,
+                            const std::string& PARTIDA, const std::string& NOMER1, int ET, int ET1, int BRPOM,
+                            int ADDRCODE, int LEGAL, const std::string& LEGALDOC, TDateTime BEG_DATE,
+                            TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDImotSgradaData r;
+  TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
+  if (!entry) return;
+  NotKept(!trimmed(PARTIDA).empty(), "SGRADI", "PARTIDA");
+  try {
+    r.vids = cad4_rules::IntOrZero(VIDS);
+    r.func = cad4_rules::IntOrZero(VFUNCOLD);
+    r.god = cad4_rules::YearDate(GOD);
+    // The old number of a building, as of a land property: what the export writes and other
+    // readers of the file take it for.
+    r.oldident = FromMik(NOMER1);
+    TakeDates(r, BEG_DATE, END_DATE);
+    TakeAddress(r, ADDRCODE);
+    const std::int32_t id = EnsureImot(*entry, r);
+    RememberAddress(id, ADDRCODE);
+    if (const std::string number = FromMik(LEGALDOC); !number.empty()) LegalisingDocNumbers[id] = number;
+    TargetCadaster->Imoti().EditImotSgrada(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, int PREDN, int VIDS,
+                            const std::string& PARTIDA, int ADDRCODE, const std::string& ADDRET,
+                            const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS,
+                            TDateTime BEG_DATE, TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDImotApData r;
+  if (!TableIdent(IDENT, r, "APARTS")) return;
+  NotKept(!trimmed(REM).empty(), "APARTS", "REM");
+  NotKept(!trimmed(PARTIDA).empty(), "APARTS", "PARTIDA");
+  try {
+    r.eknm = Ekatte;
+    const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
+    r.addret = floor.IsEmpty() ? 0 : floor.Value();
+    r.addrap = FromMik(ADDRAP);
+    r.comment = FromMik(DOPS);
+    r.prednaz = PREDN;
+    r.vids = cad4_rules::IntOrZero(VIDS);
+    r.docarea = cad4_rules::RealOrZero(PLDOC);
+    r.bret = cad4_rules::IntOrZero(BRET);
+    r.mestnost = kNoDictionaryEntry;
+    TakeDates(r, BEG_DATE, END_DATE);
+    TakeAddress(r, ADDRCODE);
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
+    RememberAddress(id, ADDRCODE);
+    TargetCadaster->Imoti().EditImotAp(id, r, false);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+// --- nomenclature and addresses --------------------------------------------------------------------
+
+void CCAD4Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, const std::string& EKATTE,
+                          const std::string& GRAO, TDateTime, TDateTime, int) {
+  if (!SemanticRows()) return;
+  const OptionalInt ekatte = cad4_rules::WholeNumber(EKATTE);
+  ImportUlica(NULIC, TYPE, NAME, ekatte.IsEmpty() ? 0 : ekatte.Value(), GRAO);
+}
+
+void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
+}
+
+void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDateTime, int) {
+  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
+}
+
+void CCAD4Import::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRSUB,
+                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime, int) {
+  if (!SemanticRows()) return;
+  NotKept(!trimmed(ADDRSUB).empty(), "ADDRESS", "ADDRSUB");
+  CAddressData address;
+  address.code = ADDRCODE;
+  address.postcode = cad4_rules::IntOrZero(PCOD);
+  try {
+    address.street = GetUlicaId(NULIC, 0);
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+  address.number = cad4_rules::AddressNumber(FromMik(ADDRNUM));
+  address.block = FromMik(ADDRBLK);
+  address.entrance = FromMik(ADDRWH);
+  AddressIndex.emplace(ADDRCODE, Addresses.size());
+  Addresses.push_back(std::move(address));
+  AddressesSeen = true;
+}
+
+void CCAD4Import::ApplyAddresses() {
+  if (progress_) {
+    progress_->SetMessage("Въвеждане на адреси");
+    progress_->SetProgress(0);
+  }
+  if (!TargetCadaster) return;
+  if (!AllImotiResolved && !PassAddresses("IMOTI", ImotAddressCodes, false)) return;
+  if (!AllPersonsResolved) {
+    if (progress_) progress_->SetProgress(0);
+    PassAddresses("Persons", PersonAddressCodes, true);
+  }
+}
+
+bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners) {
+  db::Table rows(TargetCadaster->Database, table);
+  rows.open();
+  if (progress_) progress_->SetInterval(0, rows.recordCount());
+  int unwritten = 0;
+  bool stopped = false;
+  for (bool row = rows.first(); row && !stopped; row = rows.next()) {
+    const auto code = pending.find(static_cast<std::int32_t>(rows.fieldByName("ID").asInt()));
+    const CAddressData* address = code == pending.end() ? nullptr : FindAddress(code->second);
+    if (address && !owners) NotePropertyPostcode(*address);
+    if (address) {
+      try {
+        rows.edit();
+        if (address->street != 0)
+          rows.fieldByName("ULIC").setInt(address->street);
+        else
+          rows.fieldByName("ULIC").clear();
+        rows.fieldByName("ADDRNUM").setString(address->number);
+        rows.fieldByName("ADDRBLOK").setString(address->block);
+        rows.fieldByName("ADDRVHOD").setString(address->entrance);
+        // An owner's address is whole with its postcode and settlement, as one found at once.
+        if (owners) {
+          rows.fieldByName("ZIP").setInt(address->postcode);
+          rows.fieldByName("EKNM").setString(std::to_string(Ekatte));
+        }
+        rows.post();
+      } catch (const std::exception&) {
+        rows.cancel();
+        ++unwritten;
+      }
+    }
+    if (!progress_) continue;
+    progress_->IncProgress(1);
+    stopped = progress_->IsStopped();
+  }
+  rows.close();
+  // The pass goes on past a row it cannot write, but says how many kept no address.
+  if (unwritten > 0)
+    SemError("Адресите на " + std::to_string(unwritten) + (owners ? " собственика" : " имота") + " не бяха записани.",
+             kWarningSeverity);
+  return !stopped;
+}
+
+// --- documents, orders, restrictions, easements ------------------------------------------------------
+
+// The documents and orders the map holds already for the settlement, found once per run.
+void CCAD4Import::MatchEarlierCodes() {
+  if (CodesMatched) return;
+  CodesMatched = true;
+  for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "DOCS", "DOCCOD", Ekatte)) DocIds.Add(code, id);
+  std::unordered_map<int, std::int32_t> regulation;
+  if (Regulacia) regulation = RowsByCode(Regulacia->Database, "DOCS", "DOCCOD", Ekatte);
+  for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "Zapovedi", "ZAPCODE", Ekatte)) {
+    const auto other = regulation.find(code);
+    ZapovedIds.Add(code, {id, other == regulation.end() ? 0 : other->second});
+  }
+  for (const auto& [code, id] : regulation)
+    if (ZapovedIds.Find(code) == ZapovedIds.EmptyItem()) ZapovedIds.Add(code, {0, id});
+}
+
+std::int32_t CCAD4Import::GetDocId(int code) {
+  if (code == kMissingInt || !TargetCadaster) return 0;
+  MatchEarlierCodes();
+  if (const std::int32_t* known = DocIds.Find(code); known != DocIds.EmptyItem()) return *known;
+  TSDDocData record;
+  record.eknm = Ekatte;
+  record.doccod = code;
+  record.docnum = kPlaceholderNumber;
+  record.docdate = day_number::Now();
+  try {
+    const std::int32_t id = TargetCadaster->Docs().AddDoc(record);
+    DocIds.Add(code, id);
+    return id;
+  } catch (const ESemanticData& e) {
+    SemError(PlaceholderWarning("документ", code, e.Message()), kWarningSeverity);
+    return 0;
+  }
+}
+
+CCAD4Import::TOrderIds CCAD4Import::OrderIds(int code) {
+  if (code == kMissingInt || !TargetCadaster) return {};
+  MatchEarlierCodes();
+  TOrderIds* known = ZapovedIds.Find(code);
+  if (known == ZapovedIds.EmptyItem()) {
+    ZapovedIds.Add(code, {});
+    known = ZapovedIds.Find(code);
+  }
+  // An earlier run may have written the order to one database only: the other gets its row now.
+  TOrderIds& ids = *known;
+  const double now = day_number::Now();
+  try {
+    if (ids.cadastre == 0) {
+      TSDCadZapovedData cadastre;
+      cadastre.eknm = Ekatte;
+      cadastre.zapcode = code;
+      cadastre.zapnum = kPlaceholderNumber;
+      cadastre.zapdate = now;
+      ids.cadastre = TargetCadaster->Zapovedi().AddZapoved(cadastre);
+    }
+    if (Regulacia && ids.regulation == 0) {
+      TSDZapovedData regulation;
+      regulation.eknm = Ekatte;
+      regulation.doccod = code;
+      regulation.docnum = kPlaceholderNumber;
+      regulation.regdate = now;
+      ids.regulation = Regulacia->Zapovedi().AddZapoved(regulation);
+    }
+  } catch (const ESemanticData& e) {
+    SemError(PlaceholderWarning("заповед", code, e.Message()), kWarningSeverity);
+  }
+  return ids;
+}
+
+std::int32_t CCAD4Import::GetZapovedId(int code) { return OrderIds(code).cadastre; }
+
+void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
+                          const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
+                          TDateTime BEG_DATE, TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    // A file without the day of registration has the document registered on its own date.
+    const TSDDocData record =
+        table_records::DocumentRecord(Ekatte, {.code = DOCCOD,
+                                               .type = DOCVID,
+                                               .number = DOCNOM,
+                                               .volume = DOCTOM,
+                                               .registry = DOCREG,
+                                               .caseFile = DOCDEL,
+                                               .date = DOCDATE,
+                                               .registered = BEG_DATE == formatbank::kNullDate ? DOCDATE : BEG_DATE,
+                                               .issuer = GetIzdatelId(DOCIZD)});
+    TargetCadaster->Docs().EditDoc(GetDocId(DOCCOD), record);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime,
+                              TDateTime, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    const std::int32_t issuer = GetIzdatelId(IZDATEL);
+    const TOrderIds ids = OrderIds(CODZAP);
+    TSDCadZapovedData cadastre;
+    cadastre.eknm = Ekatte;
+    cadastre.zapcode = CODZAP;
+    cadastre.zapnum = FromMik(NOMZAP);
+    cadastre.zapdate = DATAZAP.value;
+    cadastre.izdatel = issuer;
+    TargetCadaster->Zapovedi().EditZapoved(ids.cadastre, cadastre);
+    if (!Regulacia) return;
+    TSDZapovedData regulation;
+    regulation.eknm = Ekatte;
+    regulation.doccod = CODZAP;
+    regulation.docnum = cadastre.zapnum;
+    regulation.regdate = DATAZAP.value;
+    regulation.izdatel = issuer;
+    Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int DOCCOD1, int STATUS,
+                             TDateTime BEG_DATE, TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  try {
+    const std::int32_t imot = EncumberedImot(IDENT);
+    if (imot == 0) return;
+    const std::int32_t document = GetDocId(DOCCOD);
+    const std::int32_t ending = DOCCOD1 != 0 ? GetDocId(DOCCOD1) : 0;
+    TargetCadaster->Ogr().AddOgr(table_records::RestrictionRecord(
+        imot, {TYPE, BEG_DATE, END_DATE, cad4_rules::IntOrNull(STATUS)}, document, ending));
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+}
+
+void CCAD4Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA,
+                               double WIDTH, int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  const std::int32_t first = EncumberedImot(IDENT1);
+  if (first == 0) return;
+  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, BEG_DATE, END_DATE}, [&] { return GetDocId(DOCCOD); });
+}

@@ -1,0 +1,121 @@
+// The CAD1 import over files read by the real CAD1 reader into a real map: the kind of ownership
+// of a property reaching its rights in both file orders, the update of the rights failing, owners
+// with numeric numbers and a missing one, objects on any property, and the reader's test map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/core/import/cad1_import.h"
+#include "app/core/import/tests/cad_numbered_fixture.h"
+#include "app/core/import/tests/cad_table_text.h"
+#include "formatbank/cad1_tables.h"
+#include "platform/db/query.h"
+
+namespace cad1_import_test {
+
+using namespace cad_numbered_test;
+using import_test::Rows;
+
+std::string Table(const std::string& name, const std::vector<std::string>& rows) {
+  return import_test::CadTable(formatbank::Cad1Tables(), name, rows);
+}
+// An ownership row of that property and owner (a third of it), with the document kind.
+std::string Right(int ident, const std::string& person, const std::string& nobekt = " ",
+                  const std::string& nvidd = "1") {
+  return std::to_string(ident) + "," + nobekt + "," + person + "," + nvidd +
+         ",\"Н\",01.02.2003,1,3,\"\",\"\",\"\",\"\"";
+}
+
+class Cad1ImportTest : public CadNumberedTest<CCAD1Import, TImportFilters> {
+protected:
+  void SetUp() override {
+    header_ =
+        "HEADER\nVERSION 1.00\nEKNM 54321\nNAME Карта\nPROGRAM Test\nDATE 01.01.2001\nFIRM Фирма\n"
+        "REFERENCE 0 0\nWINDOW 0 0 10000 10000\nCOORDTYPE 1970, SYS\nEND_HEADER\n";
+    CadNumberedTest::SetUp();
+  }
+  std::vector<std::string> Kinds(int number) {
+    return Rows(Cadastre().Database,
+                "SELECT p.Person, r.VIDS FROM PRAVA r JOIN Persons p ON p.ID = r.PERSON_ID "
+                "WHERE r.IMOT_ID = " +
+                    Id(number) + " ORDER BY p.Person");
+  }
+};
+
+TEST_F(Cad1ImportTest, TheKindOfOwnershipReachesTheRightsInBothOrders) {
+  Import("kinds.cad", kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101"), Right(kLand12, "102")}) +
+                          Table("IMOTI", {"1000200,2,2100,3, ,\"4\",\"старо\"", "1000300,1,1, , ,\"\",\"\""}) +
+                          Table("SOBSTVENOST", {Right(kLand12, "103"), Right(kLand13, "101")}));
+  EXPECT_EQ(std::vector<std::string>{"1 " + import_test::UnlistedCode("NTP", 2100, import_test::kNtp5, {"1.2"})},
+            SemTexts());
+  EXPECT_EQ(std::vector<std::string>({"101|3", "102|3", "103|3"}), Kinds(kLand12))
+      << "the rights before the row by the update, the one after from the entry";
+  EXPECT_EQ(std::vector<std::string>({"101|0"}), Kinds(kLand13));
+  TSDImotPozemlenData land;
+  Cadastre().Imoti().GetImotPozemlen(ids_.at(kLand12), land);
+  EXPECT_EQ("старо", land.oldident);
+  EXPECT_EQ("4", land.addrnum);
+  EXPECT_EQ(2, land.vidt);
+  EXPECT_EQ(2100, land.ntp);
+  EXPECT_EQ(0, land.mestnost) << "CAD1 has no localities";
+}
+
+TEST_F(Cad1ImportTest, AFailingUpdateOfTheRightsIsReportedAndThePropertyStillWritten) {
+  const auto refuseUpdates = [](Seam& import, const std::string& layer) {
+    if (layer != "CADASTER") return;
+    db::Query trigger(
+        import.TargetCadastre()->Database,
+        "CREATE TRIGGER refuse BEFORE UPDATE OF VIDS ON PRAVA BEGIN SELECT RAISE(ABORT, 'заключена'); END");
+    trigger.exec();
+  };
+  Import("locked.cad",
+         kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101"), Right(kLand12, "102")}) +
+             Table("IMOTI", {"1000200,2,2100,3, ,\"4\",\"\""}),
+         refuseUpdates);
+  ASSERT_EQ(2u, SemTexts().size()) << testing::PrintToString(SemTexts());
+  EXPECT_EQ(0u, SemTexts().front().rfind("2 Грешка при въвеждане на поле vids: ", 0)) << SemTexts().front();
+  EXPECT_EQ("1 " + import_test::UnlistedCode("NTP", 2100, import_test::kNtp5, {"1.2"}), SemTexts().back());
+  EXPECT_NE(std::string::npos, SemTexts().front().find("заключена"));
+  EXPECT_EQ(std::vector<std::string>({"101|0", "102|0"}), Kinds(kLand12)) << "the rights keep their kinds";
+  EXPECT_EQ("4|2", Cad("SELECT ADDRNUM, VIDT FROM IMOTI WHERE ID = " + Id(kLand12)));
+}
+
+TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
+  Import("owners.cad", kCadaster +
+                           Table("PERSONS", {" ,\"Без номер\", , , , ,\"\",\"\",\"\",\"\",\"\",F",
+                                             "0123456789,\"Иван\",1, ,1000, ,\"4\",\"\",\"\",\"2\",\"\",T"}) +
+                           Table("SOBSTVENOST", {Right(kLand12, " ")}));
+  EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!"}),
+            SemTexts());
+  // An owner row without a street names none: no street row of a missing code.
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван||1000|2|1|0"}),
+            Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC FROM Persons"));
+  EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
+}
+
+TEST_F(Cad1ImportTest, AnObjectNumberMakesAnObjectUnderAnyProperty) {
+  Import("objects.cad",
+         kCadaster + Table("SOBSTVENOST", {Right(kLand12, "101", "2", "4"), Right(kLand12, "102", "2")}));
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  const std::string object = Cad("SELECT ID FROM IMOTI WHERE IDENTM = 1 AND IDENTI = 2 AND IDENTN = 0 AND IDENTA = 2");
+  ASSERT_NE("(0 rows)", object);
+  EXPECT_EQ("2", Cad("SELECT COUNT(*) FROM PRAVA WHERE IMOT_ID = " + object));
+  EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA WHERE IMOT_ID = " + Id(kLand12)));
+}
+
+TEST_F(Cad1ImportTest, TheReadersTestMapImports) {
+  const std::string path = (ExecutableFolder() / "formatbank_test_data" / "cad1_small.cad").string();
+  CCAD1Import import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false, false);
+  import.SetFormContours(false);
+  import.Execute();
+  EXPECT_EQ("Витоша", Cad("SELECT Name FROM Ulici WHERE CodUlic = 4"));
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван \"Петров\"|123|1000", "8001011234|Фирма||0"}),
+            Rows(Cadastre().Database, "SELECT PERSON, NAME, EKNM, ZIP FROM Persons ORDER BY PERSON"));
+  // Its rows name properties 1 and 2, which have no contour in it.
+  EXPECT_TRUE(Reported("2 Няма графични данни за този имот.")) << testing::PrintToString(SemTexts());
+  EXPECT_TRUE(Reported("2 Празно ЕГН/БУЛСТАТ на собственик!"));
+  EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
+}
+
+}  // namespace cad1_import_test

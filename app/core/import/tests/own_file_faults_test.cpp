@@ -1,0 +1,564 @@
+// The program's own file calls under an import and a redaction's commit (Layer.bin, the run's
+// claim and the layer folders that hold them): each write, sync, rename and removal of a CAD4, ZEM
+// and CAD3 import and of a commit fails in turn, with EIO once and with ENOSPC from then on. The
+// work fails saying why, never ends with refusals of its rows, and leaves the map as before (or,
+// for a call nothing rested on, as after a run that never failed); with the disk well again the
+// same work gives the map a run that never failed gives. And the power cut of SQLite's crash tests
+// at every sync point of an import and of a commit: the writes no sync made lasting are dropped,
+// the map opens as before or whole, and the next import of new properties refuses none of them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/core/import/cad3_import.h"
+#include "app/core/import/cad4_import.h"
+#include "app/core/import/error_mngr_impl.h"
+#include "app/core/import/import_error_lists.h"
+#include "app/core/import/tests/cad4_contour_map.h"
+#include "app/core/import/tests/import_test_support.h"
+#include "app/core/import/tests/kept_map_fixture.h"
+#include "app/core/import/tests/zem_text.h"
+#include "app/core/import/zem_import.h"
+#include "app/core/semantic/common/sd_base.h"
+#include "app/tests/shell/map_document_fixture.h"
+#include "formatbank/cad3_writer.h"
+#include "layerstore/layer.h"
+#include "layerstore/layer_info_file.h"
+#include "platform/dbfaults/map_digest.h"
+#include "platform/filefaults/file_faults.h"
+#include "utils/sync_points.h"
+
+namespace own_file_faults_test {
+
+using namespace shell_test;
+namespace fs = std::filesystem;
+
+struct Fault {
+  int error;
+  bool persistent;
+  const char* sentence;
+};
+const Fault kFaults[] = {
+    {EIO, false, "Грешка при запис на диска: файлът "},
+    {ENOSPC, true, "Няма свободно място на диска: файлът "},
+};
+constexpr file_faults::Calls kKinds[] = {file_faults::Calls::Writes, file_faults::Calls::Syncs,
+                                         file_faults::Calls::Renames, file_faults::Calls::Removals};
+
+// The files of the three formats: two land properties each, from `from` on.
+std::string Cad4File(const fs::path& dir, int from, int count) {
+  const std::string path = (dir / ("in" + std::to_string(from) + ".cad")).string();
+  formatbank::TCAD4Writer w(path, nullptr, nullptr);
+  cad4_contour_map::WriteHeader(w, cad4_contour_map::kEkatte);
+  cad4_contour_map::WritePropertyLayer(w, count, from);
+  cad4_contour_map::WritePropertyRows(w, count, from);
+  return path;
+}
+
+std::string Cad3File(const fs::path& dir) {
+  const std::string path = (dir / "in.cad3").string();
+  formatbank::TCAD3Writer w(path, nullptr, nullptr);
+  w.StartHEADER();
+  w.PutVERSION(3);
+  w.PutEKATTE(cad4_contour_map::kEkatte);
+  w.PutNAME("Карта");
+  w.PutPROGRAM("test");
+  w.PutDATE(formatbank::TDateTime{45000});
+  w.PutFIRM("Фирма");
+  w.PutREFERENCE(0, 0);
+  w.PutWINDOW(0, 0, 10000, 10000);
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  w.StartLAYER("CADASTER");
+  for (int i = 0; i < 2; ++i) {
+    const double x = cad4_contour_map::Left(i), y = cad4_contour_map::Bottom(i), side = cad4_contour_map::kSide;
+    const formatbank::LinePoint ring[] = {
+        {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
+    const int line = i + 1;
+    w.PutLINE(0, line, 2, 4 * side, ring, 5);
+    w.PutCONTUR(2, cad4_contour_map::Ident(i), x + side / 2, y + side / 2, &line, 1);
+  }
+  w.EndLAYER();
+  for (int i = 0; i < 2; ++i)
+    w.PutPOZEMLIMOTI(cad4_contour_map::Ident(i), 1, 2100, 12, 3, "", "", kMissingInt, kMissingInt);
+  return path;
+}
+
+std::string ZemFile(const fs::path& dir) {
+  using namespace zem_text;
+  const std::string body = Block("CADASTER", Square(1, 0, 0) + Square(2, 200, 0) + Contour("1000500", 50, 50, "1") +
+                                                 Contour("1000600", 250, 50, "2")) +
+                           Table("IMOTI", {"1000500,1,5,0,1,1,4, ,\"\",\"\",1", "1000600,1,6,0,1,1,5, ,\"\",\"\",1"});
+  return import_test::WriteFile(dir, "in.zem", Header(cad4_contour_map::kEkatte) + body);
+}
+
+enum class Format { Cad4, Zem, Cad3 };
+struct FormatCase {
+  const char* name;
+  Format format;
+};
+const FormatCase kFormats[] = {{"CAD4", Format::Cad4}, {"ZEM", Format::Zem}, {"CAD3", Format::Cad3}};
+
+class OwnFileFaultsTest : public KeptMapTest {
+protected:
+  void SetUp() override {
+    KeptMapTest::SetUp();
+    static const bool leftOut = [] {
+      file_faults::leaveOut(reinterpret_cast<const void*>(&sqlite3_libversion));
+      return true;
+    }();
+    ASSERT_TRUE(leftOut);
+  }
+  void TearDown() override {
+    file_faults::disarm();
+    file_faults::setFilter(nullptr);
+    file_faults::watch({});
+    sync_points::SetObserver(nullptr);
+    KeptMapTest::TearDown();
+  }
+
+  void MakeMap(const char* name) {
+    doc_ = &NewMap(name, cad4_contour_map::kEkatte);
+    folder_ = doc_->Path;
+    // The calls of the layers' own files: Layer.bin, the runs' claims beside it, and the syncs of
+    // the layer folders that hold them. The commit group's and the saves' files have a sweep of
+    // their own.
+    file_faults::watch(folder_);
+    const std::string root = fs::weakly_canonical(folder_).string();
+    file_faults::setFilter([root](const std::string& path) {
+      if (path.rfind(root, 0) != 0) return false;
+      const fs::path file(path);
+      std::error_code ec;
+      return file.filename().string().rfind("Layer.bin", 0) == 0 || fs::exists(file / "Layer.bin", ec);
+    });
+  }
+
+  // The import of the file into the open map: what it threw, empty when it went through; its
+  // reports in `reports`.
+  std::string Import(Format format, const std::string& file, std::vector<std::string>* reports = nullptr) {
+    import_test::ScriptedProgress progress;
+    TImportErrorLists lists{"in"};
+    CErrorMngrImpl sink{lists};
+    TImportFiltersEx filters;
+    std::string failure;
+    try {
+      switch (format) {
+        case Format::Cad4:
+          CCAD4Import(file, &progress, &sink, doc_, kCadastreLid, &filters, true, false, false, false).Execute();
+          break;
+        case Format::Cad3:
+          CCAD3Import(file, &progress, &sink, doc_, kCadastreLid, &filters, true, false, false, false).Execute();
+          break;
+        case Format::Zem:
+          CZEMImport(file, &progress, &sink, doc_, kCadastreLid, &filters, true, false, false, false).Execute();
+          break;
+      }
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (reports) *reports = import_test::SortedReports(lists);
+    return failure;
+  }
+
+  // Every call of each kind of `work` fails in turn with each fault. A work that went through all
+  // the same leaves the map whole, or whole once `settle` has run (a slot freed at the next
+  // redaction). Where `reopen`, a failed run's numbers come back at the next open when the disk
+  // failed for good; otherwise, and for a fault that came once, at once.
+  void Sweep(const std::function<void()>& prepare, const std::function<std::string(std::vector<std::string>&)>& work,
+             const std::function<void(const std::string&)>& told, bool reopen,
+             const std::function<db_faults::Digest()>& settle = nullptr) {
+    Keep();
+    Restore();
+    prepare();
+    const db_faults::Digest before = Digest();
+    std::vector<std::string> wholeReports;
+    file_faults::reset();
+    EXPECT_EQ("", work(wholeReports));
+    std::map<file_faults::Calls, int> calls;
+    for (const file_faults::Calls kind : kKinds) calls[kind] = file_faults::count(kind);
+    const db_faults::Digest whole = Digest();
+    EXPECT_NE(before, whole);
+    EXPECT_GT(calls[file_faults::Calls::Writes], 0);
+    EXPECT_GT(calls[file_faults::Calls::Syncs], 0);
+    int swept = 0, asBefore = 0, asWhole = 0, half = 0;
+    for (const file_faults::Calls kind : kKinds) {
+      for (const Fault& fault : kFaults) {
+        for (int n = 1; n <= calls[kind]; ++n) {
+          SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " errno " + std::to_string(fault.error) +
+                       " at " + std::to_string(n) + " of " + std::to_string(calls[kind]));
+          Restore();
+          prepare();
+          ++swept;
+          std::vector<std::string> reports;
+          file_faults::arm(kind, n, fault.error, fault.persistent);
+          const std::string failure = work(reports);
+          const bool fired = file_faults::fired();
+          file_faults::disarm();
+          EXPECT_TRUE(fired);
+          SCOPED_TRACE(file_faults::firedPath());
+          // Never a refusal of a row for the failure: what the run reported, a whole run reports too.
+          for (const std::string& report : reports)
+            EXPECT_NE(wholeReports.end(), std::find(wholeReports.begin(), wholeReports.end(), report)) << report;
+          if (failure.empty()) {
+            // A call nothing rested on (a claim's removal after the commit).
+            db_faults::Digest found = Digest(), expected = whole;
+            if (found != whole && settle) found = settle(), expected = WithoutHistoryCounter(whole);
+            const std::string differences = db_faults::differences(found, expected);
+            EXPECT_EQ("", differences);
+            differences.empty() ? ++asWhole : ++half;
+            continue;
+          }
+          told(failure);
+          // The sentence of the cause; the table layer words a failed sync of its folders as an
+          // input/output failure whatever the errno.
+          const bool layerFile = fs::path(file_faults::firedPath()).filename().string().rfind("Layer.bin", 0) == 0;
+          if (layerFile) {
+            EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
+          } else {
+            EXPECT_TRUE(failure.find(kFaults[0].sentence) != std::string::npos ||
+                        failure.find(kFaults[1].sentence) != std::string::npos)
+                << failure;
+          }
+          // With the disk well again the failed run's numbers and slot are given back: at once
+          // when the fault came once; from then on, at the next open.
+          if (reopen && (fault.persistent || n % 2 == 0)) {
+            EXPECT_TRUE(Reopened());
+          }
+          // A map left open on a disk that stayed failed keeps the widths its commit raised (they only
+          // widen searches) until its next commit gives them back.
+          const bool widthsDue = !reopen && fault.persistent;
+          const std::string differences = widthsDue
+                                              ? db_faults::differences(WithoutWidths(Digest()), WithoutWidths(before))
+                                              : db_faults::differences(Digest(), before);
+          EXPECT_EQ("", differences);
+          differences.empty() ? ++asBefore : ++half;
+          std::vector<std::string> again;
+          EXPECT_EQ("", work(again));
+          EXPECT_EQ(wholeReports, again);
+          EXPECT_EQ("", db_faults::differences(Digest(), whole));
+        }
+      }
+    }
+    std::cout << "calls swept " << swept << ": before " << asBefore << ", whole " << asWhole << ", half " << half
+              << "\n";
+    EXPECT_EQ(0, half);
+    EXPECT_GT(asBefore, 0);
+  }
+
+  // The digest without some words of Layer.bin.
+  static db_faults::Digest Without(db_faults::Digest digest, const std::function<bool(int offset)>& left) {
+    for (auto& [table, rows] : digest)
+      if (table.size() >= 9 && table.compare(table.size() - 9, 9, "Layer.bin") == 0)
+        std::erase_if(rows, [&](const std::string& row) { return left(std::stoi(row.substr(0, row.find('|')))); });
+    return digest;
+  }
+  static db_faults::Digest WithoutHistoryCounter(const db_faults::Digest& digest) {
+    return Without(digest, [](int offset) { return offset == TLayerInfoFile::kHistoryCounterOffset; });
+  }
+  static db_faults::Digest WithoutWidths(const db_faults::Digest& digest) {
+    return Without(digest, [](int offset) {
+      return offset > TLayerInfoFile::kHistoryCounterOffset && offset <= TLayerInfoFile::InfoCounterOffset(8) + 4 &&
+             offset % 8 == 4;
+    });
+  }
+
+  // A polygon with its ring and a line of its own at `at`, into the open redaction of the current
+  // layer.
+  void PlaceRows(TUPoint at) {
+    TLayer& layer = *doc_->CurrentLayer;
+    EXPECT_NE(0, PlacePolygon(layer, at, 30, 20, 1, 1));
+    PlaceLine(layer, {at.x + 100, at.y + 100}, {at.x + 150, at.y + 120});
+  }
+
+  // A failure that names a file of the map.
+  void ExpectNamesTheMap(const std::string& failure) {
+    EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
+  }
+};
+
+class ImportFaults : public OwnFileFaultsTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ImportFaults, EveryOwnFileCallOfTheImportFailsItWholeAndSaysWhy) {
+  const FormatCase c = GetParam();
+  MakeMap(c.name);
+  std::string file;
+  switch (c.format) {
+    case Format::Cad4: file = Cad4File(dir_, 0, 2); break;
+    case Format::Cad3: file = Cad3File(dir_); break;
+    case Format::Zem: file = ZemFile(dir_); break;
+  }
+  Sweep([] {}, [&](std::vector<std::string>& reports) { return Import(c.format, file, &reports); },
+        [&](const std::string& failure) { ExpectNamesTheMap(failure); }, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImportFaults, ::testing::ValuesIn(kFormats),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+// A redaction of the cadastre layer with a polygon and a line, committed through the document.
+TEST_F(OwnFileFaultsTest, EveryOwnFileCallOfACommitFailsItWholeAndSaysWhy) {
+  MakeMap("Редакция");
+  const auto prepare = [&] {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
+    PlaceRows({1000, 2000});
+  };
+  const auto commit = [&](std::vector<std::string>&) -> std::string {
+    messages_.clear();
+    if (doc_->ApplyRedaction()) return {};
+    return messages_.empty() ? "(no message)" : messages_.back();
+  };
+  // The rows committed, a slot whose release failed is freed by the next redaction of the layer:
+  // the map is then whole but for the history number that redaction drew.
+  const auto settle = [&] {
+    EXPECT_TRUE(doc_->BeginRedaction({0, 0, 10, 10}));
+    EXPECT_TRUE(doc_->CancelRedaction());
+    return WithoutHistoryCounter(Digest());
+  };
+  Sweep(
+      prepare, commit,
+      [&](const std::string& failure) {
+        EXPECT_EQ(0u, failure.rfind("Грешка при запис на редакция в слоя: ", 0)) << failure;
+        ExpectNamesTheMap(failure);
+      },
+      false, settle);
+}
+
+// --- the power cut ------------------------------------------------------------------------------
+
+int gCutAt = 0, gSyncPoints = 0;
+void CutAtChosenSyncPoint() {
+  if (++gSyncPoints != gCutAt) return;
+  file_faults::powerCut();
+  _exit(9);
+}
+
+class PowerCutTest : public OwnFileFaultsTest {
+protected:
+  // A child that opens the map, does `prepare` as it stands on the disk, then `work` with the power
+  // cut at that sync point of it (0: none), and ends without closing the map; true when cut.
+  bool RunCut(int cutAt, const std::function<void()>& prepare, const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child < 0) {
+      ADD_FAILURE() << "no child";
+      return false;
+    }
+    if (child == 0) {
+      doc_ = &OpenMap(folder_.string());
+      prepare();
+      file_faults::track();
+      gCutAt = cutAt;
+      gSyncPoints = 0;
+      sync_points::SetObserver(CutAtChosenSyncPoint);
+      work();
+      sync_points::SetObserver(nullptr);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 9) return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return false;
+  }
+  // The map as the program opens it after the child (which finishes what the child left).
+  db_faults::Digest Opened() {
+    EXPECT_TRUE(Reopened());
+    EXPECT_TRUE(manager_->CloseDocument(true));
+    return Digest();
+  }
+  void Pristine() {
+    fs::remove_all(folder_);
+    fs::copy(kept(), folder_, fs::copy_options::recursive);
+  }
+
+  // The power cut at every sync point of `work` in turn; after each the map is before or whole, and
+  // `next`, new rows into the map opened again, goes through refusing none. `aCommit`: a session's
+  // commit, whose last sync is its journal's removal (no cut finds it whole), and whose widths stay
+  // raised when it is cut after them.
+  void CutEverywhere(const std::function<void()>& prepare, const std::function<void()>& work,
+                     const std::function<void()>& next, bool aCommit) {
+    Keep();
+    ASSERT_FALSE(RunCut(-1, prepare, [] {}));
+    const db_faults::Digest before = Opened();
+    Pristine();
+    ASSERT_FALSE(RunCut(0, prepare, work));
+    const db_faults::Digest whole = Opened();
+    ASSERT_NE(before, whole);
+    int cuts = 0, asBefore = 0, asWhole = 0, half = 0;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE("cut at sync point " + std::to_string(at));
+      Pristine();
+      if (!RunCut(at, prepare, work)) break;
+      ++cuts;
+      db_faults::Digest after = Opened();
+      // A commit cut before its rows went in but after its widths did keeps them: nothing on the
+      // disk shows whether it went through, and a wider width misses nothing.
+      if (aCommit && after != before && WithoutWidths(after) == WithoutWidths(before)) after = before;
+      if (after == before) {
+        ++asBefore;
+      } else if (after == whole) {
+        ++asWhole;
+      } else {
+        ++half;
+        ADD_FAILURE() << "neither before nor whole:\n"
+                      << db_faults::differences(after, before) << "\nagainst whole:\n"
+                      << db_faults::differences(after, whole);
+      }
+      EXPECT_TRUE(Reopened());
+      next();
+      EXPECT_TRUE(manager_->CloseDocument(true));
+    }
+    std::cout << "sync points cut " << cuts << ": before " << asBefore << ", whole " << asWhole << ", half " << half
+              << "\n";
+    EXPECT_GT(cuts, 0);
+    EXPECT_GT(asBefore, 0);
+    if (!aCommit) {
+      EXPECT_GT(asWhole, 0);
+    }
+    EXPECT_EQ(0, half);
+  }
+};
+
+TEST_F(PowerCutTest, AnImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток");
+  const std::string file = Cad4File(dir_, 0, 2), more = Cad4File(dir_, 500, 2);
+  CutEverywhere(
+      [] {}, [&] { Import(Format::Cad4, file); },
+      [&] {
+        const auto properties = [&] {
+          return std::stoi(import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI"));
+        };
+        const int held = properties();
+        std::vector<std::string> reports;
+        EXPECT_EQ("", Import(Format::Cad4, more, &reports));
+        EXPECT_EQ(import_test::ContourMapCodes(2, 500), reports);
+        EXPECT_EQ(held + 2, properties());
+      },
+      false);
+}
+
+TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при запис");
+  const auto prepare = [&] {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
+    PlaceRows({5000, 6000});
+  };
+  // A session the cut left open keeps its area: the next redaction is one beside it.
+  const auto next = [&] {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({20000, 20000, 30000, 30000}));
+    PlaceRows({25000, 26000});
+    messages_.clear();
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    EXPECT_EQ(std::vector<std::string>{}, messages_);
+  };
+  CutEverywhere(
+      prepare, [&] { doc_->ApplyRedaction(); }, next, true);
+}
+
+// A small ext4 file system on a loop device, mounted for the test where the machine lets the
+// process (root, a loop device, mkfs.ext4); why not, in reason(). Shut down as a power cut shuts a
+// disk: what the journal has not committed and no sync wrote is lost.
+class Ext4Disk {
+public:
+  explicit Ext4Disk(const fs::path& dir) : image_(dir / "ext4.img"), at_(dir / "ext4") {
+    if (::geteuid() != 0) {
+      reason_ = "mounting a loop device needs root";
+      return;
+    }
+    fs::create_directories(at_);
+    if (std::system(
+            ("truncate -s 64M '" + image_.string() + "' && mkfs.ext4 -q -F '" + image_.string() + "' >/dev/null 2>&1")
+                .c_str()) != 0) {
+      reason_ = "no ext4 file system can be made here (mkfs.ext4)";
+      return;
+    }
+    if (!Mount()) reason_ = "no loop device can be mounted here";
+  }
+  ~Ext4Disk() {
+    if (mounted_) Unmount();
+  }
+  Ext4Disk(const Ext4Disk&) = delete;
+  Ext4Disk& operator=(const Ext4Disk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const fs::path& path() const { return at_; }
+
+  // The power cut: the file system stops at once, its journal not flushed; mounted again, it holds
+  // what was synced.
+  bool PowerCut() {
+    constexpr unsigned long kShutdown = _IOR('X', 125, std::uint32_t);  // EXT4_IOC_SHUTDOWN
+    std::uint32_t noLogFlush = 2;                                       // EXT4_GOING_FLAGS_NOLOGFLUSH
+    const int fd = ::open(at_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool shut = fd >= 0 && ::ioctl(fd, kShutdown, &noLogFlush) == 0;
+    if (fd >= 0) ::close(fd);
+    return shut && Unmount() && Mount();
+  }
+
+private:
+  bool Mount() {
+    mounted_ = std::system(("mount -o loop '" + image_.string() + "' '" + at_.string() + "' 2>/dev/null").c_str()) == 0;
+    return mounted_;
+  }
+  bool Unmount() {
+    mounted_ = std::system(("umount '" + at_.string() + "'").c_str()) != 0;
+    return !mounted_;
+  }
+
+  fs::path image_, at_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+// After an import that finished, the disk's power goes: the map opens again holding the import
+// whole, Layer.bin's counters with it, and the next import of 100 new properties refuses none.
+TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
+  Ext4Disk disk(dir_);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  config_->MapsRootPath = (disk.path() / "maps").string() + "/";
+  fs::create_directories(disk.path() / "maps");
+  MakeMap("Ext4");
+  const std::string file = Cad4File(dir_, 0, 500), more = Cad4File(dir_, 500, 100);
+  ASSERT_TRUE(manager_->CloseDocument(true));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    doc_ = &OpenMap(folder_.string());
+    const bool imported = Import(Format::Cad4, file).empty();
+    _exit(imported && manager_->CloseDocument(true) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const db_faults::Digest whole = Opened();
+  ASSERT_TRUE(disk.PowerCut()) << "the file system could not be shut down and mounted again";
+  // As the program opens it: a layer's extent, which a close writes unsynced, is made again then.
+  EXPECT_EQ("", db_faults::differences(Opened(), whole));
+  EXPECT_TRUE(Reopened());
+  const auto properties = [&] {
+    return import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI");
+  };
+  EXPECT_EQ("500", properties());
+  std::vector<std::string> reports;
+  EXPECT_EQ("", Import(Format::Cad4, more, &reports));
+  EXPECT_EQ(import_test::ContourMapCodes(100, 500), reports);
+  EXPECT_EQ("600", properties());
+  EXPECT_TRUE(manager_->CloseDocument(true));
+}
+
+}  // namespace own_file_faults_test

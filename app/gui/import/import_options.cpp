@@ -1,0 +1,168 @@
+#include "app/gui/import/import_options.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/core/base/config/config.h"
+#include "app/core/base/helpers/error_box.h"
+#include "app/core/base/helpers/map_document_error.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/import/import_formats.h"
+#include "formatbank/cad_zem_header.h"
+#include "shapecore/nomenclature.h"
+#include "utils/mik.h"
+#include "utils/missing_values.h"
+
+namespace {
+
+constexpr int kTargetLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(name);
+  box->setChecked(on);
+  return box;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setObjectName(name);
+  return button;
+}
+
+std::string& UserAttribute(CMapDocument& document, const std::string& key) {
+  const auto& names = CMapDocAttributes::kUserAttributeNames;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (key == names[i]) return document.UserAttributes[i];
+  return document.UserAttributes[0];
+}
+
+}  // namespace
+
+void ImportOptionBoxes::Make(QWidget* parent, QVBoxLayout* layout) {
+  auto* layerGroup = new QGroupBox(QString::fromUtf8("Кадастрален слой"), parent);
+  auto* inGroup = new QVBoxLayout(layerGroup);
+  cbCadLayer = new QComboBox(layerGroup);
+  cbCadLayer->setObjectName("cbCadLayer");
+  for (const int lid : kTargetLids) cbCadLayer->addItem(QString::fromUtf8(LayerKindTable[lid].name), lid);
+  cbCadLayer->setCurrentIndex(0);
+  inGroup->addWidget(cbCadLayer);
+  layout->addWidget(layerGroup);
+  cbIntersect = Check(parent, "cbIntersect", "Пресичане на линии", false);
+  cbFormConturs = Check(parent, "cbFormConturs", "Формиране на контури", true);
+  cbRotate = Check(parent, "cbRotate", "Завъртане на стрелки за вход", false);
+  cbDoubleLines = Check(parent, "cbDoubleLines", "Дублирани линии на Кадастър Помощен", false);
+  for (QCheckBox* box : {cbIntersect, cbFormConturs, cbRotate, cbDoubleLines}) layout->addWidget(box);
+  auto* filterRow = new QHBoxLayout;
+  cbFilters = Check(parent, "cbFilters", "Филтри", false);
+  btnFilters = new QPushButton(QString::fromUtf8("Филтри"), parent);
+  btnFilters->setObjectName("btnFilters");
+  btnFilters->setEnabled(false);
+  QObject::connect(cbFilters, &QCheckBox::toggled, btnFilters, &QPushButton::setEnabled);
+  filterRow->addWidget(cbFilters);
+  filterRow->addWidget(btnFilters);
+  filterRow->addStretch();
+  layout->addLayout(filterRow);
+}
+
+int ImportOptionBoxes::Lid() const { return cbCadLayer->currentData().toInt(); }
+
+TImportFilters ImportOptionBoxes::RunFilters(const TImportFilters& edited) const {
+  return cbFilters->isChecked() ? edited : TImportFilters{};
+}
+
+void ImportOptionBoxes::Apply(ImportArgs& args) const {
+  args.intersect = cbIntersect->isChecked();
+  args.rotate = cbRotate->isChecked();
+  args.doubleLines = cbDoubleLines->isChecked();
+  args.formContours = cbFormConturs->isChecked();
+}
+
+QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption, const char* editName,
+                      QPushButton*& browse) {
+  auto* row = new QHBoxLayout;
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(editName);
+  label->setBuddy(edit);
+  browse = Button(parent, "BrowseBtn", "...");
+  browse->setFixedWidth(24);
+  row->addWidget(label);
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  layout->addLayout(row);
+  return edit;
+}
+
+void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  import = Button(parent, "ImportBtn", "Въвеждане");
+  import->setDefault(true);
+  cancel = Button(parent, "CancelBtn", "Отказ");
+  buttons->addWidget(import);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+}
+
+int ProposedZone(const formatbank::TCadZemHeader& header, const CConfig& config) {
+  const bool hasWindow = header.WindowX1 != kMissingReal && header.WindowX2 != kMissingReal &&
+                         header.WindowY1 != kMissingReal && header.WindowY2 != kMissingReal;
+  int zone = 0;
+  // The zone's rectangles are given in the geodetic axes: X north, the map's y.
+  if (hasWindow && Calc_Zona((header.WindowY1 + header.WindowY2) / 2, (header.WindowX1 + header.WindowX2) / 2, &zone))
+    return zone;
+  return config.Maps.empty() ? 0 : config.Maps.back()->Zona;
+}
+
+bool CloseMapForImport(CDocManager& documents) {
+  const bool force = documents.StopPainting() && !documents.IsCommandActive();
+  if (force && documents.Document && !documents.Document->EndRedactionBeforeClose()) return false;
+  return documents.CloseDocument(force);
+}
+
+CMapDocument* NewDocumentFromHeader(CDocManager& documents, const formatbank::TCadZemHeader& header) {
+  if (!CloseMapForImport(documents)) return nullptr;
+  CMapDocument* made = nullptr;
+  try {
+    made = documents.NewDocument();
+  } catch (const EMapDocument& e) {
+    ShowErrorBox(e, 1);
+    return nullptr;
+  }
+  CMapDocument& document = *made;
+  std::string name = header.Name;
+  MikToWin(name);
+  std::string firm = header.Firm;
+  MikToWin(firm);
+  document.Name = name;
+  document.EKNM = header.Eknm == kMissingInt ? 0 : header.Eknm;
+  const auto number = [](int value) { return value == kMissingInt ? std::string() : std::to_string(value); };
+  UserAttribute(document, "Фирма") = firm;
+  UserAttribute(document, "КодОбласт") = number(header.EknmO);
+  UserAttribute(document, "КодОбщина") = number(header.EknmB);
+  UserAttribute(document, "Коорд.Система") = header.CoordType;
+  // The zone COORDTYPE names, else the one the window's place or the last map suggests.
+  document.Zona = header.Zone != 0 ? header.Zone : ProposedZone(header, document.Configuration());
+  return made;
+}
+
+std::string UnexpectedFailure(int line, int column, const char* what) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "Неочаквана грешка при импорт на ред %u, позиция %u: %s",
+                static_cast<unsigned>(line), static_cast<unsigned>(column), what ? what : "");
+  return text;
+}
+
+std::string WithoutFolder(const std::string& file) { return std::filesystem::path(file).filename().string(); }

@@ -1,0 +1,54 @@
+// The property's polygon on the map.
+#include "app/gui/semantic/common/imot_on_map.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "app/core/document/doc_frame_base.h"
+#include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
+#include "app/core/document/map_document.h"
+#include "app/gui/views/base_map_view_wnd.h"
+#include "layerstore/layer.h"
+#include "layerstore/prim_kind.h"
+
+namespace {
+
+constexpr int kBringIntoView = 2;  // always into view, highlighted
+constexpr int kHighlightOnly = 3;  // highlighted where it stands
+constexpr COLORREF kYellow = 0xFFFF;
+// The view leaves this much of the main window's client area free.
+constexpr int kFreeWidth = 40, kFreeHeight = 150;
+
+}  // namespace
+
+void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
+  if (document.CurrentLayer) ShowPolygonOnMap(documents, document.CurrentLayer->LID, info);
+}
+
+void ShowPolygonOnMap(CDocManager& documents, int lid, int info) {
+  if (!documents.Frame) return;
+  auto* view = dynamic_cast<TBaseMapViewWnd*>(documents.Frame->ActiveOrNewMapView());
+  if (!view) return;
+  if (auto* child = qobject_cast<QMdiSubWindow*>(view->parentWidget()); child && child->mdiArea()) {
+    child->setWindowState(Qt::WindowNoState);
+    const QSize area = child->mdiArea()->size();
+    child->resize(area.width() - kFreeWidth, area.height() - kFreeHeight);
+  }
+  view->ShowPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
+  view->Activate();
+}
+
+void MarkImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
+  if (!document.CurrentLayer) return;
+  // The active map view, else the last one opened; none is activated.
+  TBaseMapViewWnd* view = nullptr;
+  for (CDocViewBase* open : documents.Views) {
+    if (open->ViewKind != CDocViewBase::kMapView) continue;
+    if (auto* map = dynamic_cast<TBaseMapViewWnd*>(open)) view = map;
+    if (open->IsActive()) break;
+  }
+  // Without a map view the user has none arranged: a new one shows the polygon.
+  if (!view) return ShowImotOnMap(documents, document, info);
+  view->ShowPrimitive(document.CurrentLayer->LID, prim_kind::Polygon, info, kHighlightOnly, kYellow, false);
+}

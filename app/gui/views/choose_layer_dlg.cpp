@@ -1,0 +1,122 @@
+// The layer chooser of the copy to another layer and of the emptying of a layer.
+#include "app/gui/views/choose_layer_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/core/document/layer_kind_table.h"
+#include "app/core/document/map_document.h"
+#include "edkit/named_widget.h"
+
+namespace choose_layer {
+
+namespace {
+constexpr int kCadastreLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
+
+bool IsCadastre(int lid) {
+  return std::find(std::begin(kCadastreLids), std::end(kCadastreLids), lid) != std::end(kCadastreLids);
+}
+}  // namespace
+
+std::vector<TChoice> Choices(CMapDocument& document, bool withCurrent) {
+  std::vector<TChoice> choices;
+  TLayers* layers = document.Map.Layers.get();
+  if (!layers) return choices;
+  const int current = document.CurrentLID();
+  for (int i = 0; i < layers->Count(); ++i) {
+    const TLayerItem* item = layers->Item(i);
+    if (!item->Layer() || (item->LID == current && !withCurrent)) continue;
+    const int row = GetLayerKindIndex(item->LID);
+    choices.push_back({item->LID, row < 0 ? layers->Name(i) : std::string(LayerKindTable[row].name)});
+  }
+  return choices;
+}
+
+bool SemanticCopyAllowed(int targetLid, int currentLid) { return IsCadastre(targetLid) && IsCadastre(currentLid); }
+
+}  // namespace choose_layer
+
+TChooseLayerDlg::TChooseLayerDlg(QWidget* owner, bool deleteMode, CMapDocument& document)
+    : QDialog(owner), document_(document) {
+  setObjectName(QStringLiteral("ChooseLayerDlg"));
+  setWindowTitle(QStringLiteral("Избор на слой"));
+  lbCaption = Named(new QLabel(this), "lbCaption");
+  lbCaption->setWordWrap(true);
+  cbLayers = Named(new QComboBox(this), "cbLayers");
+  CopySemDataCheckBox =
+      Named(new QCheckBox(QStringLiteral("Копиране и на семантични данни"), this), "CopySemDataCheckBox");
+  CopySemDataCheckBox->setChecked(true);
+  ProjectCheckBox = Named(new QCheckBox(QStringLiteral("Отразяване на проект"), this), "ProjectCheckBox");
+  cbLineInters = Named(new QCheckBox(QStringLiteral("Пресичане на линии"), this), "cbLineInters");
+  cbLineInters->setChecked(true);
+  bnOK = Named(new QPushButton(deleteMode ? QStringLiteral("&Изтриване") : QStringLiteral("&Копиране"), this), "bnOK");
+  bnOK->setDefault(true);
+  bnOK->setEnabled(false);
+  bnCancel = Named(new QPushButton(QStringLiteral("Отказ"), this), "bnCancel");
+  for (QCheckBox* box : {CopySemDataCheckBox, ProjectCheckBox, cbLineInters}) box->setVisible(!deleteMode);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(bnOK);
+  buttons->addWidget(bnCancel);
+  auto* layout = new QVBoxLayout(this);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{lbCaption, cbLayers, CopySemDataCheckBox, ProjectCheckBox, cbLineInters})
+    layout->addWidget(w);
+  layout->addStretch();
+  layout->addLayout(buttons);
+  resize(width(), deleteMode ? kDeleteModeHeight : kCopyModeHeight);
+
+  connect(cbLayers, &QComboBox::currentIndexChanged, this, [this] { cbLayersChange(); });
+  connect(CopySemDataCheckBox, &QCheckBox::clicked, this, [this] { CopySemDataCheckBoxClick(); });
+  connect(bnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  FormCreate();
+}
+
+void TChooseLayerDlg::FormCreate() {
+  const QSignalBlocker quiet(cbLayers);
+  for (const choose_layer::TChoice& choice : choose_layer::Choices(document_))
+    cbLayers->addItem(QString::fromStdString(choice.name), choice.lid);
+  if (cbLayers->count() == 0)
+    bnOK->setEnabled(false);
+  else
+    cbLayers->setCurrentIndex(0);
+  semanticRemembered_ = CopySemDataCheckBox->isChecked();
+  projectRemembered_ = ProjectCheckBox->isChecked();
+  cbLayersChange();
+}
+
+void TChooseLayerDlg::cbLayersChange() {
+  if (CopySemDataCheckBox->isEnabled()) semanticRemembered_ = CopySemDataCheckBox->isChecked();
+  bnOK->setEnabled(cbLayers->currentIndex() >= 0);
+  const bool allowed = choose_layer::SemanticCopyAllowed(GetSelectedLayer(), document_.CurrentLID());
+  CopySemDataCheckBox->setChecked(allowed && semanticRemembered_);
+  CopySemDataCheckBox->setEnabled(allowed);
+}
+
+void TChooseLayerDlg::CopySemDataCheckBoxClick() {
+  if (CopySemDataCheckBox->isChecked()) {
+    ProjectCheckBox->setEnabled(true);
+    ProjectCheckBox->setChecked(projectRemembered_);
+    return;
+  }
+  projectRemembered_ = ProjectCheckBox->isChecked();
+  ProjectCheckBox->setChecked(false);
+  ProjectCheckBox->setEnabled(false);
+}
+
+bool TChooseLayerDlg::Execute(const QString& question) {
+  lbCaption->setText(question);
+  return exec() == QDialog::Accepted;
+}
+
+int TChooseLayerDlg::GetSelectedLayer() const {
+  return cbLayers->currentIndex() < 0 ? -1 : cbLayers->currentData().toInt();
+}

@@ -1,8 +1,0 @@
-// Loading the classifiers of the regulation window.
-#include "app/semantic/regulation/sd_reg_static.h"
-
-TSDRegStatic::TSDRegStatic(CClfReader& store, ClfErrorSink onError) : store_(store), onError_(std::move(onError)) {
-  LoadClassifiers();
-}
-
-bool TSDRegStatic::LoadClassifiers() { return LoadClfDataSets(store_, sets_, onError_); }
