@@ -11,9 +11,13 @@ unit of its name) include each other, directly or round a cycle, but in a librar
 CYCLES_LEFT names with the reason; an exception whose library holds no cycle any more is a fault.
 A form laid out in Qt Designer is included as the ui_<form>.h that uic makes of it in the build
 tree: the form <form>.ui lies beside the file that includes it, and the header counts as a widget
-header. Inside the libraries of the registers the family folders stand on floors too (FAMILIES, lowest
-first): a family includes nothing of a family above its own, nor of another family of its floor,
-but for the includes FAMILY_LEFT names with the reason; an exception that is gone is a fault.
+header. The floors have folders (app/core, app/gui, app/application below app/): a library lies in the
+folders of its floor, and no file includes a header from the folder of a floor above its own,
+whatever it links (a generated header included). Inside the libraries of the registers the family
+folders stand on floors too (FAMILIES, lowest first), in the registers and in their windows alike:
+a family includes nothing of a family above its own, nor of another family of its floor, whichever
+of the two bases the header lies in, but for the includes FAMILY_LEFT names with the reason; a
+file or a header of a base outside every family is a fault, and so is an exception that is gone.
 
 Reads the CMakeLists.txt files (trv_add_library, add_library ... INTERFACE or OBJECT, target_link_libraries)
 and the #include lines of each library's own sources and headers (not its tests, fuzz targets or
@@ -40,31 +44,37 @@ import include_graph  # noqa: E402
 
 SKIP_DIRS = {"tests", "fuzz", "bench", "build"}
 
-# The floors, lowest first: each a list of (name, whether widgets are allowed, targets). The root
-# libraries of the data and of the drawing share a floor, where their links set the order (the map
-# is drawn by the drawing library's primitives); the program's libraries stand each on its own.
+# The floors, lowest first: each a list of (name, whether widgets are allowed, targets, folders). The
+# root libraries of the data and of the drawing share a floor, where their links set the order (the
+# map is drawn by the drawing library's primitives); the program's libraries stand each on its own,
+# in the folder order of app/: those without widgets in app/core, the windows in app/gui, the
+# program in app/application. A library lies in the folders of its floor, and a file includes
+# nothing from the folder of a floor above its own, whatever links.
 FLOORS = [
-    [("units", True, ["utils", "utils_units"])],
-    [("platform", False, ["platformdb", "platformdbfaults", "platformfilefaults", "platformini", "vemra50", "platformarchive", "sqx", "platformdocx", "platformxlsx",
-                          "platformreport"]),
-     ("platform windows", True, ["platformreportwindows"])],
-    [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),
-     ("drawing core", False, ["viewkit_core"]),
-     ("drawing", True, ["tools", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"])],
-    [("shell base", True, ["trvshell_base"])],
-    [("semantic", False, ["trvsemantic"])],
-    [("document", False, ["trvdocument"])],
-    [("map operations", False, ["trvmapops"])],
-    [("windows", True, ["trvwindows"])],
-    [("views", True, ["trvviews"])],
-    [("import", False, ["trvimport"])],
-    [("export", False, ["trvexport"])],
-    [("import windows", True, ["trvimportwindows"])],
-    [("export windows", True, ["trvexportwindows"])],
-    [("semantic windows", True, ["trvsemwindows"])],
-    [("reports", True, ["trvreportsword"])],
-    [("printed reports", True, ["trvreportsprint"])],
-    [("program", True, ["trvapp"])],
+    [("units", True, ["utils", "utils_units"], ["utils"])],
+    [("platform", False, ["platformdb", "platformdbfaults", "platformfilefaults", "platformini", "vemra50",
+                          "platformarchive", "sqx", "platformdocx", "platformxlsx", "platformreport"], ["platform"]),
+     ("platform windows", True, ["platformreportwindows"], ["platform/report"])],
+    [("data", False, ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"],
+      ["planemath", "formatbank", "layerstore", "shapecore", "rasterkit"]),
+     ("drawing core", False, ["viewkit_core"], ["viewkit"]),
+     ("drawing", True, ["tools", "viewkit", "formkit_headers", "formkit", "edkit", "drawlink"],
+      ["tools", "viewkit", "formkit", "edkit", "drawlink"])],
+    # The shell's base shows its errors through utils/message_box.h.
+    [("shell base", True, ["trvshell_base"], ["app/core/base"])],
+    [("semantic", False, ["trvsemantic"], ["app/core/semantic"])],
+    [("document", False, ["trvdocument"], ["app/core/document"])],
+    [("map operations", False, ["trvmapops"], ["app/core/mapops"])],
+    [("import", False, ["trvimport"], ["app/core/import"])],
+    [("export", False, ["trvexport"], ["app/core/export"])],
+    [("windows", True, ["trvwindows"], ["app/gui/shell"])],
+    [("views", True, ["trvviews"], ["app/gui/views"])],
+    [("import windows", True, ["trvimportwindows"], ["app/gui/import"])],
+    [("export windows", True, ["trvexportwindows"], ["app/gui/export"])],
+    [("semantic windows", True, ["trvsemwindows"], ["app/gui/semantic"])],
+    [("reports", True, ["trvreportsword"], ["app/gui/reports/word"])],
+    [("printed reports", True, ["trvreportsprint"], ["app/gui/reports/print"])],
+    [("program", True, ["trvapp"], ["app/application"])],
 ]
 
 # Headers that show a window behind an interface without Qt Widgets: a floor without widgets
@@ -84,6 +94,10 @@ FAMILIES = {"app/core/semantic": FAMILY_FLOORS, "app/gui/semantic": FAMILY_FLOOR
 _CADASTRE_FORMS = "the cadastre's windows open the sheets of the floor schemes and the windows of the regulation " \
                   "and the forestry plan that its records lead to"
 _ENCUMBRANCE = "the geodetic point dialog reads its decimals and picks its way numbers as the restriction sheets do"
+_FIELD_TEXTS = "the field texts the sheets and the reports share name the cadastre's classifier texts and owners"
+_GEOSET = "the geodetic point dialog reads the points table of whichever register holds the layer's points"
+_IMOT_PICK = "the property pick of the regulation's and the cadastre's sheets reads the cadastre's properties"
+_PAGE_BASE = "a page reads the cadastre of its layer, a floor scheme's through the scheme"
 FAMILY_LEFT = {
     ("app/core/semantic/cadastre/sd_cadaster.h", "app/core/semantic/floors/sd_floors.h"):
         "the cadastre database holds the table of its buildings' floor schemes, whose graphics are the floors' stream",
@@ -104,6 +118,27 @@ FAMILY_LEFT = {
         _ENCUMBRANCE,
     ("app/gui/semantic/pad/pad_fill.cpp", "app/gui/semantic/cadastre/pravo_record.h"):
         "the PAD sheets show a right's share as the right sheet does",
+    # The windows over the registers of the families above their own.
+    ("app/gui/semantic/cadastre/cadastre_forms.cpp", "app/core/semantic/floors/sd_floors_object.h"): _CADASTRE_FORMS,
+    ("app/gui/semantic/cadastre/cadastre_forms.h", "app/core/semantic/floors/floors_prompts.h"): _CADASTRE_FORMS,
+    ("app/gui/semantic/cadastre/imot_sd_dlg.cpp", "app/core/semantic/floors/sd_floors_object.h"):
+        "a property's sheet names the floor schemes of its buildings",
+    ("app/gui/semantic/common/field_texts.cpp", "app/core/semantic/cadastre/sd_cadaster.h"): _FIELD_TEXTS,
+    ("app/gui/semantic/common/field_texts.cpp", "app/core/semantic/cadastre/sd_clf.h"): _FIELD_TEXTS,
+    ("app/gui/semantic/common/field_texts.cpp", "app/core/semantic/cadastre/sd_persons.h"): _FIELD_TEXTS,
+    ("app/gui/semantic/common/geoset_fields.h", "app/core/semantic/cadastre/cadastre_records.h"): _GEOSET,
+    ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/cadastre/sd_cadaster.h"): _GEOSET,
+    ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/cadastre/sd_clf.h"): _GEOSET,
+    ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/forestry/sd_leso.h"): _GEOSET,
+    ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/regulation/sd_regulacia.h"): _GEOSET,
+    ("app/gui/semantic/common/geoset_sd_dlg.h", "app/core/semantic/cadastre/cadastre_records.h"): _GEOSET,
+    ("app/gui/semantic/common/imot_pick.cpp", "app/core/semantic/cadastre/imot_records.h"): _IMOT_PICK,
+    ("app/gui/semantic/common/imot_pick.cpp", "app/core/semantic/cadastre/sd_cadaster.h"): _IMOT_PICK,
+    ("app/gui/semantic/common/imot_pick.cpp", "app/core/semantic/cadastre/sd_imoti.h"): _IMOT_PICK,
+    ("app/gui/semantic/common/sd_view_page_base.cpp", "app/core/semantic/cadastre/sd_cadaster.h"): _PAGE_BASE,
+    ("app/gui/semantic/common/sd_view_page_base.cpp", "app/core/semantic/floors/sd_floors_object.h"): _PAGE_BASE,
+    ("app/gui/semantic/pad/pad_search_panel.cpp", "app/core/semantic/cadastre/sd_cadaster.h"):
+        "the PAD search finds the owners it shows in the cadastre of the map",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+(?:/[a-z0-9_]+)*/[A-Za-z0-9_.]+)"', re.M)
@@ -243,7 +278,15 @@ def owners_in(root, targets, folder, entry):
 def floor_table(floors):
     """Target -> (rank of its floor, floor name, whether widgets are allowed)."""
     return {t: (rank, name, widgets)
-            for rank, level in enumerate(floors) for name, widgets, names in level for t in names}
+            for rank, level in enumerate(floors) for name, widgets, names, _ in level for t in names}
+
+
+def folder_floor(floors, path):
+    """The (rank, name) of the floor whose folder holds the path (relative to the root), the
+    longest folder deciding; None outside every floor's folders."""
+    found = [(len(folder), rank, name) for rank, level in enumerate(floors) for name, _, _, folders in level
+             for folder in folders if path == folder or path.startswith(folder + "/")]
+    return max(found)[1:] if found else None
 
 
 class WidgetHeaders:
@@ -267,19 +310,36 @@ class WidgetHeaders:
 
 
 def family_faults(root, files, families, family_left):
-    """The includes of the files (relative to the root) that run up or across the family floors."""
+    """The includes of the files (relative to the root) that run up or across the family floors,
+    whichever of the family bases (FAMILIES) the header lies in: a register's windows stand on the
+    families of the registers too."""
+    def family_of(path):
+        base = next((b for b in families if path.startswith(b + "/")), None)
+        if base is None:
+            return None
+        rest = path[len(base) + 1:]
+        return base, rest.split("/")[0] if "/" in rest else ""
+
     faults, used = [], set()
     for where in files:
-        base, family = os.path.split(os.path.dirname(where))
-        rank = {f: r for r, level in enumerate(families.get(base, [])) for f in level}
+        mine = family_of(where)
+        if mine is None:
+            continue
+        base, family = mine
+        rank = {f: r for r, level in enumerate(families[base]) for f in level}
         if family not in rank:
+            faults.append(f"{where}: stands in no family of {base}")
             continue
         text = open(os.path.join(root, where), encoding="utf-8").read()
         for header in INCLUDE.findall(text):
-            other = os.path.basename(os.path.dirname(header))
-            if os.path.dirname(os.path.dirname(header)) != base or other not in rank or other == family:
+            theirs = family_of(header)
+            if theirs is None:
                 continue
-            if rank[other] < rank[family]:
+            other = theirs[1]
+            if other not in rank:
+                faults.append(f"{where}: includes \"{header}\", which stands in no family of {base}")
+                continue
+            if other == family or rank[other] < rank[family]:
                 continue
             if (where, header) in family_left:
                 used.add((where, header))
@@ -298,6 +358,11 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
     ranks = floor_table(floors)
     widgets = WidgetHeaders(root, qt_widgets, shown)
     faults = [f"{name}: a library that no floor names" for name in sorted(targets) if name not in ranks]
+    for name in sorted(n for n in targets if n in ranks):
+        for folder in sorted(targets[name][0]):
+            lies = folder_floor(floors, folder)
+            if lies is None or lies[0] != ranks[name][0]:
+                faults.append(f"{name}: its folder {folder} lies outside the folders of its floor {ranks[name][1]}")
     folders = sorted(set().union(*(t[0] for t in targets.values())))
     faults.extend(f"{folder}: a folder of code that no library or program owns"
                   for folder in unowned_folders(root, set(folders) | program_folders(root)))
@@ -337,6 +402,11 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
                 if bare and widgets.includes_widgets(header):
                     faults.append(f"{where}: includes the widget header \"{header}\" on the floor "
                                   f"{own[0][1]}, which has no widgets")
+                    continue
+                mine, theirs = folder_floor(floors, folder), folder_floor(floors, os.path.dirname(header))
+                if mine and theirs and theirs[0] > mine[0]:
+                    faults.append(f"{where}: includes \"{header}\" from the folder of the floor {theirs[1]}, "
+                                  f"above {mine[1]}")
     for name in sorted(set(files_of) | set(cycles_left)):
         found = include_graph.cycles(include_graph.graph(root, files_of.get(name, [])))
         if name in cycles_left:
@@ -378,7 +448,8 @@ SAMPLE = {
     "loose/loose.cpp": "",
     "mid/CMakeLists.txt": "trv_add_library(mid SOURCES mid.cpp PUBLIC_LIBS low PRIVATE_LIBS panel)\n",
     "mid/mid.cpp": '#include <QLabel>\n#include "low/box.h"\n#include "low/low.h"\n#include "panel/pen.h"\n'
-                   '#include "panel/panel.h"\n#include "panel/plate.h"\n#include "ui_mid.h"\n',
+                   '#include "panel/panel.h"\n#include "panel/plate.h"\n#include "ui_mid.h"\n'
+                   '#include "top/made/made.h"\n',
     "mid/mid.ui": "<ui/>\n",
     "panel/CMakeLists.txt": "trv_add_library(pens SOURCES pen.cpp)\n"
                             "trv_add_library(panel SOURCES frame.h panel.cpp PUBLIC_LIBS pens)\n",
@@ -407,11 +478,17 @@ SAMPLE = {
     "regs/wood/wood.h": "",
     "regs/wood/wood.cpp": '#include "regs/wood/wood.h"\n#include "regs/base/base.h"\n#include "regs/roof/roof.h"\n',
     "regs/roof/roof.h": "",
+    "wins/CMakeLists.txt": "trv_add_library(wins SOURCES base/view.cpp misc.h PUBLIC_LIBS regs)\n",
+    "wins/misc.h": "",
+    "wins/base/view.cpp": '#include "regs/roof/roof.h"\n#include "wins/misc.h"\n#include "regs/base/base.h"\n',
+    "top/stray/CMakeLists.txt": "trv_add_library(stray SOURCES stray.cpp)\n",
+    "top/stray/stray.cpp": "",
 }
-SAMPLE_FLOORS = [[("bottom", True, ["low", "base"])],
-                 [("middle", False, ["mid"]), ("beside", True, ["panel"]), ("pens", False, ["pens"])],
-                 [("top", True, ["top", "side", "regs"])]]
-SAMPLE_FAMILIES = {"regs": [["base"], ["plan", "wood", "roof"]]}
+SAMPLE_FLOORS = [[("bottom", True, ["low", "base", "stray"], ["low", "base"])],
+                 [("middle", False, ["mid"], ["mid"]), ("beside", True, ["panel"], ["panel"]),
+                  ("pens", False, ["pens"], ["panel"])],
+                 [("top", True, ["top", "side", "regs", "wins"], ["top", "side", "regs", "wins"])]]
+SAMPLE_FAMILIES = {"regs": [["base"], ["plan", "wood", "roof"]], "wins": [["base"], ["plan", "wood", "roof"]]}
 SAMPLE_FAMILY_LEFT = {("regs/wood/wood.cpp", "regs/roof/roof.h"): "named",
                       ("regs/base/base.h", "regs/roof/roof.h"): "gone"}
 
@@ -424,13 +501,15 @@ def self_test():
                 f.write(text)
         _, faults = check(root, SAMPLE_FLOORS, frozenset({"QLabel", "QWidget"}), {"low/box.h"},
                           {"low": "its two headers", "side": "none any more"}, SAMPLE_FAMILIES, SAMPLE_FAMILY_LEFT)
-    expected = ['loose: a folder of code that no library or program owns',
+    expected = ['stray: its folder top/stray lies outside the folders of its floor bottom',
+                'loose: a folder of code that no library or program owns',
                 'low/low.cpp: includes "top/top.h" of top, which stands on the floor top above bottom',
                 'mid/mid.cpp: includes the Qt widget <QLabel> on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the form "ui_mid.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "low/box.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/panel.h" on the floor middle, which has no widgets',
                 'mid/mid.cpp: includes the widget header "panel/plate.h" on the floor middle, which has no widgets',
+                'mid/mid.cpp: includes "top/made/made.h" from the folder of the floor top, above middle',
                 'panel/panel.cpp: includes "ui_sheet.h", whose form sheet.ui does not lie beside it',
                 'panel/pen.cpp: includes "panel/panel.h" of panel, which target pens does not link',
                 'top/top.cpp: includes "side/side.h" of side, which target top does not link',
@@ -440,6 +519,9 @@ def self_test():
                 'top: top/parts/part top/top include each other round a cycle',
                 'regs/base/base.cpp: includes "regs/roof/roof.h" of the family roof, which stands above base',
                 'regs/plan/plan.cpp: includes "regs/wood/wood.h" of the family wood, which stands beside plan',
+                'wins/base/view.cpp: includes "regs/roof/roof.h" of the family roof, which stands above base',
+                'wins/base/view.cpp: includes "wins/misc.h", which stands in no family of wins',
+                'wins/misc.h: stands in no family of wins',
                 'regs/base/base.h: no longer includes "regs/roof/roof.h"; its exception in FAMILY_LEFT goes']
     if faults != expected:
         print("include check does not see the faults of its own sample tree:", faults)

@@ -12,6 +12,8 @@ packages=(
   python3-docx python3-openpyxl socat fonts-dejavu-core
   # Two DXF readers of their own, which open every drawing the DXF writer's tests write.
   python3-ezdxf gdal-bin
+  # The English word list the glossary's test reads the file names against.
+  wamerican
   # A PDF reader of its own, which reads back what the printed reports write.
   poppler-utils
   # A word processor and a spreadsheet program of their own, which open what the exports write.
