@@ -7,6 +7,7 @@
 #include <optional>
 
 class CMapDocument;
+class MapViewSite;
 
 class CDocViewBase {
 public:
@@ -56,6 +57,8 @@ public:
   virtual bool StopPainting() { return false; }
   // Whether the view's paint is on the stack: its window cannot be freed until it unwinds.
   virtual bool InPaint() const { return false; }
+  // What the windows that show their objects on a map view use of it; null for a view of another kind.
+  virtual MapViewSite* MapSite() { return nullptr; }
   // The record a register window shows, so that the window reopened with its map shows it again;
   // none for a view that shows no record.
   virtual std::optional<std::int32_t> ShownRecord() const { return std::nullopt; }

@@ -84,14 +84,15 @@ public:
   bool IsCommandActive() const override;
   bool StopPainting() override;
   bool InPaint() const override;
+  MapViewSite* MapSite() override { return this; }
 
   // --- what the concrete view supplies --------------------------------------------------------
   // Assigns Panel and configures it.
   virtual void InitPanel() = 0;
   virtual void CopySemanticData(int kind, int sourceLid, int newInfo, int targetLid, int sourceInfo) = 0;
   // The previous own layer; the caption names a layer given.
-  virtual TLayer* SetCurrentLayer(TLayer* layer, bool flag, bool keepVisible);
-  virtual void SetViewScale(int scale);
+  TLayer* SetCurrentLayer(TLayer* layer, bool flag, bool keepVisible) override;
+  void SetViewScale(int scale) override;
   virtual void BeginLongOperation() {}
   virtual void EndLongOperation() {}
   void UpdateHelpBar() override {}
@@ -103,7 +104,7 @@ public:
   // The window whole in the middle of the view, its spare room shared by both sides, as the whole
   // map is shown.
   void ShowWhole(const TUWindow& window);
-  void SetViewWindow(const TUWindow& window);
+  void SetViewWindow(const TUWindow& window) override;
   void ZoomByPoint(bool zoomIn);
   void ZoomWindow();
   void Pan();

@@ -56,6 +56,15 @@ public:
   virtual void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep) = 0;
   virtual TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep) = 0;
 
+  // What the windows that show their objects on the map ask of the view: the layer it works on (the
+  // previous one back; the caption names a layer given), its scale, the world window it shows, and
+  // the property pick: the user points at a property polygon of the cadastre layer with that LID
+  // (of the current layer for -1), and `picked` gets its Info.
+  virtual TLayer* SetCurrentLayer(TLayer* layer, bool flag, bool keepVisible) = 0;
+  virtual void SetViewScale(int scale) = 0;
+  virtual void SetViewWindow(const TUWindow& window) = 0;
+  virtual void InputCadImot(std::function<void(int info)> picked, int cadastreLid) = 0;
+
   // What the view does with a polygon it formed; empty when nothing.
   virtual const std::function<void(TPrimitive*)>& PolygonFormedHandler() const = 0;
   // The tool that takes the space key while it runs; an empty one gives the key back to the view.

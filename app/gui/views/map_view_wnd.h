@@ -89,7 +89,7 @@ public:
 
   // The user points at a property polygon of the cadastre layer; the sheet that asked gets its Info.
   // A property polygon of the cadastre layer with that LID, or of the current layer for none.
-  void InputCadImot(std::function<void(int info)> picked, int cadastreLid = -1);
+  void InputCadImot(std::function<void(int info)> picked, int cadastreLid = -1) override;
   CPrimSemanticDataTool& SemanticDataTool() const { return *semanticDataTool_; }
   CInputCadImotTool& CadImotTool() const { return *cadImotTool_; }
 

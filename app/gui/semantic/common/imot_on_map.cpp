@@ -8,7 +8,7 @@
 #include "app/core/document/doc_manager.h"
 #include "app/core/document/doc_view_base.h"
 #include "app/core/document/map_document.h"
-#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 
@@ -28,24 +28,25 @@ void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
 
 void ShowPolygonOnMap(CDocManager& documents, int lid, int info) {
   if (!documents.Frame) return;
-  auto* view = dynamic_cast<TBaseMapViewWnd*>(documents.Frame->ActiveOrNewMapView());
-  if (!view) return;
-  if (auto* child = qobject_cast<QMdiSubWindow*>(view->parentWidget()); child && child->mdiArea()) {
+  CDocViewBase* view = documents.Frame->ActiveOrNewMapView();
+  MapViewSite* site = view ? view->MapSite() : nullptr;
+  if (!site) return;
+  if (auto* child = qobject_cast<QMdiSubWindow*>(site->ViewWidget().parentWidget()); child && child->mdiArea()) {
     child->setWindowState(Qt::WindowNoState);
     const QSize area = child->mdiArea()->size();
     child->resize(area.width() - kFreeWidth, area.height() - kFreeHeight);
   }
-  view->ShowPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
+  site->ShowPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
   view->Activate();
 }
 
 void MarkImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
   if (!document.CurrentLayer) return;
   // The active map view, else the last one opened; none is activated.
-  TBaseMapViewWnd* view = nullptr;
+  MapViewSite* view = nullptr;
   for (CDocViewBase* open : documents.Views) {
     if (open->ViewKind != CDocViewBase::kMapView) continue;
-    if (auto* map = dynamic_cast<TBaseMapViewWnd*>(open)) view = map;
+    if (MapViewSite* map = open->MapSite()) view = map;
     if (open->IsActive()) break;
   }
   // Without a map view the user has none arranged: a new one shows the polygon.

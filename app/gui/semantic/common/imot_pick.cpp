@@ -13,17 +13,18 @@
 #include "app/core/semantic/cadastre/imot_records.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
-#include "app/gui/views/map_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 
 void PickImotOnMap(CDocManager& documents, CSDCadaster& cadaster, CDocViewBase& window,
                    std::function<void(const TSDImotBaseData& number)> picked) {
   if (!documents.Frame) return;
-  auto* view = dynamic_cast<TMapViewWnd*>(documents.Frame->ActiveOrNewMapView());
-  if (!view) return;
+  CDocViewBase* view = documents.Frame->ActiveOrNewMapView();
+  MapViewSite* site = view ? view->MapSite() : nullptr;
+  if (!site) return;
   view->Activate();
   // Only a polygon of this cadastre's own layer names one of its properties, whatever layer the
   // user works on.
-  view->InputCadImot(
+  site->InputCadImot(
       [&cadaster, &window, picked = std::move(picked)](int info) {
         try {
           std::int32_t id = 0;

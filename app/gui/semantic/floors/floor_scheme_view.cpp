@@ -3,11 +3,12 @@
 
 #include "app/core/document/doc_frame_base.h"
 #include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
 #include "app/core/document/floors_sketch_site.h"
 #include "app/core/document/map_document.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/floors/floors_sketch.h"
-#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 #include "layerstore/layer.h"
 #include "utils/message_box.h"
 
@@ -21,8 +22,8 @@ public:
   void ShowDrawings(TLayer& drawings) override {
     AppFloorsSketchSite::ShowDrawings(drawings);
     if (!documents_.Frame) return;
-    if (auto* view = dynamic_cast<TBaseMapViewWnd*>(documents_.Frame->ActiveOrNewMapView()))
-      view->SetViewWindow(drawings.Get_Window());
+    if (CDocViewBase* view = documents_.Frame->ActiveOrNewMapView(); view && view->MapSite())
+      view->MapSite()->SetViewWindow(drawings.Get_Window());
   }
 
 private:
@@ -42,7 +43,8 @@ bool OpenFloorSchemeView(CDocManager& documents, std::int32_t floorId, int viewS
     MessageBoxes::Show(kFloorOpenFailed, "Етажни схеми", MessageBoxes::MB_OK);
     return false;
   }
-  auto* view = documents.Frame ? dynamic_cast<TBaseMapViewWnd*>(documents.Frame->OpenNewMapView()) : nullptr;
+  CDocViewBase* opened = documents.Frame ? documents.Frame->OpenNewMapView() : nullptr;
+  MapViewSite* view = opened ? opened->MapSite() : nullptr;
   if (!view) return true;
   // The frame has placed, initialised and shown the view.
   view->SetCurrentLayer(layer, true, true);

@@ -41,6 +41,7 @@ public:
     Panel = panel;
   }
   void CopySemanticData(int, int, int, int, int) override {}
+  void InputCadImot(std::function<void(int)>, int) override {}
   bool Close() override {
     Manager.RemoveView(this);
     return true;
