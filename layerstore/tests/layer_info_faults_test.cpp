@@ -306,7 +306,9 @@ TEST_F(LayerInfoFaults, ADeadRunsSessionIsGivenBackWithItsNumbers) {
     TLocalArray<TQuadWindow, 0> quads;
     opened.GetUsedQuads(0, quads);
     EXPECT_EQ(retaken ? 1 : 0, quads.Count());
-    if (!retaken) EXPECT_EQ(Words(before), Words(Bytes()));
+    if (!retaken) {
+      EXPECT_EQ(Words(before), Words(Bytes()));
+    }
   }
 }
 

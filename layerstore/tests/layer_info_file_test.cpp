@@ -508,7 +508,9 @@ TEST_F(LayerInfoFile, ARunGivesBackWhatItDrewUnlessAnotherDrewAfterIt) {
       run.Hold(false);
     }
     const std::string bytes = Bytes();
-    if (c.other == Other::None && !c.keep) EXPECT_EQ(bytes, before);
+    if (c.other == Other::None && !c.keep) {
+      EXPECT_EQ(bytes, before);
+    }
     EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(2)), c.objectCounter);
     EXPECT_EQ(LE32(bytes, TLayerInfoFile::InfoCounterOffset(5)), c.keep ? 1 : 0);
     EXPECT_EQ(LE32(bytes, TLayerInfoFile::kHistoryCounterOffset), c.historyCounter);

@@ -20,11 +20,6 @@ constexpr double kCharsEm = 0.65;
 // A word longer than this may break inside a cell rather than widen its column past it.
 constexpr std::size_t kLongestUnbroken = 16;
 
-std::size_t characters(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 // The characters of the text's longest line and of its longest word (text between blanks and breaks).
 std::pair<std::size_t, std::size_t> lineAndWord(std::string_view text) {
   std::size_t line = 0, word = 0, inLine = 0, inWord = 0;

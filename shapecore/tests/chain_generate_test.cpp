@@ -310,7 +310,9 @@ TEST_F(GenerateTest, SharingTakesOnlyAnEdgeThroughTheSamePoints) {
     const auto before = Stored();
     EXPECT_EQ(0, CH_GenerateSharing(ch_, 1, 2, c.line.data(), static_cast<int>(c.line.size()), true,
                                     true, kEps));
-    if (c.chains == 1) EXPECT_EQ(before, Stored());
+    if (c.chains == 1) {
+      EXPECT_EQ(before, Stored());
+    }
     const auto chains = Chains();
     ASSERT_EQ(c.chains, chains.size());
     if (c.chains == 2) {

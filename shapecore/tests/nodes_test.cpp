@@ -423,7 +423,9 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
                                      static_cast<int>(line.size()), c.cross, true, kEps)
                 : Gen(line, c.added.type, c.cross, true);
     EXPECT_EQ(c.code, code);
-    if (code != 0) EXPECT_EQ(before, Stored());
+    if (code != 0) {
+      EXPECT_EQ(before, Stored());
+    }
     EXPECT_EQ(c.chains, Chains().size());
     const auto nodes = Nodes();
     for (const auto& [at, count] : c.nodes) {

@@ -178,7 +178,9 @@ TEST(NxPen, HeldPainterDrawsAsOneThatIsNotHeld) {
         const QPoint points[] = {{10, 8 + 12 * row}, {100, 14 + 12 * row}, {190, 8 + 12 * row}};
         const QPen before = dc.pen();
         EXPECT_EQ(pen->DrawSimple(&dc, l.style, l.widthMm, test::Ref(l.rgb), 3, points), kOk);
-        if (!held) EXPECT_EQ(dc.pen(), before) << "row " << row;
+        if (!held) {
+          EXPECT_EQ(dc.pen(), before) << "row " << row;
+        }
         ++row;
       }
       pen->HoldPainter(nullptr);

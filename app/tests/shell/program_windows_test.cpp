@@ -273,7 +273,9 @@ TEST_F(ProgramWindowsTest, TheCadastreToolbarFollowsTheCurrentLayerAndGoesHomeWi
   // The frame does not keep it past the map: it is at home, or gone with the map's forms.
   window_->Action("acCloseMap")->trigger();
   EXPECT_TRUE(window_->findChildren<QToolBar*>().count(cadastre.data()) == 0);
-  if (cadastre) EXPECT_EQ(cadastre->parentWidget(), form.data());
+  if (cadastre) {
+    EXPECT_EQ(cadastre->parentWidget(), form.data());
+  }
 }
 
 // "Семантични данни": the program's register window of the current layer opens once however often it

@@ -85,13 +85,19 @@ TEST_P(ColumnMapsTest, EveryRowSaysWhereItsValueGoes) {
                                 (row.registerTable ? row.registerTable : "-") + "." + std::string(row.column.name());
       // A row joins two columns, or says of one what becomes of it.
       EXPECT_TRUE(row.field || !row.column.empty() || row.unmodelled) << where;
-      if (!row.column.empty() || row.unmodelled) EXPECT_NE(row.registerTable, nullptr) << where;
+      if (!row.column.empty() || row.unmodelled) {
+        EXPECT_NE(row.registerTable, nullptr) << where;
+      }
       // A value without a register column is the format's own, the layer's, lost, or read from a
       // column of the register's table by name.
       const bool ownSide = row.rule == Rule::Own || row.rule == Rule::Layer || row.rule == Rule::NotCarried;
-      if (row.column.empty() && !ownSide) EXPECT_NE(row.unmodelled, nullptr) << where;
+      if (row.column.empty() && !ownSide) {
+        EXPECT_NE(row.unmodelled, nullptr) << where;
+      }
       // A classifier is named for codes only.
-      if (row.classifier != column_maps::Classifier::None) EXPECT_EQ(row.rule, Rule::Code) << where;
+      if (row.classifier != column_maps::Classifier::None) {
+        EXPECT_EQ(row.rule, Rule::Code) << where;
+      }
     }
 }
 
@@ -162,7 +168,9 @@ TEST(ColumnMapRules, EachRuleGivesTheValueBackTheWayItTookIt) {
     ColumnRow row;
     row.rule = c.rule;
     EXPECT_EQ(column_maps::ToFile(row, c.registerValue), c.fileValue) << c.name;
-    if (c.bothWays) EXPECT_EQ(column_maps::FromFile(row, c.fileValue), c.registerValue) << c.name;
+    if (c.bothWays) {
+      EXPECT_EQ(column_maps::FromFile(row, c.fileValue), c.registerValue) << c.name;
+    }
   }
   // What the file cannot carry comes back empty, whatever the file holds.
   ColumnRow lost;

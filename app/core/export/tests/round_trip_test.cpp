@@ -724,8 +724,9 @@ TEST(ColumnMapsOfTheRoundTrips, NameWhatEachFormatDoesNotCarry) {
         if (row.field != nullptr && lost) emptyInFile.insert(std::string(table.table->name) + "." + row.field->name);
       }
     for (const Unplaced& u : kUnplaced)
-      if (format == u.Format && u.Reason == nullptr)
+      if (format == u.Format && u.Reason == nullptr) {
         EXPECT_TRUE(notCarried.count(ColumnOfLabel(u.Column))) << format << ": " << u.Column;
+      }
     std::set<std::string> lostInFile;
     for (const Loss& loss : kLosses) {
       if (loss.Format != format || loss.File.empty()) continue;

@@ -98,16 +98,19 @@ Column<Record> optionalUnless(std::string_view name, PartVals::StateVal<T> Recor
             readOptional(f, r.*member);
             if (!(r.*member).IsEmpty() && (r.*member).Value() == marker) (r.*member).Clear();
           },
-          [member](db::Field& f, const Record& r) { setOptional(f, r.*member); }};
+          [member](db::Field& f, const Record& r) { setOptional(f, r.*member); },
+          {}};
 }
 
 // A zero member leaves the column as it stands: the record brings no value of its own.
 template <class Record, class T>
 Column<Record> keptWhenZero(std::string_view name, T Record::*member) {
-  return {name, [member](const db::Field& f, Record& r) { column_detail::readValue(f, r.*member); },
+  return {name,
+          [member](const db::Field& f, Record& r) { column_detail::readValue(f, r.*member); },
           [member](db::Field& f, const Record& r) {
             if (r.*member != T{}) column_detail::writeValue(f, r.*member);
-          }};
+          },
+          {}};
 }
 
 // The row's columns into the record; a record of a derived type fills its part of the table.

@@ -177,9 +177,12 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     Run([action] { action->trigger(); });
     Settle();
     const bool changed = db_faults::digestOf(Map().Path) != rows;
-    if (c.changes) EXPECT_TRUE(changed) << "the command changed the map";
-    if (c.action == std::string("acMoveSelected"))
+    if (c.changes) {
+      EXPECT_TRUE(changed) << "the command changed the map";
+    }
+    if (c.action == std::string("acMoveSelected")) {
       EXPECT_GT(ChainsAlong(kMovedTo), 0) << "the line is where it was moved";
+    }
     EXPECT_GT(spy_->begun, begun) << "the command shows a progress";
     EXPECT_FALSE(TProgressScope::Active());
     EXPECT_EQ(drawsDuringProgress_, 0) << "nothing drawn while the progress lasts";

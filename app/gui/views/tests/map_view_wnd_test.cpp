@@ -254,7 +254,9 @@ TEST_F(MapViewTest, TheScaleBoxReadsTheScaleOfTheViewAndShowsTheMapAtTheOneChose
     EXPECT_EQ(combo.currentIndex(), c.index) << c.how;
     EXPECT_EQ(combo.currentText(), c.index < 0 ? read() : combo.itemText(c.index)) << c.how;
     EXPECT_NEAR(view_windows::Width(view_->ViewWindow()) / width, view_->CurrentScale() / before, 1e-3) << c.how;
-    if (c.index >= 0) EXPECT_NEAR(view_->CurrentScale(), combo.itemText(c.index).mid(2).toDouble(), 0.5) << c.how;
+    if (c.index >= 0) {
+      EXPECT_NEAR(view_->CurrentScale(), combo.itemText(c.index).mid(2).toDouble(), 0.5) << c.how;
+    }
     EXPECT_EQ(view_->ViewScale, TBaseMapViewWnd::kInitialViewScale) << c.how << ": the texts' scale stays";
   }
 }

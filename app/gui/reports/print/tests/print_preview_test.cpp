@@ -92,7 +92,9 @@ TEST_F(PreviewSheetTest, ASheetIsNamedFoundByItsSizeAndPutOnThePrinterAsItLies) 
     EXPECT_EQ(LaidSize(c.sheet), QSizeF(c.width, c.height));
     const std::optional<TPreviewSheet> found = StandardSheetOf(c.width + 0.4, c.height - 0.4);
     ASSERT_EQ(found.has_value(), c.standard);
-    if (found) EXPECT_EQ(SheetText(*found), c.text);
+    if (found) {
+      EXPECT_EQ(SheetText(*found), c.text);
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     PutSheetOnPrinter(c.sheet, printer);
