@@ -368,6 +368,7 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
                   for folder in unowned_folders(root, set(folders) | program_folders(root)))
     files_of = {}
     for folder in folders:
+        mine = folder_floor(floors, folder)
         for entry in sorted(os.listdir(os.path.join(root, folder))):
             if not entry.endswith((".h", ".cpp")):
                 continue
@@ -403,7 +404,7 @@ def check(root, floors=FLOORS, qt_widgets=frozenset(), shown=SHOWN, cycles_left=
                     faults.append(f"{where}: includes the widget header \"{header}\" on the floor "
                                   f"{own[0][1]}, which has no widgets")
                     continue
-                mine, theirs = folder_floor(floors, folder), folder_floor(floors, os.path.dirname(header))
+                theirs = folder_floor(floors, os.path.dirname(header))
                 if mine and theirs and theirs[0] > mine[0]:
                     faults.append(f"{where}: includes \"{header}\" from the folder of the floor {theirs[1]}, "
                                   f"above {mine[1]}")

@@ -22,8 +22,8 @@ public:
   void ShowDrawings(TLayer& drawings) override {
     AppFloorsSketchSite::ShowDrawings(drawings);
     if (!documents_.Frame) return;
-    if (CDocViewBase* view = documents_.Frame->ActiveOrNewMapView(); view && view->MapSite())
-      view->MapSite()->SetViewWindow(drawings.Get_Window());
+    CDocViewBase* view = documents_.Frame->ActiveOrNewMapView();
+    if (MapViewSite* site = view ? view->MapSite() : nullptr) site->SetViewWindow(drawings.Get_Window());
   }
 
 private:
