@@ -63,6 +63,7 @@ FLOORS = [
     # The shell's base shows its errors through utils/message_box.h.
     [("shell base", True, ["trvshell_base"], ["app/core/base"])],
     [("semantic", False, ["trvsemantic"], ["app/core/semantic"])],
+    [("exchange", False, ["trvexchange"], ["app/core/exchange"])],
     [("document", False, ["trvdocument"], ["app/core/document"])],
     [("map operations", False, ["trvmapops"], ["app/core/mapops"])],
     [("import", False, ["trvimport"], ["app/core/import"])],

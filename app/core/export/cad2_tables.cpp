@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad2_export.h"
-#include "app/core/export/column_maps.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"

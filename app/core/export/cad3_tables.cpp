@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad3_export.h"
-#include "app/core/export/column_maps.h"
 #include "app/core/export/export_rules.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"

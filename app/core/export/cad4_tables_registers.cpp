@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/cad4_table_pass.h"
-#include "app/core/export/column_maps.h"
 #include "app/core/export/mapped_row.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "formatbank/cad4_tables.h"

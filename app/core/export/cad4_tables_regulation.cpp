@@ -4,9 +4,9 @@
 // has already is the cadastre's.
 #include <string>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/cad4_table_pass.h"
-#include "app/core/export/column_maps.h"
 #include "app/core/export/mapped_row.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/semantic/regulation/regulation_columns.h"

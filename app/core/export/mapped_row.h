@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/table_fields.h"
 #include "formatbank/fbank_typedefs.h"
 #include "formatbank/field_fit.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_table_keys.h"
-#include "app/core/export/column_maps.h"
 #include "app/core/export/table_fields.h"
 #include "platform/db/query.h"
 #include "utils/state_val.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
 #include "platform/db/query.h"

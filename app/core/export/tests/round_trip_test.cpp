@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad2_export.h"
 #include "app/core/export/cad3_export.h"
 #include "app/core/export/cad4_export.h"
-#include "app/core/export/column_maps.h"
 #include "app/core/export/tests/plain_tables_fixture.h"
 #include "app/core/export/zem_export.h"
 #include "app/core/import/cad2_import.h"

@@ -1,6 +1,6 @@
 // The rows the column maps are written in, the register columns by register, and the register
 // tables the formats exchange.
-#include "app/core/export/column_map_rows.h"
+#include "app/core/exchange/column_map_rows.h"
 
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/forestry/sd_podotdeli.h"

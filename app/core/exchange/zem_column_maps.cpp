@@ -2,8 +2,8 @@
 // file numbers its properties by their parts, gives areas in decares, keeps the classifications
 // of Ordinance 5 and has no table of objects: a right names one by its number. Most of its tables
 // are of the land registers of the municipalities and have no register here.
-#include "app/core/export/column_map_rows.h"
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_map_rows.h"
+#include "app/core/exchange/column_maps.h"
 #include "formatbank/zem_tables.h"
 
 namespace column_maps {

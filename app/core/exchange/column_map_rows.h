@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_maps.h"
 
 namespace column_maps::map_rows {
 

@@ -1,6 +1,6 @@
 // The CAD4 file's tables against the registers, one map per table in the file's table order.
-#include "app/core/export/column_map_rows.h"
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_map_rows.h"
+#include "app/core/exchange/column_maps.h"
 #include "formatbank/cad4_tables.h"
 
 namespace column_maps {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_maps.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_tables.h"

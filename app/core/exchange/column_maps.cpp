@@ -1,5 +1,5 @@
 // The column maps' lookups and the rules by which a value passes between a register and a file.
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_maps.h"
 
 #include <cmath>
 

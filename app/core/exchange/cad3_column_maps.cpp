@@ -1,7 +1,7 @@
 // The CAD3 file's tables against the registers, one map per table in the file's table order. The
 // file names a right's and an easement's document by its columns, not by a code of its own.
-#include "app/core/export/column_map_rows.h"
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_map_rows.h"
+#include "app/core/exchange/column_maps.h"
 #include "formatbank/cad3_tables.h"
 
 namespace column_maps {

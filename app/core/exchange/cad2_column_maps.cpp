@@ -1,8 +1,8 @@
 // The CAD2 file's tables against the registers, one map per table in the file's table order. The
 // file numbers its properties, keeps the classifications of Ordinance 5, has no table of objects
 // (a right names one by its number) and names issuers by their names.
-#include "app/core/export/column_map_rows.h"
-#include "app/core/export/column_maps.h"
+#include "app/core/exchange/column_map_rows.h"
+#include "app/core/exchange/column_maps.h"
 #include "formatbank/cad2_tables.h"
 
 namespace column_maps {
