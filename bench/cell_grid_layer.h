@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,7 +85,9 @@ inline void FillCellLayer(const std::string& path, const CellGrid& grid = {}) {
   TLayer::CreateLayerDatabase(path.c_str(), world, 1000, 0.001, 0.001, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
   TUserObjects::CreateTable(path.c_str(), 0, nullptr);
   TLayer layer(path.c_str(), 0);
-  layer.BeginRedaction({-1, -1, world.XMax + 1, world.YMax + 1}, "");
+  layer.BeginRedaction({-1, -1, static_cast<std::int32_t>(std::ceil(world.XMax)) + 1,
+                        static_cast<std::int32_t>(std::ceil(world.YMax)) + 1},
+                       "");
   FillCells(layer, grid);
   layer.ApplyRedaction();
 }

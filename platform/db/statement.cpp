@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include "platform/db/db_error.h"
@@ -153,7 +154,11 @@ Statement::Statement(StatementConnection& connection, const std::string& sql, st
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-void Statement::fail(int rc) const { connection_.fail(rc, context_); }
+void Statement::fail(int rc) const {
+  connection_.fail(rc, context_);
+  // The interface promises never to return; an implementation that did would go on with a failed step.
+  std::terminate();
+}
 
 void Statement::bind(int index, const Value& v) { bind(index, v, true); }
 

@@ -409,7 +409,7 @@ void CSDImoti::changeNumber(std::int32_t id, const TSDImotBaseData& old, std::in
       return written();
     }
     atomically(database, [&] {
-      switch (moves ? kind : ImotNumber::kInvalid) {
+      switch (moves ? kind : std::uint8_t{ImotNumber::kInvalid}) {
         case ImotNumber::kLand:
           semantic::execSql(
               database,

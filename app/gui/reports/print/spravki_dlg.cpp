@@ -32,6 +32,16 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+// What the dialog offers for a table: its filters and whether rows are asked for by a range. Named,
+// not anonymous: the register's row below holds it.
+namespace spravki_dlg {
+struct TableOptions {
+  std::vector<const char*> filters;
+  bool ranged = false;
+};
+}  // namespace spravki_dlg
+using spravki_dlg::TableOptions;
+
 namespace {
 
 const char* const kSpravkiCadastreTables[] = {"Имоти",       "Собственици", "Документи",
@@ -92,11 +102,6 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* text, bool check
 }
 
 // The table page's filters of a table, the first "Всички", and whether it ranges by typed numbers.
-struct TableOptions {
-  std::vector<const char*> filters;
-  bool ranged = false;
-};
-
 TableOptions CadastreOptions(int table) {
   switch (table) {
     case TSpravkiTexts::kImoti: return {{"Всички", "Без собственик", "Без улица", "Без местност"}, true};
