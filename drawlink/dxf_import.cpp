@@ -154,6 +154,8 @@ TDXFImportExport::~TDXFImportExport() { CancelAll(); }
 DXF_ImportCounts TDXFImportExport::Import(TDXFParser& parser) {
   if (!(SegmentLength > 0)) throw Exception("Дължината на сегмента трябва да е по-голяма от 0");
   Parser = &parser;
+  const double metres = UnitOfCode(parser.Drawing->Units).metres;
+  unit_ = ScaleToMetres && metres > 0 ? metres : 1;
   counts_ = {};
   CountLeftOut(*parser.Drawing);
   CurrentLID = -1;
@@ -479,10 +481,10 @@ void TDXFImportExport::PutPolyline(const std::string& name, int count, const Poi
   Prologue(name, kDxfPolyline, colour, DefaultChainIndex, userIndex);
   if (count < 1) return;
   // The arcs are laid out in the object's plane, then everything goes into the world's.
-  std::vector<Point3D> plane{vertices[0]};
+  std::vector<Point3D> plane{Metres(vertices[0])};
   const int segments = closed ? count : count - 1;
   for (int i = 0; i < segments; ++i) {
-    const Point3D& next = vertices[(i + 1) % count];
+    const Point3D next = Metres(vertices[(i + 1) % count]);
     if (bulges && bulges[i] != 0) {
       if (!AppendBulge(plane, plane.back(), next, bulges[i], SegmentLength)) return Refuse(kArcTooLong);
     } else {
@@ -499,10 +501,12 @@ void TDXFImportExport::PutPolyline(const std::string& name, int count, const Poi
 void TDXFImportExport::PutLine(const std::string& name, const Point3D& p1, const Point3D& p2, Colour colour) {
   int userIndex = 0;
   Prologue(name, kDxfLine, colour, DefaultChainIndex, userIndex);
-  Chain({{p1.x, p1.y}, {p2.x, p2.y}}, userIndex, IntersectLines);
+  Chain({Flat(Metres(p1)), Flat(Metres(p2))}, userIndex, IntersectLines);
 }
 
-void TDXFImportExport::PutCircle(const std::string& name, double radius, const Point3D& centre, Colour colour) {
+void TDXFImportExport::PutCircle(const std::string& name, double radius, const Point3D& inUnit, Colour colour) {
+  const Point3D centre = Metres(inUnit);
+  radius *= unit_;
   int userIndex = 0;
   Prologue(name, kDxfCircle, colour, DefaultChainIndex, userIndex);
   if (!(radius > 0)) return Refuse("окръжност без радиус");
@@ -522,8 +526,10 @@ void TDXFImportExport::PutCircle(const std::string& name, double radius, const P
   Chain(points, userIndex, IntersectLines);
 }
 
-void TDXFImportExport::PutArc(const std::string& name, const Point3D& centre, double radius, double angle1,
+void TDXFImportExport::PutArc(const std::string& name, const Point3D& inUnit, double radius, double angle1,
                               double angle2, Colour colour) {
+  const Point3D centre = Metres(inUnit);
+  radius *= unit_;
   int userIndex = 0;
   Prologue(name, kDxfArc, colour, DefaultChainIndex, userIndex);
   if (!(radius > 0)) return Refuse("дъга без радиус");
@@ -560,7 +566,7 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
   int userIndex = 0;
   Prologue(name, kDxfText, colour, DefaultTextIndex, userIndex);
   const pMatrix ocs = EntityOCS();
-  const TUPoint at = Flat(ToWorld(ocs, p));
+  const TUPoint at = Flat(ToWorld(ocs, Metres(p)));
   if (!InPlane(at)) return Refuse("извън координатите на картата");
   // The direction of the text's baseline, as it lies in the world.
   if (ocs) {
@@ -579,7 +585,8 @@ void TDXFImportExport::PutText(const std::string& name, const Point3D& p, const 
   Result(code, TX, info);
 }
 
-void TDXFImportExport::PutPoint(const std::string& name, const Point3D& p, Colour colour) {
+void TDXFImportExport::PutPoint(const std::string& name, const Point3D& inUnit, Colour colour) {
+  const Point3D p = Metres(inUnit);
   int userIndex = 0;
   Prologue(name, kDxfPoint, colour, DefaultPointIndex, userIndex);
   if (!InPlane({p.x, p.y})) return Refuse("извън координатите на картата");

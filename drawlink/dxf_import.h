@@ -96,6 +96,9 @@ public:
   // does not meet; false sends each line through chain generation in the layer, as an editing
   // command does.
   bool NodeInMemory = true;
+  // The drawing's coordinates are taken in the unit its header names ($INSUNITS) and brought to the
+  // map's metres; false takes them as they are, as for a drawing without a unit.
+  bool ScaleToMetres = true;
   // Told the increments in per cent; returns false to stop the run.
   std::function<bool(double increment)> OnProgress;
 
@@ -139,6 +142,8 @@ private:
   void PutText(const std::string& name, const Point3D& p, const std::string& text, Colour colour, double rotation);
   void PutPoint(const std::string& name, const Point3D& p, Colour colour);
   void Chain(const std::vector<TUPoint>& points, int userIndex, bool cross);
+  // A point of the drawing in metres.
+  Point3D Metres(const Point3D& p) const { return {p.x * unit_, p.y * unit_, p.z * unit_}; }
   // The points of an arc in the object's plane, in pieces of SegmentLength, into the world.
   std::vector<TUPoint> ArcPoints(const Point3D& centre, double radius, double start, double sweep) const;
   // Each entity is written under a savepoint of its own: committed when the engine made it, rolled
@@ -187,6 +192,8 @@ private:
   std::set<int> throughEngine_;
   DXF_ImportCounts counts_;
   TUWindow covered_{};
+  // The metres of one unit of the drawing under import.
+  double unit_ = 1;
 
   std::unique_ptr<TDXFParser> drawing_;
   TUWindow window_{};

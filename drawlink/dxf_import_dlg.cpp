@@ -329,6 +329,17 @@ void TImportDXFDlg::btnImpExpClick() {
                        kResultCaption, MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
     return;
   }
+  // A drawing that names a unit other than metres may have been drawn in metres all the same, as a
+  // template's unit left behind: the user says which.
+  bool scale = true;
+  if (const DXF_Unit unit = UnitOfCode(parser_->Drawing->Units); unit.metres > 0 && unit.metres != 1) {
+    const int answer = MessageBoxes::Show(std::string("Чертежът е в ") + unit.name +
+                                              ". Да бъдат ли координатите превърнати в метри?\r\n"
+                                              "\"Не\" ги взима такива, каквито са във файла.",
+                                          kResultCaption, MessageBoxes::MB_YESNOCANCEL | MessageBoxes::MB_ICONQUESTION);
+    if (answer == MessageBoxes::IDCANCEL) return;
+    scale = answer == MessageBoxes::IDYES;
+  }
   std::optional<DXF_ImportCounts> counts;
   const RunEnd end = Run(
       [&] {
@@ -344,6 +355,7 @@ void TImportDXFDlg::btnImpExpClick() {
         run.DoPoints = s.GeoPointsCheckBox->isChecked();
         run.SegmentLength = s.SegmentLength();
         run.IntersectLines = s.cbIntersect->isChecked();
+        run.ScaleToMetres = scale;
         run.OnProgress = [this](double increment) { return OnProgressChange(increment); };
         counts = run.Import(*parser_);
         // What was not taken, by kind, and the warnings with their lines, for "Информация".

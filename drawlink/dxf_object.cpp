@@ -3,10 +3,41 @@
 #include "drawlink/dxf_object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "drawlink/dxf_insert.h"
 
 namespace drawlink {
+
+DXF_Unit UnitOfCode(int code) {
+  // The US survey units are the foot of 1200/3937 m and its multiples.
+  static const DXF_Unit kUnits[] = {{0, ""},
+                                    {0.0254, "инчове"},
+                                    {0.3048, "футове"},
+                                    {1609.344, "мили"},
+                                    {0.001, "милиметри"},
+                                    {0.01, "сантиметри"},
+                                    {1, "метри"},
+                                    {1000, "километри"},
+                                    {2.54e-8, "микроинчове"},
+                                    {2.54e-5, "хилядни от инча"},
+                                    {0.9144, "ярдове"},
+                                    {1e-10, "ангстрьоми"},
+                                    {1e-9, "нанометри"},
+                                    {1e-6, "микрометри"},
+                                    {0.1, "дециметри"},
+                                    {10, "декаметри"},
+                                    {100, "хектометри"},
+                                    {1e9, "гигаметри"},
+                                    {1.495978707e11, "астрономически единици"},
+                                    {9.4607304725808e15, "светлинни години"},
+                                    {3.0856775814913673e16, "парсеци"},
+                                    {1200.0 / 3937, "геодезически футове на САЩ"},
+                                    {100.0 / 3937, "геодезически инчове на САЩ"},
+                                    {3600.0 / 3937, "геодезически ярдове на САЩ"},
+                                    {6336000.0 / 3937, "геодезически мили на САЩ"}};
+  return code >= 0 && code < static_cast<int>(std::size(kUnits)) ? kUnits[code] : kUnits[0];
+}
 
 DXF_Object::DXF_Object(const std::string& name) : DXF_name(name) {}
 DXF_Object::~DXF_Object() = default;

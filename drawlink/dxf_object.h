@@ -67,6 +67,8 @@ public:
   TVPORT ViewPort1;
   // The entities of the drawing (not of its blocks) that the reader passed over, by DXF name.
   std::map<std::string, int> passed_over;
+  // Its $INSUNITS code, 0 when none is told.
+  int Units = 0;
 
   // Writes the drawing as a release 12 DXF file; Exception naming the file when it cannot, and
   // then no file of that name is left behind.
@@ -93,6 +95,14 @@ public:
   // Counted over the drawing's contents, the blocks' and the inserts' attributes too.
   DXF_Statistics counters() const;
 };
+
+// The length a drawing's $INSUNITS code names: its metres, 0 for a code that names none (0 and
+// the codes unknown); its name in the plural, empty with it.
+struct DXF_Unit {
+  double metres = 0;
+  const char* name = "";
+};
+DXF_Unit UnitOfCode(int code);
 
 // Entity lists picked from a drawing, borrowed, not owned.
 class selection_lists {

@@ -19,6 +19,7 @@ DXF_Object::DXF_Object(const std::string& filename, std::vector<std::string>* sk
   ViewPort1 = reader.viewport();
   layer_lists = reader.release_control_of_layers();
   passed_over = reader.passed_over();
+  Units = reader.units();
 }
 
 void DXF_Object::save_to_file(const std::string& filename) const {

@@ -1,6 +1,8 @@
 // Groups are formatted straight into one buffer that is moved on to the file when full.
 #include "drawlink/dxf_output.h"
 
+#include <fcntl.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -142,6 +144,10 @@ void DXF_Output::flush() {
     return;
   }
   save_.Write({buffer_.data(), out});  // its failure names the file and its cause
+  // The disk takes each piece while the next is formatted: the commit's sync then waits only for
+  // the last. Only a start, its failure is the commit's to tell.
+  ::sync_file_range(save_.fd(), static_cast<off_t>(written_), static_cast<off_t>(out), SYNC_FILE_RANGE_WRITE);
+  written_ += out;
   std::memmove(buffer_.data(), buffer_.data() + out, kept);
   size_ = kept;
   entityStart_ = 0;

@@ -60,6 +60,8 @@ private:
   // Inside an entity the buffer is not flushed, so that the entity can be taken back.
   bool inEntity_ = false, notFinite_ = false;
   std::size_t entityStart_ = 0;
+  // The bytes gone to the file.
+  std::size_t written_ = 0;
 };
 
 }  // namespace drawlink

@@ -421,6 +421,14 @@ bool DXF_Reader::read_header() {
       read_point(extmin_);
     } else if (g.value() == "$EXTMAX") {
       read_point(extmax_);
+    } else if (g.value() == "$INSUNITS" && g.next()) {
+      // A value that is no number leaves the drawing without a unit, as one that names none.
+      const std::string_view v = trimmed(g.value());
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), units_);
+      if (g.code() != 70 || ec != std::errc() || end != v.data() + v.size()) {
+        units_ = 0;
+        if (g.code() == 0 || g.code() == 9) g.push_back();
+      }
     }
   }
   return false;

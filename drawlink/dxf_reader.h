@@ -1,5 +1,5 @@
 // DXF_Reader: reads an ASCII DXF file of release 10 and of releases 12 to 2018 into layers of
-// entity lists. It reads the header (version, code page, extents), the LAYER and VPORT tables, the
+// entity lists. It reads the header (version, code page, extents, units), the LAYER and VPORT tables, the
 // blocks and the entities, passes over every other section and entity, recording their names, and
 // reports what it shows on the way through the notices it is given; its questions go through the
 // message boxes.
@@ -55,6 +55,8 @@ public:
   const Point3D& get_min_extent() const { return extmin_; }
   const Point3D& get_max_extent() const { return extmax_; }
   AutoCADVersion get_acad_ver() const { return version_; }
+  // The drawing's $INSUNITS code, 0 (none told) when the header has none.
+  int units() const { return units_; }
   const std::string& acad_ver() const { return acad_ver_; }
   const TVPORT& viewport() const { return viewport_; }
   // The entities outside blocks passed over, also those broken, by DXF name.
@@ -125,6 +127,7 @@ private:
   Point3D extmin_ = origin3D, extmax_ = origin3D;
   std::string acad_ver_;
   AutoCADVersion version_ = AutoCADVersion::R10;
+  int units_ = 0;
   DXF_TextEncoding encoding_ = DXF_TextEncoding::Windows1251;
   TVPORT viewport_;
   bool in_block_ = false;

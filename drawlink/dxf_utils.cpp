@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace drawlink {
@@ -163,8 +164,32 @@ pMatrix update_transformations(pMatrix own, pMatrix outer, Matrix& buffer) {
   return &buffer;
 }
 
+namespace {
+
+// The value in thousandths, rounded as to_chars rounds its decimals, written with integers: a
+// drawing of a million vertices spends most of its writing here. Below the limit a half is a
+// double, and the rounded product lies on the same side of every half as the exact one: only a
+// product that rounds onto a half is left undecided. False for it and for NaN, nothing written.
+bool ThousandthsOut(char*& out, double d) {
+  constexpr double kScale = 1000;
+  const double product = d * kScale, n = std::nearbyint(product);
+  if (!(std::fabs(product - n) < 0.5)) return false;
+  auto whole = static_cast<std::uint64_t>(std::fabs(n));
+  if (n < 0) *out++ = '-';
+  out = std::to_chars(out, out + kFloatOutRoom, whole / 1000).ptr;
+  whole %= 1000;
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + whole / 100);
+  *out++ = static_cast<char>('0' + whole / 10 % 10);
+  *out++ = static_cast<char>('0' + whole % 10);
+  return true;
+}
+
+}  // namespace
+
 char* float_out(char* out, double d) {
   if (!(std::fabs(d) >= kFloatOutExact)) {  // also NaN, written as to_chars spells it
+    if (ThousandthsOut(out, d)) return out;
     char* end = std::to_chars(out, out + kFloatOutRoom, d, std::chars_format::fixed, kFloatOutDecimals).ptr;
     // A value that rounds to zero carries no sign.
     if (*out == '-' && d > -0.0005) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "drawlink/tests/export_map.h"
 #include "drawlink/tests/read_helpers.h"
 #include "formkit/hint_list_box.h"
+#include "layerstore/primitive_ch.h"
 #include "platform/docx/tests/scratch_folder.h"
 
 namespace drawlink {
@@ -287,6 +289,49 @@ TEST_F(DxfDialogsTest, TheImportDialogPairsALayerAndAColourAndImports) {
   // The yellow line by its pair, the red one with the settings' default class.
   EXPECT_THAT(made, ElementsAre("3 u3", "3 u7"));
   EXPECT_EQ(dialog.CGauge1->value(), 100);
+}
+
+// A drawing that names its unit: the dialog asks whether to bring it to metres, and takes it as it
+// is at "Не", nothing at "Отказ"; the line's ends say where it went.
+TEST_F(DxfDialogsTest, TheImportDialogAsksWhetherADrawingInItsUnitGoesIntoMetres) {
+  const auto dxf = scratch_ / "mm.dxf";
+  WriteBytes(dxf,
+             "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n"
+             "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n1000\n20\n2000\n30\n0\n11\n4000\n21\n6000\n31\n0\n"
+             "0\nENDSEC\n0\nEOF\n");
+  TImportDXFDlg dialog(nullptr, map_.get(), ini_);
+  dialog.OpenFile(dxf.string());
+  ASSERT_NE(dialog.Drawing(), nullptr);
+  dialog.DXFImpSettings->SEprecision->setText("0.5");
+  struct Case {
+    int answer;
+    std::vector<TUWindow> made;
+    std::size_t boxes;
+  };
+  const Case cases[] = {{MessageBoxes::IDYES, {{1, 2, 4, 6}}, 2},
+                        {MessageBoxes::IDNO, {{1000, 2000, 4000, 6000}}, 2},
+                        {MessageBoxes::IDCANCEL, {}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::vector<TUWindow> made;
+    map_->OnGenPrimitive = [&](TPrimitive* p) {
+      auto* chain = static_cast<TPrimitiveCH*>(p);
+      ASSERT_EQ(2, chain->Get_PointsCount());
+      const TUPoint a = chain->Get_Points(0), b = chain->Get_Points(1);
+      made.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    };
+    const BoxLog boxes(c.answer);
+    dialog.btnImpExp->click();
+    ASSERT_EQ(c.boxes, boxes.boxes.size());
+    EXPECT_THAT(boxes.boxes[0], ::testing::HasSubstr("Чертежът е в милиметри"));
+    ASSERT_EQ(c.made.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      EXPECT_DOUBLE_EQ(c.made[i].XMin, made[i].XMin);
+      EXPECT_DOUBLE_EQ(c.made[i].YMin, made[i].YMin);
+      EXPECT_DOUBLE_EQ(c.made[i].XMax, made[i].XMax);
+      EXPECT_DOUBLE_EQ(c.made[i].YMax, made[i].YMax);
+    }
+  }
 }
 
 TEST_F(DxfDialogsTest, WhileTheImportRunsASecondRunAndANewFileAreRefused) {

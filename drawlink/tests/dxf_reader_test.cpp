@@ -319,6 +319,39 @@ TEST(DxfReader, TextsAndLinesAsTheFileHasThem) {
   }
 }
 
+// The header's unit, wherever it stands among the variables; a value that is no code leaves the
+// drawing without a unit and the rest of the header read.
+TEST(DxfReader, TheUnitOfTheHeader) {
+  struct Case {
+    std::string name, variables;
+    int units;
+  };
+  const std::string extents = "9\n$EXTMIN\n10\n-1\n20\n-2\n9\n$EXTMAX\n10\n100\n20\n200\n";
+  const Case cases[] = {
+      {"millimetres before the extents", "9\n$INSUNITS\n70\n4\n" + extents, 4},
+      {"kilometres after them, padded", extents + "9\n$INSUNITS\n 70\n     7\n", 7},
+      {"none told", extents, 0},
+      {"a value that is no number", "9\n$INSUNITS\n70\nmm\n" + extents, 0},
+      {"a value of another group", "9\n$INSUNITS\n1\n4\n" + extents, 0},
+      {"a variable without a value", "9\n$INSUNITS\n" + extents, 0},
+      {"the last variable without a value", extents + "9\n$INSUNITS\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFolder folder;
+    WriteBytes(folder / "f.dxf", "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n" + c.variables +
+                                     "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + kLine + "0\nENDSEC\n0\nEOF\n");
+    const BoxLog boxes;
+    const auto drawing = ReadDrawing(folder / "f.dxf");
+    EXPECT_EQ(c.units, drawing->Units);
+    EXPECT_EQ(-1, drawing->get_min_extent().x);
+    EXPECT_EQ(200, drawing->get_max_extent().y);
+    EXPECT_EQ(AutoCADVersion::ACAD2000, drawing->get_acad_ver());
+    EXPECT_EQ(1u, Describe(*drawing).size());
+    EXPECT_THAT(boxes.boxes, ElementsAre());
+  }
+}
+
 // One rule for what stands in the map for a character Windows-1251 lacks.
 TEST(DxfTextCodec, SubstitutesForCharactersTheCodePageLacks) {
   const std::pair<std::string, std::string> cases[] = {{"Ø 20 × 30 m² ∅", "O 20 x 30 m2 O"},

@@ -1,8 +1,12 @@
 // The 3D toolkit: the row-vector order of the matrices, the combination rule and the number forms.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "drawlink/dxf_utils.h"
 #include "drawlink/tests/expect_point.h"
@@ -128,6 +132,49 @@ TEST(DxfNumbers, FloatOutTable) {
   };
   for (const Case& c : cases) EXPECT_EQ(float_out(c.value), c.text) << c.value;
   EXPECT_EQ(Point3DToStr({1, 2.5, -3}), "(1.000, 2.500, -3.000)");
+}
+
+// Below the limit of its 15 digits float_out writes what to_chars writes with 3 decimals, rounded
+// from the exact binary value, halves to even, a zero without its sign: at the halves, on either
+// side of them, and over many values of every size.
+TEST(DxfNumbers, FloatOutRoundsAsToChars) {
+  const auto reference = [](double d) {
+    char text[kFloatOutRoom];
+    std::string s(text, std::to_chars(text, text + sizeof text, d, std::chars_format::fixed, 3).ptr);
+    return s == "-0.000" ? std::string("0.000") : s;
+  };
+  std::vector<double> values = {0.0625,
+                                -0.0625,
+                                0.1875,
+                                1.0625,
+                                2.5,
+                                0.0005,
+                                -0.0005,
+                                0.0015,
+                                1e12 - 0.0625,
+                                999999999999.9995,
+                                -999999999999.9995,
+                                4503599627.3704961,
+                                -0.0,
+                                1e-300,
+                                123.4565};
+  for (const double half : {0.0005, 0.0625, 1.0005, 2.0015, 8500000.1235, 4567.8905}) {
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(std::nextafter(half, 1e300));
+    values.push_back(-std::nextafter(half, 1e300));
+  }
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const double magnitude = std::pow(10.0, std::uniform_real_distribution<double>(-5, 12)(random));
+    values.push_back((random() % 2 ? 1 : -1) * std::uniform_real_distribution<double>(0, magnitude)(random));
+    // Values of whole thousandths and their halves, as coordinates often are.
+    const auto thousandths = static_cast<double>(random() % 100000000000);
+    values.push_back((thousandths + (random() % 2 ? 0.5 : 0)) / 1000);
+  }
+  int differing = 0;
+  for (const double d : values)
+    if (float_out(d) != reference(d) && ++differing <= 10) ADD_FAILURE() << std::hexfloat << d << ": " << float_out(d);
+  EXPECT_EQ(0, differing);
 }
 
 TEST(DxfNumbers, DefaultRealTextTable) {

@@ -8,7 +8,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "drawlink/dxf_import.h"
@@ -20,6 +23,7 @@
 #include "layerstore/primitive_pg.h"
 #include "layerstore/tests/map_fixture.h"
 #include "layerstore/user_objects.h"
+#include "platform/docx/tests/independent_reader.h"
 #include "platform/docx/tests/scratch_folder.h"
 #include "shapecore/polygon_former.h"
 #include "shapecore/tests/voronoi_partition.h"
@@ -48,7 +52,8 @@ struct NodeCounts {
   int two = 0, more = 0, chains = 0;
 };
 
-class PartitionImportTest : public map_test::MapFixture, public ::testing::WithParamInterface<Scale> {
+// Two layers of the plane, one for each way of an import.
+class PartitionLayers : public map_test::MapFixture {
 protected:
   void SetUp() override {
     MapFixture::SetUp();
@@ -62,16 +67,18 @@ protected:
     }
   }
 
-  void Import(const std::string& file, int lid, bool noded) {
+  DXF_ImportCounts Import(const std::string& file, int lid, bool noded, bool crossing, bool scaled = true) {
     TDXFParser parser(file, nullptr, nullptr, DXF_Notices{});
     parser.FillTree(nullptr, nullptr);
     TDXFImportExport import(map_.get(), nullptr);
     import.DefaultLID = lid;
     import.DefaultChainIndex = 1;
-    import.IntersectLines = GetParam().Crossing;
+    import.IntersectLines = crossing;
     import.NodeInMemory = noded;
+    import.ScaleToMetres = scaled;
     const DXF_ImportCounts counts = import.Import(parser);
     EXPECT_EQ(0, counts.refused) << testing::PrintToString(import.Report());
+    return counts;
   }
 
   NodeCounts Nodes(int lid) {
@@ -84,38 +91,53 @@ protected:
     return counts;
   }
 
-  // A marker in every cell, formed and nested as the map view's commands do it.
-  void ExpectCellsFormed(int lid, const voronoi_partition::Partition& partition) {
+  // A marker in every cell, and at each of `more`, formed and nested as the map view's commands do
+  // it; the areas of the polygons of `more`, in their order.
+  std::vector<double> ExpectCellsFormed(int lid, const voronoi_partition::Partition& partition,
+                                        const std::vector<TUPoint>& more = {}) {
     TLayer& layer = *map_->GetLayer(lid);
     layer.BeginRedaction(TLayer::WindToQuad(kPlane), "");
     TPrimitivePG* pg = layer.Get_PG();
+    std::vector<TUPoint> inside;
+    for (const voronoi_partition::Cell& cell : partition.Cells) inside.push_back(cell.Inside);
+    inside.insert(inside.end(), more.begin(), more.end());
     std::vector<int> markers;
-    for (const voronoi_partition::Cell& cell : partition.Cells) {
+    for (const TUPoint& at : inside) {
       pg->InsertRecord();
-      pg->Set_Pos(cell.Inside);
+      pg->Set_Pos(at);
       pg->Set_PGType(0);
-      pg->Set_Window({cell.Inside.x, cell.Inside.y, cell.Inside.x, cell.Inside.y});
+      pg->Set_Window({at.x, at.y, at.x, at.y});
       markers.push_back(pg->Get_Info());
       pg->PostRecord(true, true);
     }
     CPolygonFormer former(nullptr, nullptr);
     std::vector<std::string> reasons;
     former.SetPolygonRefused([&](int, const std::string& reason) { reasons.push_back(reason); });
-    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(pg, kPlane));
-    ASSERT_EQ(CPolygonFormer::kDone, former.SetSurroundingPolygons(pg, kPlane));
+    std::vector<double> areas;
+    EXPECT_EQ(CPolygonFormer::kDone, former.FormPolygons(pg, kPlane));
+    EXPECT_EQ(CPolygonFormer::kDone, former.SetSurroundingPolygons(pg, kPlane));
     EXPECT_EQ(std::vector<std::string>{}, reasons);
     for (std::size_t c = 0; c < markers.size(); ++c) {
-      const voronoi_partition::Cell& cell = partition.Cells[c];
-      SCOPED_TRACE(testing::Message() << "cell " << c << " at " << std::fixed << cell.Inside.x << ", "
-                                      << cell.Inside.y);
-      ASSERT_TRUE(pg->FindRecord(markers[c]));
+      SCOPED_TRACE(testing::Message() << "marker " << c << " at " << std::fixed << inside[c].x << ", " << inside[c].y);
+      EXPECT_TRUE(pg->FindRecord(markers[c]));
       EXPECT_TRUE(pg->Get_IsFormed());
-      voronoi_partition::ExpectArea(cell, pg->Get_Area());
+      if (c < partition.Cells.size())
+        voronoi_partition::ExpectArea(partition.Cells[c], pg->Get_Area());
+      else
+        areas.push_back(pg->Get_Area());
     }
     layer.ApplyRedaction();
+    return areas;
   }
 
   const ScratchFolder scratch_{};
+};
+
+class PartitionImportTest : public PartitionLayers, public ::testing::WithParamInterface<Scale> {
+protected:
+  void Import(const std::string& file, int lid, bool noded) {
+    PartitionLayers::Import(file, lid, noded, GetParam().Crossing);
+  }
 };
 
 TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
@@ -147,6 +169,96 @@ INSTANTIATE_TEST_SUITE_P(Scales, PartitionImportTest,
                                            Scale{"kilometres", 20000, 30, false},
                                            Scale{"kilometres_crossing", 20000, 30, true}),
                          voronoi_partition::NameOf);
+
+// A drawing as ezdxf writes it in the unit its header names ($INSUNITS).
+struct Unit {
+  const char* Name;
+  int Code;
+  double Metres;
+};
+void PrintTo(const Unit& u, std::ostream* out) { *out << u.Name; }
+
+class UnitImportTest : public PartitionLayers, public ::testing::WithParamInterface<Unit> {
+protected:
+  // The partition and a circle of 5 m beside it, in metres, written in the unit.
+  std::string Write(const voronoi_partition::Partition& partition, const Unit& unit, const std::string& name) {
+    std::ostringstream shapes;
+    shapes.precision(17);
+    shapes << unit.Code << " " << unit.Metres << "\n";
+    for (const voronoi_partition::Cell& cell : partition.Cells) {
+      shapes << "R";
+      // Closed by its flag: the last point, the first again, is left out.
+      for (std::size_t i = 0; i + 1 < cell.Ring.size(); ++i) shapes << " " << cell.Ring[i].x << " " << cell.Ring[i].y;
+      shapes << "\n";
+    }
+    shapes << "C " << kCircle.x << " " << kCircle.y << " " << kRadius << "\n";
+    const auto source = scratch_ / (name + ".txt");
+    WriteBytes(source, shapes.str());
+    const std::vector<std::string> out = runReader(UNIT_DRAWING_SCRIPT, source);
+    return out.empty() ? std::string() : out.back();
+  }
+
+  static constexpr TUPoint kCircle{900, 900};
+  static constexpr double kRadius = 5;
+};
+
+// Every unit gives the parcels of the drawing in metres: each cell one polygon of GEOS's area, the
+// circle laid out in the import's segments of metres, as many nodes and chains.
+TEST_P(UnitImportTest, TheDrawingInItsUnitGivesTheParcelsOfTheDrawingInMetres) {
+  const Unit& unit = GetParam();
+  const voronoi_partition::Partition partition = voronoi_partition::Make(Scale{"", 100, 20, false}, {1000, 1000});
+  SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
+  const std::string metres = Write(partition, {"metres", 6, 1}, "metres"), other = Write(partition, unit, "other");
+  ASSERT_FALSE(metres.empty());
+  ASSERT_FALSE(other.empty());
+  const BoxLog boxes;
+  const DXF_ImportCounts inMetres = Import(metres, kByEngine, true, false);
+  const DXF_ImportCounts inUnit = Import(other, kNoded, true, false);
+  EXPECT_EQ(inMetres.made, inUnit.made);
+  for (const auto& [a, b] : {std::pair{inMetres.drawn.XMin, inUnit.drawn.XMin},
+                             {inMetres.drawn.YMin, inUnit.drawn.YMin},
+                             {inMetres.drawn.XMax, inUnit.drawn.XMax},
+                             {inMetres.drawn.YMax, inUnit.drawn.YMax}})
+    EXPECT_NEAR(a, b, 1e-6);
+  const NodeCounts nodesInMetres = Nodes(kByEngine), nodesInUnit = Nodes(kNoded);
+  EXPECT_EQ(nodesInMetres.two, nodesInUnit.two);
+  EXPECT_EQ(nodesInMetres.more, nodesInUnit.more);
+  EXPECT_EQ(nodesInMetres.chains, nodesInUnit.chains);
+  const std::vector<double> circleInMetres = ExpectCellsFormed(kByEngine, partition, {kCircle});
+  const std::vector<double> circleInUnit = ExpectCellsFormed(kNoded, partition, {kCircle});
+  ASSERT_EQ(1u, circleInMetres.size());
+  ASSERT_EQ(1u, circleInUnit.size());
+  // The polygon of pieces of 0.5 m, a little less than the circle.
+  const double round = std::numbers::pi * kRadius * kRadius;
+  EXPECT_NEAR(round, circleInMetres[0], 0.01 * round);
+  EXPECT_NEAR(circleInMetres[0], circleInUnit[0], 1e-9 * round);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, UnitImportTest,
+                         ::testing::Values(Unit{"millimetres", 4, 0.001}, Unit{"centimetres", 5, 0.01},
+                                           Unit{"kilometres", 7, 1000}, Unit{"inches", 1, 0.0254},
+                                           Unit{"survey_feet", 21, 1200.0 / 3937}, Unit{"none", 0, 1},
+                                           Unit{"metres", 6, 1}),
+                         [](const ::testing::TestParamInfo<Unit>& info) { return std::string(info.param.Name); });
+
+// Taken as it is, a drawing in millimetres lies where its numbers say, a thousand times larger.
+TEST_F(PartitionLayers, ADrawingTakenAsItIsKeepsItsNumbers) {
+  const std::string file = (scratch_ / "mm.dxf").string();
+  WriteBytes(file,
+             "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+             "0\nLINE\n8\nL\n10\n1000\n20\n2000\n11\n4000\n21\n6000\n0\nENDSEC\n0\nEOF\n");
+  const BoxLog boxes;
+  for (const auto& [scaled, lid, box] : {std::tuple{true, kNoded, TUWindow{1, 2, 4, 6}},
+                                         std::tuple{false, kByEngine, TUWindow{1000, 2000, 4000, 6000}}}) {
+    SCOPED_TRACE(scaled ? "scaled" : "as it is");
+    const DXF_ImportCounts counts = Import(file, lid, true, false, scaled);
+    EXPECT_EQ(1, counts.made);
+    EXPECT_DOUBLE_EQ(box.XMin, counts.drawn.XMin);
+    EXPECT_DOUBLE_EQ(box.YMin, counts.drawn.YMin);
+    EXPECT_DOUBLE_EQ(box.XMax, counts.drawn.XMax);
+    EXPECT_DOUBLE_EQ(box.YMax, counts.drawn.YMax);
+  }
+}
 
 }  // namespace partition_import_test
 }  // namespace drawlink

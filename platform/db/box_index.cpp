@@ -147,17 +147,18 @@ std::vector<std::string> createBoxIndexSql(std::string_view table, const std::ve
   return sql;
 }
 
-std::string refillBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index) {
-  const std::string tree = quoted(boxIndexName(table));
+std::string boxEntriesSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index) {
   const std::string source = quoted(table);
   if (index.keyPosition < 0)
-    return "INSERT OR REPLACE INTO " + tree + " SELECT rowid, " + rowEdgesSql(fields, index.positions, "") + " FROM " +
-           source + " WHERE rowid > ?1";
+    return "SELECT rowid, " + rowEdgesSql(fields, index.positions, "") + " FROM " + source + " WHERE rowid > ?1";
   // A key of a new row may have older rows too: its union is counted again over all of them.
   const std::string key = quoted(fields[static_cast<std::size_t>(index.keyPosition)].name);
-  return "INSERT OR REPLACE INTO " + tree + " " +
-         keyUnionsSql(source, fields, index.positions, index.keyPosition,
+  return keyUnionsSql(source, fields, index.positions, index.keyPosition,
                       key + " IN (SELECT " + key + " FROM " + source + " WHERE rowid > ?1)");
+}
+
+std::string refillBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index) {
+  return "INSERT OR REPLACE INTO " + quoted(boxIndexName(table)) + " " + boxEntriesSql(table, fields, index);
 }
 
 namespace {

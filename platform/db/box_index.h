@@ -47,9 +47,12 @@ std::vector<std::string> createBoxIndexSql(std::string_view table, const std::ve
 // The statement that brings the box index of `table` up to date with its rows whose row id is
 // above its one value, inserted while the connection's triggers were off.
 std::string refillBoxIndexSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index);
+// The entries that statement writes, as rows of the tree (its id, then xMin, xMax, yMin, yMax).
+std::string boxEntriesSql(std::string_view table, const std::vector<FieldDef>& fields, const BoxIndexInfo& index);
 
 // A run of inserts into the named tables whose box indexes are kept at its end, one statement a
-// table, and not by their triggers row by row, which cost several times the rows themselves: the
+// table (an empty tree is built whole, packed, node by node), and not by their triggers row by
+// row, which cost several times the rows themselves: the
 // connection's triggers are off in between. Only where every trigger of the file keeps a box index;
 // otherwise, or while the triggers are off already, the scope does nothing. Between the two the
 // caller only inserts, into those tables alone, and no search through their trees is to find the

@@ -6,8 +6,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <random>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "box_index_checks.h"
 #include "db_fixture.h"
@@ -349,6 +353,58 @@ TEST_P(BoxIndexTest, ARunOfInsertsKeepsTheBoxIndexAtItsEnd) {
   db::Query logged(db_, "SELECT COUNT(*) FROM Log");
   logged.open();
   EXPECT_EQ(logged.field(0).asInt(), 1);
+}
+
+// A run into a table whose tree is empty: the tree built at its end is a sound R*Tree of every row
+// (corners in either order, null, both ends of the integers, negative, one point), every search
+// finds what the rows' own test finds, and the triggers go on keeping it through every write.
+TEST_P(BoxIndexTest, AnEmptyTreeIsBuiltWholeAtTheEndOfARun) {
+  const auto sound = [&] {
+    db::Query check(db_, "SELECT rtreecheck('CH$s$Box')");
+    check.open();
+    return check.field(0).asString();
+  };
+  std::mt19937 random(11);
+  const auto coordinate = [&](int spread) { return static_cast<int>(random() % (2 * spread)) - spread; };
+  Table t(db_, "CH");
+  t.open();
+  db_->begin();
+  {
+    db::DeferredBoxUpkeep boxes(db_->connection(), {"CH"});
+    EXPECT_TRUE(boxes.deferred());
+    addRow(t, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 1, 0, "everything"});
+    addRow(t, {Value(), 7, 9, Value(), 2, 0, "null"});
+    addRow(t, {40, 40, 40, 40, 3, 0, "point"});
+    for (int i = 4; i <= 6000; ++i) {
+      const int x = coordinate(100000), y = coordinate(100000), w = coordinate(300), h = coordinate(300);
+      // Versions of some keys, each with a rectangle of its own.
+      addRow(t, {x, y, x + w, y + h, i % 7 == 0 ? i - 1 : i, i % 7 == 0 ? 1 : 0, "r" + std::to_string(i)});
+    }
+    boxes.finish();
+  }
+  db_->commit();
+  EXPECT_EQ("ok", sound());
+  EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
+  std::vector<Box> boxes{{-5, -5, 5, 5}, {40, 40, 40, 40}, {8, 0, 8, 0}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}};
+  for (int i = 0; i < 40; ++i) {
+    const int x = coordinate(100000), y = coordinate(100000);
+    boxes.push_back({x, y, x + static_cast<int>(random() % 5000), y + static_cast<int>(random() % 5000)});
+  }
+  const auto searched = [&] {
+    for (const Box& b : boxes)
+      EXPECT_EQ(inBox(INT32_MIN, INT32_MAX, b), expected(t, INT32_MIN, INT32_MAX, b)) << b.xMin;
+  };
+  searched();
+  // Writes after it go through the triggers into the built tree.
+  db_->begin();
+  db::Query(db_, "UPDATE CH SET XMin = XMin + 37, YMax = YMax - 11 WHERE Info % 5 = 0").exec();
+  db::Query(db_, "DELETE FROM CH WHERE Info % 11 = 0").exec();
+  for (int i = 0; i < 500; ++i)
+    addRow(t, {coordinate(50), coordinate(50), coordinate(50), coordinate(50), 7000 + i, 0, "n"});
+  db_->commit();
+  EXPECT_EQ("ok", sound());
+  EXPECT_EQ(0, db_test::BoxIndexMismatches(folder_.string(), "CH"));
+  searched();
 }
 
 TEST_P(BoxIndexTest, TheBoxIndexIsNoTableNorIndexOfItsOwn) {
