@@ -69,8 +69,23 @@ void CSelectedPrims::Remove(const THilightPrimInfo& record) {
 
 void CSelectedPrims::Clear() {
   set_.clear();
+  mark_.reset();
   Redraw();
   Changed();
+}
+
+void CSelectedPrims::Mark(const THilightPrimInfo& record, std::int32_t color) {
+  record.GetInfo();
+  THilightPrimInfo entry = record;
+  entry.Color = color;
+  if (mark_ && *mark_ == entry && mark_->Color == color) return;
+  mark_ = entry;
+  Redraw();
+}
+
+const THilightPrimInfo* CSelectedPrims::Drawn(const THilightPrimInfo& record) const {
+  if (const THilightPrimInfo* selected = Find(record)) return selected;
+  return mark_ && *mark_ == record ? &*mark_ : nullptr;
 }
 
 bool CSelectedPrims::IsSelected(const THilightPrimInfo& record) const {

@@ -1,10 +1,12 @@
 // The selection of a map view: the primitives selected or highlighted in it, each with the colour
-// it is drawn in. The view owns it and is told to repaint and to show the new count; the drawing,
-// the export of selected objects and the group edits read it.
+// it is drawn in, and the one primitive marked to show where it is. The view owns it and is told to
+// repaint and to show the new count; the drawing, the export of selected objects and the group
+// edits read it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 #include "shapecore/prim_info.h"
@@ -72,8 +74,15 @@ public:
   // already in that colour, it changes nothing and tells nobody.
   void Add(const THilightPrimInfo& record, std::int32_t color, bool keep);
   void Remove(const THilightPrimInfo& record);
-  // Empties the selection; the view is repainted whatever bAutoRedraw says.
+  // Empties the selection and drops the mark; the view is repainted whatever bAutoRedraw says.
   void Clear();
+  // Shows where a primitive is, in place of the one marked before: it is drawn in the colour as if
+  // selected, yet no part of the selection (not counted, not iterated, not acted on).
+  void Mark(const THilightPrimInfo& record, std::int32_t color);
+  const std::optional<THilightPrimInfo>& Marked() const { return mark_; }
+  // The entry the primitive is drawn with: selected, else marked; null when neither.
+  const THilightPrimInfo* Drawn(const THilightPrimInfo& record) const;
+  bool NothingDrawn() const { return set_.empty() && !mark_; }
   bool IsSelected(const THilightPrimInfo& record) const;
   void Redraw();
 
@@ -93,4 +102,5 @@ private:
 
   ISelectionOwner* owner_;
   Set set_;
+  std::optional<THilightPrimInfo> mark_;
 };

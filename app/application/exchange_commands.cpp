@@ -108,14 +108,15 @@ void TMainWnd::ReopenViews(const std::vector<KeptView>& views) {
     auto* window = dynamic_cast<QWidget*>(view);
     auto* child = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
     if (!child) continue;
+    // The record first: a window sizes itself to the page it shows, the user's place is the last word.
     // A window the user never gave a size of its own keeps the one it came up with.
+    if (open.record) view->ShowRecordAgain(*open.record);
     if (open.maximised) {
       child->showMaximized();
     } else {
       child->showNormal();
       if (!open.geometry.isEmpty()) child->setGeometry(open.geometry);
     }
-    if (open.record) view->ShowRecordAgain(*open.record);
     if (open.active) active = child;
   }
   if (active) mdiArea_->setActiveSubWindow(active);
@@ -141,6 +142,15 @@ void TMainWnd::Import(int mode) {
   for (CDocViewBase* view : std::vector<CDocViewBase*>(documents_.Views))
     if (view->ViewKind == CDocViewBase::kMapView)
       if (auto* commands = dynamic_cast<MapViewCommands*>(view)) commands->ShowWholeMap();
+}
+
+void TMainWnd::BatchImport() {
+  const std::string folder = documents_.IsDocumentOpen() ? Document->Path : std::string();
+  const std::vector<KeptView> open = OpenViews();
+  windows_.Open(Windows::kBatchImport, static_cast<QWidget*>(this), documents_);
+  // A map the batch could not close is open still, with its windows.
+  if (folder.empty() || documents_.IsDocumentOpen() || !OpenMapDocument(folder)) return;
+  ReopenViews(open);
 }
 
 void TMainWnd::Export() {

@@ -57,7 +57,6 @@ void TMainWnd::ConnectCommands() {
 
   const std::pair<const char*, const Windows::CommandSlot*> windowCommands[] = {
       {"acDXFImport", &Windows::kDxfImport},
-      {"acBatchImport", &Windows::kBatchImport},
       {"acDXFExport", &Windows::kDxfExport},
       {"acSpravki", &Windows::kRegisterQueries},
   };
@@ -79,6 +78,7 @@ void TMainWnd::ConnectCommands() {
   connect(Action("acNewSDView"), &QAction::triggered, this, run([this] { NewSDView(); }));
   connect(Action("acImport"), &QAction::triggered, this, run([this] { Import(Windows::kImportIntoMap); }));
   connect(Action("acImportNewMap"), &QAction::triggered, this, run([this] { Import(Windows::kImportNewMap); }));
+  connect(Action("acBatchImport"), &QAction::triggered, this, run([this] { BatchImport(); }));
   connect(Action("acExport"), &QAction::triggered, this, run([this] { Export(); }));
   connect(Action("acPrintMap"), &QAction::triggered, this, run([this] { PrintMap(); }));
   const char* reports[] = {"acRepSkicaImot", "acRepSkicaSgrada", "acRepRepKarnet"};
@@ -117,12 +117,17 @@ void TMainWnd::RunWhenDrawn(const std::function<void()>& command) {
 bool TMainWnd::OpenMap(const std::string& folder) {
   if (!documents_.CloseDocument(false)) return false;
   QCoreApplication::processEvents();
+  if (!OpenMapDocument(folder)) return false;
+  OpenNewMapView();
+  return true;
+}
+
+bool TMainWnd::OpenMapDocument(const std::string& folder) {
   try {
     WaitCursor hourglass;
     CMapDocument* document = documents_.NewDocument();
     document->Open(folder);
     SetDocument(document, true);
-    OpenNewMapView();
   } catch (const std::exception& e) {
     documents_.CloseDocument(true);
     ShowErrorBox(e, kSeverityError);

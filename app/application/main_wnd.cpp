@@ -293,14 +293,21 @@ void TMainWnd::BuildToolbars() {
   viewsToolbar_->setFloatable(false);
   viewItems_ = new QActionGroup(this);
   viewItems_->setExclusive(true);
+  // The bottom row, where the map view's help bar joins, is kept the same way: with one line of help
+  // or two, or no map view active, the work area keeps its height and a maximised view its size.
   const int rowHeight = layer->sizeHint().height();
-  for (const char* name : {"TBToolWindow1", "TBToolWindow2"}) {
-    addToolBarBreak();
+  const auto reserveRow = [&](const char* name) {
     QToolBar* empty = addToolbar(name, "", 0);
     empty->setFloatable(false);
     empty->setMovable(false);
     empty->setMinimumHeight(rowHeight);
+    return empty;
+  };
+  for (const char* name : {"TBToolWindow1", "TBToolWindow2"}) {
+    addToolBarBreak();
+    reserveRow(name);
   }
+  addToolBar(Qt::BottomToolBarArea, reserveRow("TBToolWindowBottom"));
 }
 
 void TMainWnd::BuildStatusBar() {

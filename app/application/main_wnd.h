@@ -90,6 +90,8 @@ public:
   // Closes the open map (the user may refuse) and opens the one in the folder; false when it was
   // refused or failed (the failure was shown and no map is open).
   bool OpenMap(const std::string& folder);
+  // The map of the folder opened with no window on it; false when it failed (the failure was shown).
+  bool OpenMapDocument(const std::string& folder);
   // A new map view of the document, placed and announced; null when map views are not built yet
   // (the status text says so).
   CDocViewBase* OpenNewMapView() override;
@@ -216,6 +218,8 @@ private:
   void EditBundles(bool print);
   void NewSDView();
   void Import(int mode);
+  // Every map of the batch is made and closed in turn: the user's map and its windows come back after.
+  void BatchImport();
   // A child window the user had open, as an import that reopens the map finds it.
   struct KeptView {
     int kind = 0;

@@ -287,10 +287,12 @@ TEST_F(ImportWithViews, ANewMapFromAFileWhileTheViewDrawsClosesTheMapAndMakesThe
 
 // "Пакетен импорт..." with "Въвеждане" pressed among the events the map's view lets through while it
 // draws: the whole batch comes while the view is still in its paint. The batch closes the map all the
-// same, its view going once the paint unwound, and every file gets its map, closed again.
-TEST_F(ImportWithViews, ABatchImportWhileTheViewDrawsClosesTheMapAndImportsEveryFile) {
+// same, its view going once the paint unwound, and every file gets its map, closed again; then the
+// user's map is open again with the windows the user had open.
+TEST_F(ImportWithViews, ABatchImportWhileTheViewDrawsClosesTheMapImportsEveryFileAndOpensTheMapAgain) {
   CMapDocument& map = FreshMap(true);
   LinesToDraw(map);
+  const std::string folder = map.Path;
   const std::filesystem::path batch = dir_ / "batch";
   std::filesystem::create_directories(batch);
   for (const char* name : {"a.cad", "b.cad"}) cad4_contour_map::Write((batch / name).string(), kParcels);
@@ -308,9 +310,12 @@ TEST_F(ImportWithViews, ABatchImportWhileTheViewDrawsClosesTheMapAndImportsEvery
   EXPECT_EQ(Errors(), std::vector<std::string>{});
   ASSERT_FALSE(boxes_.empty());
   EXPECT_EQ(boxes_.back().text, "2 файлове импортирани успешно при пакетният импорт.");
-  EXPECT_FALSE(manager_->IsDocumentOpen());
-  EXPECT_TRUE(manager_->Views.empty());
   EXPECT_TRUE(drawing.isNull()) << "the view of the map closed is gone once its paint unwound";
+  ASSERT_TRUE(manager_->IsDocumentOpen());
+  EXPECT_EQ(manager_->Document->Path, folder);
+  std::vector<int> kinds;
+  for (CDocViewBase* view : manager_->Views) kinds.push_back(view->ViewKind);
+  EXPECT_EQ(kinds, (std::vector<int>{CDocViewBase::kMapView, CDocViewBase::kCadastreView}));
   int imported = 0;
   for (const auto& entry : std::filesystem::directory_iterator(config_->MapsRootPath)) {
     if (!std::filesystem::exists(entry.path() / "Import.log")) continue;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,12 +17,16 @@
 #include <QToolBar>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/import/tests/cad4_contour_map.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
+#include "app/gui/import/packet_import_dlg.h"
 #include "app/gui/import/tests/import_driver.h"
 #include "app/gui/semantic/cadastre/imot_sd_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/semantic_data_view_wnd.h"
@@ -30,7 +35,11 @@
 #include "app/gui/views/view_windows.h"
 #include "formkit/tests/events_quiet.h"
 #include "formkit/tests/message_box_answer.h"
+#include "layerstore/find.h"
+#include "layerstore/layer.h"
+#include "layerstore/prim_kind.h"
 #include "screen_sizes_fixture.h"
+#include "shapecore/selected_prims.h"
 #include "utils/message_box_window.h"
 #include "view_clicks.h"
 #include "viewkit/panel_wst.h"
@@ -105,6 +114,18 @@ protected:
   }
 };
 
+// The sheet's property is the polygon marked in the view, drawn as if selected.
+void ExpectMarked(TMapViewWnd& view, int parcel) {
+  const std::optional<THilightPrimInfo>& marked = view.Selection().Marked();
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(marked->Kind, prim_kind::Polygon);
+  const TUPoint centre = vw::Centre(FindPrimitiveByInfo(*marked, view.Document->Map)->Get_Window());
+  // Parcels stand a metre apart at most.
+  EXPECT_NEAR(centre.x, cad4_contour_map::Left(parcel) + cad4_contour_map::kSide / 2, 1);
+  EXPECT_NEAR(centre.y, cad4_contour_map::Bottom(parcel) + cad4_contour_map::kSide / 2, 1);
+  EXPECT_NE(view.Selection().Drawn(*marked), nullptr);
+}
+
 // The view shows the map at the same scale from the same top left corner: the work area's height
 // follows the help bar of the active map view, the map under the pointer stays where it was.
 void ExpectSameView(const TBaseMapViewWnd& view, const TUWindow& wanted, double scale) {
@@ -133,17 +154,123 @@ TEST_P(SteadyView, AParcelsSheetOpenedFromTheMapLeavesTheMaximisedViewUntilShowI
   EXPECT_TRUE(Frame(view)->isMaximized());
   ExpectSameView(*view, before, scale);
   EXPECT_EQ(Area()->activeSubWindow(), Frame(cadastre)) << "the sheet is where the user works";
-  EXPECT_FALSE(view->Selection().Empty()) << "the parcel is marked where the view stands";
+  ExpectMarked(*view, parcel);
+  const QSize viewSize = Frame(view)->size();
 
-  // "Покажи..." brings the parcel into the view.
+  // "Покажи..." brings the parcel into the middle of the view, which stays maximised.
   auto* show = sheet->GetPageControl()->findChild<QPushButton*>("LocateBtn");
   ASSERT_NE(show, nullptr);
   QTest::mouseClick(show, Qt::LeftButton);
   widget_test::RunUntilQuiet();
+  EXPECT_TRUE(Frame(view)->isMaximized());
+  EXPECT_EQ(Frame(view)->size(), viewSize);
   const TUWindow shown = view->ViewWindow();
   const double x = cad4_contour_map::Left(parcel), y = cad4_contour_map::Bottom(parcel);
   EXPECT_TRUE(vw::Inside({x, y, x + cad4_contour_map::kSide, y + cad4_contour_map::kSide}, shown));
   EXPECT_LT(vw::Width(shown), vw::Width(before)) << "zoomed onto the parcel";
+  const TUPoint middle{x + cad4_contour_map::kSide / 2, y + cad4_contour_map::kSide / 2};
+  TDPoint at{};
+  view->Panel->WorldToDevicePnts(&middle, 1, &at);
+  const QRect panel = view->Panel->Get_ClientRect();
+  EXPECT_NEAR(at.X, panel.x() + panel.width() / 2.0, 1);
+  EXPECT_NEAR(at.Y, panel.y() + panel.height() / 2.0, 1);
+  ExpectMarked(*view, parcel);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// A sheet marks its property on the map to show where it is; the selection stays the user's: its
+// count in the status bar, and what the commands on the selected objects take.
+TEST_P(SteadyView, ASheetsMarkOnTheMapIsNoSelection) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(OpenRegisterBesideTheView(), nullptr);
+  TPrimitive* chains = manager_->Document->Map.GetLayer(kCadastreLid)->Get_CH();
+  TFind find;
+  ASSERT_TRUE(find.FindFirst(chains, {-1e7, -1e7, 1e7, 1e7}, 0, nullptr));
+  const int chain = chains->Get_Info();
+  const struct {
+    const char* what;
+    std::vector<THilightPrimInfo> selected;
+  } cases[] = {
+      {"nothing selected", {}},
+      {"a line selected", {THilightPrimInfo(kCadastreLid, prim_kind::Chain, chain)}},
+  };
+  int parcel = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->ClearSelection();
+    for (const THilightPrimInfo& entry : c.selected) view->Selection().Add(entry, selection_color::kHighlight, true);
+    widget_test::RunUntilQuiet();
+    PickParcelOnTheMap(++parcel);
+    ASSERT_NE(Sheet(), nullptr);
+    ASSERT_EQ(Sheet()->ImotId(), ParcelId(parcel));
+    // "Покажи..." marks it the same way.
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(shown ? "shown" : "opened");
+      if (shown) {
+        QTest::mouseClick(Sheet()->GetPageControl()->findChild<QPushButton*>("LocateBtn"), Qt::LeftButton);
+        widget_test::RunUntilQuiet();
+      }
+      ExpectMarked(*view, parcel);
+      std::vector<THilightPrimInfo> selected(view->Selection().begin(), view->Selection().end());
+      EXPECT_EQ(selected, c.selected);
+      const auto* count = window_->findChild<QLabel*>("StatusPanel3");
+      ASSERT_NE(count, nullptr);
+      EXPECT_EQ(count->isVisible(), !c.selected.empty());
+      if (!c.selected.empty()) EXPECT_EQ(count->text().toStdString(), "Избрани: " + std::to_string(c.selected.size()));
+    }
+  }
+  // The user clears the selection: the mark goes with it.
+  view->ClearSelection();
+  EXPECT_FALSE(view->Selection().Marked());
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The work area keeps its place and size, and a maximised view its size, whichever window is active,
+// and the register window stands whole in it on whichever page.
+TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Frame(view)->isMaximized());
+  const QRect area = Area()->geometry();
+  const QSize viewSize = Frame(view)->size();
+  TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
+  ASSERT_NE(cadastre, nullptr);
+  const auto expectSteady = [&](const char* active) {
+    SCOPED_TRACE(active);
+    EXPECT_EQ(Area()->geometry(), area);
+    EXPECT_TRUE(Frame(view)->isMaximized());
+    EXPECT_EQ(Frame(view)->size(), viewSize);
+  };
+  expectSteady("the view");
+  const QRect room = Area()->viewport()->rect();
+  EXPECT_TRUE(room.contains(Frame(cadastre)->geometry())) << "as it opens";
+  for (int page = 0; page < cadastre->Pages->count(); ++page) {
+    SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
+    cadastre->Activate();
+    cadastre->Pages->setTabVisible(page, true);
+    cadastre->Pages->setCurrentIndex(page);
+    widget_test::RunUntilQuiet();
+    expectSteady("the register window");
+    EXPECT_TRUE(room.contains(Frame(cadastre)->geometry()))
+        << Frame(cadastre)->geometry().height() << " px high in " << room.height();
+    QWidget* shown = cadastre->Pages->currentWidget();
+    EXPECT_TRUE(shown->isVisible());
+    // Its controls are all there to reach: the window scrolls what it cannot show.
+    for (const bool maximised : {false, true, false}) {
+      Frame(cadastre)->setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+      widget_test::RunUntilQuiet();
+      EXPECT_GE(shown->height(), shown->minimumSizeHint().height());
+      for (QWidget* control : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible())
+          EXPECT_TRUE(shown->rect().contains(control->geometry()))
+              << control->objectName().toStdString() << (maximised ? " maximised" : " normal") << " page "
+              << shown->width() << "x" << shown->height() << " control right " << control->geometry().right();
+    }
+    view->Activate();
+    widget_test::RunUntilQuiet();
+    expectSteady("the view again");
+  }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
@@ -237,38 +364,70 @@ TEST_P(SteadyView, TheScaleBoxReadsTheScaleTheMapIsShownAt) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-TEST_P(SteadyView, AnImportIntoTheMapOpensAgainTheWindowsTheUserHadOpen) {
-  TMapViewWnd* view = View();
-  ASSERT_NE(view, nullptr);
-  TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
-  ASSERT_NE(cadastre, nullptr);
-  const std::int32_t parcel = ParcelId(4);
-  cadastre->ShowImot(parcel);
-  widget_test::RunUntilQuiet();
-  ASSERT_EQ(Sheet()->ImotId(), parcel);
-  const QRect sheetPlace = Frame(cadastre)->geometry();
-  ASSERT_TRUE(cadastre->IsActive());
-
+// "Импорт..." reopens the map it writes; a batch import closes the map to make one of its own for
+// each file. Either way the user finds the map and the windows as they were.
+TEST_P(SteadyView, AnImportOpensAgainTheMapAndTheWindowsTheUserHadOpen) {
   const std::string file = (dir_ / "more.cad").string();
   cad4_contour_map::Write(file, kParcels + 3);
-  {
-    ImportDriver driver(file);
-    Act("acImport")->trigger();
+  const std::filesystem::path batch = dir_ / "batch";
+  std::filesystem::create_directories(batch);
+  cad4_contour_map::Write((batch / "next.cad").string(), kParcels);
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } imports[] = {
+      {"into the map",
+       [&] {
+         ImportDriver driver(file);
+         Act("acImport")->trigger();
+         widget_test::RunUntilQuiet();
+       }},
+      {"a batch",
+       [&] {
+         bool ran = false;
+         whenModal<TPacketImportDlg>([&](TPacketImportDlg* dialog) {
+           dialog->edPath->setText(QString::fromStdString(batch.string()));
+           QTest::mouseClick(dialog->ImportBtn, Qt::LeftButton);
+           ran = true;
+         });
+         Act("acBatchImport")->trigger();
+         widget_test::RunUntilQuiet();
+         EXPECT_TRUE(ran);
+         ASSERT_FALSE(boxes_.empty());
+         EXPECT_EQ(boxes_.back().text, "1 файлове импортирани успешно при пакетният импорт.");
+       }},
+  };
+  ASSERT_NE(View(), nullptr);
+  ASSERT_NE(OpenRegisterBesideTheView(), nullptr);
+  const std::string map = manager_->Document->Path;
+  for (const auto& import : imports) {
+    SCOPED_TRACE(import.what);
+    TSemanticDataViewWnd* cadastre = Register();
+    ASSERT_NE(cadastre, nullptr);
+    const std::int32_t parcel = ParcelId(4);
+    cadastre->ShowImot(parcel);
     widget_test::RunUntilQuiet();
+    ASSERT_EQ(Sheet()->ImotId(), parcel);
+    const QRect sheetPlace = Frame(cadastre)->geometry();
+    ASSERT_TRUE(cadastre->IsActive());
+
+    import.run();
+    ASSERT_TRUE(manager_->IsDocumentOpen());
+    EXPECT_EQ(manager_->Document->Path, map) << "the user's map";
+    std::vector<int> kinds;
+    for (CDocViewBase* open : manager_->Views) kinds.push_back(open->ViewKind);
+    EXPECT_EQ(kinds, (std::vector<int>{CDocViewBase::kMapView, CDocViewBase::kCadastreView}));
+    TMapViewWnd* again = View();
+    TSemanticDataViewWnd* register_ = Register();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(register_, nullptr);
+    EXPECT_TRUE(Frame(again)->isMaximized());
+    EXPECT_EQ(Frame(register_)->geometry(), sheetPlace);
+    EXPECT_TRUE(register_->IsActive()) << "the window the user was in";
+    ASSERT_NE(Sheet(), nullptr);
+    EXPECT_EQ(Sheet()->ImotId(), parcel);
+    EXPECT_EQ(register_->Pages->currentWidget(), Sheet()->GetPageControl());
   }
-  std::vector<int> kinds;
-  for (CDocViewBase* open : manager_->Views) kinds.push_back(open->ViewKind);
-  EXPECT_EQ(kinds, (std::vector<int>{CDocViewBase::kMapView, CDocViewBase::kCadastreView}));
-  TMapViewWnd* again = View();
-  TSemanticDataViewWnd* register_ = Register();
-  ASSERT_NE(again, nullptr);
-  ASSERT_NE(register_, nullptr);
-  EXPECT_TRUE(Frame(again)->isMaximized());
-  EXPECT_EQ(Frame(register_)->geometry(), sheetPlace);
-  EXPECT_TRUE(register_->IsActive()) << "the window the user was in";
-  ASSERT_NE(Sheet(), nullptr);
-  EXPECT_EQ(Sheet()->ImotId(), parcel);
-  EXPECT_EQ(register_->Pages->currentWidget(), Sheet()->GetPageControl());
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

@@ -72,6 +72,38 @@ TEST_F(SelectedPrimsTest, RemoveAndClearRedrawByTheirRules) {
   EXPECT_TRUE(selection_.Empty());
 }
 
+// A mark shows where a primitive is: drawn in its colour, yet neither counted nor iterated, and
+// another mark takes its place; a selected primitive is drawn as selected.
+TEST_F(SelectedPrimsTest, AMarkIsDrawnButIsNoPartOfTheSelection) {
+  const THilightPrimInfo polygon{1, prim_kind::Polygon, 3}, other{1, prim_kind::Polygon, 4};
+  EXPECT_TRUE(selection_.NothingDrawn());
+  selection_.Mark(polygon, kYellow);
+  EXPECT_EQ(1, owner_.Redraws);
+  EXPECT_TRUE(owner_.Counts.empty()) << "the count is the selection's";
+  EXPECT_TRUE(selection_.Empty());
+  EXPECT_EQ(0, selection_.Count());
+  EXPECT_FALSE(selection_.IsSelected(polygon));
+  EXPECT_EQ(selection_.begin(), selection_.end());
+  EXPECT_FALSE(selection_.NothingDrawn());
+  ASSERT_NE(nullptr, selection_.Drawn(polygon));
+  EXPECT_EQ(kYellow, selection_.Drawn(polygon)->Color);
+  selection_.Mark(polygon, kYellow);
+  EXPECT_EQ(1, owner_.Redraws) << "the same mark again changes nothing";
+
+  selection_.Add(chain_, kPink, true);
+  selection_.Add(polygon, kPink, true);
+  EXPECT_EQ(2, selection_.Count());
+  EXPECT_EQ(kPink, selection_.Drawn(polygon)->Color) << "drawn as selected";
+  selection_.Mark(other, kYellow);
+  EXPECT_EQ(2, selection_.Count());
+  EXPECT_EQ(nullptr, selection_.Drawn({1, prim_kind::Polygon, 5}));
+  EXPECT_EQ(kYellow, selection_.Drawn(other)->Color);
+  selection_.Remove(polygon);
+  EXPECT_EQ(nullptr, selection_.Drawn(polygon)) << "the mark went to the other polygon";
+  selection_.Clear();
+  EXPECT_TRUE(selection_.NothingDrawn()) << "a cleared view shows nothing";
+}
+
 TEST_F(SelectedPrimsTest, EntriesAreLayerKindAndInfo) {
   struct Case {
     THilightPrimInfo other;

@@ -64,8 +64,8 @@ void CThemeFilter::SetLayerColor(int lid, bool enabled, COLORREF colour) {
 // --- colours --------------------------------------------------------------------------------------
 
 const std::int32_t* CThemeFilter::Highlight(int layerId, int kind, int info) const {
-  if (!drawnSelection_ || drawnSelection_->Empty()) return nullptr;
-  const THilightPrimInfo* entry = drawnSelection_->Find(THilightPrimInfo(layerId, kind, info));
+  if (!drawnSelection_ || drawnSelection_->NothingDrawn()) return nullptr;
+  const THilightPrimInfo* entry = drawnSelection_->Drawn(THilightPrimInfo(layerId, kind, info));
   return entry ? &entry->Color : nullptr;
 }
 

@@ -92,6 +92,23 @@ private:
   bool here_;
 };
 
+// The box of a formed polygon's own points; the stored box of a row is rounded out to whole units.
+TUWindow ExactExtent(TPrimitive& primitive) {
+  auto* polygon =
+      primitive.Get_PrimitiveType() == prim_kind::Polygon ? static_cast<TPrimitivePG*>(&primitive) : nullptr;
+  const int count = polygon ? polygon->Get_PolygonPointsCount() : 0;
+  if (count == 0) return primitive.Get_Window();
+  const TUPoint* points = polygon->Get_PolygonPointsPtr();
+  TUWindow box{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int i = 1; i < count; ++i) {
+    box.XMin = std::min(box.XMin, points[i].x);
+    box.YMin = std::min(box.YMin, points[i].y);
+    box.XMax = std::max(box.XMax, points[i].x);
+    box.YMax = std::max(box.YMax, points[i].y);
+  }
+  return box;
+}
+
 }  // namespace
 
 TBaseMapViewWnd::TBaseMapViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager)
@@ -634,15 +651,30 @@ TPrimitive* TBaseMapViewWnd::HighlightPrimitive(TPrimitive*& primitive, int mode
   const TUWindow extent = primitive->Get_Window();
   if (vw::MovesTo(mode, extent, ViewWindow()) && !ViewLocked) ShowWindow(vw::PrimitiveView(extent));
   if (!keep) selection_.Clear();
-  if (mode != vw::kShowAlways) {
-    TLocator* locator = Panel ? Panel->Locator : nullptr;
-    const TEchoType echo = locator ? locator->Hide() : enNone;
-    selection_.Add(reference, static_cast<std::int32_t>(colour), keep);
-    if (locator) locator->Show(echo);
-  }
+  if (mode != vw::kShowAlways)
+    WithLocatorHidden([&] { selection_.Add(reference, static_cast<std::int32_t>(colour), keep); });
   // A paint closes the primitive tables of the layers it draws: the table is found again.
   primitive = FindPrimitiveByInfo(reference, Document->Map);
   return primitive;
+}
+
+void TBaseMapViewWnd::MarkPrimitive(int lid, int kind, int info, int mode, COLORREF colour) {
+  const THilightPrimInfo reference(lid, kind, info);
+  try {
+    // Brought into view in the middle of the panel as it stands.
+    const TUWindow extent = ExactExtent(*FindPrimitiveByInfo(reference, Document->Map));
+    if (vw::MovesTo(mode, extent, ViewWindow()) && !ViewLocked) ShowWhole(vw::PrimitiveView(extent));
+  } catch (const std::exception&) {
+    return;  // a primitive that cannot be found is not marked
+  }
+  WithLocatorHidden([&] { selection_.Mark(reference, static_cast<std::int32_t>(colour)); });
+}
+
+void TBaseMapViewWnd::WithLocatorHidden(const std::function<void()>& change) {
+  TLocator* locator = Panel ? Panel->Locator : nullptr;
+  const TEchoType echo = locator ? locator->Hide() : enNone;
+  change();
+  if (locator) locator->Show(echo);
 }
 
 void TBaseMapViewWnd::ClearSelection() { selection_.Clear(); }

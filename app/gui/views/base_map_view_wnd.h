@@ -142,6 +142,7 @@ public:
   // --- services -------------------------------------------------------------------------------
   void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep) override;
   TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep) override;
+  void MarkPrimitive(int lid, int kind, int info, int mode, COLORREF colour) override;
   void ClearSelection() override;
   // The transformation shows exactly the window in the panel; nothing is redrawn.
   void SetTransformation(const TUWindow& window) override;
@@ -256,6 +257,8 @@ private:
   void ShowWindow(const TUWindow& window);
   // Shows the window without the history.
   void Show(const TUWindow& window);
+  // The locator's echo hidden while the change repaints the selection.
+  void WithLocatorHidden(const std::function<void()>& change);
   void DrawMapOnly(TPrimitives& drawer, const TUWindow* window);
   void DrawUsedQuads();
   // The device rectangle of the current layer's redaction, shown in the frame.

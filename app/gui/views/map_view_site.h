@@ -55,6 +55,9 @@ public:
   virtual void ClearSelection() = 0;
   virtual void ShowPrimitive(int lid, int kind, int info, int mode, COLORREF colour, bool keep) = 0;
   virtual TPrimitive* HighlightPrimitive(TPrimitive*& primitive, int mode, COLORREF colour, bool keep) = 0;
+  // Shows where a primitive is, brought into view as the mode says: drawn in the colour in place of
+  // the one marked before, while the selection stays as the user made it.
+  virtual void MarkPrimitive(int lid, int kind, int info, int mode, COLORREF colour) = 0;
 
   // What the windows that show their objects on the map ask of the view: the layer it works on (the
   // previous one back; the caption names a layer given), its scale, the world window it shows, and

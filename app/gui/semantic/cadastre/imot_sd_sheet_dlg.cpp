@@ -109,6 +109,8 @@ TImotSDSheetDlg::TImotSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
       cadaster_(CadastreOfDocument(*document).cadaster),
       sets_([this](ImotField field) { return Dictionary(field); }) {
   ImotSheet = MakePage("ImotSDSheetDlg", "ImotSheet", "Имот", {kDesignWidth, kDesignHeight});
+  // The groups stand where the design puts them: the page never gets less room than they take.
+  ImotSheet->setMinimumSize(kFieldsWidth, kDesignHeight);
   if (SDCadStatic) {
     const TSDCadStatic& c = *SDCadStatic;
     for (const auto& [from, to] : {std::pair{&c.cdsVids, &cdsVids_},

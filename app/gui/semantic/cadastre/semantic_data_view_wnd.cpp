@@ -3,12 +3,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "app/core/base/helpers/error_box.h"
@@ -85,6 +90,25 @@ constexpr Command kCommands[] = {
     {"acRemovePersons", "Премахване на хора без собственост", "", kRemove},
     {"acRemoveDocs", "Премахване на неизползвани документи", "", kRemove}};
 
+// Asks for the room of its pages, as the pages would without it, up to the room it is given.
+class RegisterPagesScroll : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+  QSize minimumSizeHint() const override {
+    const QSize least = QScrollArea::minimumSizeHint();
+    return widget() ? widget()->minimumSizeHint().boundedTo(room).expandedTo(least) : least;
+  }
+  QSize room{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+
+protected:
+  // A page that needs more or less room, as a panel shown or hidden, changes the window's need.
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::event(event);
+  }
+};
+
 constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
 constexpr TClfOptions kPersonOptions = coUseID | coUseNumber | coUseTextNumber;
 
@@ -102,7 +126,14 @@ TSemanticDataViewWnd::TSemanticDataViewWnd(QWidget* owner, CMapDocument& documen
   Pages = new QTabWidget(this);
   Pages->setObjectName("Pages");
   Pages->setTabPosition(QTabWidget::South);
-  setCentralWidget(Pages);
+  // A page taller than the work area of a small screen scrolls in the window, which stays whole on
+  // the screen.
+  auto* scroll = new RegisterPagesScroll(this);
+  scroll->setObjectName("PagesScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(Pages);
+  setCentralWidget(scroll);
   for (TClfDataSet* set : {&cdsMestnosti, &cdsUlici, &cdsIzdateli, &cdsPadUlici}) set->SetOptions(kDictionaryOptions);
   for (TClfDataSet* set : {&cdsPersons, &cdsPadPersons}) set->SetOptions(kPersonOptions);
 
@@ -255,7 +286,41 @@ const TToolbarDock* TSemanticDataViewWnd::ViewDock(Qt::ToolBarArea area) {
 // --- pages -----------------------------------------------------------------------------------------------
 
 QTabWidget* TSemanticDataViewWnd::HomeOf(QWidget* page) const { return pageHomes_.HomeOf(page); }
-void TSemanticDataViewWnd::PagesChange() { pageHomes_.SizeForCurrent(this, Pages); }
+void TSemanticDataViewWnd::PagesChange() {
+  pageHomes_.SizeForCurrent(this, Pages);
+  FitInArea(true);
+}
+
+void TSemanticDataViewWnd::FitInArea(bool widen) {
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QWidget* area = frame ? frame->parentWidget() : nullptr;
+  if (!area || frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  auto* scroll = static_cast<RegisterPagesScroll*>(centralWidget());
+  // The frame's title and borders and the window's bars, measured once the layouts have settled.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QSize room = area->size() - (frame->size() - scroll->size());
+  if (room != scroll->room) {
+    scroll->room = room;
+    scroll->updateGeometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+  QSize fitted = frame->size().boundedTo(area->size()).expandedTo(frame->minimumSizeHint());
+  if (fitted != frame->size()) frame->resize(fitted);
+  // The page sized for its sheet keeps its width beside the scroll bar it takes where the pages
+  // need more height than the area has.
+  if (widen && Pages->minimumSizeHint().height() > room.height()) {
+    fitted.setWidth(std::min(area->width(), fitted.width() + scroll->verticalScrollBar()->sizeHint().width()));
+    frame->resize(fitted);
+  }
+  frame->move(std::max(0, std::min(frame->x(), area->width() - fitted.width())),
+              std::max(0, std::min(frame->y(), area->height() - fitted.height())));
+}
+
+void TSemanticDataViewWnd::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  QMetaObject::invokeMethod(
+      this, [this] { FitInArea(false); }, Qt::QueuedConnection);
+}
 
 void TSemanticDataViewWnd::BringPageForward(CSDViewPageBase* sheet) {
   QWidget* page = sheet->GetPageControl();

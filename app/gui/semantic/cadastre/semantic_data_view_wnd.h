@@ -113,8 +113,13 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // Once shown in its frame, the window is fitted into the work area.
+  void showEvent(QShowEvent* event) override;
 
 private:
+  // A normal window no taller or wider than its work area: what its page cannot show there, it
+  // scrolls; widened, the window sized for its page gets the room of the scroll bar besides.
+  void FitInArea(bool widen);
   void MakeSheets();
   void HostPages();
   void BuildCommands();

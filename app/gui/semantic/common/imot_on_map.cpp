@@ -1,6 +1,8 @@
 // The property's polygon on the map.
 #include "app/gui/semantic/common/imot_on_map.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -17,7 +19,7 @@ namespace {
 constexpr int kBringIntoView = 2;  // always into view, highlighted
 constexpr int kHighlightOnly = 3;  // highlighted where it stands
 constexpr COLORREF kYellow = 0xFFFF;
-// The view leaves this much of the main window's client area free.
+// A view opened to show a polygon leaves this much of the work area free.
 constexpr int kFreeWidth = 40, kFreeHeight = 150;
 
 }  // namespace
@@ -28,16 +30,23 @@ void ShowImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
 
 void ShowPolygonOnMap(CDocManager& documents, int lid, int info) {
   if (!documents.Frame) return;
+  const bool opened = documents.GetActiveMapView() == nullptr;
   CDocViewBase* view = documents.Frame->ActiveOrNewMapView();
   MapViewSite* site = view ? view->MapSite() : nullptr;
   if (!site) return;
-  if (auto* child = qobject_cast<QMdiSubWindow*>(site->ViewWidget().parentWidget()); child && child->mdiArea()) {
+  // A view opened for the polygon takes the work area less a margin; one the user has keeps its
+  // state and size.
+  if (auto* child = qobject_cast<QMdiSubWindow*>(site->ViewWidget().parentWidget());
+      opened && child && child->mdiArea()) {
     child->setWindowState(Qt::WindowNoState);
     const QSize area = child->mdiArea()->size();
     child->resize(area.width() - kFreeWidth, area.height() - kFreeHeight);
   }
-  site->ShowPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow, false);
+  // It is active, and laid out as such, before the polygon is brought to its middle, so that no
+  // later resize moves it off.
   view->Activate();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  site->MarkPrimitive(lid, prim_kind::Polygon, info, kBringIntoView, kYellow);
 }
 
 void MarkImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
@@ -51,5 +60,5 @@ void MarkImotOnMap(CDocManager& documents, CMapDocument& document, int info) {
   }
   // Without a map view the user has none arranged: a new one shows the polygon.
   if (!view) return ShowImotOnMap(documents, document, info);
-  view->ShowPrimitive(document.CurrentLayer->LID, prim_kind::Polygon, info, kHighlightOnly, kYellow, false);
+  view->MarkPrimitive(document.CurrentLayer->LID, prim_kind::Polygon, info, kHighlightOnly, kYellow);
 }

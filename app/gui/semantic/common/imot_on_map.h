@@ -1,5 +1,5 @@
 // Shows a property's polygon in the active map view, or in a new one when none is open, brought
-// into view and highlighted.
+// into view and marked (no selection: the user's selection stays).
 #pragma once
 
 class CDocManager;

@@ -1,6 +1,7 @@
 // The PAD search and fill panel of the record sheets.
 #include "app/gui/semantic/pad/pad_search_panel.h"
 
+#include <QAbstractScrollArea>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
@@ -44,6 +45,13 @@ QTabWidget* PagesOf(QWidget* page) {
   for (QWidget* up = page->parentWidget(); up; up = up->parentWidget())
     if (auto* pages = qobject_cast<QTabWidget*>(up)) return pages;
   return nullptr;
+}
+
+// The form that holds the tabs; a window may hold them in a scroll area.
+QWidget* FormOf(QTabWidget* pages) {
+  QWidget* up = pages->parentWidget();
+  if (auto* scroll = up ? qobject_cast<QAbstractScrollArea*>(up->parentWidget()) : nullptr) up = scroll->parentWidget();
+  return up;
 }
 
 // The sheet's controls by their names; a control the sheet lacks counts as filled.
@@ -155,7 +163,7 @@ void TPadSearchPanel::btnPadClick() {
   setVisible(isHidden());
   // The form that holds the page control now: the window when hosted, the sheet's own at home.
   QTabWidget* pages = PagesOf(page_);
-  sheet_.AdjustHost(pages ? pages->parentWidget() : nullptr);
+  sheet_.AdjustHost(pages ? FormOf(pages) : nullptr);
 }
 
 bool TPadSearchPanel::SizeHost(QWidget* host) {
