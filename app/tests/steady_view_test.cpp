@@ -217,7 +217,9 @@ TEST_P(SteadyView, ASheetsMarkOnTheMapIsNoSelection) {
       const auto* count = window_->findChild<QLabel*>("StatusPanel3");
       ASSERT_NE(count, nullptr);
       EXPECT_EQ(count->isVisible(), !c.selected.empty());
-      if (!c.selected.empty()) EXPECT_EQ(count->text().toStdString(), "Избрани: " + std::to_string(c.selected.size()));
+      if (!c.selected.empty()) {
+        EXPECT_EQ(count->text().toStdString(), "Избрани: " + std::to_string(c.selected.size()));
+      }
     }
   }
   // The user clears the selection: the mark goes with it.
@@ -262,10 +264,11 @@ TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
       widget_test::RunUntilQuiet();
       EXPECT_GE(shown->height(), shown->minimumSizeHint().height());
       for (QWidget* control : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (control->isVisible())
+        if (control->isVisible()) {
           EXPECT_TRUE(shown->rect().contains(control->geometry()))
               << control->objectName().toStdString() << (maximised ? " maximised" : " normal") << " page "
               << shown->width() << "x" << shown->height() << " control right " << control->geometry().right();
+        }
     }
     view->Activate();
     widget_test::RunUntilQuiet();
