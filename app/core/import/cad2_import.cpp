@@ -3,8 +3,11 @@
 #include "app/core/import/cad2_import.h"
 
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/imot_number.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "formatbank/cad2_tables.h"
 
 using cad4_rules::FromMik;
 
@@ -26,6 +29,10 @@ CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progres
 }
 
 CCAD2Import::~CCAD2Import() = default;
+
+const column_maps::TableMap& CCAD2Import::MapOf(int table) {
+  return mapped_record::TableAt(column_maps::Cad2Map(), formatbank::Cad2Tables(), table);
+}
 
 void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                            const std::string& NOMER1, int) {
@@ -55,8 +62,8 @@ void CCAD2Import::PutZEMIMOTI(int IDENT, int KATEG, int NVAST, int) {
     if (ImotNumber::GetImotKind(record) != ImotNumber::kLand)
       return SemError("Таблица ZEMIMOTI: имотът " + std::to_string(IDENT) + " не е поземлен.");
     imoti.GetImotPozemlen(id, record);
-    record.kat = cad4_rules::IntOrZero(KATEG);
-    record.wtype = cad4_rules::IntOrZero(NVAST);
+    mapped_record::FileRow(MapOf(formatbank::cad2ZEMIMOTI), IDENT, KATEG, NVAST)
+        .Fill(semantic::imotLandColumns(), record);
     imoti.EditImotPozemlen(id, record, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());

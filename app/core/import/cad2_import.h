@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/cad_numbered_import.h"
 
 class CCAD2Import : public CCadNumberedImport<formatbank::TCAD2Reader> {
@@ -25,6 +26,9 @@ public:
   std::int32_t GetZapovedId(int code);
 
 protected:
+  // The column map of the file's table `table`.
+  static const column_maps::TableMap& MapOf(int table);
+
   void PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                 const std::string& NOMER1, int line) override;
   void PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
