@@ -147,9 +147,17 @@ void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, do
   if (!SemanticRows() || !TargetCadaster) return;
   const std::int32_t first = EncumberedImot(IDENT1);
   if (first == 0) return;
-  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, DATEDOC}, [&]() -> std::int32_t {
-    const TSDDocData document = table_records::DocumentRecord(
-        Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))});
+  const mapped_record::FileRow file(MapOf(formatbank::cad2SERVITUTI), IDENT1, IDENT2, TYPE, AREA, WIDTH, NOMDOC,
+                                    DATEDOC, IZDATEL);
+  TSDServData easement;
+  file.Fill(semantic::servitutColumns(), easement);
+  // The day of its document is the easement's.
+  easement.regdate = cad4_rules::DateOrNull(DATEDOC);
+  WriteEasement(first, EncumberedImot(IDENT2), easement, [&]() -> std::int32_t {
+    TSDDocData document;
+    document.eknm = Ekatte;
+    file.Fill(semantic::docColumns(), document);
+    document.izdatel = CadastreIssuer(FromMik(IZDATEL));
     try {
       return DocumentOf(document);
     } catch (const std::exception&) {

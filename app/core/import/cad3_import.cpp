@@ -255,8 +255,17 @@ void CCAD3Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDE
   if (!SemanticRows() || !TargetCadaster) return;
   const std::int32_t first = EncumberedImot(IDENT1);
   if (first == 0) return;
-  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, DATEDOC}, [&] {
-    return DocumentOf(table_records::DocumentRecord(
-        Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = GetIzdatelId(DictionaryCode(IZDATEL))}));
+  const mapped_record::FileRow file(Cad3Table(formatbank::cad3SERVITUTI), IDENT1, IDENT2, TYPE, AREA, WIDTH, NOMDOC,
+                                    DATEDOC, IZDATEL);
+  TSDServData easement;
+  file.Fill(semantic::servitutColumns(), easement);
+  // The day of its document is the easement's.
+  easement.regdate = cad4_rules::DateOrNull(DATEDOC);
+  WriteEasement(first, EncumberedImot(IDENT2), easement, [&] {
+    TSDDocData document;
+    document.eknm = Ekatte;
+    file.Fill(semantic::docColumns(), document);
+    document.izdatel = GetIzdatelId(DictionaryCode(IZDATEL));
+    return DocumentOf(document);
   });
 }

@@ -18,6 +18,9 @@ db::Value FileValue(bool value) { return db::Value(value); }
 db::Value FileValue(const PartVals::StateVal<bool>& value) {
   return value.IsEmpty() ? db::Value() : db::Value(value.Value());
 }
+db::Value FileValue(const PartVals::StateVal<int>& value) {
+  return value.IsEmpty() ? db::Value() : db::Value(value.Value());
+}
 
 namespace detail {
 

@@ -31,6 +31,8 @@ db::Value FileValue(const std::string& value);
 db::Value FileValue(formatbank::TDateTime value);
 db::Value FileValue(bool value);
 db::Value FileValue(const PartVals::StateVal<bool>& value);
+// A value the format reads by a rule of its own, empty when it gives none.
+db::Value FileValue(const PartVals::StateVal<int>& value);
 
 namespace detail {
 

@@ -23,10 +23,6 @@ namespace {
 constexpr const char* kNoGraphics = "Нама графични данни за този имот.";
 constexpr const char* kBadGraphics = "Невалиден графичен идентификатор за имота.";
 
-const column_maps::TableMap& ZemTable(int table) {
-  return mapped_record::TableAt(column_maps::ZemMap(), formatbank::ZemTables(), table);
-}
-
 }  // namespace
 
 CZEMImport::CZEMImport(const std::string& fileName, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
@@ -39,6 +35,10 @@ CZEMImport::CZEMImport(const std::string& fileName, TProgressMngrBase* progress,
 }
 
 CZEMImport::~CZEMImport() = default;
+
+const column_maps::TableMap& CZEMImport::MapOf(int table) {
+  return mapped_record::TableAt(column_maps::ZemMap(), formatbank::ZemTables(), table);
+}
 
 bool CZEMImport::AttachPrePass(CZEMHistParser& parser) {
   if (!parser.Finished()) return false;
@@ -256,8 +256,8 @@ void CZEMImport::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VID
   if (entry->Info == 0) return SemError(kBadGraphics);
   CSDCadaster* cadastre = DatabaseOf(base);
   if (!cadastre) return SemError("Имотът не е въведен.");
-  const mapped_record::FileRow file(ZemTable(formatbank::zemIMOTI), IDENT, IDENTM, IDENTI, IDENTN, VIDT, NTP, VIDS,
-                                    NULIC, ADDRNUM, NOMER1, DOCAREA);
+  const mapped_record::FileRow file(MapOf(formatbank::zemIMOTI), IDENT, IDENTM, IDENTI, IDENTN, VIDT, NTP, VIDS, NULIC,
+                                    ADDRNUM, NOMER1, DOCAREA);
   TSDImotPozemlenData r;
   r.eknm = Ekatte;
   r.identm = IDENTM;
@@ -321,7 +321,7 @@ void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
                              double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM,
                              int TYPRAZP, const std::string& ZAKON, int) {
   // An empty KAT is no category, as in the CAD files.
-  const mapped_record::FileRow file(ZemTable(formatbank::zemZEMIMOTI), IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST,
+  const mapped_record::FileRow file(MapOf(formatbank::zemZEMIMOTI), IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST,
                                     DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST, DANOCENKA, PREMAH, PROM, TYPRAZP,
                                     ZAKON);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen,
@@ -333,7 +333,7 @@ void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
 }
 
 void CZEMImport::PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1, int) {
-  const mapped_record::FileRow file(ZemTable(formatbank::zemSGRADI), IDENTM, IDENTI, IDENTN, CONST, FUNC, GOD, ET, ET1);
+  const mapped_record::FileRow file(MapOf(formatbank::zemSGRADI), IDENTM, IDENTI, IDENTN, CONST, FUNC, GOD, ET, ET1);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotSgrada, &CSDImoti::EditImotSgrada,
                   [&](TSDImotSgradaData& r, DbBase) { file.Fill(semantic::imotBuildingColumns(), r); });
 }

@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/import/zem_import.h"
 #include "app/core/import/zem_import_rules.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "formatbank/date_time.h"
+#include "formatbank/zem_tables.h"
 #include "platform/db/query.h"
 
 using cad4_rules::FromMik;
@@ -101,14 +104,13 @@ void CZEMImport::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::strin
                          const std::string& DOCIZD, TDateTime REGDATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   AttachOpenDatabases();
-  const TSDDocData record = table_records::DocumentRecord(Ekatte, {.code = DOCCOD,
-                                                                   .type = zem_rules::DocumentType(FromMik(DOCVID)),
-                                                                   .number = DOCNOM,
-                                                                   .volume = DOCTOM,
-                                                                   .registry = DOCREG,
-                                                                   .caseFile = DOCDEL,
-                                                                   .date = DOCDATE,
-                                                                   .registered = REGDATE});
+  TSDDocData record;
+  record.eknm = Ekatte;
+  record.doccod = DOCCOD;
+  record.doctype = zem_rules::DocumentType(FromMik(DOCVID));
+  mapped_record::FileRow(MapOf(formatbank::zemDOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD,
+                         REGDATE)
+      .Fill(semantic::docColumns(), record);
   const TNomenIds issuer = GetIzdatelByCode(DOCIZD);
   if (DOCCOD == kMissingInt) return;
   try {
@@ -291,8 +293,13 @@ void CZEMImport::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD
   try {
     const std::int32_t document = GetDocByCode(DOCCOD).ids[base];
     const std::int32_t ending = DOCCOD1 != 0 ? GetDocByCode(DOCCOD1).ids[base] : 0;
-    const TSDOgrData record = table_records::RestrictionRecord(
-        imot, {TYPE, REGDATE, REGDATE1, zem_rules::RestrictionStatus(STATUS)}, document, ending);
+    TSDOgrData record;
+    record.imot_id = imot;
+    record.regdoc = document;
+    record.enddoc = ending;
+    mapped_record::FileRow(MapOf(formatbank::zemOGR), IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, DOCCOD1,
+                           zem_rules::RestrictionStatus(STATUS), REGDATE, REGDATE1)
+        .Fill(semantic::ogrColumns(), record);
     const std::int32_t held =
         HeldRow(*cadastre, cadastre->Ogr(), "SELECT ID FROM OGR WHERE IMOT_ID = :a AND OGRTYPE IS :b AND REGDATE IS :c",
                 {record.imot_id, Nullable(record.ogrtype), Nullable(record.regdate)});
@@ -317,7 +324,13 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
   try {
     // The code 0 is an easement without a document, as the export writes one.
     const std::int32_t document = DOCCOD == 0 ? 0 : GetDocByCode(DOCCOD).ids[base];
-    const TSDServData record = table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, document);
+    TSDServData record;
+    record.imot_id = first;
+    record.imot_id1 = second;
+    record.regdoc = document;
+    mapped_record::FileRow(MapOf(formatbank::zemSERV), IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, TYPE, AREA,
+                           WIDTH, DOCCOD, REGDATE)
+        .Fill(semantic::servitutColumns(), record);
     const std::int32_t held =
         HeldRow(*cadastre, cadastre->Servituti(),
                 "SELECT ID FROM SERVITUTI WHERE IMOT_ID = :a AND IMOT_ID1 = :b AND SERVTYPE IS :c AND REGDATE IS :d",
