@@ -74,7 +74,7 @@ void CCAD2Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, int) {
   if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte, true);
 }
 
-void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
+void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int NSTATE, int ADDEKNM,
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              int) {
@@ -87,7 +87,14 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
       .floor = ADDRET,
       .flat = ADDRAP,
       .dead = FLAG};
-  if (OwnerNamed(row)) WriteOwner(row, table_records::OwnerRecord(row));
+  if (!OwnerNamed(row)) return;
+  TSDPersonData record;
+  mapped_record::FileRow(MapOf(formatbank::cad2PERSONS), PERSON, SUBTYPE, NAME, NSTATE,
+                         table_records::SettlementText(ADDEKNM), PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+                         table_records::Floor(ADDRET), ADDRAP, FLAG)
+      .Fill(semantic::personColumns(), record);
+  record.country = "BG";
+  WriteOwner(row, record);
 }
 
 void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,

@@ -25,11 +25,6 @@ constexpr const char* kBadBuildingGraphics = "Невалиден графиче�
 // The files write the code 0 for a row that names no street, locality or issuer: no row of its own.
 int DictionaryCode(int code) { return code == 0 ? kMissingInt : code; }
 
-std::int32_t FloorNumber(const std::string& text) {
-  const OptionalInt floor = cad4_rules::WholeNumber(text);
-  return floor.IsEmpty() ? 0 : floor.Value();
-}
-
 const column_maps::TableMap& Cad3Table(int table) {
   return mapped_record::TableAt(column_maps::Cad3Map(), formatbank::Cad3Tables(), table);
 }
@@ -143,7 +138,7 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
   if (!SemanticRows() || !TargetCadaster) return;
   // The floor counts where it is a whole number.
   const mapped_record::FileRow file(Cad3Table(formatbank::cad3APARTS), IDENT, PREDN, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
-                                    FloorNumber(FromMik(ADDRET)), ADDRAP, PLDOC, BRET, DOPS, CODZAP);
+                                    table_records::Floor(ADDRET), ADDRAP, PLDOC, BRET, DOPS, CODZAP);
   TSDImotApData r;
   if (!TableIdent(IDENT, r, "APARTS")) return;
   try {
@@ -175,7 +170,7 @@ void CCAD3Import::PutIZDATELI(int DOCIZD, const std::string& IME, int) {
 
 // --- owners, rights, easements ----------------------------------------------------------------------
 
-void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
+void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int NSTATE, int ADDEKNM,
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              const std::string& SPERSON, int FIRMS, int FIRMREG, const std::string& FIRMPART,
@@ -191,7 +186,13 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
       .dead = FLAG,
       .representative = SPERSON};
   if (!OwnerNamed(row)) return;
-  TSDPersonData record = table_records::OwnerRecord(row);
+  TSDPersonData record;
+  mapped_record::FileRow(Cad3Table(formatbank::cad3PERSONS), PERSON, SUBTYPE, NAME, NSTATE,
+                         table_records::SettlementText(ADDEKNM), PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+                         table_records::Floor(ADDRET), ADDRAP, FLAG, SPERSON, FIRMS, FIRMREG, FIRMPART, FIRMTOM,
+                         FIRMASTR)
+      .Fill(semantic::personColumns(), record);
+  record.country = "BG";
   record.firmreg = FirmText(FIRMS, FIRMREG, FromMik(FIRMPART), FromMik(FIRMTOM), FIRMASTR);
   WriteOwner(row, record);
 }

@@ -47,6 +47,10 @@ struct OwnerColumns {
 
 // The owner record of a row without its street and representative, which need the registers.
 TSDPersonData OwnerRecord(const OwnerColumns& row);
+// A floor of a file's address (MIK): its whole number, else 0.
+std::int32_t Floor(const std::string& text);
+// An owner's settlement as the register holds it: none (missing or 0) is an empty text, not "0".
+std::string SettlementText(int ekatte);
 // The number the owner of a row is looked up by.
 std::string OwnerKey(const OwnerColumns& row);
 // The representative's number; empty when the row names none.

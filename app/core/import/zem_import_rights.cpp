@@ -27,10 +27,10 @@ std::string ContractWithoutDocument(int doccod, const std::string& number) {
 
 // --- owners ----------------------------------------------------------------------------------------
 
-void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD, int NULIC,
-                            const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
-                            const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int SUBTYPE,
-                            const std::string& WNOMER, const std::string& ADDR, int) {
+void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
+                            int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                            const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                            int SUBTYPE, const std::string& WNOMER, const std::string& ADDR, int) {
   if (!OwnerRows() || !TargetCadaster) return;
   const table_records::OwnerColumns row{
       .person = PERSON,
@@ -42,8 +42,12 @@ void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, 
       .fullAddress = ADDR,
       .dead = FLAG};
   if (!OwnerNamed(row, "Празен номер или празно име на собственик.")) return;
-  TSDPersonData r = table_records::OwnerRecord(row);
-  r.vnum = FromMik(WNOMER);
+  TSDPersonData r;
+  mapped_record::FileRow(MapOf(formatbank::zemPERSONS), PERSON, NAME, NSTATE, table_records::SettlementText(ADDEKNM),
+                         PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, table_records::Floor(ADDRET), ADDRAP, FLAG, SUBTYPE,
+                         WNOMER, ADDR)
+      .Fill(semantic::personColumns(), r);
+  r.country = "BG";
   // The owner goes to every database the import writes, with the street of each.
   try {
     AttachOpenDatabases();

@@ -9,6 +9,7 @@
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/import/mapped_record.h"
+#include "app/core/import/table_records.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/regulation/regulation_columns.h"
 #include "formatbank/cad2_tables.h"
@@ -150,6 +151,34 @@ TEST(MappedRecord, AContourRowTakesItsNumbers) {
   EXPECT_EQ(0, r.regzap) << "the order is a link the format resolves";
   EXPECT_EQ(0, r.regnum) << "the number is the format's own";
   EXPECT_EQ("х", r.comment);
+}
+
+// A ZEM owner row: its texts in MIK, its settlement and floor as the register holds them.
+TEST(MappedRecord, AnOwnerRowTakesItsAddress) {
+  const struct {
+    int ekatte;
+    const char* floor;
+    const char* wantEkatte;
+    std::int32_t wantFloor;
+  } cases[] = {{68134, "3", "68134", 3}, {0, " 12 ", "", 12}, {kMissingInt, "партер", "", 0}, {5, "", "5", 0}};
+  for (const auto& c : cases) {
+    TSDPersonData r;
+    r.tel = "02 1";
+    FileRow(Zem(formatbank::zemPERSONS), WinToMik("7001011234"), WinToMik("Иван"), 100,
+            table_records::SettlementText(c.ekatte), 1000, 7, WinToMik("5А"), WinToMik("Б"), WinToMik("В"),
+            table_records::Floor(WinToMik(c.floor)), WinToMik("9"), true, 2, WinToMik("в1"), WinToMik("ул. Витоша 5"))
+        .Fill(semantic::personColumns(), r);
+    EXPECT_EQ(c.wantEkatte, r.eknm) << c.ekatte;
+    EXPECT_EQ(c.wantFloor, r.addret) << c.floor;
+    EXPECT_EQ("7001011234|Иван|5А|Б|В|9|в1|ул. Витоша 5", r.person + "|" + r.name + "|" + r.addrnum + "|" + r.addrblok +
+                                                              "|" + r.addrvhod + "|" + r.addrap + "|" + r.vnum + "|" +
+                                                              r.fulladdr);
+    EXPECT_EQ(1000, r.zip);
+    EXPECT_EQ(2, r.subtype);
+    EXPECT_TRUE(r.dead);
+    EXPECT_EQ(0, r.ulic) << "the street is a link the format resolves";
+    EXPECT_EQ("02 1", r.tel) << "no column of the table";
+  }
 }
 
 TEST(MappedRecord, ARowOfAnotherLengthThanItsTableIsAFault) {
