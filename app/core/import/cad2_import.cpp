@@ -136,6 +136,14 @@ std::string CCAD2Import::IssuerName(const std::string& written) {
   return start == std::string::npos ? std::string() : written.substr(start);
 }
 
+TSDDocData CCAD2Import::RowDocument(const mapped_record::FileRow& file, const std::string& issuer) {
+  TSDDocData document;
+  document.eknm = Ekatte;
+  file.Fill(semantic::docColumns(), document);
+  document.izdatel = CadastreIssuer(FromMik(issuer));
+  return document;
+}
+
 std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
   const std::string name = IssuerName(written);
   if (name.empty()) return 0;
@@ -161,10 +169,7 @@ void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, do
   // The day of its document is the easement's.
   easement.regdate = cad4_rules::DateOrNull(DATEDOC);
   WriteEasement(first, EncumberedImot(IDENT2), easement, [&]() -> std::int32_t {
-    TSDDocData document;
-    document.eknm = Ekatte;
-    file.Fill(semantic::docColumns(), document);
-    document.izdatel = CadastreIssuer(FromMik(IZDATEL));
+    const TSDDocData document = RowDocument(file, IZDATEL);
     try {
       return DocumentOf(document);
     } catch (const std::exception&) {

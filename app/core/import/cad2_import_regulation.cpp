@@ -169,8 +169,9 @@ void CCAD2Import::PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IID
   if (TargetCadaster && (!import_rules::TrimmedIdent(NOMDOC).empty() || !(DATEDOC == formatbank::kNullDate) ||
                          !IssuerName(IZDATEL).empty())) {
     try {
-      record.doc_id = DocumentOf(table_records::DocumentRecord(
-          Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))}));
+      record.doc_id = DocumentOf(RowDocument(mapped_record::FileRow(MapOf(formatbank::cad2PRIMESTA), PRIDENT, PIDENT,
+                                                                    IIDENT, STATUS, NOMDOC, DATEDOC, IZDATEL),
+                                             IZDATEL));
     } catch (const std::exception&) {
       // The place stands without the document the register refused.
       record.doc_id = 0;
