@@ -93,7 +93,7 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                          table_records::SettlementText(ADDEKNM), PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
                          table_records::Floor(ADDRET), ADDRAP, FLAG)
       .Fill(semantic::personColumns(), record);
-  record.country = "BG";
+  record.country = table_records::kHomeCountry;
   WriteOwner(row, record);
 }
 

@@ -192,7 +192,7 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                          table_records::Floor(ADDRET), ADDRAP, FLAG, SPERSON, FIRMS, FIRMREG, FIRMPART, FIRMTOM,
                          FIRMASTR)
       .Fill(semantic::personColumns(), record);
-  record.country = "BG";
+  record.country = table_records::kHomeCountry;
   record.firmreg = FirmText(FIRMS, FIRMREG, FromMik(FIRMPART), FromMik(FIRMTOM), FIRMASTR);
   WriteOwner(row, record);
 }

@@ -30,6 +30,9 @@ struct OwnerAddress {
   int Settlement() const { return ekatte == kMissingInt ? 0 : ekatte; }
 };
 
+// The country of an owner of the files that name none.
+inline constexpr const char* kHomeCountry = "BG";
+
 // An owner row of a file; a mapping names the columns its format has, the others stay empty.
 struct OwnerColumns {
   std::string person{};  // the owner's number
@@ -38,7 +41,7 @@ struct OwnerColumns {
   bool numberAsDecimalText = false;
   int subtype = kMissingInt;
   std::string name{};
-  std::string country = "BG";
+  std::string country = kHomeCountry;
   std::optional<OwnerAddress> address{};
   std::string floor{}, flat{}, fullAddress{};  // the floor counts where it is a whole number, else 0
   bool dead = false;

@@ -47,7 +47,7 @@ void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, 
                          PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, table_records::Floor(ADDRET), ADDRAP, FLAG, SUBTYPE,
                          WNOMER, ADDR)
       .Fill(semantic::personColumns(), r);
-  r.country = "BG";
+  r.country = table_records::kHomeCountry;
   // The owner goes to every database the import writes, with the street of each.
   try {
     AttachOpenDatabases();
