@@ -44,6 +44,18 @@ db::Value CodeOrEmpty(const db::Value& value) {
 
 }  // namespace
 
+bool ByValue(const ColumnRow& row) {
+  switch (row.rule) {
+    case Rule::Same:
+    case Rule::Code:
+    case Rule::YearOfDate:
+    case Rule::MikText:
+    case Rule::RomanNumeral:
+    case Rule::Decares: return true;
+    default: return false;
+  }
+}
+
 db::Value ToFile(const ColumnRow& row, const db::Value& value) {
   switch (row.rule) {
     case Rule::NotCarried: return {};
@@ -66,7 +78,9 @@ db::Value FromFile(const ColumnRow& row, const db::Value& value) {
     case Rule::NotCarried: return {};
     case Rule::Code: return CodeOrEmpty(value);
     case Rule::YearOfDate: {
-      if (value.isNull()) return {};
+      // No year (0) or none a date can have is an empty one.
+      constexpr std::int64_t kLastYear = 9999;
+      if (value.isNull() || value.asInt() < 1 || value.asInt() > kLastYear) return {};
       const int year = static_cast<int>(value.asInt());
       return db::Value(static_cast<double>(calendar::DayOfDate({year, 1, 1})));
     }

@@ -128,6 +128,10 @@ const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();
 
+// Whether the row carries a value by its rule alone (the same value, a code, a year, a MIK text, a
+// Roman numeral, decares), not by the format's own numbering or links.
+bool ByValue(const ColumnRow& row);
+
 // A value from the register into the file and back, by a row's rule; a null value is an empty one
 // on either side. Dates are day numbers.
 db::Value ToFile(const ColumnRow& row, const db::Value& value);

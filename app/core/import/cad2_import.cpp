@@ -3,8 +3,11 @@
 #include "app/core/import/cad2_import.h"
 
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/imot_number.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "formatbank/cad2_tables.h"
 
 using cad4_rules::FromMik;
 
@@ -26,6 +29,10 @@ CCAD2Import::CCAD2Import(const std::string& fileName, TProgressMngrBase* progres
 }
 
 CCAD2Import::~CCAD2Import() = default;
+
+const column_maps::TableMap& CCAD2Import::MapOf(int table) {
+  return mapped_record::TableAt(column_maps::Cad2Map(), formatbank::Cad2Tables(), table);
+}
 
 void CCAD2Import::PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                            const std::string& NOMER1, int) {
@@ -55,8 +62,8 @@ void CCAD2Import::PutZEMIMOTI(int IDENT, int KATEG, int NVAST, int) {
     if (ImotNumber::GetImotKind(record) != ImotNumber::kLand)
       return SemError("Таблица ZEMIMOTI: имотът " + std::to_string(IDENT) + " не е поземлен.");
     imoti.GetImotPozemlen(id, record);
-    record.kat = cad4_rules::IntOrZero(KATEG);
-    record.wtype = cad4_rules::IntOrZero(NVAST);
+    mapped_record::FileRow(MapOf(formatbank::cad2ZEMIMOTI), IDENT, KATEG, NVAST)
+        .Fill(semantic::imotLandColumns(), record);
     imoti.EditImotPozemlen(id, record, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -67,7 +74,7 @@ void CCAD2Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, int) {
   if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte, true);
 }
 
-void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
+void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int NSTATE, int ADDEKNM,
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              int) {
@@ -80,7 +87,14 @@ void CCAD2Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
       .floor = ADDRET,
       .flat = ADDRAP,
       .dead = FLAG};
-  if (OwnerNamed(row)) WriteOwner(row, table_records::OwnerRecord(row));
+  if (!OwnerNamed(row)) return;
+  TSDPersonData record;
+  mapped_record::FileRow(MapOf(formatbank::cad2PERSONS), PERSON, SUBTYPE, NAME, NSTATE,
+                         table_records::SettlementText(ADDEKNM), PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+                         table_records::Floor(ADDRET), ADDRAP, FLAG)
+      .Fill(semantic::personColumns(), record);
+  record.country = table_records::kHomeCountry;
+  WriteOwner(row, record);
 }
 
 void CCAD2Import::PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD,
@@ -122,6 +136,14 @@ std::string CCAD2Import::IssuerName(const std::string& written) {
   return start == std::string::npos ? std::string() : written.substr(start);
 }
 
+TSDDocData CCAD2Import::RowDocument(const mapped_record::FileRow& file, const std::string& issuer) {
+  TSDDocData document;
+  document.eknm = Ekatte;
+  file.Fill(semantic::docColumns(), document);
+  document.izdatel = CadastreIssuer(FromMik(issuer));
+  return document;
+}
+
 std::int32_t CCAD2Import::CadastreIssuer(const std::string& written) {
   const std::string name = IssuerName(written);
   if (name.empty()) return 0;
@@ -140,9 +162,14 @@ void CCAD2Import::PutSERVITUTI(int IDENT1, int IDENT2, int TYPE, double AREA, do
   if (!SemanticRows() || !TargetCadaster) return;
   const std::int32_t first = EncumberedImot(IDENT1);
   if (first == 0) return;
-  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, DATEDOC}, [&]() -> std::int32_t {
-    const TSDDocData document = table_records::DocumentRecord(
-        Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))});
+  const mapped_record::FileRow file(MapOf(formatbank::cad2SERVITUTI), IDENT1, IDENT2, TYPE, AREA, WIDTH, NOMDOC,
+                                    DATEDOC, IZDATEL);
+  TSDServData easement;
+  file.Fill(semantic::servitutColumns(), easement);
+  // The day of its document is the easement's.
+  easement.regdate = cad4_rules::DateOrNull(DATEDOC);
+  WriteEasement(first, EncumberedImot(IDENT2), easement, [&]() -> std::int32_t {
+    const TSDDocData document = RowDocument(file, IZDATEL);
     try {
       return DocumentOf(document);
     } catch (const std::exception&) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/cad_numbered_import.h"
+#include "app/core/import/mapped_record.h"
 
 class CCAD2Import : public CCadNumberedImport<formatbank::TCAD2Reader> {
   using Base = CCadNumberedImport<formatbank::TCAD2Reader>;
@@ -25,6 +27,9 @@ public:
   std::int32_t GetZapovedId(int code);
 
 protected:
+  // The column map of the file's table `table`.
+  static const column_maps::TableMap& MapOf(int table);
+
   void PutIMOTI(int IDENT, int VIDT, int NTP, int MESTNOST, int NULIC, const std::string& ADDRNUM,
                 const std::string& NOMER1, int line) override;
   void PutSOBSTVENOST(int IDENT, int NOBEKT, int VIDS, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
@@ -50,6 +55,9 @@ private:
   std::int32_t EncumberedImot(int ident);
   // The issuer of a name of the file (converted), one row per distinct name; 0 for none.
   std::int32_t CadastreIssuer(const std::string& written);
+  // The cadastre's document a row names by its number, date and issuer's name (in MIK), through
+  // the row's map.
+  TSDDocData RowDocument(const mapped_record::FileRow& file, const std::string& issuer);
   std::int32_t RegulationIssuer(const std::string& written);
   // Files write an issuer as its empty prefix, a blank and its name: the blank is no part of the
   // name, or each trip through a file would add one. Empty for none.

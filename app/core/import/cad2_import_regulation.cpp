@@ -6,9 +6,11 @@
 #include "app/core/import/cad2_import.h"
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/import_rules.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/import/table_records.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/regulation/regulation_columns.h"
+#include "formatbank/cad2_tables.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 
@@ -83,10 +85,8 @@ void CCAD2Import::PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZ
   TSDRegConturiData record;
   import_rules::SplitRegConturCode(PIDENT, record);
   record.eknm = Ekatte;
-  record.otr = OTR;
-  record.nzastr = NZASTR;
-  record.hzastr = HZASTR;
-  record.codmer = IDCODMER;
+  mapped_record::FileRow(MapOf(formatbank::cad2REGCONTURI), PIDENT, OTR, NZASTR, HZASTR, IDCODMER, CODZAP)
+      .Fill(semantic::regConturColumns(), record);
   record.regzap = GetZapovedId(CODZAP);
   record.gr_id = entry->Info;
   try {
@@ -94,12 +94,13 @@ void CCAD2Import::PutREGCONTURI(std::int64_t PIDENT, int OTR, int NZASTR, int HZ
       entry->ID = Regulacia->Conturi().AddContur(record, entry->Info);
       return;
     }
-    // The file has no area or comment: the row keeps its own.
+    // The file has no area, days or comment: the row keeps its own, and a column it leaves
+    // empty stays as null as it was.
     TSDRegConturiData stored;
     Regulacia->Conturi().GetContur(entry->ID, stored);
-    record.grarea = stored.grarea;
-    record.comment = stored.comment;
-    Regulacia->Conturi().EditContur(entry->ID, record, false);
+    table_records::KeepHeld(record, stored, &TSDRegConturiData::grarea, &TSDRegConturiData::comment,
+                            &TSDRegConturiData::regdate, &TSDRegConturiData::enddate);
+    Regulacia->Conturi().EditContur(entry->ID, record, false, true);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
@@ -112,11 +113,11 @@ void CCAD2Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   record.eknm = Ekatte;
   record.doccod = CODZAP;
   // Converted as every text of the file: an order number kept in the DOS code page reads garbled.
-  record.docnum = FromMik(NOMZAP);
-  record.regdate = DATAZAP.value;
+  mapped_record::FileRow(MapOf(formatbank::cad2ZAPOVEDI), CODZAP, NOMZAP, DATAZAP, IZDATEL)
+      .Fill(semantic::regZapovedColumns(), record);
   record.izdatel = RegulationIssuer(FromMik(IZDATEL));
   try {
-    Regulacia->Zapovedi().EditZapoved(GetZapovedId(CODZAP), record);
+    Regulacia->Zapovedi().EditZapoved(GetZapovedId(CODZAP), record, true);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
@@ -168,8 +169,9 @@ void CCAD2Import::PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IID
   if (TargetCadaster && (!import_rules::TrimmedIdent(NOMDOC).empty() || !(DATEDOC == formatbank::kNullDate) ||
                          !IssuerName(IZDATEL).empty())) {
     try {
-      record.doc_id = DocumentOf(table_records::DocumentRecord(
-          Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = CadastreIssuer(FromMik(IZDATEL))}));
+      record.doc_id = DocumentOf(RowDocument(mapped_record::FileRow(MapOf(formatbank::cad2PRIMESTA), PRIDENT, PIDENT,
+                                                                    IIDENT, STATUS, NOMDOC, DATEDOC, IZDATEL),
+                                             IZDATEL));
     } catch (const std::exception&) {
       // The place stands without the document the register refused.
       record.doc_id = 0;

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad3_tables.h"
 #include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
 
@@ -21,9 +25,8 @@ constexpr const char* kBadBuildingGraphics = "Невалиден графиче�
 // The files write the code 0 for a row that names no street, locality or issuer: no row of its own.
 int DictionaryCode(int code) { return code == 0 ? kMissingInt : code; }
 
-std::int32_t FloorNumber(const std::string& text) {
-  const OptionalInt floor = cad4_rules::WholeNumber(text);
-  return floor.IsEmpty() ? 0 : floor.Value();
+const column_maps::TableMap& Cad3Table(int table) {
+  return mapped_record::TableAt(column_maps::Cad3Map(), formatbank::Cad3Tables(), table);
 }
 
 }  // namespace
@@ -77,8 +80,10 @@ void CCAD3Import::PutENDET() { EndFloorBlock(); }
 // --- properties ------------------------------------------------------------------------------------
 
 void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, int MESTNOST, int NULIC,
-                                 const std::string& ADDRNUM, const std::string& NOMER1, int, int ZACON, int) {
+                                 const std::string& ADDRNUM, const std::string& NOMER1, int CODZAP, int ZACON, int) {
   if (!SemanticRows() || !TargetCadaster) return;
+  const mapped_record::FileRow file(Cad3Table(formatbank::cad3POZEMLIMOTI), IDENT, VIDT, NTP, MESTNOST, NULIC, ADDRNUM,
+                                    NOMER1, CODZAP, ZACON);
   TImotLookupData* entry = PolygonEntry(IDENT, kNoImotGraphics, kBadImotGraphics);
   if (!entry) return;
   TSDImotPozemlenData r;
@@ -88,11 +93,8 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
     const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotPozemlen);
     r.mestnost = DictionaryEntry(GetMestnostId(DictionaryCode(MESTNOST)));
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
-    r.addrnum = cad4_rules::AddressNumber(FromMik(ADDRNUM));
-    r.oldident = FromMik(NOMER1);
-    r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
-    r.ntp_n14 = cad4_rules::IntOrZero(NTP);
-    r.zakon = cad4_rules::IntOrZero(ZACON);
+    file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotLandColumns(), r);
+    r.addrnum = cad4_rules::AddressNumber(r.addrnum);
     // The file states no entry: a property it brings is not entered, one the map holds keeps its own.
     if (r.vavod.IsEmpty()) r.vavod = false;
     TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
@@ -103,21 +105,22 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
 
 void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int BRPOM,
                             int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK, int LEGAL,
-                            const std::string& LEGALDATA, int DOCIZD, int, int) {
+                            const std::string& LEGALDATA, int DOCIZD, int CODZAP, int) {
   if (!SemanticRows() || !TargetCadaster) return;
+  const mapped_record::FileRow file(Cad3Table(formatbank::cad3SGRADI), IDENT, CONST, VFUNC, GOD, ET, ET1, BRPOM, NULIC,
+                                    ADDRNUM, ADDRBLK, LEGAL, LEGALDATA, DOCIZD, CODZAP);
   TSDImotSgradaData r;
   TImotLookupData* entry = PolygonEntry(IDENT, kNoBuildingGraphics, kBadBuildingGraphics);
   if (!entry || !TableIdent(IDENT, r, "SGRADI")) return;
   try {
     r.eknm = Ekatte;
     const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotSgrada);
-    BuildingColumns(r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
-    r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
-    r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     // The file's texts are in MIK, the building's address as every other: the export writes them
     // so, and a reader that took them as they are turned a Cyrillic block "Б" into "Ѓ".
-    r.addrnum = FromMik(ADDRNUM);
-    r.addrblok = FromMik(ADDRBLK);
+    file.Fill(semantic::imotBuildingColumns(), r).Fill(semantic::imotCommonColumns(), r);
+    // The year of the date the file gives.
+    r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
+    r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     // The legalising document by its number and issuer, the one a right or the register has if any.
     if (!import_rules::TrimmedIdent(LEGALDATA).empty() || DictionaryCode(DOCIZD) != kMissingInt)
       r.legalzap = DocumentOf(
@@ -130,25 +133,21 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
 
 void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM,
                             const std::string& ADDRBLK, const std::string& ADDRWH, const std::string& ADDRET,
-                            const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS, int, int) {
+                            const std::string& ADDRAP, double PLDOC, int BRET, const std::string& DOPS, int CODZAP,
+                            int) {
   if (!SemanticRows() || !TargetCadaster) return;
+  // The floor counts where it is a whole number.
+  const mapped_record::FileRow file(Cad3Table(formatbank::cad3APARTS), IDENT, PREDN, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+                                    table_records::Floor(ADDRET), ADDRAP, PLDOC, BRET, DOPS, CODZAP);
   TSDImotApData r;
   if (!TableIdent(IDENT, r, "APARTS")) return;
   try {
     r.eknm = Ekatte;
     const std::int32_t id = EnsureObjectImot(IDENT, r);
     HeldRecord(id, r, &CSDImoti::GetImotAp);
-    r.prednaz = PREDN;
+    file.Fill(semantic::imotObjectColumns(), r).Fill(semantic::imotCommonColumns(), r);
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     r.mestnost = kNoDictionaryEntry;
-    r.addrnum = FromMik(ADDRNUM);
-    r.addrblok = FromMik(ADDRBLK);
-    r.addrvhod = FromMik(ADDRWH);
-    r.addret = FloorNumber(FromMik(ADDRET));
-    r.addrap = FromMik(ADDRAP);
-    r.docarea = cad4_rules::RealOrZero(PLDOC);
-    r.bret = cad4_rules::IntOrZero(BRET);
-    r.comment = FromMik(DOPS);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
@@ -171,7 +170,7 @@ void CCAD3Import::PutIZDATELI(int DOCIZD, const std::string& IME, int) {
 
 // --- owners, rights, easements ----------------------------------------------------------------------
 
-void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int, int ADDEKNM,
+void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, int NSTATE, int ADDEKNM,
                              int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                              const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
                              const std::string& SPERSON, int FIRMS, int FIRMREG, const std::string& FIRMPART,
@@ -187,7 +186,13 @@ void CCAD3Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
       .dead = FLAG,
       .representative = SPERSON};
   if (!OwnerNamed(row)) return;
-  TSDPersonData record = table_records::OwnerRecord(row);
+  TSDPersonData record;
+  mapped_record::FileRow(Cad3Table(formatbank::cad3PERSONS), PERSON, SUBTYPE, NAME, NSTATE,
+                         table_records::SettlementText(ADDEKNM), PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+                         table_records::Floor(ADDRET), ADDRAP, FLAG, SPERSON, FIRMS, FIRMREG, FIRMPART, FIRMTOM,
+                         FIRMASTR)
+      .Fill(semantic::personColumns(), record);
+  record.country = table_records::kHomeCountry;
   record.firmreg = FirmText(FIRMS, FIRMREG, FromMik(FIRMPART), FromMik(FIRMTOM), FIRMASTR);
   WriteOwner(row, record);
 }
@@ -251,8 +256,17 @@ void CCAD3Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDE
   if (!SemanticRows() || !TargetCadaster) return;
   const std::int32_t first = EncumberedImot(IDENT1);
   if (first == 0) return;
-  AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, DATEDOC}, [&] {
-    return DocumentOf(table_records::DocumentRecord(
-        Ekatte, {.number = NOMDOC, .date = DATEDOC, .issuer = GetIzdatelId(DictionaryCode(IZDATEL))}));
+  const mapped_record::FileRow file(Cad3Table(formatbank::cad3SERVITUTI), IDENT1, IDENT2, TYPE, AREA, WIDTH, NOMDOC,
+                                    DATEDOC, IZDATEL);
+  TSDServData easement;
+  file.Fill(semantic::servitutColumns(), easement);
+  // The day of its document is the easement's.
+  easement.regdate = cad4_rules::DateOrNull(DATEDOC);
+  WriteEasement(first, EncumberedImot(IDENT2), easement, [&] {
+    TSDDocData document;
+    document.eknm = Ekatte;
+    file.Fill(semantic::docColumns(), document);
+    document.izdatel = GetIzdatelId(DictionaryCode(IZDATEL));
+    return DocumentOf(document);
   });
 }

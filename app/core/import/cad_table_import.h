@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/import/cad4_import_rules.h"
@@ -247,9 +248,18 @@ protected:
   template <class Document>
   void AddEasement(std::int32_t first, std::int32_t second, const table_records::EasementColumns& row,
                    Document&& document) {
+    WriteEasement(first, second, table_records::EasementRecord(first, second, row, 0),
+                  std::forward<Document>(document));
+  }
+  // The same for the easement's columns as the file's row gives them; its properties and its
+  // document are set here.
+  template <class Document>
+  void WriteEasement(std::int32_t first, std::int32_t second, TSDServData record, Document&& document) {
     if (first == 0 || second == 0) return;
     try {
-      const TSDServData record = table_records::EasementRecord(first, second, row, document());
+      record.imot_id = first;
+      record.imot_id1 = second;
+      record.regdoc = document();
       CSDServituti& servituti = this->TargetCadaster->Servituti();
       const std::int32_t held =
           HeldEncumbrance([&] { return servituti.QueryServitutiOfImot(first); }, EasementsMet,

@@ -55,7 +55,7 @@ void OnPolygonFormed(CMapDocument& document, TPrimitivePG* polygon) {
         TSDRegConturiData contour;
         if (!contours.GetConturByGrId(info, id, contour) || contour.grarea == area) return;
         contour.grarea = area;
-        contours.EditContur(id, contour, false);
+        contours.EditContur(id, contour, false, true);
         return;
       }
       case CSDBase::kFloorScheme: {

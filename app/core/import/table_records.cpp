@@ -19,20 +19,26 @@ TSDPersonData OwnerRecord(const OwnerColumns& row) {
   record.name = FromMik(row.name);
   record.country = FromMik(row.country);
   if (row.address) {
-    // No settlement (none or 0) is an empty one, not the text "0".
-    const int settlement = row.address->Settlement();
-    record.eknm = settlement == 0 ? std::string() : std::to_string(settlement);
+    record.eknm = SettlementText(row.address->ekatte);
     record.zip = cad4_rules::IntOrZero(row.address->postcode);
     record.addrnum = FromMik(row.address->number);
     record.addrblok = FromMik(row.address->block);
     record.addrvhod = FromMik(row.address->entrance);
   }
-  const OptionalInt floor = cad4_rules::WholeNumber(FromMik(row.floor));
-  record.addret = floor.IsEmpty() ? 0 : floor.Value();
+  record.addret = Floor(row.floor);
   record.addrap = FromMik(row.flat);
   record.fulladdr = FromMik(row.fullAddress);
   record.dead = row.dead;
   return record;
+}
+
+std::int32_t Floor(const std::string& text) {
+  const OptionalInt floor = cad4_rules::WholeNumber(FromMik(text));
+  return floor.IsEmpty() ? 0 : floor.Value();
+}
+
+std::string SettlementText(int ekatte) {
+  return ekatte == kMissingInt || ekatte == 0 ? std::string() : std::to_string(ekatte);
 }
 
 std::string OwnerKey(const OwnerColumns& row) {

@@ -30,6 +30,9 @@ struct OwnerAddress {
   int Settlement() const { return ekatte == kMissingInt ? 0 : ekatte; }
 };
 
+// The country of an owner of the files that name none.
+inline constexpr const char* kHomeCountry = "BG";
+
 // An owner row of a file; a mapping names the columns its format has, the others stay empty.
 struct OwnerColumns {
   std::string person{};  // the owner's number
@@ -38,7 +41,7 @@ struct OwnerColumns {
   bool numberAsDecimalText = false;
   int subtype = kMissingInt;
   std::string name{};
-  std::string country = "BG";
+  std::string country = kHomeCountry;
   std::optional<OwnerAddress> address{};
   std::string floor{}, flat{}, fullAddress{};  // the floor counts where it is a whole number, else 0
   bool dead = false;
@@ -47,6 +50,10 @@ struct OwnerColumns {
 
 // The owner record of a row without its street and representative, which need the registers.
 TSDPersonData OwnerRecord(const OwnerColumns& row);
+// A floor of a file's address (MIK): its whole number, else 0.
+std::int32_t Floor(const std::string& text);
+// An owner's settlement as the register holds it: none (missing or 0) is an empty text, not "0".
+std::string SettlementText(int ekatte);
 // The number the owner of a row is looked up by.
 std::string OwnerKey(const OwnerColumns& row);
 // The representative's number; empty when the row names none.

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/import/zem_hist_parser.h"
 #include "app/core/import/zem_import_rules.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/dm_nomen.h"
+#include "formatbank/zem_tables.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "shapecore/chain_generate.h"
@@ -31,6 +35,10 @@ CZEMImport::CZEMImport(const std::string& fileName, TProgressMngrBase* progress,
 }
 
 CZEMImport::~CZEMImport() = default;
+
+const column_maps::TableMap& CZEMImport::MapOf(int table) {
+  return mapped_record::TableAt(column_maps::ZemMap(), formatbank::ZemTables(), table);
+}
 
 bool CZEMImport::AttachPrePass(CZEMHistParser& parser) {
   if (!parser.Finished()) return false;
@@ -248,6 +256,8 @@ void CZEMImport::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VID
   if (entry->Info == 0) return SemError(kBadGraphics);
   CSDCadaster* cadastre = DatabaseOf(base);
   if (!cadastre) return SemError("Имотът не е въведен.");
+  const mapped_record::FileRow file(MapOf(formatbank::zemIMOTI), IDENT, IDENTM, IDENTI, IDENTN, VIDT, NTP, VIDS, NULIC,
+                                    ADDRNUM, NOMER1, DOCAREA);
   TSDImotPozemlenData r;
   r.eknm = Ekatte;
   r.identm = IDENTM;
@@ -261,16 +271,11 @@ void CZEMImport::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VID
       GetUlicaId(NULIC, 0);
       r.ulic = DictionaryEntry(Nomenclature.UlicaIds(NULIC).ids[base]);
     }
-    // Texts of the file are MIK, these two as well.
-    r.addrnum = cad4_rules::AddressNumber(cad4_rules::FromMik(ADDRNUM));
-    r.oldident = cad4_rules::FromMik(NOMER1);
+    file.Fill(semantic::imotCommonColumns(), r);
+    r.addrnum = cad4_rules::AddressNumber(r.addrnum);
     r.vids = cad4_rules::IntOrZero(VIDS);
-    r.docarea = DOCAREA == kMissingReal ? 0.0 : DOCAREA * 1000.0;
     const bool land = ImotNumber::GetImotKind(r) == ImotNumber::kLand;
-    if (land) {
-      r.vidt = cad4_rules::IntOrZero(VIDT);
-      r.ntp = cad4_rules::IntOrZero(NTP);
-    }
+    if (land) file.Fill(semantic::imotLandColumns(), r);
     // The area a row holds stays: the end of the import gives it to the polygons it forms, and a
     // property the map held with its polygon (the same file again) keeps the area it has, and its
     // locality for the land data to find.
@@ -312,30 +317,25 @@ void CZEMImport::EditPropertyRow(int identm, int identi, int identn, void (CSDIm
 }
 
 void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WTYPE, const std::string& MESTNOST,
-                             const std::string&, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE, double, double,
-                             const std::string&, const std::string&, int, const std::string& ZAKON, int) {
+                             const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE,
+                             double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM,
+                             int TYPRAZP, const std::string& ZAKON, int) {
+  // An empty KAT is no category, as in the CAD files.
+  const mapped_record::FileRow file(MapOf(formatbank::zemZEMIMOTI), IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST,
+                                    DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST, DANOCENKA, PREMAH, PROM, TYPRAZP,
+                                    ZAKON);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen,
                   [&](TSDImotPozemlenData& r, DbBase base) {
                     r.mestnost = DictionaryEntry(GetMestnostByCode(MESTNOST, base, r.mestnost).ids[base]);
-                    r.wtype = cad4_rules::IntOrZero(WTYPE);
-                    r.vavod = VAVOD;
-                    // An empty KAT is no category, as in the CAD files.
-                    r.kat = cad4_rules::IntOrZero(KAT);
-                    r.regdate = cad4_rules::DateOrNull(REGDATE);
-                    r.enddate = cad4_rules::DateOrNull(ENDDATE);
+                    file.Fill(semantic::imotLandColumns(), r).Fill(semantic::imotCommonColumns(), r);
                     r.zakon = zem_rules::Zakon(ZAKON, r.zakon);
                   });
 }
 
 void CZEMImport::PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1, int) {
+  const mapped_record::FileRow file(MapOf(formatbank::zemSGRADI), IDENTM, IDENTI, IDENTN, CONST, FUNC, GOD, ET, ET1);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotSgrada, &CSDImoti::EditImotSgrada,
-                  [&](TSDImotSgradaData& r, DbBase) {
-                    r.constr = cad4_rules::IntOrZero(CONST);
-                    r.func = cad4_rules::IntOrZero(FUNC);
-                    r.et = cad4_rules::IntOrZero(ET);
-                    r.et1 = cad4_rules::IntOrZero(ET1);
-                    r.god = GOD == 0 ? 0 : cad4_rules::YearDate(GOD);
-                  });
+                  [&](TSDImotSgradaData& r, DbBase) { file.Fill(semantic::imotBuildingColumns(), r); });
 }
 
 void CZEMImport::PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,

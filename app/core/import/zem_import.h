@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/common_import.h"
 #include "app/core/import/import_filters.h"
@@ -46,6 +47,9 @@ public:
   CSDCadaster* DatabaseOf(CSemNomenclature::Base base) const;
 
 protected:
+  // The column map of the file's table `table`.
+  static const column_maps::TableMap& MapOf(int table);
+
   using TDateTime = formatbank::TDateTime;
 
   void PostProcess() override;

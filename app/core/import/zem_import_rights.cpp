@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/import/zem_import.h"
 #include "app/core/import/zem_import_rules.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "formatbank/date_time.h"
+#include "formatbank/zem_tables.h"
 #include "platform/db/query.h"
 
 using cad4_rules::FromMik;
@@ -24,10 +27,10 @@ std::string ContractWithoutDocument(int doccod, const std::string& number) {
 
 // --- owners ----------------------------------------------------------------------------------------
 
-void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD, int NULIC,
-                            const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
-                            const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int SUBTYPE,
-                            const std::string& WNOMER, const std::string& ADDR, int) {
+void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
+                            int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                            const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                            int SUBTYPE, const std::string& WNOMER, const std::string& ADDR, int) {
   if (!OwnerRows() || !TargetCadaster) return;
   const table_records::OwnerColumns row{
       .person = PERSON,
@@ -39,8 +42,12 @@ void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, 
       .fullAddress = ADDR,
       .dead = FLAG};
   if (!OwnerNamed(row, "Празен номер или празно име на собственик.")) return;
-  TSDPersonData r = table_records::OwnerRecord(row);
-  r.vnum = FromMik(WNOMER);
+  TSDPersonData r;
+  mapped_record::FileRow(MapOf(formatbank::zemPERSONS), PERSON, NAME, NSTATE, table_records::SettlementText(ADDEKNM),
+                         PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, table_records::Floor(ADDRET), ADDRAP, FLAG, SUBTYPE,
+                         WNOMER, ADDR)
+      .Fill(semantic::personColumns(), r);
+  r.country = table_records::kHomeCountry;
   // The owner goes to every database the import writes, with the street of each.
   try {
     AttachOpenDatabases();
@@ -101,14 +108,13 @@ void CZEMImport::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::strin
                          const std::string& DOCIZD, TDateTime REGDATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   AttachOpenDatabases();
-  const TSDDocData record = table_records::DocumentRecord(Ekatte, {.code = DOCCOD,
-                                                                   .type = zem_rules::DocumentType(FromMik(DOCVID)),
-                                                                   .number = DOCNOM,
-                                                                   .volume = DOCTOM,
-                                                                   .registry = DOCREG,
-                                                                   .caseFile = DOCDEL,
-                                                                   .date = DOCDATE,
-                                                                   .registered = REGDATE});
+  TSDDocData record;
+  record.eknm = Ekatte;
+  record.doccod = DOCCOD;
+  record.doctype = zem_rules::DocumentType(FromMik(DOCVID));
+  mapped_record::FileRow(MapOf(formatbank::zemDOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD,
+                         REGDATE)
+      .Fill(semantic::docColumns(), record);
   const TNomenIds issuer = GetIzdatelByCode(DOCIZD);
   if (DOCCOD == kMissingInt) return;
   try {
@@ -291,8 +297,13 @@ void CZEMImport::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD
   try {
     const std::int32_t document = GetDocByCode(DOCCOD).ids[base];
     const std::int32_t ending = DOCCOD1 != 0 ? GetDocByCode(DOCCOD1).ids[base] : 0;
-    const TSDOgrData record = table_records::RestrictionRecord(
-        imot, {TYPE, REGDATE, REGDATE1, zem_rules::RestrictionStatus(STATUS)}, document, ending);
+    TSDOgrData record;
+    record.imot_id = imot;
+    record.regdoc = document;
+    record.enddoc = ending;
+    mapped_record::FileRow(MapOf(formatbank::zemOGR), IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, DOCCOD1,
+                           zem_rules::RestrictionStatus(STATUS), REGDATE, REGDATE1)
+        .Fill(semantic::ogrColumns(), record);
     const std::int32_t held =
         HeldRow(*cadastre, cadastre->Ogr(), "SELECT ID FROM OGR WHERE IMOT_ID = :a AND OGRTYPE IS :b AND REGDATE IS :c",
                 {record.imot_id, Nullable(record.ogrtype), Nullable(record.regdate)});
@@ -317,7 +328,13 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
   try {
     // The code 0 is an easement without a document, as the export writes one.
     const std::int32_t document = DOCCOD == 0 ? 0 : GetDocByCode(DOCCOD).ids[base];
-    const TSDServData record = table_records::EasementRecord(first, second, {TYPE, AREA, WIDTH, REGDATE}, document);
+    TSDServData record;
+    record.imot_id = first;
+    record.imot_id1 = second;
+    record.regdoc = document;
+    mapped_record::FileRow(MapOf(formatbank::zemSERV), IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, TYPE, AREA,
+                           WIDTH, DOCCOD, REGDATE)
+        .Fill(semantic::servitutColumns(), record);
     const std::int32_t held =
         HeldRow(*cadastre, cadastre->Servituti(),
                 "SELECT ID FROM SERVITUTI WHERE IMOT_ID = :a AND IMOT_ID1 = :b AND SERVTYPE IS :c AND REGDATE IS :d",

@@ -59,7 +59,7 @@ void UpdatePolygonArea(CMapDocument& document, UserPrompts& prompts, TPrimitiveP
     TSDRegConturiData contur;
     if (!regulation->Conturi().GetConturByGrId(info, id, contur) || contur.grarea == area) return;
     contur.grarea = area;
-    regulation->Conturi().EditContur(id, contur, false);
+    regulation->Conturi().EditContur(id, contur, false, true);
   });
 }
 

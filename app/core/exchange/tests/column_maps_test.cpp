@@ -172,10 +172,30 @@ TEST(ColumnMapRules, EachRuleGivesTheValueBackTheWayItTookIt) {
       EXPECT_EQ(column_maps::FromFile(row, c.fileValue), c.registerValue) << c.name;
     }
   }
+  // A year the file gives that no day has is no day: 0 and years beyond the calendar's.
+  for (const int year : {0, -5, 10000}) {
+    ColumnRow row;
+    row.rule = Rule::YearOfDate;
+    EXPECT_EQ(column_maps::FromFile(row, db::Value(year)), db::Value()) << year;
+  }
   // What the file cannot carry comes back empty, whatever the file holds.
   ColumnRow lost;
   lost.rule = Rule::NotCarried;
   EXPECT_EQ(column_maps::FromFile(lost, db::Value(5)), db::Value());
+}
+
+// The rules a translation applies by the row alone; the others are the format's own.
+TEST(ColumnMapRules, TheValueRulesAreTheOnesATranslationAppliesAlone) {
+  const std::pair<Rule, bool> cases[] = {
+      {Rule::Same, true},         {Rule::Code, true},        {Rule::YearOfDate, true}, {Rule::MikText, true},
+      {Rule::RomanNumeral, true}, {Rule::Decares, true},     {Rule::Own, false},       {Rule::Link, false},
+      {Rule::Layer, false},       {Rule::NotCarried, false},
+  };
+  for (const auto& [rule, byValue] : cases) {
+    ColumnRow row;
+    row.rule = rule;
+    EXPECT_EQ(byValue, column_maps::ByValue(row)) << static_cast<int>(rule);
+  }
 }
 
 }  // namespace column_maps_test

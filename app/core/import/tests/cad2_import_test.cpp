@@ -427,6 +427,32 @@ TEST_F(Cad2ImportTest, APlaceOfAnEarlierImportIsRewrittenKeepingItsArea) {
             Rows(Plan().Database, "SELECT cad_id, status, area FROM RegPriMesta ORDER BY cad_id"));
 }
 
+// The same file again over its contours and orders: a column the file leaves empty stays as null
+// as it was, not 0; what the file does not carry keeps the row's value; an empty number of the
+// file is none, not the reader's missing value.
+TEST_F(Cad2ImportTest, AFileImportedAgainLeavesTheColumnsItDoesNotFill) {
+  const std::string body = kCadaster + kRegplan +
+                           Table("REGCONTURI", {"12345678901,1, ,3,4,12", "12300010100, , , , , "}) +
+                           Table("ZAPOVEDI", {"12,\"З-12\", ,\"\""});
+  Import("again.cad", body);
+  EXPECT_EQ("0|0|0|0", Reg("SELECT otr, nzastr, hzastr, codmer FROM RegConturi WHERE regkv = 1"));
+  db::Query(Plan().Database,
+            "UPDATE RegConturi SET nzastr = NULL, regdate = NULL, enddate = NULL, comment = NULL, grarea = NULL "
+            "WHERE regkv = 4567")
+      .exec();
+  db::Query(Plan().Database,
+            "UPDATE RegConturi SET regdate = 40000, enddate = 41000, comment = 'бележка' "
+            "WHERE regkv = 1")
+      .exec();
+  db::Query(Plan().Database, "UPDATE DOCS SET REGDATE = NULL, IZDATEL = NULL WHERE DOCCOD = 12").exec();
+  Import("again.cad", body);
+  EXPECT_EQ("1|3|4|1|1|1|1",
+            Reg("SELECT otr, hzastr, codmer, nzastr IS NULL, regdate IS NULL, enddate IS NULL, comment IS NULL "
+                "FROM RegConturi WHERE regkv = 4567"));
+  EXPECT_EQ("40000|41000|бележка", Reg("SELECT regdate, enddate, comment FROM RegConturi WHERE regkv = 1"));
+  EXPECT_EQ("З-12|1|1", Reg("SELECT DOCNUM, REGDATE IS NULL, IZDATEL IS NULL FROM DOCS WHERE DOCCOD = 12"));
+}
+
 TEST_F(Cad2ImportTest, WithoutARegulationLayerTheRegulationRowsAreRefused) {
   Import("noplan.cad", kCadaster + Table("REGCONTURI", {"12345678901,1,2,3,4,12"}) +
                            Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""}) +

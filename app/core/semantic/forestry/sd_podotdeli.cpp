@@ -143,7 +143,7 @@ void CSDPodotdeli::UpdatePodotdelArea(std::int32_t id, double area) {
     TSDPodotdelData d;
     GetPodotdel(id, d);
     d.grarea = area;
-    EditPodotdel(id, d, false);
+    EditPodotdel(id, d, false, true);
   } catch (...) {
     semantic::rethrowWrapped("Грешка при актуализиране на площ в текстовата база данни: ",
                              semantic::SemanticFailure::Wrapped);

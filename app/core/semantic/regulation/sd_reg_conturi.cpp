@@ -72,7 +72,7 @@ void CSDRegConturi::UpdateConturArea(std::int32_t id, double area) {
     TSDRegConturiData d;
     GetContur(id, d);
     d.grarea = area;
-    EditContur(id, d, false);
+    EditContur(id, d, false, true);
   } catch (...) {
     semantic::rethrowWrapped("Грешка при актуализиране на площ в текстовата база данни: ",
                              semantic::SemanticFailure::Wrapped);

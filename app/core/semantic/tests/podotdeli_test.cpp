@@ -58,6 +58,17 @@ TEST_F(PodotdeliTest, AnEditThatKeepsNullsLeavesTheColumnsAnImportLeftNullAsThey
   EXPECT_EQ(column(id, "grarea").asDouble(), 120.5);
 }
 
+// The polygon's area over a row an import left with empty columns writes the area alone.
+TEST_F(PodotdeliTest, AnAreaUpdateLeavesTheNullColumnsNull) {
+  const std::int32_t id = podotdeli.AddPodotdel(number("12", 5, "а"), 31);
+  semantic::execSql(*leso.Database, "UPDATE PODOTDELI SET DL = NULL, OTDEL = NULL WHERE ID = :id", {{"id", id}});
+  podotdeli.UpdatePodotdelArea(id, 640.5);
+  EXPECT_TRUE(column(id, "DL").isNull());
+  EXPECT_TRUE(column(id, "OTDEL").isNull());
+  EXPECT_EQ(column(id, "PODOTDEL").asString(), "а");
+  EXPECT_EQ(column(id, "grarea").asDouble(), 640.5);
+}
+
 TEST_F(PodotdeliTest, TheAreaOfANewRowIsTheCallersOrElseThePolygonsOutsideAnImport) {
   map.polygons = {{1, 600.0}, {2, 600.0}, {4, 600.0}, {5, 600.0}};
   const struct {

@@ -95,6 +95,20 @@ TEST_F(RegConturiTest, ContourRoundTripsAndItsLabelIsRefreshedInARedaction) {
   EXPECT_EQ(back.regkv, 14);
 }
 
+// The polygon's area over a row an import left with empty columns writes the area alone.
+TEST_F(RegConturiTest, AnAreaUpdateLeavesTheNullColumnsNull) {
+  map.polygons = {{5, 100}};
+  const std::int32_t id = conturi().AddContur(full(12, 0), 5);
+  semantic::execSql(database(),
+                    "UPDATE RegConturi SET regdate = NULL, enddate = NULL, otr = NULL, codmer = NULL, comment = NULL "
+                    "WHERE ID = :id",
+                    {{"id", id}});
+  conturi().UpdateConturArea(id, 77.5);
+  EXPECT_EQ(ints("SELECT COUNT(*) FROM RegConturi WHERE regdate IS NULL AND enddate IS NULL AND otr IS NULL AND "
+                 "codmer IS NULL AND comment IS NULL AND grarea = 77.5 AND nzastr = 4"),
+            std::vector<std::int64_t>{1});
+}
+
 TEST_F(RegConturiTest, AGivenAreaIsKeptAndOnlyAMissingOneIsTakenFromThePolygon) {
   const struct {
     const char* what;

@@ -1,0 +1,47 @@
+// The reader's values as the map takes them, and the field a register column reads one from.
+#include "app/core/import/mapped_record.h"
+
+#include <stdexcept>
+
+#include "utils/missing_values.h"
+
+namespace mapped_record {
+
+db::Value FileValue(int value) { return value == kMissingInt ? db::Value() : db::Value(value); }
+db::Value FileValue(std::int64_t value) { return value == kMissingInt ? db::Value() : db::Value(value); }
+db::Value FileValue(double value) { return value == kMissingReal ? db::Value() : db::Value(value); }
+db::Value FileValue(const std::string& value) { return db::Value(value); }
+db::Value FileValue(formatbank::TDateTime value) {
+  return value == formatbank::kNullDate ? db::Value() : db::Value(value.value);
+}
+db::Value FileValue(bool value) { return db::Value(value); }
+db::Value FileValue(const PartVals::StateVal<bool>& value) {
+  return value.IsEmpty() ? db::Value() : db::Value(value.Value());
+}
+db::Value FileValue(const PartVals::StateVal<int>& value) {
+  return value.IsEmpty() ? db::Value() : db::Value(value.Value());
+}
+
+namespace detail {
+
+const db::FieldDef& ValueField::Def() {
+  static const db::FieldDef def{"", db::FieldType::String, 0, false};
+  return def;
+}
+
+}  // namespace detail
+
+const column_maps::TableMap& TableAt(const column_maps::FormatMap& map, std::span<const formatbank::CadTableDef> tables,
+                                     int index) {
+  const auto at = static_cast<std::size_t>(index);
+  if (at >= map.tables.size() || at >= tables.size() || map.tables[at].table != &tables[at])
+    throw std::logic_error(std::string("картата на ") + map.name + " няма таблица " + std::to_string(index));
+  return map.tables[at];
+}
+
+void FileRow::CheckCount() const {
+  if (values_.size() != map_->table->count)
+    throw std::logic_error(std::string("редът на таблица ") + map_->table->name + " няма по стойност за колона");
+}
+
+}  // namespace mapped_record
