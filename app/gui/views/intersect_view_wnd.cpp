@@ -22,8 +22,8 @@
 #include "app/core/semantic/common/sd_base.h"
 #include "app/gui/shell/mdi_child.h"
 #include "app/gui/shell/wait_cursor.h"
-#include "app/gui/views/base_map_view_wnd.h"
 #include "app/gui/views/choose_layer_dlg.h"
+#include "app/gui/views/map_view_site.h"
 #include "app/gui/views/view_windows.h"
 #include "edkit/named_widget.h"
 #include "formkit/data_set_model.h"
@@ -180,12 +180,13 @@ void TIntersectViewWnd::FillIntersectLayers() {
 
 // --- the overlay ---------------------------------------------------------------------------------
 
-TBaseMapViewWnd* TIntersectViewWnd::MapView() {
-  return manager_.Frame ? dynamic_cast<TBaseMapViewWnd*>(manager_.Frame->ActiveOrNewMapView()) : nullptr;
+MapViewSite* TIntersectViewWnd::MapView() {
+  CDocViewBase* view = manager_.Frame ? manager_.Frame->ActiveOrNewMapView() : nullptr;
+  return view ? view->MapSite() : nullptr;
 }
 
 void TIntersectViewWnd::bnIntersectClick() {
-  TBaseMapViewWnd* view = MapView();
+  MapViewSite* view = MapView();
   if (!view) return;
   TUWindow window{};
   const bool drawn = view->InputWindow(window, QString::fromUtf8(kWindowPrompt));
@@ -250,21 +251,21 @@ void TIntersectViewWnd::miShowPolygonClick() {
   const bool first = FirstColumnSelected();
   const int lid = RowValue(first ? "FirstLayer" : "SecondLayer");
   const int info = RowValue(first ? kFirstInfo : kSecondInfo);
-  if (TBaseMapViewWnd* view = MapView())
+  if (MapViewSite* view = MapView())
     view->ShowPrimitive(lid, prim_kind::Polygon, info, view_windows::kShowWhenHidden,
                         first ? kFirstColour : kSecondColour, false);
 }
 
 void TIntersectViewWnd::miShowIsectClick() {
   if (!HasCurrentRow()) return;
-  if (TBaseMapViewWnd* view = MapView())
+  if (MapViewSite* view = MapView())
     view->ShowPolygonIntersection(RowValue("FirstLayer"), RowValue(kFirstInfo), RowValue("SecondLayer"),
                                   RowValue(kSecondInfo), kIntersectionColour);
 }
 
 void TIntersectViewWnd::acShowWholeIsectExecute() {
   if (!HasCurrentRow()) return;
-  TBaseMapViewWnd* view = MapView();
+  MapViewSite* view = MapView();
   if (!view) return;
   const int firstLid = RowValue("FirstLayer"), firstInfo = RowValue(kFirstInfo);
   const int secondLid = RowValue("SecondLayer"), secondInfo = RowValue(kSecondInfo);

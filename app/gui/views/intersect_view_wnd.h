@@ -15,7 +15,7 @@ class QAction;
 class QComboBox;
 class QMenu;
 class QPushButton;
-class TBaseMapViewWnd;
+class MapViewSite;
 class TDBHintGrid;
 
 class TIntersectViewWnd : public QWidget, public CDocViewBase {
@@ -74,7 +74,7 @@ private:
   void GridPopup(const QPoint& at);
 
   // The active map view, or a new one; null when there can be none.
-  TBaseMapViewWnd* MapView();
+  MapViewSite* MapView();
   // Whether the grid has a row to act on.
   bool HasCurrentRow() const;
   // Whether the grid's selected column is that of the first layer's polygons.
