@@ -46,9 +46,9 @@ constexpr const char* kArea = "InterArea";
 
 TIntersectViewWnd::TIntersectViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager)
     : QWidget(owner), CDocViewBase(document, kIntersectionView), manager_(manager) {
-  setObjectName(QStringLiteral("IntersectViewWnd"));
+  setupUi(this);
   setWindowTitle(QString::fromUtf8(kCaption));
-  BuildForm();
+  ConnectForm();
   FormCreate();
 }
 
@@ -56,22 +56,7 @@ TIntersectViewWnd::~TIntersectViewWnd() {
   if (!closing_) manager_.RemoveView(this);
 }
 
-void TIntersectViewWnd::BuildForm() {
-  auto* layers = Named(new QGroupBox(QStringLiteral("Слоеве"), this), "GroupBox1");
-  cbMainLayer = Named(new QComboBox(layers), "cbMainLayer");
-  cbIntersectLayer = Named(new QComboBox(layers), "cbIntersectLayer");
-  bnIntersect = Named(new QPushButton(QStringLiteral("Пресичане"), layers), "bnIntersect");
-  bnIntersect->setEnabled(false);
-  auto* layersRow = new QHBoxLayout(layers);
-  layersRow->addWidget(Named(new QLabel(QStringLiteral("Сечение на слой:"), layers), "Label1"));
-  layersRow->addWidget(cbMainLayer, 1);
-  layersRow->addWidget(Named(new QLabel(QStringLiteral("със слой:"), layers), "Label2"));
-  layersRow->addWidget(cbIntersectLayer, 1);
-  layersRow->addWidget(bnIntersect);
-
-  gridIsectResults = Named(new TDBHintGrid(this), "gridIsectResults");
-  gridIsectResults->setContextMenuPolicy(Qt::CustomContextMenu);
-
+void TIntersectViewWnd::ConnectForm() {
   acShowWholeIsect = Named(new QAction(QStringLiteral("Покажи пресичане"), this), "acShowWholeIsect");
   acPrint = Named(new QAction(QStringLiteral("Печат"), this), "acPrint");
   acPrint->setToolTip(QStringLiteral("Изход към файл"));
@@ -87,20 +72,8 @@ void TIntersectViewWnd::BuildForm() {
   mnuIsect->setDefaultAction(miShowIsect);
   mnuIsect->addAction(acShowWholeIsect);
 
-  btnPrint = Named(new QPushButton(acPrint->text(), this), "btnPrint");
-  btnPrint->setToolTip(acPrint->toolTip());
   connect(acPrint, &QAction::changed, btnPrint, [this] { btnPrint->setEnabled(acPrint->isEnabled()); });
   connect(btnPrint, &QPushButton::clicked, acPrint, &QAction::trigger);
-
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(btnPrint);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(layers);
-  layout->addWidget(Named(new QLabel(QStringLiteral("Резултати от сечението:"), this), "Label3"));
-  layout->addWidget(gridIsectResults, 1);
-  layout->addLayout(bottom);
-  setFixedSize(kClientWidth, kClientHeight);
 
   // Every handler reports its failure and leaves the window as it was.
   const auto on = [this](auto* sender, auto signal, void (TIntersectViewWnd::*handler)()) {
