@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kClientWidth = 326, kClientHeight = 166;
 constexpr int kColumnWidths[] = {74, 89, 69};
 constexpr int kKindColumn = 0, kUserObjectColumn = 1, kNumberColumn = 2, kColumns = 3;
 constexpr int kHeaderRow = 0;
@@ -44,41 +43,17 @@ QString CellText(const QTableWidget& grid, int row, int column) {
 }  // namespace
 
 TDeletePrimsDlg::TDeletePrimsDlg(QWidget* owner, TLayer* layer) : QDialog(owner), layer_(layer) {
+  setupUi(this);
   setWindowTitle(QStringLiteral("Изтриване на примитиви"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  resize(kClientWidth, kClientHeight);
-
-  gridPrims = new QTableWidget(2, kColumns, this);
-  gridPrims->setObjectName(QStringLiteral("gridPrims"));
-  gridPrims->horizontalHeader()->hide();
-  gridPrims->verticalHeader()->hide();
-  gridPrims->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridPrims->setSelectionMode(QAbstractItemView::SingleSelection);
-  gridPrims->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridPrims->setShowGrid(true);
+  // The first row holds the titles; the rows of the primitives come below it.
+  gridPrims->setRowCount(2);
   for (int c = 0; c < kColumns; ++c) {
     gridPrims->setColumnWidth(c, kColumnWidths[c]);
     auto* header = new QTableWidgetItem(QString::fromUtf8(kHeaders[c]));
     header->setFlags(Qt::ItemIsEnabled);
     gridPrims->setItem(kHeaderRow, c, header);
   }
-  btnDelete = new QPushButton(QStringLiteral("Изтриване"), this);
-  btnDelete->setObjectName(QStringLiteral("btnDelete"));
-  btnDeleteAll = new QPushButton(QStringLiteral("Всички"), this);
-  btnDeleteAll->setObjectName(QStringLiteral("btnDeleteAll"));
-  btnDeleteAll->setToolTip(QStringLiteral("Изтриване на всички примитиви в списъка"));
-  btnExit = new QPushButton(QStringLiteral("Изход"), this);
-  btnExit->setObjectName(QStringLiteral("btnExit"));
-  for (QPushButton* b : {btnDelete, btnDeleteAll, btnExit}) b->setAutoDefault(false);
-
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnDelete);
-  buttons->addWidget(btnDeleteAll);
-  buttons->addStretch();
-  buttons->addWidget(btnExit);
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(gridPrims, 1);
-  layout->addLayout(buttons);
 
   connect(gridPrims, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { gridPrimsSelectCell(row); });

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "shapecore/prim_info.h"
+#include "ui_delete_prims_dlg.h"
 #include "utils/local_array.h"
 
-class QPushButton;
-class QTableWidget;
 class TLayer;
 class TPrimitive;
 
-class TDeletePrimsDlg : public QDialog {
+// The form is laid out in delete_prims_dlg.ui; the list's titles and widths come from the code.
+class TDeletePrimsDlg : public QDialog, public Ui::TDeletePrimsDlg {
 public:
   // The answers of the form and the results of Execute.
   static constexpr int kDeleteSelected = 0, kDeleteAll = 1, kCancel = 2;
@@ -39,11 +39,6 @@ public:
   const std::vector<TPrimInfo>& Prims() const { return prims_; }
   int Answer = kCancel;
   int LastRow = 0;
-
-  QTableWidget* gridPrims;
-  QPushButton* btnDelete;
-  QPushButton* btnDeleteAll;
-  QPushButton* btnExit;
 
   void FormCreate();
   void FormShow();

@@ -104,8 +104,8 @@ private:
 };
 
 TfrmSaveRep::TfrmSaveRep(const std::string& iniFileName, const std::string& userName) : userName_(userName) {
-  setObjectName("frmSaveRep");
-  buildControls();
+  setupUi(this);
+  connectControls();
   gauge_ = std::make_unique<Gauge>(FillProgress);
   views_ = std::make_unique<TSaveRepViewSettings>();
   if (iniFileName.empty() || userName.empty()) {
@@ -119,98 +119,13 @@ TfrmSaveRep::TfrmSaveRep(const std::string& iniFileName, const std::string& user
 
 TfrmSaveRep::~TfrmSaveRep() = default;
 
-void TfrmSaveRep::buildControls() {
-  setWindowTitle("Избор на колони за запис");
-  setFixedSize(430, 466);
-
-  auto toolButton = [this](const char* name, const QString& text, const QString& hint, int x, int y, int w) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setGeometry(x, y, w, 23);
-    return b;
-  };
-  SelectAll_SB = toolButton("SelectAll_SB", "Избор на всички", "", 4, 4, 120);
-  DeselectAll_SB = toolButton("DeselectAll_SB", "Отказ на всички", "", 128, 4, 120);
-  InvertSel_SB = toolButton("InvertSel_SB", "Обратно ", "Избира елементите които не са избрани", 252, 4, 90);
-  Quit_SB = toolButton("Quit_SB", "Изход", "", 346, 4, 80);
-
-  auto* viewsLabel = new QLabel("Записани изгледи", this);
-  viewsLabel->setGeometry(4, 32, 122, 21);
-  cbSavedViews = new QComboBox(this);
-  cbSavedViews->setObjectName("cbSavedViews");
-  cbSavedViews->setGeometry(128, 32, 198, 21);
-  NewView_SB = toolButton("NewView_SB", "+", "Нов изглед", 332, 32, 30);
-  SaveView_SB = toolButton("SaveView_SB", "✓", "Запазване на текущия изглед", 364, 32, 30);
-  EraseView_SB = toolButton("EraseView_SB", "−", "Изтриване на изглед", 396, 32, 30);
-
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName("Memo1");
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1->setGeometry(4, 58, 422, 56);
-
-  pcColList = new QTabWidget(this);
-  pcColList->setObjectName("pcColList");
-  pcColList->setGeometry(4, 118, 422, 200);
-  tsMasterColList = new QWidget;
-  tsMasterColList->setObjectName("tsMasterColList");
-  tsDetailColList = new QWidget;
-  tsDetailColList->setObjectName("tsDetailColList");
-  CLB = new TColumnCheckList(tsMasterColList);
-  CLB->setObjectName("CLB");
-  CLB->setGeometry(0, 0, 416, 170);
-  CLBD_LB = new QListWidget(tsDetailColList);
-  CLBD_LB->setObjectName("CLBD_LB");
-  CLBD_LB->setGeometry(0, 0, 416, 170);
-  pcColList->addTab(tsMasterColList, "Главна таблица");
-  pcColList->addTab(tsDetailColList, "Детайлна таблица");
-
-  Footer_M = new QPlainTextEdit(this);
-  Footer_M->setObjectName("Footer_M");
-  Footer_M->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Footer_M->setGeometry(4, 322, 422, 44);
-
-  auto radio = [this](const char* name, const QString& text, int x, int y) {
-    auto* r = new QRadioButton(text, this);
-    r->setObjectName(name);
-    r->setGeometry(x, y, 110, 21);
+void TfrmSaveRep::connectControls() {
+  for (QRadioButton* r : {MSWord_RB, MSExcel_RB, rbTextFile})
     connect(r, &QRadioButton::toggled, this, [this](bool on) {
       if (on) outputChoiceChanged();
     });
-    return r;
-  };
-  MSWord_RB = radio("MSWord_RB", "MS Word", 4, 372);
-  MSExcel_RB = radio("MSExcel_RB", "MS Excel", 4, 394);
-  rbTextFile = radio("rbTextFile", "Текстов файл", 4, 416);
-
-  lbDelim = new QLabel("Разделител", this);
-  lbDelim->setGeometry(120, 372, 90, 21);
-  Delim_ed = new QLineEdit("|", this);
-  Delim_ed->setObjectName("Delim_ed");
-  Delim_ed->setGeometry(214, 372, 60, 21);
-  lbLayout = new QLabel("Оформление", this);
-  lbLayout->setGeometry(120, 372, 134, 21);
-  Layout_CB = new QComboBox(this);
-  Layout_CB->setObjectName("Layout_CB");
-  Layout_CB->addItems({"Портрет", kLandscape});
-  Layout_CB->setGeometry(256, 372, 150, 21);
-  lbFont = new QLabel("Големина на шрифта", this);
-  lbFont->setGeometry(120, 398, 134, 21);
-  Font_CB = new QComboBox(this);
-  Font_CB->setObjectName("Font_CB");
   Font_CB->addItem(kDefaultFont);
   for (int size = 8; size <= 20; ++size) Font_CB->addItem(QString::number(size));
-  Font_CB->setGeometry(256, 398, 150, 21);
-
-  Save_SB = new QPushButton("Запис", this);
-  Save_SB->setObjectName("Save_SB");
-  Save_SB->setGeometry(346, 430, 80, 25);
-
-  FillProgress = new QProgressBar(this);
-  FillProgress->setObjectName("FillProgress");
-  FillProgress->setGeometry(0, 458, 430, 8);
-  FillProgress->setTextVisible(false);
   QPalette palette = FillProgress->palette();
   palette.setColor(QPalette::Highlight, kFillGaugeColour);
   FillProgress->setPalette(palette);

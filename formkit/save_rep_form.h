@@ -12,20 +12,10 @@
 #include "formkit/export_grid.h"
 #include "formkit/export_job.h"
 #include "formkit/save_rep_view_settings.h"
+#include "ui_save_rep_form.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
-class QRadioButton;
-class QTabWidget;
-class QToolButton;
-class QPushButton;
-class TColumnCheckList;
-
-class TfrmSaveRep : public QDialog {
+// The form is laid out in save_rep_form.ui.
+class TfrmSaveRep : public QDialog, public Ui::TfrmSaveRep {
 public:
   // The views come from the INI file and user of InitReportsUnit; without them the views are off.
   TfrmSaveRep(const std::string& iniFileName, const std::string& userName);
@@ -44,28 +34,13 @@ public:
   TSaveRepViewSettings* ViewSettings() { return views_.get(); }
   const std::vector<std::string>& Totals() const { return totals_; }
 
-  QToolButton *SelectAll_SB, *DeselectAll_SB, *InvertSel_SB, *Quit_SB;
-  QComboBox* cbSavedViews;
-  QToolButton *NewView_SB, *SaveView_SB, *EraseView_SB;
-  QPlainTextEdit *Memo1, *Footer_M;
-  QTabWidget* pcColList;
-  QWidget *tsMasterColList, *tsDetailColList;
-  TColumnCheckList* CLB;
-  QListWidget* CLBD_LB;
-  QRadioButton *MSWord_RB, *MSExcel_RB, *rbTextFile;
-  QLabel *lbDelim, *lbLayout, *lbFont;
-  QLineEdit* Delim_ed;
-  QComboBox *Layout_CB, *Font_CB;
-  QPushButton* Save_SB;
-  QProgressBar* FillProgress;
-
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
   class Gauge;
 
-  void buildControls();
+  void connectControls();
   void outputChoiceChanged();
   void applySelectedView();
   void newView();

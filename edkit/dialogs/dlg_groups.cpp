@@ -49,8 +49,6 @@ constexpr TTab kTabs[] = {
     {"Геод. точки", prim_kind::GeoPoint, uo_groups::kGeoPointGroups},
 };
 
-constexpr int kGroupsMargin = 8, kGroupsRowHeight = 21, kGroupsBoxWidth = 198;
-
 bool Confirmed(const char* question) {
   return mb::Show(question, kConfirmCaption, mb::MB_YESNO | mb::MB_ICONQUESTION) != mb::IDNO;
 }
@@ -105,12 +103,6 @@ private:
   QPoint start_;
 };
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect place) {
-  auto* button = Named(new QPushButton(caption, parent), name);
-  button->setGeometry(place);
-  return button;
-}
-
 std::vector<int> Objects(const QListWidget* list) {
   std::vector<int> objects;
   for (int i = 0; i < list->count(); ++i) objects.push_back(list->item(i)->data(Qt::UserRole).toInt());
@@ -125,36 +117,14 @@ void AddItem(QListWidget* list, const QString& text, int object) {
 }  // namespace
 
 TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
-  setObjectName("DlgGroups");
-  setWindowTitle("Създаване на групи от потребителски обекти");
-  resize(kClientWidth, kClientHeight);
-
-  tcPrimitives = Named(new QTabBar(this), "tcPrimitives");
+  setupUi(this);
   for (const TTab& tab : kTabs) tcPrimitives->addTab(tab.caption);
-  tcPrimitives->setGeometry(kGroupsMargin, kGroupsMargin, kClientWidth - 2 * kGroupsMargin, 24);
   connect(tcPrimitives, &QTabBar::currentChanged, this, [this] { tcPrimitivesChange(); });
 
-  auto* groups = new QGroupBox("Потребителски групи", this);
-  groups->setGeometry(kGroupsMargin, 38, kGroupsBoxWidth, 290);
-  lbGroups = Named(new QListWidget(groups), "lbGroups");
-  lbGroups->setGeometry(kGroupsMargin, 18, kGroupsBoxWidth - 2 * kGroupsMargin, 90);
   connect(lbGroups, &QListWidget::itemClicked, this, [this] { lbGroupsClick(); });
-  edGroup = Named(new QLineEdit(groups), "edGroup");
   edGroup->setMaxLength(kGroupNameLength);
-  edGroup->setGeometry(kGroupsMargin, 112, kGroupsBoxWidth - 2 * kGroupsMargin, edGroup->sizeHint().height());
-  bnAddGroup = Button(groups, "bnAddGroup", "Добави", {kGroupsMargin, 137, 86, 25});
-  bnAddGroup->setDefault(true);
   connect(bnAddGroup, &QPushButton::clicked, this, [this] { bnAddGroupClick(); });
-  bnDelGroup = Button(groups, "bnDelGroup", "Премахни", {104, 137, 86, 25});
   connect(bnDelGroup, &QPushButton::clicked, this, [this] { bnDelGroupClick(); });
-  auto* line = new QFrame(groups);
-  line->setFrameShape(QFrame::HLine);
-  line->setGeometry(kGroupsMargin, 166, kGroupsBoxWidth - 2 * kGroupsMargin, 2);
-  FormLabel(groups, "Обекти на текущата група", kGroupsMargin, 168);
-  // As the classes beside it, a name too long for the list shows whole in a hint.
-  lbGroupUO = Named(new THintListBox(groups), "lbGroupUO");
-  lbGroupUO->setGeometry(kGroupsMargin, 190, kGroupsBoxWidth - 2 * kGroupsMargin, 92);
-  lbGroupUO->setContextMenuPolicy(Qt::CustomContextMenu);
   miDel = Named(new QMenu(this), "miDel");
   miDelUO = miDel->addAction("Премахване");
   miDelUO->setObjectName("miDelUO");
@@ -164,11 +134,6 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
           [this](QPoint at) { miDel->popup(lbGroupUO->viewport()->mapToGlobal(at)); });
   connect(lbGroupUO, &QListWidget::itemClicked, this, [this] { lbUOClick(lbGroupUO); });
 
-  auto* classes = new QGroupBox("Потребителски обекти", this);
-  classes->setGeometry(kClientWidth - kGroupsMargin - kGroupsBoxWidth, 38, kGroupsBoxWidth, 290);
-  lbUO = Named(new THintListBox(classes), "lbUO");
-  lbUO->setGeometry(kGroupsMargin, 18, kGroupsBoxWidth - 2 * kGroupsMargin, 206);
-  lbUO->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(lbUO, &QListWidget::itemClicked, this, [this] { lbUOClick(lbUO); });
   miAdd = Named(new QMenu(this), "miAdd");
   miAddToGroup = miAdd->addAction("Добави към активната група");
@@ -181,23 +146,14 @@ TDlgGroups::TDlgGroups(QWidget* owner, TLayer* layer) : QDialog(owner) {
   connect(miAdd, &QMenu::aboutToShow, this, [this] { miAddPopup(); });
   connect(lbUO, &QWidget::customContextMenuRequested, this,
           [this](QPoint at) { miAdd->popup(lbUO->viewport()->mapToGlobal(at)); });
-  cbNoGroup = Named(new QCheckBox("Без група", classes), "cbNoGroup");
-  cbNoGroup->setGeometry(kGroupsMargin, 230, 100, kGroupsRowHeight);
   connect(cbNoGroup, &QCheckBox::clicked, this, [this] { cbNoGroupClick(); });
-  bnAddToGroup = Button(classes, "bnAddToGroup", "Добави към група",
-                        {kGroupsMargin, 256, kGroupsBoxWidth - 2 * kGroupsMargin, 25});
   connect(bnAddToGroup, &QPushButton::clicked, this, [this] { bnAddToGroupClick(); });
 
-  auto* box = Named(new TPaintBox(this), "pnView");
-  box->setGeometry(kGroupsMargin, 336, 230, 66);
-  box->OnPaint = [this](QPainter& painter) {
+  pnView->OnPaint = [this](QPainter& painter) {
     if (Layer && MapBundles && UserIndex != 0)
       Sampler.Draw(painter, pnView->rect(), *MapBundles, *Layer, Kind, UserIndex, UserName);
   };
-  pnView = box;
-  bnSetDefault = Button(this, "bnSetDefault", "Направи по подразбиране", {236, 340, 177, 25});
   connect(bnSetDefault, &QPushButton::clicked, this, [this] { bnSetDefaultClick(); });
-  bnOK = Button(this, "bnOK", "OK", {236, 374, 177, 25});
   connect(bnOK, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
   new TListDrag(this, {lbGroups, lbGroupUO, lbUO});

@@ -7,21 +7,17 @@
 #include <QString>
 
 #include "edkit/tool_windows/class_sampler.h"
+#include "ui_dlg_groups.h"
 
-class QCheckBox;
-class QLineEdit;
 class QListWidget;
 class QMenu;
 class QAction;
-class QPushButton;
-class QTabBar;
-class THintListBox;
 class TBundles;
 class TLayer;
 
-class TDlgGroups : public QDialog {
+// The form is laid out in dlg_groups.ui; the tabs of the kinds and the lists' menus come from the code.
+class TDlgGroups : public QDialog, public Ui::TDlgGroups {
 public:
-  static constexpr int kClientWidth = 421, kClientHeight = 411;
   static constexpr int kGroupNameLength = 79;
   // The result of "Направи по подразбиране": the main program makes the grouping its template.
   static constexpr int kMadeDefault = 1234;
@@ -39,20 +35,10 @@ public:
   TClassSampler Sampler;
 
   // --- controls -------------------------------------------------------------------------------
-  QTabBar* tcPrimitives;
-  QListWidget* lbGroups;
-  QLineEdit* edGroup;
-  QPushButton *bnAddGroup, *bnDelGroup;
-  QListWidget* lbGroupUO;
   QMenu* miDel;
   QAction* miDelUO;
-  THintListBox* lbUO;
   QMenu* miAdd;
   QAction *miAddToGroup, *miShowCodes;
-  QCheckBox* cbNoGroup;
-  QPushButton* bnAddToGroup;
-  QWidget* pnView;
-  QPushButton *bnSetDefault, *bnOK;
 
   // --- event handlers -------------------------------------------------------------------------
   void tcPrimitivesChange();

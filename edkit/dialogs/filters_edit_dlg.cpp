@@ -36,10 +36,6 @@ using filter_rules::kRowHeight;
 using filter_rules::THit;
 
 constexpr const char* kTagProperty = "tag";
-constexpr int kEditMargin = 8, kEditListWidth = 170, kEditListHeight = 300, kSpeedSize = 22;
-// Three columns of a list and its buttons, and room for the page's margins and the tabs' frame.
-constexpr int kClientWidth = 3 * (kEditListWidth + kSpeedSize + 3 * kEditMargin) + 4 * kEditMargin;
-constexpr int kClientHeight = 400;
 // Option bytes of the drawing-options tab.
 constexpr int kSheets = 0, kCrosses = 1, kLineDists = 2, kPnts = 3, kPntsInfos = 4, kArea = 5, kShortPGNums = 6;
 constexpr int kOsovi = 7, kTerenni = 9, kPodrobni = 11, kGS = 13;
@@ -76,29 +72,6 @@ QPixmap Icon(TFiltersEditDlg::TIcon icon) {
     p.drawLine(QPointF(1, 14), QPointF(13, 2));
   }
   return picture;
-}
-
-QToolButton* SpeedButton(QWidget* parent, const QString& name, int tag, const char* hint, int x, int y) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setProperty(kTagProperty, tag);
-  button->setToolTip(QString::fromUtf8(hint));
-  button->setGeometry(x, y, kSpeedSize, kSpeedSize);
-  return button;
-}
-
-QListWidget* RowList(QWidget* parent, const char* name, int x, int y, int height) {
-  auto* list = Named(new QListWidget(parent), name);
-  list->setGeometry(x, y, kEditListWidth, height);
-  list->setUniformItemSizes(true);
-  return list;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int x, int y, int tag = 0) {
-  auto* box = Named(new QCheckBox(QString::fromUtf8(caption), parent), name);
-  box->setGeometry(x, y, std::max(200, box->sizeHint().width()), 19);
-  box->setProperty(kTagProperty, tag);
-  return box;
 }
 
 // Paints the rows of a list through the dialog, 16 pixels high.
@@ -168,55 +141,25 @@ void SetLabelState(QPushButton* button, int state) {
 }  // namespace
 
 TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
-  setObjectName("FiltersEditDlg");
-  setWindowTitle("Редактиране на филтър");
-  setFixedSize(kClientWidth, kClientHeight);
+  setupUi(this);
   for (int i = 0; i < kIconCount; ++i) icons_[i] = Icon(static_cast<TIcon>(i));
-
-  pcFilter = Named(new QTabWidget(this), "pcFilter");
-  pcFilter->setTabPosition(QTabWidget::South);
-  pcFilter->setGeometry(kEditMargin, kEditMargin, kClientWidth - 2 * kEditMargin, kClientHeight - 50);
+  sbLayers = {sbLayers1, sbLayers2, sbLayers3, sbLayers4};
+  sbPrimitives = {sbPrimitives1, sbPrimitives2, sbPrimitives3, sbPrimitives4};
+  sbUserObjects = {sbUserObjects1, sbUserObjects2};
+  cbLNClass = {cbLNClass0, cbLNClass1, cbLNClass2, cbLNClass3, cbLNClass4, cbLNClass5};
+  cbPGClass = {cbPGClass1, cbPGClass2, cbPGClass3, cbPGClass4};
 
   // Users' objects.
-  auto* objects = Named(new QWidget, "tsUserObjects");
-  pcFilter->addTab(objects, "Потребителски обекти");
-  const char* titles[] = {"Слой", "Тип примитив", "Потребителски обект"};
-  const char* names[] = {"lbxLayers", "lbxPrimitives", "lbxUserObjects"};
-  std::array<QListWidget*, 3> lists{};
-  constexpr int kColumn = kEditListWidth + kSpeedSize + 3 * kEditMargin;
-  for (int i = 0; i < 3; ++i) {
-    new QLabel(QString::fromUtf8(titles[i]), objects);
-    objects->findChildren<QLabel*>().back()->move(kEditMargin + i * kColumn, kEditMargin);
-    lists[i] =
-        RowList(objects, names[i], kEditMargin + i * kColumn, 3 * kEditMargin, kEditListHeight - 4 * kEditMargin);
-    lists[i]->setItemDelegate(new TRowDelegate(this, lists[i]));
-    new TListMouse(this, lists[i]);
+  for (QListWidget* list : {lbxLayers, lbxPrimitives, lbxUserObjects}) {
+    list->setItemDelegate(new TRowDelegate(this, list));
+    new TListMouse(this, list);
   }
-  lbxLayers = lists[0];
-  lbxPrimitives = lists[1];
-  lbxUserObjects = lists[2];
-  const char* hints[] = {"Видими всички", "Невидими всички", "Избираеми всички", "Неизбираеми всички"};
   for (int tag = kAllVisible; tag <= kAllNotSelectable; ++tag) {
-    const int y = 3 * kEditMargin + (tag - 1) * (kSpeedSize + 2);
-    sbLayers[tag - 1] =
-        SpeedButton(objects, QString("sbLayers%1").arg(tag), tag, hints[tag - 1], kEditMargin + kEditListWidth + 2, y);
-    sbPrimitives[tag - 1] = SpeedButton(objects, QString("sbPrimitives%1").arg(tag), tag, hints[tag - 1],
-                                        kEditMargin + kColumn + kEditListWidth + 2, y);
     connect(sbLayers[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAll(lbxLayers, tag); });
     connect(sbPrimitives[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAll(lbxPrimitives, tag); });
   }
-  for (int tag = kAllVisible; tag <= kAllHidden; ++tag) {
-    sbUserObjects[tag - 1] =
-        SpeedButton(objects, QString("sbUserObjects%1").arg(tag), tag, hints[tag - 1],
-                    kEditMargin + 2 * kColumn + kEditListWidth + 2, 3 * kEditMargin + (tag - 1) * (kSpeedSize + 2));
+  for (int tag = kAllVisible; tag <= kAllHidden; ++tag)
     connect(sbUserObjects[tag - 1], &QToolButton::clicked, this, [this, tag] { SetAllUserObjects(tag); });
-  }
-  const int moveY = 3 * kEditMargin + 5 * (kSpeedSize + 2);
-  sbPrimUp = SpeedButton(objects, "sbPrimUp", 0, "", kEditMargin + kColumn + kEditListWidth + 2, moveY);
-  sbPrimUp->setArrowType(Qt::UpArrow);
-  sbPrimDown =
-      SpeedButton(objects, "sbPrimDown", 0, "", kEditMargin + kColumn + kEditListWidth + 2, moveY + kSpeedSize + 2);
-  sbPrimDown->setArrowType(Qt::DownArrow);
   connect(sbPrimUp, &QToolButton::clicked, this,
           [this] { MoveKind(lbxPrimitives->currentRow(), lbxPrimitives->currentRow() - 1); });
   connect(sbPrimDown, &QToolButton::clicked, this,
@@ -225,78 +168,16 @@ TFiltersEditDlg::TFiltersEditDlg(QWidget* owner) : QDialog(owner) {
   connect(lbxPrimitives, &QListWidget::currentRowChanged, this, [this] { ShowKind(); });
 
   // Drawing options.
-  auto* view = Named(new QWidget, "tsView");
-  pcFilter->addTab(view, "Визуализация");
-  auto* bounds = new QGroupBox("Граници", view);
-  bounds->setGeometry(kEditMargin, kEditMargin, 210, 260);
-  const char* lnNames[] = {"cbLNClass0", "cbLNClass1", "cbLNClass2", "cbLNClass3", "cbLNClass4", "cbLNClass5"};
-  const char* lnCaptions[] = {"Граници клас 0",   "Граници на сграда",     "Граници на имот",
-                              "Граници на район", "Граници на нас. място", "Своб. линии без възли"};
-  for (int c = 0; c < 6; ++c) cbLNClass[c] = Check(bounds, lnNames[c], lnCaptions[c], kEditMargin, 20 + 20 * c, c);
-  cbLineDists = Check(bounds, "cbLineDists", "Контролни разстояния", kEditMargin, 150);
-  cbPnts = Check(bounds, "cbPnts", "Подробни точки", kEditMargin, 170);
-  cbPntsInfos = Check(bounds, "cbPntsInfos", "Номера на подробни точки", kEditMargin, 190);
-  cbThickRaion = Check(bounds, "cbThickRaion", "Удебелени гр. на райони", kEditMargin, 210);
-  auto* contours = new QGroupBox("Контури", view);
-  contours->setGeometry(226, kEditMargin, 222, 160);
-  const char* pgNames[] = {"cbPGClass1", "cbPGClass2", "cbPGClass3", "cbPGClass4"};
-  const char* pgCaptions[] = {"Сгради", "Имоти", "Райони", "Населено място"};
-  for (int c = 0; c < 4; ++c) cbPGClass[c] = Check(contours, pgNames[c], pgCaptions[c], kEditMargin, 20 + 20 * c, c);
-  cbArea = Check(contours, "cbArea", "Площ на контури", kEditMargin, 100);
-  cbShortPGNums = Check(contours, "cbShortPGNums", "Кратки номера на контурите", kEditMargin, 120);
-  cbSheets = Check(view, "cbSheets", "мрежа", 238, 180);
-  cbCrosses = Check(view, "cbCrosses", "кръстове", 238, 200);
-  cbVisPntsDir = Check(view, "cbVisPntsDir", "Посоки към видими точки", 238, 220);
-  pnColor = Named(new QPushButton(view), "pnColor");
-  pnColor->setGeometry(238, 242, 60, 20);
-  pnColor->setFlat(true);
-  pnColor->setAutoFillBackground(true);
   connect(pnColor, &QPushButton::clicked, this, [this] { pnColorClick(); });
-  auto* points = new QGroupBox("Геодезични точки", view);
-  points->setGeometry(454, kEditMargin, 202, 140);
-  const char* labelNames[] = {"btnOsovi", "btnTerenni", "btnPodrobni", "btnGS"};
-  const char* labelRows[] = {"Осови: ", "Теренни: ", "Подробни: ", "Г.Точки: "};
-  std::array<QPushButton*, 4> labels{};
-  for (int i = 0; i < 4; ++i) {
-    FormLabel(points, QString::fromUtf8(labelRows[i]), kEditMargin, 20 + 28 * i);
-    labels[i] = Named(new QPushButton(points), labelNames[i]);
-    labels[i]->setGeometry(84, 20 + 28 * i, 110, 24);
-    QPushButton* button = labels[i];
+  for (QPushButton* button : {btnOsovi, btnTerenni, btnPodrobni, btnGS})
     connect(button, &QPushButton::clicked, this,
             [button] { SetLabelState(button, filter_rules::NextLabelState(Tag(button))); });
-  }
-  btnOsovi = labels[0];
-  btnTerenni = labels[1];
-  btnPodrobni = labels[2];
-  btnGS = labels[3];
 
   // Dates.
-  auto* time = Named(new QWidget, "tsTime");
-  pcFilter->addTab(time, "Времеви филтър");
-  (new QLabel("Слой", time))->move(kEditMargin, kEditMargin);
-  lbLayerList = RowList(time, "lbLayerList", kEditMargin, 3 * kEditMargin, kEditListHeight - 4 * kEditMargin);
-  (new QLabel("Рисуване на съществуващите обекти към: ", time))
-      ->move(kEditListWidth + 3 * kEditMargin, 3 * kEditMargin);
-  dtpActiveDate = Named(new QDateEdit(time), "dtpActiveDate");
-  dtpActiveDate->setGeometry(kEditListWidth + 3 * kEditMargin, 6 * kEditMargin, 220,
-                             dtpActiveDate->sizeHint().height());
-  dtpActiveDate->setCalendarPopup(true);
   dtpActiveDate->setDisplayFormat(QString::fromLatin1(formkit::kDateDisplayFormat));
-  dtpActiveDate->setEnabled(false);
   connect(lbLayerList, &QListWidget::currentRowChanged, this, [this] { ShowDate(); });
   connect(dtpActiveDate, &QDateEdit::dateChanged, this, [this] { DateChanged(); });
 
-  btnOK = Named(new QPushButton("ОК", this), "btnOK");
-  btnOK->setDefault(true);
-  btnCancel = Named(new QPushButton("Отказ", this), "btnCancel");
-  btnHelp = Named(new QPushButton("Помощ", this), "btnHelp");
-  btnHelp->setEnabled(false);
-  int x = kClientWidth - 3 * (75 + kEditMargin);
-  for (QPushButton* b : {btnOK, btnCancel, btnHelp}) {
-    b->setGeometry(x, kClientHeight - 33, 75, 25);
-    x += 75 + kEditMargin;
-  }
-  btnCancel->setAutoDefault(false);
   connect(btnOK, &QPushButton::clicked, this, &TFiltersEditDlg::accept);
   connect(btnCancel, &QPushButton::clicked, this, &TFiltersEditDlg::reject);
 }

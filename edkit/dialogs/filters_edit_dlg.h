@@ -13,19 +13,17 @@
 #include <memory>
 #include <string>
 
+#include "ui_filters_edit_dlg.h"
 #include "utils/calendar.h"
 
-class QCheckBox;
-class QDateEdit;
 class QListWidget;
-class QPushButton;
-class QTabWidget;
 class QToolButton;
 class TLayerItem;
 class TMap;
 class TMemoryStream;
 
-class TFiltersEditDlg : public QDialog {
+// The form is laid out in filters_edit_dlg.ui: three columns of a list and its buttons on the first tab.
+class TFiltersEditDlg : public QDialog, public Ui::TFiltersEditDlg {
 public:
   // The icons of a row, as the editor loads them.
   enum TIcon { kDrawn, kHidden, kPickable, kNotPickable, kIconCount };
@@ -39,21 +37,11 @@ public:
   void Set_InitLayer(const std::string& name);
 
   TMap* Map = nullptr;
-  QPushButton *btnOK, *btnCancel, *btnHelp;
-  QTabWidget* pcFilter;
-  QListWidget *lbxLayers, *lbxPrimitives, *lbxUserObjects;
   // Beside the layers and the kinds, by tag 1 to 4; beside the user objects, tags 1 and 2.
   std::array<QToolButton*, 4> sbLayers, sbPrimitives;
   std::array<QToolButton*, 2> sbUserObjects;
-  QToolButton *sbPrimUp, *sbPrimDown;
-  QCheckBox *cbSheets, *cbCrosses, *cbLineDists, *cbPnts, *cbPntsInfos, *cbArea, *cbShortPGNums, *cbVisPntsDir,
-      *cbThickRaion;
   std::array<QCheckBox*, 6> cbLNClass;
   std::array<QCheckBox*, 4> cbPGClass;
-  QPushButton *btnOsovi, *btnTerenni, *btnPodrobni, *btnGS;
-  QPushButton* pnColor;
-  QListWidget* lbLayerList;
-  QDateEdit* dtpActiveDate;
 
   // A click or a drag in one of the three owner-drawn lists, at a point of its viewport.
   void ListPress(QListWidget* list, QPoint at, Qt::KeyboardModifiers keys);

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int kPointWidth = 150, kNumberWidth = 61;
-constexpr int kLinePointColumns = 2;
 // The number stands one pixel below the vertex.
 constexpr int kNumberDrop = 1;
 const char* const kStartValue = "1";
@@ -68,47 +67,16 @@ struct TSaveProgress {
 }  // namespace
 
 TLinePointsDlg::TLinePointsDlg(QWidget* owner, IIOServicesBase& services) : QDialog(owner), services_(services) {
+  setupUi(this);
   setWindowTitle(QStringLiteral("Номериране на точките на линия"));
-  LineLabel = Named(new QLabel(QString::fromUtf8(kLinePrefix), this), "LineLabel");
-  TypeLabel = Named(new QLabel(QString::fromUtf8(kTypePrefix), this), "TypeLabel");
-  cgProgress = Named(new QProgressBar(this), "cgProgress");
-
-  PointsListEditor = Named(new QTableWidget(0, kLinePointColumns, this), "PointsListEditor");
-  PointsListEditor->setHorizontalHeaderLabels({QStringLiteral("Точка"), QStringLiteral("Номер")});
+  LineLabel->setText(QString::fromUtf8(kLinePrefix));
+  TypeLabel->setText(QString::fromUtf8(kTypePrefix));
   PointsListEditor->setColumnWidth(kPointColumn, kPointWidth);
   PointsListEditor->setColumnWidth(kNumberColumn, kNumberWidth);
-  PointsListEditor->verticalHeader()->hide();
   // Rows keep one height: a long list is laid out once, never row by row.
   PointsListEditor->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  PointsListEditor->setSelectionMode(QAbstractItemView::SingleSelection);
-  PointsListEditor->setEditTriggers(QAbstractItemView::AllEditTriggers);
-
-  auto* group = Named(new QGroupBox(QStringLiteral(" Автоматично "), this), "GroupBox1");
-  StartFromEdit = Named(new QLineEdit(QString::fromUtf8(kStartValue), group), "StartFromEdit");
-  AutoNumberButton = Named(new QPushButton(QStringLiteral("Номериране"), group), "AutoNumberButton");
-  auto* groupLayout = new QHBoxLayout(group);
-  groupLayout->addWidget(new QLabel(QStringLiteral("Начална стойност"), group));
-  groupLayout->addWidget(StartFromEdit);
-  groupLayout->addWidget(AutoNumberButton);
-
-  SaveButton = Named(new QPushButton(QStringLiteral("&Запис"), this), "SaveButton");
-  btnClose = Named(new QToolButton(this), "btnClose");
-  btnClose->setToolTip(QStringLiteral("Изход"));
+  StartFromEdit->setText(QString::fromUtf8(kStartValue));
   btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-  for (QPushButton* b : {AutoNumberButton, SaveButton}) b->setAutoDefault(false);
-
-  auto* top = new QHBoxLayout;
-  auto* labels = new QVBoxLayout;
-  labels->addWidget(LineLabel);
-  labels->addWidget(TypeLabel);
-  top->addLayout(labels, 1);
-  top->addWidget(btnClose, 0, Qt::AlignTop);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(PointsListEditor, 1);
-  layout->addWidget(cgProgress);
-  layout->addWidget(group);
-  layout->addWidget(SaveButton);
 
   connect(PointsListEditor, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { PointsListEditorSelectCell(row); });

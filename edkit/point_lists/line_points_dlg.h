@@ -12,19 +12,15 @@
 
 #include "edkit/point_lists/chain_points.h"
 #include "edkit/services/io_services_base.h"
+#include "ui_line_points_dlg.h"
 
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
 class TBundles;
 class TPanelWst;
 class TPrimitiveCH;
 class TPrimitiveND;
 
-class TLinePointsDlg : public QDialog {
+// The form is laid out in line_points_dlg.ui; the texts that the line's data replace come from the code.
+class TLinePointsDlg : public QDialog, public Ui::TLinePointsDlg {
 public:
   using TLocateLine = std::function<void(TLayer* layer, int chainInfo)>;
   using TSaveBegin = std::function<void()>;
@@ -60,15 +56,6 @@ public:
   const std::vector<ChainPoint>& Points() const { return points_; }
   const std::vector<ChainPoint>& Unsaved() const { return unsaved_; }
   int Selected() const { return selected_; }
-
-  QLabel* LineLabel;
-  QLabel* TypeLabel;
-  QProgressBar* cgProgress;
-  QTableWidget* PointsListEditor;
-  QLineEdit* StartFromEdit;
-  QPushButton* AutoNumberButton;
-  QPushButton* SaveButton;
-  QToolButton* btnClose;
 
   void AutoNumberButtonClick();
   void SaveButtonClick();

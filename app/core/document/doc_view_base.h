@@ -7,6 +7,7 @@
 #include <optional>
 
 class CMapDocument;
+class MapViewCommands;
 class MapViewSite;
 
 class CDocViewBase {
@@ -59,6 +60,8 @@ public:
   virtual bool InPaint() const { return false; }
   // What the windows that show their objects on a map view use of it; null for a view of another kind.
   virtual MapViewSite* MapSite() { return nullptr; }
+  // The map commands of the application's map view: picks, windows and redraws; null for another view.
+  virtual MapViewCommands* MapCommands() { return nullptr; }
   // The record a register window shows, so that the window reopened with its map shows it again;
   // none for a view that shows no record.
   virtual std::optional<std::int32_t> ShownRecord() const { return std::nullopt; }

@@ -31,11 +31,6 @@ constexpr const char* kStoppedMapKept = " Картата остава такав
 constexpr int kErrorsDialogChars = 96;
 constexpr int kErrorsDialogLines = 26;
 constexpr int kErrorsRowPadding = 4;
-constexpr const char* kPageNames[TImportErrorsDlg::kPages][2] = {
-    {"TSSyn", "Синтактични"}, {"TSGr", "Графични"}, {"TSSem", "Семантични"}};
-constexpr const char* kGridNames[TImportErrorsDlg::kPages] = {"gridSynt", "gridGraph", "gridSem"};
-constexpr const char* kCountNames[TImportErrorsDlg::kPages] = {"lbSynCount", "lbGrCount", "lbSemCount"};
-
 // A new key sorts the list ascending by it, the current key reverses the list.
 template <class List>
 void SortOrReverse(List& list, unsigned char& key, int newKey) {
@@ -82,82 +77,27 @@ TImportErrorsDlg::TImportErrorsDlg(QWidget* owner, const std::string& fileName) 
   TGraphError::SortKey = TGraphError::kByLayer;
   TSemError::SortKey = TSemError::kByLine;
 
-  setObjectName("TImportErrorsDlg");
-  setWindowTitle(QString::fromUtf8("Информация за грешките"));
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  auto* label1 = new QLabel(QString::fromUtf8("Филтър:"), this);
-  label1->setObjectName("Label1");
-  CBFilter = new QComboBox(this);
-  CBFilter->setObjectName("CBFilter");
-  for (const char* item : {"Всички", "Без съобщения", "Без предупреждения", "Фатални грешки"})
-    CBFilter->addItem(QString::fromUtf8(item));
-  CBFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  auto* label5 = new QLabel(QString::fromUtf8("Време за импорт:"), this);
-  label5->setObjectName("Label5");
-  lbTimeCaption = label5;
-  lbTime = new QLabel(QString::fromUtf8("0 мин"), this);
-  lbTime->setObjectName("lbTime");
+  setupUi(this);
+  Grids = {gridSynt, gridGraph, gridSem};
+  Counts = {lbSynCount, lbGrCount, lbSemCount};
+  lbTimeCaption = Label5;
   lbTime->setMinimumWidth(lbTime->fontMetrics().horizontalAdvance("00:00:00 мин"));
   QFont bold = lbTime->font();
   bold.setBold(true);
   lbTime->setFont(bold);
-  top->addWidget(label1);
-  top->addWidget(CBFilter);
-  top->addStretch();
-  top->addWidget(label5);
-  top->addWidget(lbTime);
-  layout->addLayout(top);
-  lbStopped = new QLabel(QString::fromUtf8(kStoppedLine) + QString::fromUtf8(kStoppedMapKept), this);
-  lbStopped->setObjectName("lbStopped");
+  lbStopped->setText(QString::fromUtf8(kStoppedLine) + QString::fromUtf8(kStoppedMapKept));
   lbStopped->setFont(bold);
-  lbStopped->setWordWrap(true);
   lbStopped->hide();
-  layout->addWidget(lbStopped);
-
-  Pages = new QTabWidget(this);
-  Pages->setObjectName("Pages");
   for (int p = 0; p < kPages; ++p) {
-    auto* page = new QWidget(Pages);
-    page->setObjectName(kPageNames[p][0]);
-    auto* inPage = new QVBoxLayout(page);
     models_[p] = new ErrorPageModel(*this, p);
-    QTableView* grid = Grids[p] = new QTableView(page);
-    grid->setObjectName(kGridNames[p]);
+    QTableView* grid = Grids[p];
     grid->setModel(models_[p]);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + kErrorsRowPadding);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setSectionsClickable(true);
-    grid->horizontalHeader()->setStretchLastSection(true);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this, p](int column) { TitleClicked(p, column); });
-    auto* bottom = new QHBoxLayout;
-    auto* caption = new QLabel(QString::fromUtf8("Брой на нередностите според текущия филтър:"), page);
-    Counts[p] = new QLabel("0", page);
-    Counts[p]->setObjectName(kCountNames[p]);
     Counts[p]->setFont(bold);
-    bottom->addWidget(caption);
-    bottom->addWidget(Counts[p]);
-    bottom->addStretch();
-    inPage->addWidget(grid);
-    inPage->addLayout(bottom);
-    Pages->addTab(page, QString::fromUtf8(kPageNames[p][1]));
   }
-  layout->addWidget(Pages);
-
-  auto* buttons = new QHBoxLayout;
-  bnCreateLog = new QPushButton(QString::fromUtf8("Съхрани..."), this);
-  bnCreateLog->setObjectName("bnCreateLog");
-  bnClose = new QPushButton(QString::fromUtf8("Затвори"), this);
-  bnClose->setObjectName("bnClose");
-  buttons->addWidget(bnCreateLog);
-  buttons->addStretch();
-  buttons->addWidget(bnClose);
-  layout->addLayout(buttons);
   const QFontMetrics metrics = fontMetrics();
   resize(metrics.averageCharWidth() * kErrorsDialogChars, metrics.height() * kErrorsDialogLines);
 

@@ -6,21 +6,21 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
+#include "ui_import_errors_dlg.h"
 
-class QComboBox;
 class QLabel;
-class QPushButton;
-class QTabWidget;
 class QTableView;
 class ErrorPageModel;
 
-class TImportErrorsDlg : public QDialog {
+// The form is laid out in import_errors_dlg.ui; its sizes follow the font, so the code sets them.
+class TImportErrorsDlg : public QDialog, public Ui::TImportErrorsDlg {
 public:
   static constexpr int kSyn = 0, kGraph = 1, kSem = 2, kPages = 3;
 
@@ -53,15 +53,10 @@ public:
   // The file the log is saved to; empty when the user cancels.
   std::function<std::string(const QString& title)> AskLogName;
 
-  QComboBox* CBFilter = nullptr;
+  // lbStopped is hidden unless the run was stopped.
   QLabel* lbTimeCaption = nullptr;
-  QLabel* lbTime = nullptr;
-  QLabel* lbStopped = nullptr;  // hidden unless the run was stopped
-  QTabWidget* Pages = nullptr;
-  QTableView* Grids[kPages] = {};
-  QLabel* Counts[kPages] = {};
-  QPushButton* bnClose = nullptr;
-  QPushButton* bnCreateLog = nullptr;
+  std::array<QTableView*, kPages> Grids{};
+  std::array<QLabel*, kPages> Counts{};
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -66,7 +66,8 @@ void RemoveMadeFolder(const fs::path& folder) {
 
 TArchiveDlg::TArchiveDlg(QWidget* owner, bool archive, CConfig& config, CDocManager& documents)
     : QDialog(owner), ArchiveMode(archive), config_(config), documents_(documents) {
-  BuildForm();
+  setupUi(this);
+  ConnectForm();
   setWindowTitle(ArchiveMode ? "Архивиране на данни" : "Разархивиране");
   acArchive->setText(ArchiveMode ? "Архивиране" : "Разархивиране");
   StatusPrefix = ArchiveMode ? "Архивиране на: " : "Разархивиране на: ";
@@ -76,43 +77,13 @@ TArchiveDlg::TArchiveDlg(QWidget* owner, bool archive, CConfig& config, CDocMana
   UpdateActions();
 }
 
-void TArchiveDlg::BuildForm() {
-  setObjectName("TArchiveDlg");
-  auto* grid = new QGridLayout(this);
-  auto* label = new QLabel("Име и местоположение на файл:", this);
-  label->setObjectName("Label1");
-  edFile = new QLineEdit(this);
-  edFile->setObjectName("edFile");
-  BrowseBtn = new QPushButton("...", this);
-  BrowseBtn->setObjectName("BrowseBtn");
-  lbStatus = new QLabel(this);
-  lbStatus->setObjectName("lbStatus");
-  ProgressBar = new QProgressBar(this);
-  ProgressBar->setObjectName("ProgressBar");
+void TArchiveDlg::ConnectForm() {
   ProgressBar->setRange(0, kPercentAll);
   ProgressBar->setValue(0);
   acArchive = new QAction(this);
   acArchive->setObjectName("acArchive");
   acStop = new QAction("Стоп", this);
   acStop->setObjectName("acStop");
-  ImportBtn = new QPushButton(this);
-  ImportBtn->setObjectName("ImportBtn");
-  ImportBtn->setDefault(true);
-  Button1 = new QPushButton("Стоп", this);
-  Button1->setObjectName("Button1");
-  CancelBtn = new QPushButton("Отказ", this);
-  CancelBtn->setObjectName("CancelBtn");
-  grid->addWidget(label, 0, 0, 1, 2);
-  grid->addWidget(edFile, 1, 0);
-  grid->addWidget(BrowseBtn, 1, 1);
-  grid->addWidget(lbStatus, 2, 0, 1, 2);
-  grid->addWidget(ProgressBar, 3, 0, 1, 2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ImportBtn);
-  buttons->addWidget(Button1);
-  buttons->addWidget(CancelBtn);
-  grid->addLayout(buttons, 4, 0, 1, 2);
 
   connect(acArchive, &QAction::changed, this, [this] {
     ImportBtn->setText(acArchive->text());

@@ -9,16 +9,14 @@
 #include <string>
 
 #include "platform/archive/sqx_binding.h"
+#include "ui_archive_dlg.h"
 
 class CConfig;
 class CDocManager;
 class QAction;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 
-class TArchiveDlg : public QDialog {
+// The form is laid out in archive_dlg.ui; its caption and the run button's text follow the mode.
+class TArchiveDlg : public QDialog, public Ui::TArchiveDlg {
 public:
   TArchiveDlg(QWidget* owner, bool archive, CConfig& config, CDocManager& documents);
 
@@ -29,18 +27,11 @@ public:
 
   static std::int32_t ArchiveProgress(void* dialog, const std::uint8_t* record);
 
-  QLineEdit* edFile = nullptr;
-  QPushButton* BrowseBtn = nullptr;
-  QLabel* lbStatus = nullptr;
-  QProgressBar* ProgressBar = nullptr;
-  QPushButton* ImportBtn = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* CancelBtn = nullptr;
   QAction* acArchive = nullptr;
   QAction* acStop = nullptr;
 
 private:
-  void BuildForm();
+  void ConnectForm();
   void UpdateActions();
   void Browse();
   void Run();

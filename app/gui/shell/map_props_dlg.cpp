@@ -27,11 +27,7 @@
 
 namespace {
 
-constexpr int kCodeLength = 5;
-constexpr int kDescriptionLength = 100;
 constexpr int kTolerancePrecision = 15;  // significant digits of a layer's tolerance
-constexpr int kNameWidth = 200;
-constexpr int kCodeWidth = 70;
 
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
@@ -53,11 +49,10 @@ TMapPropsDlg::TMapPropsDlg(QWidget* owner, TLayerCreatePrms* layerParams, CMapDo
       mode_(layerParams          ? Mode::ImportMap
             : document->Opened() ? Mode::OpenMap
                                  : Mode::NewMap) {
+  setupUi(this);
   setWindowTitle("Атрибути на карта");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-
-  MakeFields();
-  LayOut();
+  ConnectFields();
   FillLists();
   if (mode_ != Mode::NewMap) ShowAttributes();
   if (mode_ == Mode::OpenMap) {
@@ -68,107 +63,11 @@ TMapPropsDlg::TMapPropsDlg(QWidget* owner, TLayerCreatePrms* layerParams, CMapDo
   }
 }
 
-void TMapPropsDlg::MakeFields() {
-  auto edit = [this](const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-  };
-  edMapName = edit("edMapName");
-  edMapCode = edit("edMapCode", kCodeLength);
-  edMunName = edit("edMunName");
-  edMunCode = edit("edMunCode", kCodeLength);
-  edRegionName = edit("edRegionName");
-  edRegionCode = edit("edRegionCode", kCodeLength);
-  edCoordSys = edit("edCoordSys", kCodeLength);
-  edMapDescr = edit("edMapDescr", kDescriptionLength);
-  edPKod = edit("edPKod", static_cast<int>(kPostCodeLength));
+void TMapPropsDlg::ConnectFields() {
   // Digits only; a postcode is empty or has all four, which OK checks.
   edPKod->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), edPKod));
-  edFirmName = edit("edFirmName");
-  edFirmRegNum = edit("edFirmRegNum");
-  edZona = edit("edZona");
-  edDistEps = edit("edDistEps");
-  edColEps = edit("edColEps");
-  auto list = [this](const char* name) {
-    auto* l = new QComboBox(this);
-    l->setObjectName(name);
-    return l;
-  };
-  cbScale = list("cbScale");
-  cbClrBits = list("cbClrBits");
-  cbScanDpi = list("cbScanDpi");
-  for (QLineEdit* e : {edMapName, edMunName, edRegionName, edFirmName}) e->setMinimumWidth(kNameWidth);
-  for (QLineEdit* e : {edMapCode, edMunCode, edRegionCode, edCoordSys, edPKod, edZona}) e->setMaximumWidth(kCodeWidth);
-}
-
-void TMapPropsDlg::LayOut() {
-  auto label = [this](const char* text, QWidget* buddy, bool bold = false) {
-    auto* l = new QLabel(text, this);
-    l->setBuddy(buddy);
-    if (bold) {
-      QFont font = l->font();
-      font.setBold(true);
-      l->setFont(font);
-    }
-    return l;
-  };
-  auto* attributes = new QGridLayout;
-  auto pair = [&](int row, int column, QLabel* text, QWidget* field, int span = 1) {
-    attributes->addWidget(text, row, column);
-    attributes->addWidget(field, row, column + 1, 1, span);
-  };
-  pair(0, 0, label("Обект име:", edMapName, true), edMapName);
-  pair(0, 2, label("Обект ЕКАТТЕ:", edMapCode, true), edMapCode);
-  pair(1, 0, label("Община име:", edMunName), edMunName);
-  pair(1, 2, label("Община ЕКАТТЕ:", edMunCode), edMunCode);
-  pair(2, 0, label("Област име:", edRegionName), edRegionName);
-  pair(2, 2, label("Област код:", edRegionCode), edRegionCode);
-  pair(3, 0, label("Фирма:", edFirmName), edFirmName);
-  pair(3, 2, label("Рег. номер:", edFirmRegNum), edFirmRegNum);
-  pair(4, 0, label("Зона на обекта:", edZona, true), edZona);
-  pair(4, 2, label("К. система:", edCoordSys), edCoordSys);
-  pair(5, 0, label("Пощенски код: ", edPKod), edPKod);
-  pair(6, 0, label("Описание:", edMapDescr), edMapDescr, 3);
-
-  auto group = [&](const char* title, std::initializer_list<std::pair<const char*, QWidget*>> rows) {
-    auto* box = new QGroupBox(title, this);
-    auto* grid = new QGridLayout(box);
-    int row = 0;
-    for (const auto& [text, field] : rows) {
-      grid->addWidget(label(text, field), row, 0);
-      grid->addWidget(field, row++, 1);
-    }
-    grid->setRowStretch(row, 1);
-    return box;
-  };
-  QGroupBox* layerBox =
-      group("Параметри на слой", {{"Мин. раст. м-у 2 точки:", edDistEps}, {"Мин. раст. на  пресичане:", edColEps}});
-  QGroupBox* rasterBox = group(
-      "Атрибути на растер", {{"Мащаб:", cbScale}, {"Брой цветове:", cbClrBits}, {"Точност на сканиране:", cbScanDpi}});
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(layerBox);
-  groups->addWidget(rasterBox);
-
-  auto* okButton = new QPushButton("OK", this);
-  okButton->setObjectName("OKBtn");
-  okButton->setDefault(true);
-  auto* cancelButton = new QPushButton("Отказ", this);
-  cancelButton->setObjectName("CancelBtn");
-  cancelButton->setAutoDefault(false);
-  connect(okButton, &QPushButton::clicked, this, &TMapPropsDlg::OnOK);
-  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(okButton);
-  buttons->addWidget(cancelButton);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(attributes);
-  layout->addLayout(groups);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(OKBtn, &QPushButton::clicked, this, &TMapPropsDlg::OnOK);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TMapPropsDlg::FillLists() {

@@ -11,13 +11,15 @@
 #include "app/core/document/layer_create_prms.h"
 #include "app/core/document/map_doc_attributes.h"
 #include "app/gui/shell/map_props_checks.h"
+#include "ui_map_props_dlg.h"
 
 class CConfig;
 class CMapDocument;
 class QComboBox;
 class QLineEdit;
 
-class TMapPropsDlg : public QDialog {
+// The form is laid out in map_props_dlg.ui; the lists' values and the caption come from the code.
+class TMapPropsDlg : public QDialog, public Ui::TMapPropsDlg {
 public:
   // layerParams: the importer's record, or null; document: the open map, or a new one.
   TMapPropsDlg(QWidget* owner, TLayerCreatePrms* layerParams, CMapDocument* document, CConfig& config);
@@ -28,8 +30,7 @@ public:
 private:
   enum class Mode { OpenMap, NewMap, ImportMap };
 
-  void MakeFields();
-  void LayOut();
+  void ConnectFields();
   void FillLists();
   // The edits of the document's user attributes, in their order.
   std::array<QLineEdit*, CMapDocAttributes::kUserAttributeNames.size()> UserAttributeEdits() const;
@@ -47,22 +48,4 @@ private:
 
   CConfig& Config;
   Mode mode_;
-
-  QLineEdit* edMapName;
-  QLineEdit* edMapCode;
-  QLineEdit* edMunName;
-  QLineEdit* edMunCode;
-  QLineEdit* edRegionName;
-  QLineEdit* edRegionCode;
-  QLineEdit* edCoordSys;
-  QLineEdit* edMapDescr;
-  QLineEdit* edPKod;
-  QLineEdit* edFirmName;
-  QLineEdit* edFirmRegNum;
-  QLineEdit* edZona;
-  QLineEdit* edDistEps;
-  QLineEdit* edColEps;
-  QComboBox* cbScale;
-  QComboBox* cbClrBits;
-  QComboBox* cbScanDpi;
 };

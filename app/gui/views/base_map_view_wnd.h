@@ -93,6 +93,7 @@ public:
   // The previous own layer; the caption names a layer given.
   TLayer* SetCurrentLayer(TLayer* layer, bool flag, bool keepVisible) override;
   void SetViewScale(int scale) override;
+  int ShownScale() const override { return ViewScale; }
   virtual void BeginLongOperation() {}
   virtual void EndLongOperation() {}
   void UpdateHelpBar() override {}
@@ -148,7 +149,7 @@ public:
   void SetTransformation(const TUWindow& window) override;
   void AddChainsOfSelectedPolygons();
   bool InputPrimitive(int kind, int pgType, const QString& prompt, TPrimitive*& result);
-  bool InputWindow(TUWindow& window, const QString& prompt);
+  bool InputWindow(TUWindow& window, const QString& prompt) override;
   bool InputFixedWindow(TUPoint size, const QString& prompt, TUPoint& position, const TUPoint* anchor, bool endMenu);
   void BeginRedactionInWindow();
   void BeginWholeLayerRedaction();
@@ -187,7 +188,7 @@ public:
   bool IsRasterVisible();
   // Draws the intersection of the two polygons over the picture, bringing it into view; the drawing
   // stays until the next redraw.
-  void ShowPolygonIntersection(int lid1, int info1, int lid2, int info2, COLORREF colour);
+  void ShowPolygonIntersection(int lid1, int info1, int lid2, int info2, COLORREF colour) override;
 
   // --- ISelectionOwner, IMapViewSelection -----------------------------------------------------
   void Redraw() override { RedrawPanel(); }

@@ -1,73 +1,14 @@
 // The window of the filtered selection.
 #include "app/gui/views/filtered_select_dlg.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
 #include "app/gui/views/map_view_site.h"
 #include "app/gui/views/view_windows.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
 #include "shapecore/selected_prims.h"
 
-namespace {
-
-constexpr int kLeft = 8, kIndent = 24, kBoxLeft = 200, kBoxWidth = 50, kRow = 22;
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int x, int y, int width) {
-  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setGeometry(x, y, width, kRow - 2);
-  return box;
-}
-
-// An edit box of a limit with its unit beside it; its height is the form's, not its font's.
-QLineEdit* Box(QWidget* parent, const char* name, const char* unit, int y) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(kBoxLeft, y, kBoxWidth, kRow - 2);
-  auto* label = new QLabel(QString::fromUtf8(unit), parent);
-  label->setGeometry(kBoxLeft + kBoxWidth + 4, y, 36, kRow - 2);
-  return edit;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, int x, int width) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(x, TFilteredSelectDlg::kHeight - 34, width, 25);
-  return button;
-}
-
-}  // namespace
-
 TFilteredSelectDlg::TFilteredSelectDlg(QWidget* owner, MapViewSite* view) : QWidget(owner), view_(view) {
-  setObjectName(QStringLiteral("FilteredSelectDlg"));
-  setWindowTitle(QStringLiteral("Филтриран избор на примитиви"));
-  setFixedSize(kWidth, kHeight);
-  const int limitWidth = kBoxLeft - kIndent;
-  int y = 8;
-  cbChains = Check(this, "cbChains", "Вериги", kLeft, y, 200);
-  cbCHShort = Check(this, "cbCHShort", "с поне една линия, по-къса от: ", kIndent, y += kRow, limitWidth);
-  ebCHShort = Box(this, "ebCHShort", "м", y);
-  cbCHLong = Check(this, "cbCHLong", "с поне една линия, по-дълга от: ", kIndent, y += kRow, limitWidth);
-  ebCHLong = Box(this, "ebCHLong", "м", y);
-  cbPolygons = Check(this, "cbPolygons", "Полигони", kLeft, y += kRow + 6, 200);
-  cbPGAreaMin = Check(this, "cbPGAreaMin", "с площ, по-голяма от: ", kIndent, y += kRow, limitWidth);
-  ebPGAreaMin = Box(this, "ebPGAreaMin", "кв.м.", y);
-  cbPGAreaMax = Check(this, "cbPGAreaMax", "с площ, по-малка от:", kIndent, y += kRow, limitWidth);
-  ebPGAreaMax = Box(this, "ebPGAreaMax", "кв.м.", y);
-  cbTexts = Check(this, "cbTexts", "Текстове", kLeft, y += kRow + 6, 200);
-  cbLabels = Check(this, "cbLabels", "Етикети", kLeft, y += kRow, 200);
-  cbSymbols = Check(this, "cbSymbols", "Условни знаци", kLeft, y += kRow, 200);
-  cbGeosets = Check(this, "cbGeosets", "Геодезични точки", kLeft, y += kRow, 200);
-  btnFirst = Button(this, "btnFirst", "<<", kLeft, 40);
-  btnPrev = Button(this, "btnPrev", "<|", kLeft + 44, 40);
-  btnAll = Button(this, "btnAll", "Всички", kLeft + 88, 95);
-  btnNext = Button(this, "btnNext", "|>", kLeft + 187, 40);
-  btnLast = Button(this, "btnLast", ">>", kLeft + 231, 40);
-
+  setupUi(this);
   const TSelectionFilter& filter = selection_.Filter;
   cbChains->setChecked(filter.Chains);
   connect(cbChains, &QCheckBox::clicked, this, [this] { cbChainsClick(); });

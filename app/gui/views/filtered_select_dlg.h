@@ -6,14 +6,13 @@
 #include <QWidget>
 
 #include "app/core/mapops/filtered_selection.h"
+#include "ui_filtered_select_dlg.h"
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 class MapViewSite;
 class TPrimitive;
 
-class TFilteredSelectDlg : public QWidget {
+// The window is laid out in filtered_select_dlg.ui, kWidth by kHeight.
+class TFilteredSelectDlg : public QWidget, public Ui::TFilteredSelectDlg {
 public:
   static constexpr int kWidth = 287, kHeight = 271;
 
@@ -25,13 +24,6 @@ public:
   // Every found primitive in yellow in the view's selection.
   void MarkFound();
   const TFilteredSelection& Found() const { return selection_; }
-
-  QCheckBox *cbChains, *cbCHShort, *cbCHLong;
-  QLineEdit *ebCHShort, *ebCHLong;
-  QCheckBox *cbPolygons, *cbPGAreaMin, *cbPGAreaMax;
-  QLineEdit *ebPGAreaMin, *ebPGAreaMax;
-  QCheckBox *cbTexts, *cbLabels, *cbSymbols, *cbGeosets;
-  QPushButton *btnFirst, *btnPrev, *btnAll, *btnNext, *btnLast;
 
   void cbChainsClick();
   void cbPolygonsClick();

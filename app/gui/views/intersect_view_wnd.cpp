@@ -22,8 +22,8 @@
 #include "app/core/semantic/common/sd_base.h"
 #include "app/gui/shell/mdi_child.h"
 #include "app/gui/shell/wait_cursor.h"
-#include "app/gui/views/base_map_view_wnd.h"
 #include "app/gui/views/choose_layer_dlg.h"
+#include "app/gui/views/map_view_site.h"
 #include "app/gui/views/view_windows.h"
 #include "edkit/named_widget.h"
 #include "formkit/data_set_model.h"
@@ -46,9 +46,9 @@ constexpr const char* kArea = "InterArea";
 
 TIntersectViewWnd::TIntersectViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager)
     : QWidget(owner), CDocViewBase(document, kIntersectionView), manager_(manager) {
-  setObjectName(QStringLiteral("IntersectViewWnd"));
+  setupUi(this);
   setWindowTitle(QString::fromUtf8(kCaption));
-  BuildForm();
+  ConnectForm();
   FormCreate();
 }
 
@@ -56,22 +56,7 @@ TIntersectViewWnd::~TIntersectViewWnd() {
   if (!closing_) manager_.RemoveView(this);
 }
 
-void TIntersectViewWnd::BuildForm() {
-  auto* layers = Named(new QGroupBox(QStringLiteral("Слоеве"), this), "GroupBox1");
-  cbMainLayer = Named(new QComboBox(layers), "cbMainLayer");
-  cbIntersectLayer = Named(new QComboBox(layers), "cbIntersectLayer");
-  bnIntersect = Named(new QPushButton(QStringLiteral("Пресичане"), layers), "bnIntersect");
-  bnIntersect->setEnabled(false);
-  auto* layersRow = new QHBoxLayout(layers);
-  layersRow->addWidget(Named(new QLabel(QStringLiteral("Сечение на слой:"), layers), "Label1"));
-  layersRow->addWidget(cbMainLayer, 1);
-  layersRow->addWidget(Named(new QLabel(QStringLiteral("със слой:"), layers), "Label2"));
-  layersRow->addWidget(cbIntersectLayer, 1);
-  layersRow->addWidget(bnIntersect);
-
-  gridIsectResults = Named(new TDBHintGrid(this), "gridIsectResults");
-  gridIsectResults->setContextMenuPolicy(Qt::CustomContextMenu);
-
+void TIntersectViewWnd::ConnectForm() {
   acShowWholeIsect = Named(new QAction(QStringLiteral("Покажи пресичане"), this), "acShowWholeIsect");
   acPrint = Named(new QAction(QStringLiteral("Печат"), this), "acPrint");
   acPrint->setToolTip(QStringLiteral("Изход към файл"));
@@ -87,20 +72,8 @@ void TIntersectViewWnd::BuildForm() {
   mnuIsect->setDefaultAction(miShowIsect);
   mnuIsect->addAction(acShowWholeIsect);
 
-  btnPrint = Named(new QPushButton(acPrint->text(), this), "btnPrint");
-  btnPrint->setToolTip(acPrint->toolTip());
   connect(acPrint, &QAction::changed, btnPrint, [this] { btnPrint->setEnabled(acPrint->isEnabled()); });
   connect(btnPrint, &QPushButton::clicked, acPrint, &QAction::trigger);
-
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(btnPrint);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(layers);
-  layout->addWidget(Named(new QLabel(QStringLiteral("Резултати от сечението:"), this), "Label3"));
-  layout->addWidget(gridIsectResults, 1);
-  layout->addLayout(bottom);
-  setFixedSize(kClientWidth, kClientHeight);
 
   // Every handler reports its failure and leaves the window as it was.
   const auto on = [this](auto* sender, auto signal, void (TIntersectViewWnd::*handler)()) {
@@ -180,12 +153,13 @@ void TIntersectViewWnd::FillIntersectLayers() {
 
 // --- the overlay ---------------------------------------------------------------------------------
 
-TBaseMapViewWnd* TIntersectViewWnd::MapView() {
-  return manager_.Frame ? dynamic_cast<TBaseMapViewWnd*>(manager_.Frame->ActiveOrNewMapView()) : nullptr;
+MapViewSite* TIntersectViewWnd::MapView() {
+  CDocViewBase* view = manager_.Frame ? manager_.Frame->ActiveOrNewMapView() : nullptr;
+  return view ? view->MapSite() : nullptr;
 }
 
 void TIntersectViewWnd::bnIntersectClick() {
-  TBaseMapViewWnd* view = MapView();
+  MapViewSite* view = MapView();
   if (!view) return;
   TUWindow window{};
   const bool drawn = view->InputWindow(window, QString::fromUtf8(kWindowPrompt));
@@ -250,21 +224,21 @@ void TIntersectViewWnd::miShowPolygonClick() {
   const bool first = FirstColumnSelected();
   const int lid = RowValue(first ? "FirstLayer" : "SecondLayer");
   const int info = RowValue(first ? kFirstInfo : kSecondInfo);
-  if (TBaseMapViewWnd* view = MapView())
+  if (MapViewSite* view = MapView())
     view->ShowPrimitive(lid, prim_kind::Polygon, info, view_windows::kShowWhenHidden,
                         first ? kFirstColour : kSecondColour, false);
 }
 
 void TIntersectViewWnd::miShowIsectClick() {
   if (!HasCurrentRow()) return;
-  if (TBaseMapViewWnd* view = MapView())
+  if (MapViewSite* view = MapView())
     view->ShowPolygonIntersection(RowValue("FirstLayer"), RowValue(kFirstInfo), RowValue("SecondLayer"),
                                   RowValue(kSecondInfo), kIntersectionColour);
 }
 
 void TIntersectViewWnd::acShowWholeIsectExecute() {
   if (!HasCurrentRow()) return;
-  TBaseMapViewWnd* view = MapView();
+  MapViewSite* view = MapView();
   if (!view) return;
   const int firstLid = RowValue("FirstLayer"), firstInfo = RowValue(kFirstInfo);
   const int secondLid = RowValue("SecondLayer"), secondInfo = RowValue(kSecondInfo);

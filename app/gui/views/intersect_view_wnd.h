@@ -9,16 +9,15 @@
 #include <cstdint>
 
 #include "app/core/document/doc_view_base.h"
+#include "ui_intersect_view_wnd.h"
 
 class CDocManager;
 class QAction;
-class QComboBox;
 class QMenu;
-class QPushButton;
-class TBaseMapViewWnd;
-class TDBHintGrid;
+class MapViewSite;
 
-class TIntersectViewWnd : public QWidget, public CDocViewBase {
+// The window is laid out in intersect_view_wnd.ui; its menus and actions come from the code.
+class TIntersectViewWnd : public QWidget, public CDocViewBase, public Ui::TIntersectViewWnd {
 public:
   static constexpr const char* kCaption = "Сечения";
   static constexpr const char* kWindowPrompt = "Изберете прозорец за пресичане";
@@ -45,11 +44,6 @@ public:
   // The export's title for the two layers' names.
   static QString ExportTitle(const QString& first, const QString& second);
 
-  QComboBox* cbMainLayer;
-  QComboBox* cbIntersectLayer;
-  QPushButton* bnIntersect;
-  TDBHintGrid* gridIsectResults;
-  QPushButton* btnPrint;
   QMenu* mnuPolygon;
   QMenu* mnuIsect;
   QAction* miShowPolygon;
@@ -62,7 +56,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void BuildForm();
+  void ConnectForm();
   void FormCreate();
   void bnIntersectClick();
   void miShowPolygonClick();
@@ -74,7 +68,7 @@ private:
   void GridPopup(const QPoint& at);
 
   // The active map view, or a new one; null when there can be none.
-  TBaseMapViewWnd* MapView();
+  MapViewSite* MapView();
   // Whether the grid has a row to act on.
   bool HasCurrentRow() const;
   // Whether the grid's selected column is that of the first layer's polygons.

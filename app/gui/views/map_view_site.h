@@ -14,6 +14,7 @@ class CMapDocument;
 class CSelectedPrims;
 class ILastSelectedPrimitive;
 class QMenu;
+class QString;
 class QWidget;
 class TBaseMapViewComps;
 class TBaseMapViewWnd;
@@ -65,8 +66,13 @@ public:
   // (of the current layer for -1), and `picked` gets its Info.
   virtual TLayer* SetCurrentLayer(TLayer* layer, bool flag, bool keepVisible) = 0;
   virtual void SetViewScale(int scale) = 0;
+  virtual int ShownScale() const = 0;
   virtual void SetViewWindow(const TUWindow& window) = 0;
   virtual void InputCadImot(std::function<void(int info)> picked, int cadastreLid) = 0;
+  // The user draws a world window on the panel with the prompt; false when the user gave none.
+  virtual bool InputWindow(TUWindow& window, const QString& prompt) = 0;
+  // The common part of two polygons of two layers drawn over the map in the colour.
+  virtual void ShowPolygonIntersection(int lid1, int info1, int lid2, int info2, COLORREF colour) = 0;
 
   // What the view does with a polygon it formed; empty when nothing.
   virtual const std::function<void(TPrimitive*)>& PolygonFormedHandler() const = 0;

@@ -75,6 +75,7 @@ public:
   const TToolbarDock* ViewDock(Qt::ToolBarArea area) override;
 
   // --- MapViewCommands ------------------------------------------------------------------------
+  MapViewCommands* MapCommands() override { return this; }
   void BeginRedactionInWindow() override { TBaseMapViewWnd::BeginRedactionInWindow(); }
   bool InputWindow(const std::string& prompt, TUWindow& window) override;
   std::optional<TUPoint> InputFixedWindow(const std::string& prompt, double width, double height) override;

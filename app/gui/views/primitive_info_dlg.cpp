@@ -52,53 +52,28 @@ int InfoMemoWidthFor(const QPlainTextEdit& memo) {
 }  // namespace
 
 TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : QWidget(owner), document_(document) {
-  setObjectName(QStringLiteral("PrimitiveInfoDlg"));
-  setWindowTitle(QStringLiteral("Информация  за примитив"));
-  QFont bold = font();
-  bold.setBold(true);
+  setupUi(this);
   QPalette inactive = palette();
   inactive.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Window));
+  // Each row a label and its box, one under the other; the coordinates take a taller one.
   int top = kPrimitiveInfoMargin;
-  auto label = [&](const char* name, const char* caption) {
-    auto* l = new QLabel(QString::fromUtf8(caption), this);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setFont(bold);
-    return l;
-  };
-  auto box = [&](const char* name) {
-    auto* b = new QLineEdit(this);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setReadOnly(true);
-    b->setPalette(inactive);
-    return b;
-  };
-  auto row = [&](QLabel*& l, const char* labelName, const char* caption, QLineEdit*& b, const char* boxName) {
-    l = label(labelName, caption);
-    b = box(boxName);
-    rows_.push_back({l, b, top, kPrimitiveInfoBoxHeight});
-    top += kPrimitiveInfoRowHeight;
-  };
-  row(lbLayer, "lbLayer", "Слой:", edLayer, "edLayer");
-  row(lbPrimitive, "lbPrimitive", "Примитив:", edPrimitive, "edPrimitive");
-  row(lbUserIndex, "lbUserIndex", "Обект:", edUserIndex, "edUserIndex");
-  row(lbInfo, "lbInfo", "Номер:", edInfo, "edInfo");
-  row(lbLayerstoreInfo, "lbLayerstoreInfo", "Ключ:", edLayerstoreInfo, "edLayerstoreInfo");
-  row(lbType, "lbType", "Тип:", edType, "edType");
-  row(lbOther, "lbOther", "Друг:", edOther, "edOther");
-  row(lbBirthDate, "lbBirthDate", "Дата на появяване:", edBirthDate, "edBirthDate");
-  row(lbDeathDate, "lbDeathDate", "Дата на изчезване:", edDeathDate, "edDeathDate");
-  lbCoords = label("lbCoords", "Координати:");
-  memoCoords = new QPlainTextEdit(this);
-  memoCoords->setObjectName(QStringLiteral("memoCoords"));
-  memoCoords->setReadOnly(true);
-  memoCoords->setPalette(inactive);
-  memoCoords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memoCoords->setLineWrapMode(QPlainTextEdit::NoWrap);
-  rows_.push_back({lbCoords, memoCoords, top, kMemoHeight});
-  top += kMemoHeight + 2;
-  lbAngle = label("lbAngle", "Посоч. ъгъл:");
-  edAngle = box("edAngle");
-  rows_.push_back({lbAngle, edAngle, top, kPrimitiveInfoBoxHeight});
+  const std::pair<QLabel*, QWidget*> rows[] = {{lbLayer, edLayer},
+                                               {lbPrimitive, edPrimitive},
+                                               {lbUserIndex, edUserIndex},
+                                               {lbInfo, edInfo},
+                                               {lbLayerstoreInfo, edLayerstoreInfo},
+                                               {lbType, edType},
+                                               {lbOther, edOther},
+                                               {lbBirthDate, edBirthDate},
+                                               {lbDeathDate, edDeathDate},
+                                               {lbCoords, memoCoords},
+                                               {lbAngle, edAngle}};
+  for (const auto& [label, box] : rows) {
+    box->setPalette(inactive);
+    const int height = box == memoCoords ? kMemoHeight : kPrimitiveInfoBoxHeight;
+    rows_.push_back({label, box, top, height});
+    top += box == memoCoords ? kMemoHeight + 2 : kPrimitiveInfoRowHeight;
+  }
   for (QWidget* hidden : {static_cast<QWidget*>(lbCoords), static_cast<QWidget*>(memoCoords),
                           static_cast<QWidget*>(lbAngle), static_cast<QWidget*>(edAngle)})
     hidden->hide();

@@ -8,13 +8,14 @@
 
 #include <vector>
 
+#include "ui_primitive_info_dlg.h"
+
 class CMapDocument;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class TPrimitive;
 
-class TPrimitiveInfoDlg : public QWidget {
+// The window is laid out in primitive_info_dlg.ui; its rows are placed and sized to their texts by the code.
+class TPrimitiveInfoDlg : public QWidget, public Ui::TPrimitiveInfoDlg {
 public:
   // The design size: the least one.
   static constexpr int kClientWidth = 242, kClientHeight = 251;
@@ -24,12 +25,6 @@ public:
   // The primitive is a kind table positioned on it, not owned; null shows none.
   void SetPrimitive(TPrimitive* primitive);
   void ShowInfo();
-
-  QLabel *lbLayer, *lbPrimitive, *lbUserIndex, *lbInfo, *lbLayerstoreInfo, *lbType, *lbOther, *lbBirthDate,
-      *lbDeathDate, *lbCoords, *lbAngle;
-  QLineEdit *edLayer, *edPrimitive, *edUserIndex, *edInfo, *edLayerstoreInfo, *edType, *edOther, *edBirthDate,
-      *edDeathDate, *edAngle;
-  QPlainTextEdit* memoCoords;
 
 protected:
   void showEvent(QShowEvent* event) override;

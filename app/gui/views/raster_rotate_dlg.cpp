@@ -1,14 +1,8 @@
 // The rotation dialog of the raster view.
 #include "app/gui/views/raster_rotate_dlg.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "app/core/mapops/raster_loaders.h"
 #include "utils/errors.h"
@@ -27,64 +21,16 @@ void KeepNumber(QLineEdit* edit, double& value) {
   });
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text) {
-  auto* button = new QPushButton(QString::fromUtf8(text), parent);
-  button->setObjectName(QString::fromUtf8(name));
-  return button;
-}
-
 }  // namespace
 
 TRasterRotateDlg::TRasterRotateDlg(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("RasterRotateDlg"));
-  setWindowTitle(QStringLiteral("Завъртане"));
+  setupUi(this);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  auto* layout = new QVBoxLayout(this);
-
-  auto* angle = new QGroupBox(QStringLiteral("Ъгъл"), this);
-  auto* angleLayout = new QGridLayout(angle);
-  edAngle = new QLineEdit(angle);
-  edAngle->setObjectName(QStringLiteral("edAngle"));
-  angleLayout->addWidget(edAngle, 0, 0);
-  angleLayout->addWidget(new QLabel(QStringLiteral("градуса"), angle), 0, 1);
-  btnInputAngle = Button(angle, "btnInputAngle", "Посочване на ъгъл");
-  angleLayout->addWidget(btnInputAngle, 0, 2);
-  rbCounterClockwise = new QRadioButton(QStringLiteral("Обратно на часовниковата стрелка"), angle);
-  rbCounterClockwise->setObjectName(QStringLiteral("rbCounterClockwise"));
-  rbCounterClockwise->setChecked(true);
-  rbClockwise = new QRadioButton(QStringLiteral("По часовниковата стрелка"), angle);
-  rbClockwise->setObjectName(QStringLiteral("rbClockwise"));
-  angleLayout->addWidget(rbCounterClockwise, 1, 0, 1, 3);
-  angleLayout->addWidget(rbClockwise, 2, 0, 1, 3);
-  layout->addWidget(angle);
-
-  auto* centre = new QGroupBox(QStringLiteral("Въртене около"), this);
-  auto* centreLayout = new QHBoxLayout(centre);
-  edPntX = new QLineEdit(centre);
-  edPntX->setObjectName(QStringLiteral("edPntX"));
-  edPntY = new QLineEdit(centre);
-  edPntY->setObjectName(QStringLiteral("edPntY"));
   for (QLineEdit* edit : {edPntX, edPntY}) {
     QPalette red = edit->palette();
     red.setColor(QPalette::Text, Qt::red);
     edit->setPalette(red);
   }
-  centreLayout->addWidget(new QLabel(QStringLiteral("x:"), centre));
-  centreLayout->addWidget(edPntX);
-  centreLayout->addWidget(new QLabel(QStringLiteral("y:"), centre));
-  centreLayout->addWidget(edPntY);
-  btnInputPnt = Button(centre, "btnInputPnt", "Въвеждане на точка");
-  centreLayout->addWidget(btnInputPnt);
-  layout->addWidget(centre);
-
-  auto* buttons = new QHBoxLayout;
-  Button1 = Button(this, "Button1", "Завъртане");
-  Button2 = Button(this, "Button2", "Изход");
-  buttons->addStretch(1);
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
-  layout->addLayout(buttons);
-
   KeepNumber(edAngle, Angle);
   KeepNumber(edPntX, CentreX);
   KeepNumber(edPntY, CentreY);

@@ -5,13 +5,13 @@
 
 #include <QDialog>
 
-class QLineEdit;
+#include "ui_raster_rotate_dlg.h"
+
 class QMenu;
-class QPushButton;
-class QRadioButton;
 class TPanelWst;
 
-class TRasterRotateDlg : public QDialog {
+// The form is laid out in raster_rotate_dlg.ui.
+class TRasterRotateDlg : public QDialog, public Ui::TRasterRotateDlg {
 public:
   // What the dialog was closed for.
   enum Choice { kPickCentre = 0, kPickAngle = 1, kRotate = 2, kLeave = 3 };
@@ -26,10 +26,6 @@ public:
   double Angle = 0;  // degrees
   double CentreX = 0, CentreY = 0;
   Choice Result = kLeave;
-
-  QLineEdit *edAngle, *edPntX, *edPntY;
-  QPushButton *btnInputAngle, *btnInputPnt, *Button1, *Button2;
-  QRadioButton *rbCounterClockwise, *rbClockwise;
 
 private:
   void FormShow();

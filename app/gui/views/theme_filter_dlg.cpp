@@ -123,22 +123,9 @@ private:
   int checkColumn_;
 };
 
-QTableWidget* Grid(QWidget* parent, const char* name, const QStringList& headers, int colourColumn, bool hatched,
-                   int checkColumn = -1) {
-  auto* grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-  grid->setObjectName(U(name));
-  grid->setHorizontalHeaderLabels(headers);
-  grid->verticalHeader()->hide();
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+// The grid's colour column drawn as swatches, its check column as a box.
+void ShowSwatches(QTableWidget* grid, int colourColumn, bool hatched, int checkColumn = -1) {
   grid->setItemDelegate(new TSwatchDelegate(grid, colourColumn, hatched, checkColumn));
-  return grid;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* text, const char* tip) {
-  auto* button = new QPushButton(U(text), parent);
-  button->setObjectName(U(name));
-  button->setToolTip(U(tip));
-  return button;
 }
 
 // Only the named columns of a grid take edits; the rest show.
@@ -195,9 +182,8 @@ TThemeFilterDlg::TThemeFilterDlg(QWidget* owner, int mode, CMapDocument& documen
   cdsMestnosti_->SetOptions(kDictionaryOptions);
   cdsUlici_->SetOptions(kDictionaryOptions);
   cdsPersons_->SetOptions(kPersonOptions);
-  setObjectName(QStringLiteral("ThemeFilterDlg"));
-  setWindowTitle(QStringLiteral("Тематични филтри"));
-  BuildForm();
+  setupUi(this);
+  ConnectForm();
   FormCreate();
   UpdateActions();
 }
@@ -212,97 +198,26 @@ CThemeFilter& TThemeFilterDlg::Filter() const {
   return mode_ == kMarkingMode ? dynamic_cast<CThemeFilter&>(*document_.MarkingThemeFilter) : DisplayFilter();
 }
 
-void TThemeFilterDlg::BuildForm() {
-  auto* layout = new QVBoxLayout(this);
-  Pages = new QTabWidget(this);
-  Pages->setObjectName(QStringLiteral("Pages"));
-  layout->addWidget(Pages);
-
-  LayersColorsSheet = new QWidget;
-  LayersColorsSheet->setObjectName(QStringLiteral("LayersColorsSheet"));
-  auto* layers = new QVBoxLayout(LayersColorsSheet);
-  gridLayerColor = Grid(LayersColorsSheet, "gridLayerColor", {U("Слой"), U("Активен"), U("Цвят")}, 2, false, 1);
-  gridLayerColor->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layers->addWidget(gridLayerColor);
-  cbColorFilter = new QCheckBox(QStringLiteral("Цветови филтър"), LayersColorsSheet);
-  cbColorFilter->setObjectName(QStringLiteral("cbColorFilter"));
-  layers->addWidget(cbColorFilter);
-  Pages->addTab(LayersColorsSheet, QStringLiteral("Слоеве по цветове"));
-
-  ThemeHatchSheet = new QWidget;
-  ThemeHatchSheet->setObjectName(QStringLiteral("ThemeHatchSheet"));
-  auto* hatches = new QVBoxLayout(ThemeHatchSheet);
-  ThemeFilterPages = new QTabWidget(ThemeHatchSheet);
-  ThemeFilterPages->setObjectName(QStringLiteral("ThemeFilterPages"));
-  ThemeFilterPages->setTabPosition(QTabWidget::South);
-  hatches->addWidget(ThemeFilterPages);
-
-  auto* byClf = new QWidget;
-  byClf->setObjectName(QStringLiteral("TabSheet2"));
-  auto* clfLayout = new QVBoxLayout(byClf);
-  auto* clfRow = new QHBoxLayout;
-  clfRow->addWidget(new QLabel(QStringLiteral("Класификатор:")));
-  cbClf = new QComboBox(byClf);
-  cbClf->setObjectName(QStringLiteral("cbClf"));
-  clfRow->addWidget(cbClf, 1);
-  bnAddThemeHatch = Button(byClf, "acAddThemeHatch", "+", "Добавя тематична щриховка към списъка");
-  bnRemoveThemeHatch = Button(byClf, "acRemoveThemeHatch", "-", "Премахва избраната тематична щриховка");
-  clfRow->addWidget(bnAddThemeHatch);
-  clfRow->addWidget(bnRemoveThemeHatch);
-  clfLayout->addLayout(clfRow);
-  clfLayout->addWidget(new QLabel(QStringLiteral("Дефинирани темат. щриховки за всички слоеве:")));
-  gridHatch = Grid(byClf, "gridHatch", {U("Класификатор"), U("Кодове"), U("Цвят")}, 2, true);
-  clfLayout->addWidget(gridHatch);
-  ThemeFilterPages->addTab(byClf, QStringLiteral("По класификатор"));
-
-  auto* byNumber = new QWidget;
-  byNumber->setObjectName(QStringLiteral("TabSheet3"));
-  auto* numberLayout = new QVBoxLayout(byNumber);
-  auto* numberRow = new QHBoxLayout;
-  numberRow->addWidget(new QLabel(QStringLiteral("Дефинирани щриховки по кадастрален номер:")));
-  bnAddCadNum = Button(byNumber, "acAddCadNum", "+", "Добавяне на щриховка по кадастрален номер");
-  bnRemoveCadNum = Button(byNumber, "acRemoveCadNum", "-", "Премахване на щриховка");
-  numberRow->addWidget(bnAddCadNum);
-  numberRow->addWidget(bnRemoveCadNum);
-  numberRow->addWidget(new QLabel(QStringLiteral("Слой: ")));
-  cbCadNumLayers = new QComboBox(byNumber);
-  cbCadNumLayers->setObjectName(QStringLiteral("cbCadNumLayers"));
-  numberRow->addWidget(cbCadNumLayers, 1);
-  numberLayout->addLayout(numberRow);
-  gridCadNum = Grid(byNumber, "gridCadNum", {U("Кадастрални номера"), U("Слой"), U("Цвят")}, 2, true);
-  numberLayout->addWidget(gridCadNum);
-  ThemeFilterPages->addTab(byNumber, QStringLiteral("По кадастрален номер"));
-  ThemeFilterPages->addTab(BuildAddressSheet(), QStringLiteral("По адрес"));
-  ThemeFilterPages->addTab(BuildPersonSheet(), QStringLiteral("По собственик"));
-  Pages->addTab(ThemeHatchSheet, QStringLiteral("Тематични щриховки"));
-
-  LineColorSheet = new QWidget;
-  LineColorSheet->setObjectName(QStringLiteral("LineColorSheet"));
-  auto* lineLayout = new QVBoxLayout(LineColorSheet);
-  auto* lineRow = new QHBoxLayout;
-  lineRow->addWidget(new QLabel(QStringLiteral("Дефинирани цветове за линии:")));
-  bnAddLineColor = Button(LineColorSheet, "acAddLineColor", "+", "Добави избраните линии");
-  bnRemoveLineColor = Button(LineColorSheet, "acRemoveLineColor", "-", "Премахва линиите");
-  lineRow->addWidget(bnAddLineColor);
-  lineRow->addWidget(bnRemoveLineColor);
-  lineLayout->addLayout(lineRow);
-  grdLineColor = Grid(LineColorSheet, "grdLineColor", {U("Кодове на линии"), U("Дебелина(мм)"), U("Цвят")}, 2, false);
-  lineLayout->addWidget(grdLineColor);
-  Pages->addTab(LineColorSheet, QStringLiteral("Линии по цветове"));
-
-  auto* bottom = new QHBoxLayout;
-  cbFiltersOn = new QCheckBox(QStringLiteral("Включени филтри"), this);
-  cbFiltersOn->setObjectName(QStringLiteral("cbFiltersOn"));
-  btnExport = Button(this, "btnExport", "Експорт", "Експорт");
-  bnOK = Button(this, "bnOK", "OK", "");
-  bnOK->setDefault(true);
-  bnCancel = Button(this, "bnCancel", "Отказ", "");
-  bottom->addWidget(cbFiltersOn);
-  bottom->addWidget(btnExport);
-  bottom->addStretch(1);
-  bottom->addWidget(bnOK);
-  bottom->addWidget(bnCancel);
-  layout->addLayout(bottom);
+void TThemeFilterDlg::ConnectForm() {
+  bnAddThemeHatch = acAddThemeHatch;
+  bnRemoveThemeHatch = acRemoveThemeHatch;
+  bnAddCadNum = acAddCadNum;
+  bnRemoveCadNum = acRemoveCadNum;
+  bnAddAddress = acAddAddress;
+  bnRemoveAddress = acRemoveAddress;
+  bnAddPerson = acAddPerson;
+  bnRemovePerson = acRemovePerson;
+  bnAddLineColor = acAddLineColor;
+  bnRemoveLineColor = acRemoveLineColor;
+  ShowSwatches(gridLayerColor, 2, false, 1);
+  ShowSwatches(gridHatch, 2, true);
+  ShowSwatches(gridCadNum, 2, true);
+  ShowSwatches(gridAddress, 2, true);
+  ShowSwatches(gridPerson, 1, true);
+  ShowSwatches(grdLineColor, 2, false);
+  clfMestnost->SetClfDataSet(cdsMestnosti_.get());
+  clfUlic->SetClfDataSet(cdsUlici_.get());
+  clfPerson->SetClfDataSet(cdsPersons_.get());
   ColorDlg = new QColorDialog(this);
   ColorDlg->setObjectName(QStringLiteral("ColorDlg"));
   ColorDlg->setOption(QColorDialog::DontUseNativeDialog);
@@ -341,56 +256,6 @@ void TThemeFilterDlg::BuildForm() {
     grid->viewport()->installEventFilter(this);
   }
   gridLayerColor->installEventFilter(this);
-}
-
-QWidget* TThemeFilterDlg::BuildAddressSheet() {
-  tsAddress = new QWidget;
-  tsAddress->setObjectName(QStringLiteral("tsAddress"));
-  auto* layout = new QVBoxLayout(tsAddress);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("Дефинирани щриховки по адрес:")));
-  bnAddAddress = Button(tsAddress, "acAddAddress", "+", "Добавяне на щриховка");
-  bnRemoveAddress = Button(tsAddress, "acRemoveAddress", "-", "Премахване на щриховка");
-  row->addWidget(bnAddAddress);
-  row->addWidget(bnRemoveAddress);
-  row->addStretch(1);
-  layout->addLayout(row);
-  auto* selectors = new QHBoxLayout;
-  selectors->addWidget(new QLabel(QStringLiteral("Местност: ")));
-  clfMestnost = new TClfSelector(tsAddress);
-  clfMestnost->setObjectName(QStringLiteral("clfMestnost"));
-  clfMestnost->SetClfDataSet(cdsMestnosti_.get());
-  selectors->addWidget(clfMestnost, 1);
-  selectors->addWidget(new QLabel(QStringLiteral("Улица:")));
-  clfUlic = new TClfSelector(tsAddress);
-  clfUlic->setObjectName(QStringLiteral("clfUlic"));
-  clfUlic->SetClfDataSet(cdsUlici_.get());
-  selectors->addWidget(clfUlic, 1);
-  layout->addLayout(selectors);
-  gridAddress = Grid(tsAddress, "gridAddress", {U("Местност"), U("Улица"), U("Цвят")}, 2, true);
-  layout->addWidget(gridAddress);
-  return tsAddress;
-}
-
-QWidget* TThemeFilterDlg::BuildPersonSheet() {
-  tsPerson = new QWidget;
-  tsPerson->setObjectName(QStringLiteral("tsPerson"));
-  auto* layout = new QVBoxLayout(tsPerson);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("Дефинирани щриховки по собственик:")));
-  bnAddPerson = Button(tsPerson, "acAddPerson", "+", "Добавяне на собственик");
-  bnRemovePerson = Button(tsPerson, "acRemovePerson", "-", "Премахване на собственик");
-  row->addWidget(bnAddPerson);
-  row->addWidget(bnRemovePerson);
-  row->addWidget(new QLabel(QStringLiteral("Собственик: ")));
-  clfPerson = new TClfSelector(tsPerson);
-  clfPerson->setObjectName(QStringLiteral("clfPerson"));
-  clfPerson->SetClfDataSet(cdsPersons_.get());
-  row->addWidget(clfPerson, 1);
-  layout->addLayout(row);
-  gridPerson = Grid(tsPerson, "gridPerson", {U("Собственик"), U("Цвят")}, 1, true);
-  layout->addWidget(gridPerson);
-  return tsPerson;
 }
 
 void TThemeFilterDlg::FormCreate() {

@@ -16,17 +16,14 @@
 #include <vector>
 
 #include "app/core/mapops/theme_filter.h"
+#include "ui_theme_filter_dlg.h"
 
 class CDocManager;
 class CMapDocument;
 class TClfDataSet;
-class TClfSelector;
-class QCheckBox;
 class QColorDialog;
-class QComboBox;
 class QPainter;
 class QPushButton;
-class QTabWidget;
 class QTableWidget;
 class QWidget;
 
@@ -40,7 +37,8 @@ std::int32_t NextFillStyle(std::int32_t packed);
 void PaintSwatch(QPainter& painter, const QRect& cell, std::uint32_t colour, bool hatched);
 }  // namespace theme_dlg
 
-class TThemeFilterDlg : public QDialog {
+// The form is laid out in theme_filter_dlg.ui; its grids draw their colour cells as swatches.
+class TThemeFilterDlg : public QDialog, public Ui::TThemeFilterDlg {
 public:
   static constexpr int kDisplayMode = 0;
   static constexpr int kMarkingMode = 1;
@@ -56,16 +54,9 @@ public:
   CThemeFilter& DisplayFilter() const;
 
   // --- components -----------------------------------------------------------------------------
-  QTabWidget* Pages;
-  QWidget *LayersColorsSheet, *ThemeHatchSheet, *LineColorSheet;
-  QTabWidget* ThemeFilterPages;
-  QWidget *tsAddress, *tsPerson;
-  QTableWidget *gridLayerColor, *gridHatch, *gridCadNum, *gridAddress, *gridPerson, *grdLineColor;
-  TClfSelector *clfMestnost, *clfUlic, *clfPerson;
-  QCheckBox *cbColorFilter, *cbFiltersOn;
-  QComboBox *cbClf, *cbCadNumLayers;
+  // The buttons by what they do; the form names them after the actions they run.
   QPushButton *bnAddThemeHatch, *bnRemoveThemeHatch, *bnAddCadNum, *bnRemoveCadNum, *bnAddAddress, *bnRemoveAddress,
-      *bnAddPerson, *bnRemovePerson, *bnAddLineColor, *bnRemoveLineColor, *btnExport, *bnOK, *bnCancel;
+      *bnAddPerson, *bnRemovePerson, *bnAddLineColor, *bnRemoveLineColor;
   QColorDialog* ColorDlg;
   // The file the export writes, asked when it runs; empty gives up.
   std::function<QString()> OnAskExportFile;
@@ -96,9 +87,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void BuildForm();
-  QWidget* BuildAddressSheet();
-  QWidget* BuildPersonSheet();
+  void ConnectForm();
   void FormCreate();
   // The localities, streets and owners of the cadastre of layer 0 when it is the current layer;
   // false (the address and owner pages hidden) otherwise.

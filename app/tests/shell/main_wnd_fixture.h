@@ -73,6 +73,7 @@ public:
     if (auto* child = qobject_cast<QMdiSubWindow*>(parentWidget())) child->mdiArea()->setActiveSubWindow(child);
   }
   bool IsCommandActive() const override { return commandRunning; }
+  MapViewCommands* MapCommands() override { return this; }
 
   // --- ViewMenus ----------------------------------------------------------------------------------
   QWidget* ViewMenu() override { return &menu_; }

@@ -22,7 +22,7 @@
 #include "app/core/semantic/cadastre/imot_address.h"
 #include "app/core/semantic/cadastre/imot_number.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
-#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 #include "formkit/grid_fit.h"
 #include "layerstore/prim_kind.h"
 #include "platform/db/query.h"
@@ -226,7 +226,7 @@ void TPolygonSketchForm::ClearObject(const char* message) {
 void TPolygonSketchForm::ShowOnMap() {
   try {
     CMapDocument& document = *ReportServices.GetDocument();
-    if (TBaseMapViewWnd* view = ReportServices.MapView())
+    if (MapViewSite* view = ReportServices.MapView())
       view->ShowPrimitive(document.CurrentLID(), prim_kind::Polygon, PickedInfo, 0, kYellow, false);
   } catch (const std::exception&) {
     // Only the highlight on the map is missing: the form keeps the found property.

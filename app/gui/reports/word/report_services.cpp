@@ -13,11 +13,12 @@
 #include "app/core/base/helpers/map_document_error.h"
 #include "app/core/document/doc_frame_base.h"
 #include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
 #include "app/core/document/map_document.h"
 #include "app/core/document/map_theme_filter.h"
 #include "app/core/semantic/common/sd_base.h"
 #include "app/gui/views/base_map_view_comps.h"
-#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 #include "layerstore/cached_search.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
@@ -219,26 +220,26 @@ CSDReportServicesImp::~CSDReportServicesImp() = default;
 
 // --- the map view ------------------------------------------------------------------------------
 
-TBaseMapViewWnd* CSDReportServicesImp::MapView() {
+MapViewSite* CSDReportServicesImp::MapView() {
   CDocViewBase* view = manager_.GetActiveMapView();
   if (!view && manager_.Frame) view = manager_.Frame->ActiveOrNewMapView();
-  return dynamic_cast<TBaseMapViewWnd*>(view);
+  return view ? view->MapSite() : nullptr;
 }
 
 void CSDReportServicesImp::SetupPanel() {
-  TBaseMapViewWnd* view = MapView();
-  Panel = view ? view->Panel : nullptr;
+  MapViewSite* view = MapView();
+  Panel = view ? view->ViewPanel() : nullptr;
 }
 
 void CSDReportServicesImp::SetupBundles() { Bundles = document_.DisplayBundles.get(); }
 
 void CSDReportServicesImp::SetupPopupMenu() {
-  TBaseMapViewWnd* view = MapView();
+  MapViewSite* view = MapView();
   PopupMenu = view ? view->EndMenu() : nullptr;
 }
 
 void CSDReportServicesImp::SetupPopupMenuMode(char mode) {
-  TBaseMapViewWnd* view = MapView();
+  MapViewSite* view = MapView();
   if (!view) {
     PopupMenu = nullptr;
     return;

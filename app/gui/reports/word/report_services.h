@@ -22,7 +22,7 @@ class CDocManager;
 class CMapDocument;
 class QPaintDevice;
 class QPainter;
-class TBaseMapViewWnd;
+class MapViewSite;
 class TBundles;
 class TPrimitive;
 class TPrimitives;
@@ -160,7 +160,7 @@ public:
   // The painter of every drawing; its view scale is that of the last map print's, 1000 before.
   TPrimitives& Painter() { return *painter_; }
   // The active map view, or one the frame makes; null when there is none.
-  TBaseMapViewWnd* MapView();
+  MapViewSite* MapView();
 
 private:
   CMapDocument& document_;

@@ -7,7 +7,7 @@
 #include "app/core/document/map_document.h"
 #include "app/gui/reports/word/sketch_blocks.h"
 #include "app/gui/reports/word/trgo_document.h"
-#include "app/gui/views/base_map_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 #include "viewkit/primitives.h"
 
 TRepWordTRGODlg::TRepWordTRGODlg(QWidget* owner, int templateIndex, CSDReportServicesImp& services)
@@ -22,7 +22,7 @@ TRepWordTRGODlg::TRepWordTRGODlg(QWidget* owner, int templateIndex, CSDReportSer
 
 void TRepWordTRGODlg::FillBookmarks(TWTReport& report) {
   CMapDocument& document = *ReportServices.GetDocument();
-  TBaseMapViewWnd* view = ReportServices.MapView();
-  const int scale = view ? view->ViewScale : ReportServices.Painter().ViewScale();
+  MapViewSite* view = ReportServices.MapView();
+  const int scale = view ? view->ShownScale() : ReportServices.Painter().ViewScale();
   FillTrgoBookmarks(report, {document, CurrentCadastre(document), PickedWindow, scale});
 }

@@ -192,7 +192,8 @@ void TNewSgradaDlg::PickOnMap() {
   ClearPage();
   imotId_ = 0;
   try {
-    auto* view = documents_.Frame ? dynamic_cast<MapViewCommands*>(documents_.Frame->ActiveOrNewMapView()) : nullptr;
+    CDocViewBase* opened = documents_.Frame ? documents_.Frame->ActiveOrNewMapView() : nullptr;
+    MapViewCommands* view = opened ? opened->MapCommands() : nullptr;
     const std::optional<int> info =
         view ? view->InputPrimitive(prim_kind::Polygon, CadastrePrimitive::kBuilding, kPickPrompt) : std::nullopt;
     std::int32_t id = 0;

@@ -17,7 +17,9 @@
 #include <set>
 
 #include "app/core/mapops/tests/edit_fixture.h"
+#include "app/gui/shell/map_view_commands.h"
 #include "app/gui/views/intersect_view_wnd.h"
+#include "app/gui/views/map_view_site.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/grid_export.h"
 #include "formkit/save_rep_form.h"
@@ -175,6 +177,32 @@ TEST_F(MapViewTest, AMapWithOnePresentLayerLeavesTheSecondListAndTheButtonDisabl
   EXPECT_FALSE(view->cbIntersectLayer->isEnabled());
   EXPECT_FALSE(view->bnIntersect->isEnabled());
   EXPECT_FALSE(view->btnPrint->isEnabled());
+}
+
+// The overlay and the reports reach the map view through what the view answers, not through its
+// class: the map view answers its site and its commands, at the scale it shows; the overlay neither.
+TEST_F(IntersectViewTest, OnlyTheMapViewAnswersTheMapsSiteAndCommands) {
+  TIntersectViewWnd* overlay = OpenView();
+  ASSERT_NE(overlay, nullptr);
+  struct Case {
+    const char* what;
+    CDocViewBase* view;
+    MapViewSite* site;
+    MapViewCommands* commands;
+  };
+  const Case cases[] = {
+      {"map view", view_, static_cast<MapViewSite*>(view_), static_cast<MapViewCommands*>(view_)},
+      {"overlay", overlay, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.view->MapSite(), c.site);
+    EXPECT_EQ(c.view->MapCommands(), c.commands);
+  }
+  for (const int scale : {500, 2000}) {
+    view_->SetViewScale(scale);
+    EXPECT_EQ(view_->MapSite()->ShownScale(), scale);
+  }
 }
 
 TEST_F(IntersectViewTest, TheMainWindowsCommandOpensTheViewWithItsLayerLists) {
