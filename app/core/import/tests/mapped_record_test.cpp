@@ -118,7 +118,9 @@ TEST(MappedRecord, ALandRowKeepsAFalseFlagAndEmptyDays) {
     ASSERT_FALSE(r.vavod.IsEmpty());
     EXPECT_EQ(c.vavod, r.vavod.Value());
     EXPECT_EQ(c.wantDay, !r.regdate.IsEmpty());
-    if (c.wantDay) EXPECT_EQ(c.registered.value, r.regdate.Value());
+    if (c.wantDay) {
+      EXPECT_EQ(c.registered.value, r.regdate.Value());
+    }
     EXPECT_TRUE(r.enddate.IsEmpty());
     EXPECT_EQ(0, r.zakon) << "ZAKON is the format's own";
   }
