@@ -72,6 +72,10 @@ private:
   void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
   void ExportOwnerTable(Cad4TablePass& pass);         // PERSONS, after the rights that name them
   void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
+  void ExportHistoryTable(Cad4TablePass& pass);       // HISTORY
+  // The identifier of a property of `parts` number parts, empty (and said under `row`) when the
+  // register lacks it.
+  std::string PropertyIdent(db::Table& imoti, std::int32_t id, int parts, const std::string& row);
   // DOCS, ZAPOVEDI; the regulation orders join the cadastre's.
   void ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation);
   // ULIC, MESTNOSTI, IZDATELI; the regulation issuers join the cadastre's.
@@ -94,6 +98,7 @@ private:
   // What the layer's rows of the step hold that the file has no column for, each column once.
   void SayNotCarried(Cad4TablePass& pass);
   void SayNotCarried(table_fields::NotCarriedColumns& columns);
+  void SayNotCarried(table_fields::NotCarriedColumns& columns, int lid);
   // The records of one floor scheme, chains, symbols and texts first, then its apartments.
   // The records of the floor schemes written, for the control block of the layer.
   struct FloorCounts {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/core/export/cad4_export.h"
 #include "app/tests/shell/floors_fixture.h"
+#include "platform/db/query.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 
@@ -83,6 +85,29 @@ TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoF
   EXPECT_EQ((std::vector<std::string>{"LAYER SHEMI", "END_LAYER"}), Shemi(nullptr, kAuxiliaryCadastreLid));
   const TUWindow over{0, 0, 20, 10};
   EXPECT_EQ("ET 1.2.3 1", Shemi(&over).at(1));
+}
+
+TEST_F(Cad4FloorsTest, AFloorWhoseBuildingCannotBeReadFailsTheExportAndLeavesNoFile) {
+  int apartment = 0;
+  SavedScheme(apartment);
+  Cadastre().Imoti().Open();
+  // The floor's building is a row the register cannot read (its area is no number), with no polygon
+  // of the map that would have it read before.
+  for (const char* sql : {"INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, GRAREA, GR_ID)"
+                          " VALUES (99, 68134, 1, 2, 9, 0, 'x', 0)",
+                          "UPDATE Floors SET FL_ImotID = 99"})
+    db::Query(Cadastre().Database, sql).exec();
+  Cadastre().Close();
+  const std::filesystem::path out = dir_ / "floors.cad";
+  std::filesystem::remove(out);
+  std::string failure;
+  try {
+    Shemi(nullptr);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_NE(std::string::npos, failure.find("сграда с ID = 99, етаж 1")) << failure;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace cad4_floors_test

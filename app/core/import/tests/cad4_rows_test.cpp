@@ -550,4 +550,31 @@ TEST_F(Cad4RowsTest, SubCompartmentsRewriteTheirPlaceholdersKeepingTheArea) {
   EXPECT_EQ(std::vector<int>{2}, Severities("Нама графични данни за този подотдел."));
 }
 
+// --- history, forest properties and soil categories ----------------------------------------------------
+
+// A step of a property's history joins its two properties with its type and day; one that names a
+// property without graphics is refused with the word of an easement's. The rows of forest properties
+// and soil categories, which the map holds none of, are said once for their table with their rows.
+TEST_F(Cad4RowsTest, HistoryStepsJoinTheirPropertiesAndTablesWithoutARegisterAreSaid) {
+  Import(File("history.cad", 3, [](TCAD4Writer& w) {
+    w.PutHISTORY(Ident(1), Ident(0), 2, TDateTime{45500});
+    w.PutHISTORY(Ident(2), Ident(1), 1, kNullDate);
+    w.PutHISTORY("1.77", Ident(0), 1, kBegin);
+    w.PutGORIMOTI(Ident(0), "A", 1, "b", 10, kBegin, kNullDate);
+    w.PutGORIMOTI(Ident(1), "A", 2, "b", 12, kBegin, kNullDate);
+    w.PutKATEGORIA(1, 3, kBegin, kNullDate);
+    w.PutIMOTKATEG(Ident(0), 1, 3, 2.5, kBegin, kNullDate);
+  }));
+  const std::string number = "(SELECT IDENTM || '.' || IDENTI FROM IMOTI WHERE ID = ";
+  EXPECT_EQ((std::vector<std::string>{"1.2|1.1|2|45500", "1.3|1.2|1|-"}),
+            All(kCadastreLid, "SELECT " + number + "IMOT_ID1), " + number +
+                                  "IMOT_ID2), HISTYPE, COALESCE(REGDATE, '-') FROM HISTORY ORDER BY 1"));
+  EXPECT_EQ(std::vector<int>{2}, Severities("Няма графични данни за този имот."));
+  for (const char* said :
+       {"Таблица GORIMOTI: картата не води горски имоти: подотделът е на своя полигон, не е въведена в 2 реда",
+        "Таблица KATEGORIA: картата не води почвени категории, не е въведена в 1 ред",
+        "Таблица IMOTKATEG: картата не води почвени категории, не е въведена в 1 ред"})
+    EXPECT_EQ(std::vector<int>{1}, Severities(said)) << said << "\n" << testing::PrintToString(Reports());
+}
+
 }  // namespace cad4_rows_test
