@@ -204,8 +204,9 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     CLayerStreamer probe({}, {});
     if (!probe.ReadFirst(&stream)) continue;
     stream.Seek(0);
-    PutETAJ(ImotNumber::ImotNumberToStr(building), floor);
-    WriteFloor(*cadastre, stream, now, counts);
+    const std::string number = ImotNumber::ImotNumberToStr(building);
+    PutETAJ(number, floor);
+    WriteFloor(*cadastre, stream, now, counts, lid, "сграда " + number + ", етаж " + std::to_string(floor));
     PutENDET();
   }
   EndLAYER();
@@ -220,7 +221,8 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
   EndControl();
 }
 
-void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts) {
+void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts,
+                             int lid, const std::string& floor) {
   const auto death = [now](double date) { return cad4_values::FileDate(date > now ? 0 : date); };
   const auto at = [this](TUPoint p) { return TUPoint{p.x - OriginX, p.y - OriginY}; };
   CLayerStreamer records({}, {});
@@ -263,7 +265,10 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
       try {
         cadastre.Imoti().GetImotBase(polygon.ApartmentID, apartment);
       } catch (const ESemanticData&) {
-        continue;  // an apartment polygon of a deleted object
+        // An apartment polygon of a deleted object: the floor is written without it, not in silence.
+        Warn(lid, "Етажна схема на " + floor + ": обект с ID = " + std::to_string(polygon.ApartmentID) +
+                      " не съществува, контурът му не е изведен");
+        continue;
       }
       id = export_rules::MakeContourId(apartment.identm, apartment.identi, apartment.identn, apartment.identa);
     }

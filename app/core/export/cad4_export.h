@@ -104,5 +104,7 @@ private:
   struct FloorCounts {
     int lines = 0, symbols = 0, contours = 0, texts = 0;
   };
-  void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts);
+  // `floor` names the scheme in what is said of it under the layer `lid`.
+  void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts, int lid,
+                  const std::string& floor);
 };
