@@ -44,6 +44,18 @@ db::Value CodeOrEmpty(const db::Value& value) {
 
 }  // namespace
 
+bool ByValue(const ColumnRow& row) {
+  switch (row.rule) {
+    case Rule::Same:
+    case Rule::Code:
+    case Rule::YearOfDate:
+    case Rule::MikText:
+    case Rule::RomanNumeral:
+    case Rule::Decares: return true;
+    default: return false;
+  }
+}
+
 db::Value ToFile(const ColumnRow& row, const db::Value& value) {
   switch (row.rule) {
     case Rule::NotCarried: return {};

@@ -426,7 +426,7 @@ TEST_F(Cad4RowsTest, RegulationContoursAreRewrittenOnceKeepingWhatTheFileDoesNot
                w.PutREGCONTURI("12.5", 1, 2, 3, 7, TDateTime{38100}, kNullDate);
                w.PutREGCONTURI("12.5", 4, 5, 6, 7, TDateTime{38200}, TDateTime{38300});
                w.PutREGCONTURI("5.6.7.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
-               w.PutREGCONTURI("8", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
+               w.PutREGCONTURI("8", kMissingInt, kMissingInt, kMissingInt, kMissingInt, kNullDate, kNullDate);
                w.PutREGCONTURI("9.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
              },
              RegulationLayer),
@@ -438,9 +438,10 @@ TEST_F(Cad4RowsTest, RegulationContoursAreRewrittenOnceKeepingWhatTheFileDoesNot
   EXPECT_EQ("68134|0|12|5|0|38200|38300|4|5|6|4|321.5|к|1", One(kRegulationLid, fields + "WHERE regkv = 12"));
   // The fourth part of the number is the contour's, kept; missing dates are the zero date.
   EXPECT_EQ("68134|5|6|7|9|0|0|1|1|1|4|321.5|к|0", One(kRegulationLid, fields + "WHERE regnum = 5"));
-  EXPECT_EQ("68134|0|8|0|0", One(kRegulationLid,
-                                 "SELECT eknm, regnum, regkv, regpar, regnn FROM RegConturi WHERE "
-                                 "regkv = 8"));
+  // Empty codes and heights are none, not the reader's missing value.
+  EXPECT_EQ("68134|0|8|0|0|0|0|0", One(kRegulationLid,
+                                       "SELECT eknm, regnum, regkv, regpar, regnn, otr, nzastr, hzastr FROM RegConturi"
+                                       " WHERE regkv = 8"));
   EXPECT_EQ("4", One(kRegulationLid, "SELECT COUNT(*) FROM RegConturi"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Няма графични данни за този регулационен контур."));
 }
