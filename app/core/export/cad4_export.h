@@ -91,7 +91,8 @@ private:
   void ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation,
                               const std::unordered_set<std::int32_t>& referenced);
   void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
-  void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
+  void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);    // REGCONTURI, PRIMESTA, OTREGDANE
+  void ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI
   void TableStep(const std::string& table);
   // A row of one of the file's tables, filled through the table's column map.
   void PutMapped(int table, const mapped_row::MappedRow& row);

@@ -126,33 +126,36 @@ void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& reg
   regulation.Izdateli().Close();
 }
 
-void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation) {
+void CCAD4Export::ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& regulation) {
   const TDateTime now = Now();
   const column_maps::TableMap& contourMap = column_maps::Cad4Map().Table("REGCONTURI");
   TableStep("REGCONTURI");
-  {
-    db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next()) {
-      if (WindowMode && !pass.RegContourRefs.Contains(Int(rows, "ID"))) continue;
-      TSDRegConturiData c;
-      semantic::readRow(rows, semantic::regConturColumns(), c);
-      semantic::readRow(rows, semantic::regConturEndColumns(), c);
-      const auto code = pass.RegOrderCodes.find(c.regzap);
-      if (c.regzap != 0 && code == pass.RegOrderCodes.end())
-        Warn(kRegulationLid,
-             "Контур " + ContourIdent(c) + ": заповед с ID = " + std::to_string(c.regzap) + " не съществува");
-      mapped_row::MappedRow file(contourMap);
-      file.Fill(semantic::regConturColumns(), c, rows)
-          .Set("PIDENT", ContourIdent(c))
-          .Set("CODZAP", code == pass.RegOrderCodes.end() ? db::Value() : db::Value(code->second))
-          .Set("BEG_DATE", c.regdate == 0 ? now : c.regdate);
-      PutMapped(formatbank::cad4REGCONTURI, file);
-      mapped_row::CountNotCarried(pass.NotCarried, contourMap, semantic::regConturColumns(), c, rows, "RegConturi");
-      mapped_row::CountNotCarried(pass.NotCarried, contourMap, semantic::regConturEndColumns(), c, rows, "RegConturi");
-    }
-    SayNotCarried(pass.NotCarried, kRegulationLid);
+  db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    if (WindowMode && !pass.RegContourRefs.Contains(Int(rows, "ID"))) continue;
+    TSDRegConturiData c;
+    semantic::readRow(rows, semantic::regConturColumns(), c);
+    semantic::readRow(rows, semantic::regConturEndColumns(), c);
+    const auto code = pass.RegOrderCodes.find(c.regzap);
+    if (c.regzap != 0 && code == pass.RegOrderCodes.end())
+      Warn(kRegulationLid,
+           "Контур " + ContourIdent(c) + ": заповед с ID = " + std::to_string(c.regzap) + " не съществува");
+    mapped_row::MappedRow file(contourMap);
+    file.Fill(semantic::regConturColumns(), c, rows)
+        .Set("PIDENT", ContourIdent(c))
+        .Set("CODZAP", code == pass.RegOrderCodes.end() ? db::Value() : db::Value(code->second))
+        .Set("BEG_DATE", c.regdate == 0 ? now : c.regdate);
+    PutMapped(formatbank::cad4REGCONTURI, file);
+    mapped_row::CountNotCarried(pass.NotCarried, contourMap, semantic::regConturColumns(), c, rows, "RegConturi");
+    mapped_row::CountNotCarried(pass.NotCarried, contourMap, semantic::regConturEndColumns(), c, rows, "RegConturi");
   }
+  SayNotCarried(pass.NotCarried, kRegulationLid);
+}
+
+void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation) {
+  const TDateTime now = Now();
+  ExportRegulationContours(pass, regulation);
   // The places and assignments name the properties of the actual cadastre.
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
   auto* cadastre = Document->RegisterOf<CSDCadaster>(CSDCadaster::kActualCadastre);
