@@ -1,6 +1,8 @@
 // The CAD4 file's tables against the registers, one map per table in the file's table order.
 #include "app/core/exchange/column_map_rows.h"
 #include "app/core/exchange/column_maps.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
 #include "formatbank/cad4_tables.h"
 
 namespace column_maps {
@@ -155,8 +157,7 @@ std::vector<Spec> StreetRows() {
       {"TYPE", street("Prefix"), Rule::MikText},
       {"NAME", street("Name"), Rule::MikText},
       {"EKATTE", street("Eknm"), Rule::Same},
-      // Held by the streets' table beside the columns of its record.
-      {"GRAO", {{}, "Ulici"}, Rule::MikText, Classifier::None, nullptr, "Grao"},
+      {"GRAO", street("Grao"), Rule::MikText},
       {"BEG_DATE", {}, Rule::Own},
       {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
   };
@@ -209,9 +210,15 @@ std::vector<Spec> OrderRows() {
       {"NOMZAP", regZapoved("DOCNUM"), Rule::MikText},
       {"DATAZAP", regZapoved("REGDATE"), Rule::Same},
       {"IZDATEL", regZapoved("IZDATEL"), Rule::Link},
-      {"BEG_DATE", {{}, "DOCS"}, Rule::Same, Classifier::None, nullptr, "DOCDATE"},
+      {"BEG_DATE", regOrderDocument("DOCDATE"), Rule::Same},
       {nullptr, regZapoved("EKNM"), Rule::Layer},
       {nullptr, regZapoved("DOCCOD"), Rule::NotCarried},
+      {nullptr, regOrderDocument("DOCTYPE"), Rule::NotCarried},
+      {nullptr, regOrderDocument("DOCTOM"), Rule::NotCarried},
+      {nullptr, regOrderDocument("DOCDELO"), Rule::NotCarried},
+      {nullptr, regOrderDocument("DOCREG"), Rule::NotCarried},
+      {nullptr, regOrderDocument("DOCBOOK"), Rule::NotCarried},
+      {nullptr, regOrderDocument("COMMENT"), Rule::NotCarried},
   };
 }
 
@@ -229,12 +236,11 @@ std::vector<Spec> IssuerRows() {
 }
 
 std::vector<Spec> HistoryRows() {
-  // The export writes no history: every import reads it as it finds it.
   return {
-      {"IDENT1", history("IMOT_ID1"), Rule::NotCarried},
-      {"IDENT2", history("IMOT_ID2"), Rule::NotCarried},
-      {"TYPE", history("HISTYPE"), Rule::NotCarried},
-      {"REGDATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
+      {"IDENT1", history("IMOT_ID1"), Rule::Link},
+      {"IDENT2", history("IMOT_ID2"), Rule::Link},
+      {"TYPE", history("HISTYPE"), Rule::Same},
+      {"REGDATE", historyDay("REGDATE"), Rule::Same},
   };
 }
 
@@ -277,18 +283,20 @@ std::vector<Spec> DocumentRows() {
   };
 }
 
-std::vector<Spec> ForestPropertyRows() {
-  // The export writes no forest property: a subdivision names its polygon.
-  return {
-      {"IDENT", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {"DL", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {"OTDEL", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {"PODOTDEL", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {"AREA", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {"BEG_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-  };
+// The rows of a table no register holds, each column with the table's reason.
+std::vector<Spec> TableWithoutRegister(std::initializer_list<const char*> fields, const char* reason) {
+  std::vector<Spec> rows;
+  for (const char* f : fields) rows.push_back({f, {}, Rule::NotCarried, Classifier::None, reason});
+  return rows;
 }
+
+std::vector<Spec> ForestPropertyRows() {
+  // A subdivision names its polygon, not the properties it lies in.
+  return TableWithoutRegister({"IDENT", "DL", "OTDEL", "PODOTDEL", "AREA", "BEG_DATE", "END_DATE"},
+                              "картата не води горски имоти: подотделът е на своя полигон");
+}
+
+constexpr const char* kNoSoilCategories = "картата не води почвени категории";
 
 std::vector<Spec> RegulationContourRows() {
   return {
@@ -305,6 +313,7 @@ std::vector<Spec> RegulationContourRows() {
       {nullptr, regContur("eknm"), Rule::Layer},
       {nullptr, regContur("codmer"), Rule::NotCarried},
       {nullptr, regContur("comment"), Rule::NotCarried},
+      {nullptr, regContourEnd("endzap"), Rule::NotCarried},
       {nullptr, regContourLink("grarea"), Rule::Own},
       {nullptr, regContourLink("gr_id"), Rule::Own},
   };
@@ -364,13 +373,16 @@ const FormatMap& Cad4Map() {
         Table(t[cad4REGCONTURI], RegulationContourRows()),
         Table(t[cad4PRIMESTA], PlaceRows()),
         Table(t[cad4OTREGDANE], AssignmentRows()),
-        // The soil categories have no register.
-        Table(t[cad4KATEGORIA], NoRegisterRows({"POCHID", "KATEG", "BEG_DATE", "END_DATE"})),
-        Table(t[cad4IMOTKATEG], NoRegisterRows({"IDENT", "POCHID", "KATEG", "PLOSHT", "BEG_DATE", "END_DATE"})),
+        Table(t[cad4KATEGORIA], TableWithoutRegister({"POCHID", "KATEG", "BEG_DATE", "END_DATE"}, kNoSoilCategories)),
+        Table(t[cad4IMOTKATEG],
+              TableWithoutRegister({"IDENT", "POCHID", "KATEG", "PLOSHT", "BEG_DATE", "END_DATE"}, kNoSoilCategories)),
     };
     m.exchanged = CadastreTables();
     m.exchanged.push_back(ForestryTable());
     for (RegisterTable& r : RegulationTables()) m.exchanged.push_back(std::move(r));
+    m.exchanged.push_back({"HISTORY", semantic::historyDayColumns()});
+    m.exchanged.push_back({"RegConturi", semantic::regConturEndColumns()});
+    m.exchanged.push_back({"DOCS", semantic::regOrderDocumentColumns()});
     return m;
   }();
   return map;

@@ -49,15 +49,18 @@ Named person(std::string_view n) { return Of("Persons", semantic::personColumns(
 Named pravo(std::string_view n) { return Of("PRAVA", semantic::pravoColumns(), n); }
 Named zapoved(std::string_view n) { return Of("Zapovedi", semantic::zapovedColumns(), n); }
 Named history(std::string_view n) { return Of("HISTORY", semantic::historyColumns(), n); }
+Named historyDay(std::string_view n) { return Of("HISTORY", semantic::historyDayColumns(), n); }
 Named locality(std::string_view n) { return Of("Mestnosti", semantic::localityColumns(), n); }
 Named street(std::string_view n) { return Of("Ulici", semantic::streetColumns(), n); }
 Named issuer(std::string_view n) { return Of("Izdateli", semantic::issuerColumns(), n); }
 Named podotdel(std::string_view n) { return Of("PODOTDELI", semantic::podotdelColumns(), n); }
 Named regContur(std::string_view n) { return Of("RegConturi", semantic::regConturColumns(), n); }
 Named regContourLink(std::string_view n) { return Of("RegConturi", semantic::regConturLinkColumns(), n); }
+Named regContourEnd(std::string_view n) { return Of("RegConturi", semantic::regConturEndColumns(), n); }
 Named otrejdane(std::string_view n) { return Of("RegOtrejdania", semantic::otrejdaneColumns(), n); }
 Named priMesto(std::string_view n) { return Of("RegPriMesta", semantic::priMestoColumns(), n); }
 Named regZapoved(std::string_view n) { return Of("DOCS", semantic::regZapovedColumns(), n); }
+Named regOrderDocument(std::string_view n) { return Of("DOCS", semantic::regOrderDocumentColumns(), n); }
 Named regIssuer(std::string_view n) { return Of("IZDATELI", semantic::regIssuerColumns(), n); }
 
 std::vector<RegisterTable> CadastreTables() {
@@ -89,10 +92,9 @@ std::vector<Spec> Joined(std::vector<Spec> first, const std::vector<Spec>& then)
 
 std::vector<Spec> PlainStreetRows() {
   return {
-      {"NULIC", street("CodUlic"), Rule::Same},
-      {"TYPE", street("Prefix"), Rule::MikText},
-      {"NAME", street("Name"), Rule::MikText},
-      {nullptr, street("Eknm"), Rule::Layer},
+      {"NULIC", street("CodUlic"), Rule::Same},    {"TYPE", street("Prefix"), Rule::MikText},
+      {"NAME", street("Name"), Rule::MikText},     {nullptr, street("Eknm"), Rule::Layer},
+      {nullptr, street("Grao"), Rule::NotCarried},
   };
 }
 

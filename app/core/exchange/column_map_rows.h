@@ -46,15 +46,18 @@ Named person(std::string_view name);
 Named pravo(std::string_view name);
 Named zapoved(std::string_view name);
 Named history(std::string_view name);
+Named historyDay(std::string_view name);
 Named locality(std::string_view name);
 Named street(std::string_view name);
 Named issuer(std::string_view name);
 Named podotdel(std::string_view name);
 Named regContur(std::string_view name);
 Named regContourLink(std::string_view name);
+Named regContourEnd(std::string_view name);
 Named otrejdane(std::string_view name);
 Named priMesto(std::string_view name);
 Named regZapoved(std::string_view name);
+Named regOrderDocument(std::string_view name);
 Named regIssuer(std::string_view name);
 
 // The rows of format columns that hold no register value.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <stdexcept>
 
 #include "app/core/base/helpers/text_alignment.h"
+#include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_table_pass.h"
 #include "app/core/export/cad4_values.h"
+#include "app/core/export/mapped_row.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/semantic/cadastre/imot_number.h"
 #include "app/core/semantic/floors/layer_streamer.h"
@@ -14,6 +17,7 @@
 #include "app/core/semantic/floors/sd_floors.h"
 #include "app/core/semantic/forestry/sd_leso.h"
 #include "app/core/semantic/forestry/sd_podotdeli.h"
+#include "formatbank/cad4_tables.h"
 #include "layerstore/map.h"
 #include "platform/db/blob_stream.h"
 #include "platform/db/query.h"
@@ -147,6 +151,7 @@ void CCAD4Export::ExportTables(int lid) {
   if (regulation) ReachRegulation(pass, *regulation);
   ExportRightTables(pass);
   ExportEncumbranceTables(pass);
+  ExportHistoryTable(pass);
   ExportDocumentTables(pass, regulation);
   ExportNomenclatureTables(pass, regulation);
   ExportAddressTable(pass);
@@ -162,8 +167,10 @@ void CCAD4Export::TableStep(const std::string& table) {
 
 void CCAD4Export::SayNotCarried(Cad4TablePass& pass) { SayNotCarried(pass.NotCarried); }
 
-void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns) {
-  columns.Say("CAD4", [&](const std::string& line) { Warn(CurrentLID, line); });
+void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns) { SayNotCarried(columns, CurrentLID); }
+
+void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns, int lid) {
+  columns.Say("CAD4", [&](const std::string& line) { Warn(lid, line); });
 }
 
 void CCAD4Export::ExportFloorSchemes(int lid) {
@@ -180,10 +187,14 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     CheckStop();
     TSDImotBaseData building;
     std::int32_t grId = 0;
+    const auto buildingId = static_cast<std::int32_t>(floors->fieldByName("ImotID").asInt());
+    const int floor = static_cast<int>(floors->fieldByName("FL_etaj").asInt());
     try {
-      cadastre->Imoti().GetImotBase(static_cast<std::int32_t>(floors->fieldByName("ImotID").asInt()), building, &grId);
-    } catch (const std::exception&) {
-      continue;
+      cadastre->Imoti().GetImotBase(buildingId, building, &grId);
+    } catch (const std::exception& e) {
+      // A file without the floor would pass for a whole one.
+      throw std::runtime_error("Етажната схема на сграда с ID = " + std::to_string(buildingId) + ", етаж " +
+                               std::to_string(floor) + ", не може да бъде изведена: " + e.what());
     }
     if (WindowMode && !Listed(ExportedCadContours, lid, grId)) continue;
     std::unique_ptr<db::BlobStream> blob =
@@ -193,8 +204,9 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     CLayerStreamer probe({}, {});
     if (!probe.ReadFirst(&stream)) continue;
     stream.Seek(0);
-    PutETAJ(ImotNumber::ImotNumberToStr(building), static_cast<int>(floors->fieldByName("FL_etaj").asInt()));
-    WriteFloor(*cadastre, stream, now, counts);
+    const std::string number = ImotNumber::ImotNumberToStr(building);
+    PutETAJ(number, floor);
+    WriteFloor(*cadastre, stream, now, counts, lid, "сграда " + number + ", етаж " + std::to_string(floor));
     PutENDET();
   }
   EndLAYER();
@@ -209,7 +221,8 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
   EndControl();
 }
 
-void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts) {
+void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts,
+                             int lid, const std::string& floor) {
   const auto death = [now](double date) { return cad4_values::FileDate(date > now ? 0 : date); };
   const auto at = [this](TUPoint p) { return TUPoint{p.x - OriginX, p.y - OriginY}; };
   CLayerStreamer records({}, {});
@@ -252,7 +265,10 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
       try {
         cadastre.Imoti().GetImotBase(polygon.ApartmentID, apartment);
       } catch (const ESemanticData&) {
-        continue;  // an apartment polygon of a deleted object
+        // An apartment polygon of a deleted object: the floor is written without it, not in silence.
+        Warn(lid, "Етажна схема на " + floor + ": обект с ID = " + std::to_string(polygon.ApartmentID) +
+                      " не съществува, контурът му не е изведен");
+        continue;
       }
       id = export_rules::MakeContourId(apartment.identm, apartment.identi, apartment.identn, apartment.identa);
     }
@@ -264,20 +280,25 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
 }
 
 void CCAD4Export::ExportPodotdeli(int lid) {
-  using plain_tables::OrMissing;
-  using plain_tables::RealOrMissing;
-  using plain_tables::TruncatedOrMissing;
   Step(1, "Извеждане на Подотдели");
   const auto wanted = [this](std::int32_t grId) {
     CheckStop();
     return !WindowMode || Listed(ExportedForestContours, kForestryLid, grId);
   };
-  plain_tables::ForEachSubCompartment(*Document, lid, wanted, [this](std::int32_t grId, const TSDPodotdelData& d) {
-    PutPODOTDELI(std::to_string(grId), WinToMik(d.DL), d.OTDEL, WinToMik(d.PODOTDEL), OrMissing(d.VT),
-                 OrMissing(d.VIDGORA), OrMissing(d.VIDPOD), OrMissing(d.PROIZHOD), OrMissing(d.PREDNA),
-                 OrMissing(d.DVID), TruncatedOrMissing(d.WASR), TruncatedOrMissing(d.WISO), TruncatedOrMissing(d.DIAM),
-                 TruncatedOrMissing(d.ZAPAS), RealOrMissing(d.DOCAREA),
-                 cad4_values::FileDate(d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value()),
-                 cad4_values::FileDate(d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value()));
+  auto* leso = Document->RegisterOf<CSDLeso>(lid);
+  if (!leso) return;
+  const column_maps::TableMap& map = column_maps::Cad4Map().Table("PODOTDELI");
+  plain_tables::ForEachSubCompartment(*Document, lid, wanted, [&](std::int32_t grId, const TSDPodotdelData& d) {
+    mapped_row::MappedRow file(map);
+    // The register's table is the one its record was read from.
+    file.Fill(semantic::podotdelColumns(), d, leso->Podotdeli().Table()).Set("IDENT", std::to_string(grId));
+    // A measure is cut to its whole part, not rounded.
+    for (const auto& [field, value] :
+         {std::pair{"WASR", &d.WASR}, {"WISO", &d.WISO}, {"DIAM", &d.DIAM}, {"ZAPAS", &d.ZAPAS}})
+      file.Set(field, value->IsEmpty() ? db::Value() : db::Value(plain_tables::TruncatedOrMissing(*value)));
+    // The file has the days, though no import reads them back.
+    file.Set("BEG_DATE", d.REGDATE.IsEmpty() ? 0 : d.REGDATE.Value())
+        .Set("END_DATE", d.ENDDATE.IsEmpty() ? 0 : d.ENDDATE.Value());
+    PutMapped(formatbank::cad4PODOTDELI, file);
   });
 }

@@ -72,6 +72,10 @@ private:
   void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
   void ExportOwnerTable(Cad4TablePass& pass);         // PERSONS, after the rights that name them
   void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
+  void ExportHistoryTable(Cad4TablePass& pass);       // HISTORY
+  // The identifier of a property of `parts` number parts, empty (and said under `row`) when the
+  // register lacks it.
+  std::string PropertyIdent(db::Table& imoti, std::int32_t id, int parts, const std::string& row);
   // DOCS, ZAPOVEDI; the regulation orders join the cadastre's.
   void ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation);
   // ULIC, MESTNOSTI, IZDATELI; the regulation issuers join the cadastre's.
@@ -87,17 +91,21 @@ private:
   void ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation,
                               const std::unordered_set<std::int32_t>& referenced);
   void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
-  void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI, PRIMESTA, OTREGDANE
+  void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);    // REGCONTURI, PRIMESTA, OTREGDANE
+  void ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI
   void TableStep(const std::string& table);
   // A row of one of the file's tables, filled through the table's column map.
   void PutMapped(int table, const mapped_row::MappedRow& row);
   // What the layer's rows of the step hold that the file has no column for, each column once.
   void SayNotCarried(Cad4TablePass& pass);
   void SayNotCarried(table_fields::NotCarriedColumns& columns);
+  void SayNotCarried(table_fields::NotCarriedColumns& columns, int lid);
   // The records of one floor scheme, chains, symbols and texts first, then its apartments.
   // The records of the floor schemes written, for the control block of the layer.
   struct FloorCounts {
     int lines = 0, symbols = 0, contours = 0, texts = 0;
   };
-  void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts);
+  // `floor` names the scheme in what is said of it under the layer `lid`.
+  void WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDateTime now, FloorCounts& counts, int lid,
+                  const std::string& floor);
 };

@@ -5,6 +5,7 @@
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/cad4_table_pass.h"
 #include "app/core/export/mapped_row.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "platform/db/query.h"
 #include "utils/mik.h"
 
@@ -38,13 +39,14 @@ void CCAD4Export::NumberOrders(Cad4TablePass& pass) {
   std::unordered_map<std::string, std::int32_t>& byNumber = pass.OrderNumbers;
   ForEachTableLayer([&](int k, const LayerExportFlags&, CSDCadaster& cadastre) {
     if (!cadastre.Database) return;
-    db::Query rows(cadastre.Database, "SELECT ID, ZAPNUM FROM Zapovedi ORDER BY ID");
-    rows.open();
+    db::Table& rows = cad4_tables::KeyedTable(cadastre.Zapovedi());
     for (bool row = rows.first(); row; row = rows.next()) {
       const std::int32_t id = cad4_tables::Int(rows, "ID");
-      const auto [first, added] =
-          byNumber.try_emplace(cad4_tables::Text(rows, "ZAPNUM"), id + OrderOffsets[static_cast<std::size_t>(k)]);
+      TSDCadZapovedData order;
+      semantic::readRow(rows, semantic::zapovedColumns(), order);
+      const auto [first, added] = byNumber.try_emplace(order.zapnum, id + OrderOffsets[static_cast<std::size_t>(k)]);
       pass.OrderCodes[{CurrentLID, id}] = first->second;
     }
+    cadastre.Zapovedi().Close();
   });
 }

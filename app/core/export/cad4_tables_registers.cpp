@@ -47,9 +47,8 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
   };
   std::vector<DocumentRow> documents;
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    cadastre.Docs().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM DOCS ORDER BY ID");
-    rows.open();
+    // In the order of their ids, the primary index's.
+    db::Table& rows = KeyedTable(cadastre.Docs());
     for (bool row = rows.first(); row; row = rows.next()) {
       const std::int32_t id = Int(rows, "ID");
       if (WindowMode && !pass.DocumentRefs.Contains({CurrentLID, id})) continue;
@@ -86,9 +85,7 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
       if (const auto at = pass.RegOrderCodes.find(ref); at != pass.RegOrderCodes.end()) referenced.insert(at->second);
   }
   ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    cadastre.Zapovedi().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM Zapovedi ORDER BY ID");
-    rows.open();
+    db::Table& rows = KeyedTable(cadastre.Zapovedi());
     for (bool row = rows.first(); row; row = rows.next()) {
       const std::int32_t code = Int(rows, "ID") + OrderOffsets[static_cast<std::size_t>(k)];
       TSDCadZapovedData z;

@@ -25,9 +25,9 @@ using namespace cad4_tables;
 namespace {
 
 // The identifier of a contour, in the form of the graphic records.
-std::string ContourIdent(db::DataSet& row) {
+std::string ContourIdent(const TSDRegConturiData& contour) {
   std::string id;
-  export_rules::RegContourId(Int(row, "regnum"), Int(row, "regkv"), Int(row, "regpar"), id);
+  export_rules::RegContourId(contour.regnum, contour.regkv, contour.regpar, id);
   return id;
 }
 
@@ -83,13 +83,14 @@ void CCAD4Export::ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regu
     const std::int32_t code = Int(rows, "ID") + pass.CadastreOrders;
     TSDZapovedData order;
     semantic::readRow(rows, semantic::regZapovedColumns(), order);
+    semantic::readRow(rows, semantic::regOrderDocumentColumns(), order);
     if (pass.WrittenOrderNumbers.count(order.docnum)) continue;
     if (WindowMode && !referenced.count(code)) continue;
     const std::optional<std::int32_t> issuer =
         DictionaryCode(pass.PublisherCodes, regulation.Izdateli(), kRegulationLid, order.izdatel);
     mapped_row::MappedRow file(map);
     file.Fill(semantic::regZapovedColumns(), order, rows)
-        .FillOutside(rows)
+        .Fill(semantic::regOrderDocumentColumns(), order, rows)
         .Set("CODZAP", code)
         .Set("IZDATEL", issuer ? db::Value(*issuer) : db::Value());
     // An order of no known day is dated on the day of the export.
@@ -98,7 +99,11 @@ void CCAD4Export::ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regu
     PutMapped(formatbank::cad4ZAPOVEDI, file);
     pass.WrittenOrderNumbers.insert(order.docnum);
     if (WindowMode) pass.RegPublisherRefs.Add(order.izdatel);
+    // What an order holds as a document; its code is the file's own, as a cadastre order's.
+    mapped_row::CountNotCarried(pass.NotCarried, map, semantic::regOrderDocumentColumns(), order, rows,
+                                "DOCS на регулацията");
   }
+  SayNotCarried(pass.NotCarried, kRegulationLid);
 }
 
 void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation) {
@@ -121,25 +126,36 @@ void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& reg
   regulation.Izdateli().Close();
 }
 
+void CCAD4Export::ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& regulation) {
+  const TDateTime now = Now();
+  const column_maps::TableMap& contourMap = column_maps::Cad4Map().Table("REGCONTURI");
+  TableStep("REGCONTURI");
+  db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next()) {
+    if (WindowMode && !pass.RegContourRefs.Contains(Int(rows, "ID"))) continue;
+    TSDRegConturiData c;
+    semantic::readRow(rows, semantic::regConturColumns(), c);
+    semantic::readRow(rows, semantic::regConturEndColumns(), c);
+    const auto code = pass.RegOrderCodes.find(c.regzap);
+    if (c.regzap != 0 && code == pass.RegOrderCodes.end())
+      Warn(kRegulationLid,
+           "Контур " + ContourIdent(c) + ": заповед с ID = " + std::to_string(c.regzap) + " не съществува");
+    mapped_row::MappedRow file(contourMap);
+    file.Fill(semantic::regConturColumns(), c, rows)
+        .Set("PIDENT", ContourIdent(c))
+        .Set("CODZAP", code == pass.RegOrderCodes.end() ? db::Value() : db::Value(code->second))
+        .Set("BEG_DATE", c.regdate == 0 ? now : c.regdate);
+    PutMapped(formatbank::cad4REGCONTURI, file);
+    mapped_row::CountNotCarried(pass.NotCarried, contourMap, semantic::regConturColumns(), c, rows, "RegConturi");
+    mapped_row::CountNotCarried(pass.NotCarried, contourMap, semantic::regConturEndColumns(), c, rows, "RegConturi");
+  }
+  SayNotCarried(pass.NotCarried, kRegulationLid);
+}
+
 void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation) {
   const TDateTime now = Now();
-  TableStep("REGCONTURI");
-  {
-    db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next()) {
-      if (WindowMode && !pass.RegContourRefs.Contains(Int(rows, "ID"))) continue;
-      const std::int32_t order = Int(rows, "regzap");
-      const auto code = pass.RegOrderCodes.find(order);
-      if (order != 0 && code == pass.RegOrderCodes.end())
-        Warn(kRegulationLid,
-             "Контур " + ContourIdent(rows) + ": заповед с ID = " + std::to_string(order) + " не съществува");
-      const TDateTime registered = Date(rows, "regdate");
-      PutREGCONTURI(ContourIdent(rows), Int(rows, "otr"), Int(rows, "nzastr"), Int(rows, "hzastr"),
-                    code == pass.RegOrderCodes.end() ? formatbank::kMissingInt : code->second,
-                    FileDate(registered == 0 ? now : registered), FileDate(Date(rows, "enddate")));
-    }
-  }
+  ExportRegulationContours(pass, regulation);
   // The places and assignments name the properties of the actual cadastre.
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
   auto* cadastre = Document->RegisterOf<CSDCadaster>(CSDCadaster::kActualCadastre);
@@ -153,50 +169,66 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
   db::Table& contours = regulation.Conturi().Table();
   contours.setIndexName("");
   // The identifiers of a row's contour and property, empty (and said) for a row its register lacks.
-  const auto idents = [&](db::DataSet& row, const std::string& name, std::string& contour, std::string& property) {
-    const std::int32_t regId = Int(row, "reg_id"), cadId = Int(row, "cad_id");
-    contour.clear();
-    property.clear();
-    if (contours.findKey({regId}))
-      contour = ContourIdent(contours);
-    else
+  const auto idents = [&](mapped_row::MappedRow& file, const char* propertyField, std::int32_t regId,
+                          std::int32_t cadId, const std::string& name) {
+    if (contours.findKey({regId})) {
+      TSDRegConturiData c;
+      semantic::readRow(contours, semantic::regConturColumns(), c);
+      file.Set("PIDENT", ContourIdent(c));
+    } else {
       Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
-    if (imoti.findKey({cadId}))
-      property = export_rules::MakeContourId(Int(imoti, "IDENTM"), Int(imoti, "IDENTI"), Int(imoti, "IDENTN"), 0);
-    else
+    }
+    if (imoti.findKey({cadId})) {
+      TSDImotBaseData number;
+      semantic::readRow(imoti, semantic::imotNumberColumns(), number);
+      file.Set(propertyField, export_rules::MakeContourId(number.identm, number.identi, number.identn, 0));
+    } else {
       Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
+    }
   };
-  const auto written = [&](db::DataSet& row) {
-    return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, Int(row, "cad_id")}) ||
-           pass.RegContourRefs.Contains(Int(row, "reg_id"));
+  const auto written = [&](std::int32_t regId, std::int32_t cadId) {
+    return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId}) ||
+           pass.RegContourRefs.Contains(regId);
   };
-  const formatbank::TDateTime today = FileDate(now);
-  std::string contour, property;
   TableStep("PRIMESTA");
+  const column_maps::TableMap& placeMap = column_maps::Cad4Map().Table("PRIMESTA");
   regulation.PriMesta().Open();
   db::Query places(regulation.Database, "SELECT * FROM RegPriMesta ORDER BY ID");
   places.open();
   int documented = 0;
   for (bool row = places.first(); row; row = places.next()) {
-    if (!written(places)) continue;
-    idents(places, "Място с ID = " + std::to_string(Int(places, "ID")), contour, property);
+    TSDPriMestoData p;
+    semantic::readRow(places, semantic::priMestoColumns(), p);
+    if (!written(p.reg_id, p.cad_id)) continue;
+    mapped_row::MappedRow file(placeMap);
+    file.Fill(semantic::priMestoColumns(), p, places).Set("BEG_DATE", now);
+    idents(file, "IIDENT", p.reg_id, p.cad_id, "Място с ID = " + std::to_string(Int(places, "ID")));
     // The file's DOCCOD of a place is always empty: its document is said, not dropped.
-    if (Int(places, "doc_id") != 0) ++documented;
-    PutPRIMESTA(places.fieldByName("pri_num").asInt(), contour, property, Int(places, "status"),
-                formatbank::kMissingInt, today, kEmptyDate);
+    if (p.doc_id != 0) ++documented;
+    PutMapped(formatbank::cad4PRIMESTA, file);
+    mapped_row::CountNotCarried(pass.NotCarried, placeMap, semantic::priMestoColumns(), p, places, "RegPriMesta");
   }
   if (documented > 0)
     Warn(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " + std::to_string(documented) +
                              (documented == 1 ? " ред" : " реда"));
+  SayNotCarried(pass.NotCarried, kRegulationLid);
   TableStep("OTREGDANE");
+  const column_maps::TableMap& assignmentMap = column_maps::Cad4Map().Table("OTREGDANE");
   regulation.Otrejdania().Open();
   db::Query assigned(regulation.Database, "SELECT * FROM RegOtrejdania ORDER BY ID");
   assigned.open();
   for (bool row = assigned.first(); row; row = assigned.next()) {
-    if (!written(assigned)) continue;
-    idents(assigned, "Отреждане с ID = " + std::to_string(Int(assigned, "ID")), contour, property);
-    PutOTREGDANE(contour, property, today, kEmptyDate);
+    TSDOtrejdaneData a;
+    semantic::readRow(assigned, semantic::otrejdaneColumns(), a);
+    if (!written(a.reg_id, a.cad_id)) continue;
+    mapped_row::MappedRow file(assignmentMap);
+    file.Fill(semantic::otrejdaneColumns(), a, assigned).Set("BEG_DATE", now);
+    idents(file, "IDENT", a.reg_id, a.cad_id, "Отреждане с ID = " + std::to_string(Int(assigned, "ID")));
+    PutMapped(formatbank::cad4OTREGDANE, file);
+    mapped_row::CountNotCarried(pass.NotCarried, assignmentMap, semantic::otrejdaneColumns(), a, assigned,
+                                "RegOtrejdania");
   }
+  SayNotCarried(pass.NotCarried, kRegulationLid);
   regulation.Otrejdania().Close();
   regulation.PriMesta().Close();
   regulation.Conturi().Close();

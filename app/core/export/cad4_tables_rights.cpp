@@ -1,6 +1,6 @@
-// The rights, persons, restrictions and easements of the CAD4 table pass: PRAVA, PERSONS, OGRPIMO
-// and SERVITUTI. A row that names a row its register lacks writes empty columns for it and says so
-// in the error list; it never takes the values of another row.
+// The rights, persons, restrictions, easements and history of the CAD4 table pass: PRAVA, PERSONS,
+// OGRPIMO, SERVITUTI and HISTORY. A row that names a row its register lacks writes empty columns
+// for it and says so in the error list; it never takes the values of another row.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,76 +25,75 @@ const column_maps::TableMap& Cad4FileTable(const char* name) { return column_map
 
 void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
-  const std::int32_t missing = formatbank::kMissingInt;
 
   TableStep("PRAVA");
+  const column_maps::TableMap& rightMap = Cad4FileTable("PRAVA");
   if (WindowMode) pass.PropertyRefs.Sort();
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& persons = KeyedTable(cadastre.Persons());
     db::Table& docs = KeyedTable(cadastre.Docs());
-    db::Query rights(cadastre.Database, "SELECT * FROM PRAVA ORDER BY ID");
-    rights.open();
+    // In the order of their ids, the primary index's.
+    db::Table& rights = KeyedTable(cadastre.Prava());
     for (bool row = rights.first(); row; row = rights.next(), Step(0, {})) {
-      const std::int32_t imotId = Int(rights, "IMOT_ID"), personId = Int(rights, "PERSON_ID");
+      TSDPravoData r;
+      semantic::readRow(rights, semantic::pravoColumns(), r);
+      const auto imotId = static_cast<std::int32_t>(r.imot_id);
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
-      if (WindowMode) pass.PersonRefs.Add({CurrentLID, personId});
+      if (WindowMode) pass.PersonRefs.Add({CurrentLID, r.person_id});
       const std::string right = RowName("Право", Int(rights, "ID"));
       const auto lacks = [&](const char* kind, std::int32_t id) {
         Warn(CurrentLID, right + ": " + RowName(kind, id) + " не съществува");
       };
-      std::string ident, person;
-      if (imoti.findKey({imotId}))
-        ident = export_rules::MakeContourId(Int(imoti, "IDENTM"), Int(imoti, "IDENTI"), Int(imoti, "IDENTN"),
-                                            Int(imoti, "IDENTA"));
-      else
-        lacks("имот", imotId);
-      if (persons.findKey({personId})) {
-        person = Mik(persons, "Person");
-        if (!trimmed(person).empty()) pass.NamedPersons.Add({CurrentLID, personId});
+      mapped_row::MappedRow file(rightMap);
+      file.Fill(semantic::pravoColumns(), r, rights).Set("DOCIDENT", OneLineMik(r.comment));
+      if (imoti.findKey({imotId})) {
+        TSDImotBaseData number;
+        semantic::readRow(imoti, semantic::imotNumberColumns(), number);
+        file.Set("IDENT", export_rules::MakeContourId(number.identm, number.identi, number.identn, number.identa));
       } else {
-        lacks("собственик", personId);
+        lacks("имот", imotId);
       }
-      const std::int32_t regdoc = Int(rights, "REGDOC");
-      const bool document = docs.findKey({regdoc});
-      if (!document) lacks("документ", regdoc);
-      if (document && WindowMode) pass.DocumentRefs.Add({CurrentLID, regdoc});
-      // A document of type 0 or 9 carries no share, area nor term.
-      const std::int32_t type = document ? Int(docs, "DOCTYPE") : -1;
-      std::int32_t part = missing;
-      double share = formatbank::kMissingReal, area = formatbank::kMissingReal;
-      formatbank::TDateTime term = kEmptyDate;
-      if (type != 0 && type != 9) {
-        area = Real(rights, "DOCAREA");
-        term = FileDate(Date(rights, "ENDDATE"));
-        // A whole share 1/1 is a share the import keeps: only a right without one has none written.
-        if (Real(rights, "ZNPART") != 0.0) {
-          part = IsNull(rights, "CHPART") ? missing : Int(rights, "CHPART");
-          share = Real(rights, "ZNPART");
-        }
+      if (persons.findKey({r.person_id})) {
+        TSDPersonData owner;
+        semantic::readRow(persons, semantic::personColumns(), owner);
+        file.Set("PERSON", WinToMik(owner.person));
+        if (!trimmed(owner.person).empty()) pass.NamedPersons.Add({CurrentLID, r.person_id});
+      } else {
+        lacks("собственик", r.person_id);
       }
-      formatbank::TDateTime birth = kEmptyDate, death = kEmptyDate;
-      if (!rights.fieldByName("PROJ").asBool()) {
-        const TDateTime registered = Date(rights, "REGDATE");
-        death = FileDate(export_rules::OutputDeathDate(&flags, Date(rights, "ENDDATE"), now));
+      TSDDocData document;
+      const bool documented = docs.findKey({r.regdoc});
+      if (documented) semantic::readRow(docs, semantic::docColumns(), document);
+      if (!documented) lacks("документ", r.regdoc);
+      if (documented && WindowMode) pass.DocumentRefs.Add({CurrentLID, r.regdoc});
+      file.Set("DOCCOD", documented ? db::Value(pass.DocumentCode(CurrentLID, r.regdoc)) : db::Value());
+      // A document of type 0 or 9 carries no share, area nor term; a whole share 1/1 is a share the
+      // import keeps: only a right without one has none written.
+      const bool plain = documented && (document.doctype == 0 || document.doctype == 9);
+      if (plain || r.znpart.IsEmpty() || r.znpart.Value() == 0.0)
+        for (const char* share : {"DOCID1", "DOCID2"}) file.Set(share, db::Value());
+      if (plain)
+        for (const char* none : {"PLDOC", "SROK"}) file.Set(none, db::Value());
+      db::Value birth, death;
+      if (!r.proj) {
+        death = export_rules::OutputDeathDate(&flags, r.enddate.IsEmpty() ? 0 : r.enddate.Value(), now);
         // A right of an unknown day is born on the day of the export; one that has ended keeps its
         // beginning empty instead, as a beginning after the end is refused by every reader, and its
         // end keeps it from reading as a project owner's.
-        if (registered != 0 || death == kEmptyDate)
-          birth = FileDate(export_rules::OutputBirthDate(&flags, registered == 0 ? now : registered));
-        pass.NotCarried.Count(registered == 0 && birth != kEmptyDate, "PRAVA", "REGDATE",
+        if (r.regdate != 0 || death.asDouble() == 0)
+          birth = export_rules::OutputBirthDate(&flags, r.regdate == 0 ? now : r.regdate);
+        pass.NotCarried.Count(r.regdate == 0 && !birth.isNull() && birth.asDouble() != 0, "PRAVA", "REGDATE",
                               table_fields::kBornOnExportDay);
-      } else if (Date(rights, "REGDATE") != 0 || !IsNull(rights, "ENDDATE")) {
+      } else if (r.regdate != 0 || !r.enddate.IsEmpty()) {
         // The missing days are what marks the right as a project owner's in the file.
         Warn(CurrentLID, right +
                              ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
                              " собственик не се записват във файла");
       }
-      PutPRAVA(ident, Int(rights, "VIDS"), person, document ? pass.DocumentCode(CurrentLID, regdoc) : missing, part,
-               share, area, IsNull(rights, "PRIDOBIVANE") ? missing : Int(rights, "PRIDOBIVANE"),
-               Int(rights, "PRAVOTYPE"), term, OneLineMik(Text(rights, "COMMENT")), rights.fieldByName("DOP").asBool(),
-               birth, death, kEmptyDate);
-      mapped_row::CountNotCarried(pass.NotCarried, Cad4FileTable("PRAVA"), semantic::pravoColumns(), rights, "PRAVA");
+      file.Set("BEG_DATE", birth).Set("END_DATE", death);
+      PutMapped(formatbank::cad4PRAVA, file);
+      mapped_row::CountNotCarried(pass.NotCarried, rightMap, semantic::pravoColumns(), r, rights, "PRAVA");
     }
     SayNotCarried(pass);
     cadastre.Prava().Close();
@@ -185,6 +184,16 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
   });
 }
 
+std::string CCAD4Export::PropertyIdent(db::Table& imoti, std::int32_t id, int parts, const std::string& row) {
+  if (!imoti.findKey({id})) {
+    Warn(CurrentLID, row + ": " + RowName("имот", id) + " не съществува");
+    return {};
+  }
+  TSDImotBaseData number;
+  semantic::readRow(imoti, semantic::imotNumberColumns(), number);
+  return export_rules::MakeContourId(number.identm, number.identi, number.identn, parts > 3 ? number.identa : 0);
+}
+
 void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
   const TDateTime now = Now();
   // The days of a row under the layer's output settings: one of no known beginning is born on the
@@ -193,16 +202,6 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
                          const LayerExportFlags& flags) {
     file.Set("BEG_DATE", export_rules::OutputBirthDate(&flags, registered.IsEmpty() ? now : registered.Value()))
         .Set("END_DATE", export_rules::OutputDeathDate(&flags, ended.IsEmpty() ? 0 : ended.Value(), now));
-  };
-  // The identifier of a property, empty (and said) when the register lacks it.
-  const auto identOf = [&](db::Table& imoti, std::int32_t id, int parts, const std::string& row) {
-    if (!imoti.findKey({id})) {
-      Warn(CurrentLID, row + ": " + RowName("имот", id) + " не съществува");
-      return std::string();
-    }
-    TSDImotBaseData number;
-    semantic::readRow(imoti, semantic::imotNumberColumns(), number);
-    return export_rules::MakeContourId(number.identm, number.identi, number.identn, parts > 3 ? number.identa : 0);
   };
   // The code of a document of the layer: none for no document, and for one the register lacks.
   const auto docCode = [&](db::Table& docs, std::int32_t id, const std::string& row) {
@@ -231,7 +230,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       file.Fill(semantic::ogrColumns(), r, rows);
       // Numbered in the order of the columns, as the import meets them.
       file.Set("DOCCOD", docCode(docs, r.regdoc, name)).Set("DOCCOD1", docCode(docs, r.enddoc, name));
-      file.Set("IDENT", identOf(imoti, r.imot_id, 4, name));
+      file.Set("IDENT", PropertyIdent(imoti, r.imot_id, 4, name));
       dated(file, r.regdate, r.enddate, flags);
       PutMapped(formatbank::cad4OGRPIMO, file);
       if (WindowMode) {
@@ -260,7 +259,8 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       const std::string name = RowName("Сервитут", Int(rows, "ID"));
       mapped_row::MappedRow file(easementMap);
       file.Fill(semantic::servitutColumns(), r, rows);
-      file.Set("IDENT1", identOf(imoti, r.imot_id, 3, name)).Set("IDENT2", identOf(imoti, r.imot_id1, 3, name));
+      file.Set("IDENT1", PropertyIdent(imoti, r.imot_id, 3, name))
+          .Set("IDENT2", PropertyIdent(imoti, r.imot_id1, 3, name));
       file.Set("DOCCOD", docCode(docs, r.regdoc, name));
       dated(file, r.regdate, r.enddate, flags);
       PutMapped(formatbank::cad4SERVITUTI, file);
@@ -269,5 +269,35 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
     }
     cadastre.Servituti().Close();
     SayNotCarried(pass);
+  });
+}
+
+void CCAD4Export::ExportHistoryTable(Cad4TablePass& pass) {
+  TableStep("HISTORY");
+  const column_maps::TableMap& historyMap = Cad4FileTable("HISTORY");
+  ForEachTableLayer([&](int, const LayerExportFlags&, CSDCadaster& cadastre) {
+    db::Table& imoti = KeyedTable(cadastre.Imoti());
+    db::Table& rows = KeyedTable(cadastre.History());
+    for (bool row = rows.first(); row; row = rows.next()) {
+      TSDHistoryData h;
+      semantic::readRow(rows, semantic::historyColumns(), h);
+      semantic::readRow(rows, semantic::historyDayColumns(), h);
+      // A step between a written property and one outside the export is written, as an easement.
+      if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, h.imot_id1}) &&
+          !pass.PropertyRefs.Contains({CurrentLID, h.imot_id2}))
+        continue;
+      const std::string name = RowName("Исторически запис", Int(rows, "ID"));
+      const std::string first = PropertyIdent(imoti, h.imot_id1, 4, name),
+                        second = PropertyIdent(imoti, h.imot_id2, 4, name);
+      // A step that names no property is said, not written as one the import refuses.
+      if (first.empty() || second.empty()) continue;
+      mapped_row::MappedRow file(historyMap);
+      file.Fill(semantic::historyColumns(), h, rows)
+          .Fill(semantic::historyDayColumns(), h, rows)
+          .Set("IDENT1", first)
+          .Set("IDENT2", second);
+      PutMapped(formatbank::cad4HISTORY, file);
+    }
+    cadastre.History().Close();
   });
 }

@@ -9,18 +9,7 @@
 
 namespace mapped_row {
 
-bool MappedRow::ByValue(const column_maps::ColumnRow& row) {
-  using column_maps::Rule;
-  switch (row.rule) {
-    case Rule::Same:
-    case Rule::Code:
-    case Rule::YearOfDate:
-    case Rule::MikText:
-    case Rule::RomanNumeral:
-    case Rule::Decares: return true;
-    default: return false;
-  }
-}
+bool MappedRow::ByValue(const column_maps::ColumnRow& row) { return column_maps::ByValue(row); }
 
 MappedRow& MappedRow::FillOutside(db::DataSet& owner) {
   for (const column_maps::ColumnRow& row : map_->rows)

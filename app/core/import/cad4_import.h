@@ -120,6 +120,7 @@ protected:
                int line) override;
   void PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int DOCCOD1, int STATUS, TDateTime BEG_DATE,
                   TDateTime END_DATE, int line) override;
+  void PutHISTORY(const std::string& IDENT1, const std::string& IDENT2, int TYPE, TDateTime REGDATE, int line) override;
   void PutSERVITUTI(const std::string& IDENT1, const std::string& IDENT2, int TYPE, double AREA, double WIDTH,
                     int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
   void PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
@@ -136,6 +137,12 @@ protected:
                    TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
   void PutOTREGDANE(const std::string& PIDENT, const std::string& IDENT, TDateTime BEG_DATE, TDateTime END_DATE,
                     int line) override;
+  // Forest properties and soil categories: the map holds none, each table's rows are said.
+  void PutGORIMOTI(const std::string& IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int AREA,
+                   TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
+  void PutKATEGORIA(int POCHID, int KATEG, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
+  void PutIMOTKATEG(const std::string& IDENT, int POCHID, int KATEG, double PLOSHT, TDateTime BEG_DATE,
+                    TDateTime END_DATE, int line) override;
   void PutPODOTDELI(const std::string& IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT,
                     int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM,
                     int ZAPAS, double DOCAREA, TDateTime BEG_DATE, TDateTime END_DATE, int line) override;
@@ -185,10 +192,17 @@ private:
   // A value of the file the map has no place for, counted by its table and column and said once
   // each at the end of the tables; an empty one is nothing lost.
   void NotKept(bool held, const char* table, const char* column);
+  // A row of a table the map has no register for, said with the column map's reason.
+  void TableNotKept(const char* table);
   // A property's address whose postcode is not the map's: the map keeps one postcode for its
   // properties.
   void NotePropertyPostcode(const CAddressData& address);
   void SayNotKept();
-  std::vector<std::pair<std::string, int>> Unkept;
+  struct UnkeptColumn {
+    std::string name;
+    const char* reason;  // the map's words; null for "картата няма място за нея"
+    int rows;
+  };
+  std::vector<UnkeptColumn> Unkept;
   std::optional<int> MapPostcode;
 };

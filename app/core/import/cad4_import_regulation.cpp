@@ -2,12 +2,15 @@
 // sub-compartments: rows bound to the polygons of the REGPLAN and LESO layers.
 #include <memory>
 
+#include "app/core/exchange/file_values.h"
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
 #include "app/core/semantic/regulation/regulation_number.h"
 #include "platform/db/query.h"
 
 using cad4_rules::FromMik;
+using column_maps::FileValue;
 
 namespace {
 
@@ -45,12 +48,11 @@ void CCAD4Import::PutREGCONTURI(const std::string& PIDENT, int OTR, int NZASTR, 
       r.comment = stored.comment;
     }
     r.eknm = Ekatte;
-    r.regdate = BEG_DATE.value;
+    const db::Value row[] = {FileValue(PIDENT), FileValue(OTR),      FileValue(NZASTR),  FileValue(HZASTR),
+                             FileValue(CODZAP), FileValue(BEG_DATE), FileValue(END_DATE)};
+    column_maps::ReadFileRow(column_maps::Cad4Map().Table("REGCONTURI"), row, semantic::regConturColumns(), r,
+                             Regulacia->Conturi().Table());
     r.regzap = OrderIds(CODZAP).regulation;
-    r.enddate = END_DATE.value;
-    r.otr = OTR;
-    r.nzastr = NZASTR;
-    r.hzastr = HZASTR;
     r.gr_id = entry->Info;
     if (entry->ID != 0)
       Regulacia->Conturi().EditContur(entry->ID, r, false);
@@ -88,7 +90,7 @@ bool CCAD4Import::RegulationPair(const std::string& pident, const std::string& i
 }
 
 void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, const std::string& IIDENT, int STATUS,
-                              int DOCCOD, TDateTime, TDateTime, int) {
+                              int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows()) return;
   if (!Regulacia) return SemError(kCad4NoRegulationLayer);
   TSDPriMestoData r;
@@ -96,8 +98,11 @@ void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, c
   if (PRIDENT < 0 || PRIDENT >= kMissingInt) return SemError("Невалиден номер на придаваемо място.");
   try {
     r.eknm = Ekatte;
-    r.pri_num = static_cast<std::int32_t>(PRIDENT);
-    r.status = cad4_rules::IntOrZero(STATUS);
+    const db::Value row[] = {FileValue(PRIDENT), FileValue(PIDENT),   FileValue(IIDENT),  FileValue(STATUS),
+                             FileValue(DOCCOD),  FileValue(BEG_DATE), FileValue(END_DATE)};
+    column_maps::ReadFileRow(column_maps::Cad4Map().Table("PRIMESTA"), row, semantic::priMestoColumns(), r,
+                             Regulacia->PriMesta().Table());
+    // The file's own export leaves it empty; another program's file may name the order.
     r.doc_id = GetDocId(DOCCOD);
     Regulacia->PriMesta().AddPriMesto(r);
   } catch (const ESemanticData& e) {

@@ -7,8 +7,11 @@
 #include <system_error>
 
 #include "app/core/document/map_document.h"
+#include "app/core/exchange/column_maps.h"
+#include "app/core/exchange/file_values.h"
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -76,11 +79,24 @@ void CCAD4Import::ApplyLegalisingDocuments() {
 void CCAD4Import::NotKept(bool held, const char* table, const char* column) {
   if (!held) return;
   const std::string name = std::string("Таблица ") + table + ", колона " + column;
-  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.first == name; });
+  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.name == name; });
   if (at == Unkept.end())
-    Unkept.emplace_back(name, 1);
+    Unkept.push_back({name, nullptr, 1});
   else
-    ++at->second;
+    ++at->rows;
+}
+
+void CCAD4Import::TableNotKept(const char* table) {
+  if (!SemanticRows()) return;
+  const std::string name = std::string("Таблица ") + table;
+  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.name == name; });
+  if (at != Unkept.end()) {
+    ++at->rows;
+    return;
+  }
+  // Every column of such a table is one row of its map, all with the one reason.
+  const column_maps::TableMap& map = column_maps::Cad4Map().Table(table);
+  Unkept.push_back({name, map.rows.front().reason, 1});
 }
 
 void CCAD4Import::NotePropertyPostcode(const CAddressData& address) {
@@ -94,10 +110,11 @@ void CCAD4Import::NotePropertyPostcode(const CAddressData& address) {
 }
 
 void CCAD4Import::SayNotKept() {
-  for (const auto& [name, rows] : Unkept) {
+  for (const auto& [name, reason, rows] : Unkept) {
     const bool postcode = name == "Таблица ADDRESS, колона PCOD";
     SemError(name +
                  (postcode ? ": пощенският код на адреса на имот не е този на картата и не е въведен в "
+                  : reason ? ": " + std::string(reason) + ", не е въведена в "
                            : ": картата няма място за нея, не е въведена в ") +
                  std::to_string(rows) + (rows == 1 ? " ред" : " реда"),
              kWarningSeverity);
@@ -440,4 +457,35 @@ void CCAD4Import::PutSERVITUTI(const std::string& IDENT1, const std::string& IDE
   const std::int32_t first = EncumberedImot(IDENT1);
   if (first == 0) return;
   AddEasement(first, EncumberedImot(IDENT2), {TYPE, AREA, WIDTH, BEG_DATE, END_DATE}, [&] { return GetDocId(DOCCOD); });
+}
+
+void CCAD4Import::PutHISTORY(const std::string& IDENT1, const std::string& IDENT2, int TYPE, TDateTime REGDATE, int) {
+  if (!SemanticRows() || !TargetCadaster) return;
+  TSDHistoryData r;
+  r.imot_id1 = EncumberedImot(IDENT1);
+  if (r.imot_id1 == 0) return;
+  r.imot_id2 = EncumberedImot(IDENT2);
+  if (r.imot_id2 == 0) return;
+  const db::Value row[] = {column_maps::FileValue(IDENT1), column_maps::FileValue(IDENT2), column_maps::FileValue(TYPE),
+                           column_maps::FileValue(REGDATE)};
+  try {
+    const column_maps::TableMap& map = column_maps::Cad4Map().Table("HISTORY");
+    db::DataSet& owner = TargetCadaster->History().Table();
+    column_maps::ReadFileRow(map, row, semantic::historyColumns(), r, owner);
+    column_maps::ReadFileRow(map, row, semantic::historyDayColumns(), r, owner);
+    TargetCadaster->History().AddHistory(r);
+  } catch (const ESemanticData& e) {
+    SemError(e.Message());
+  }
+}
+
+void CCAD4Import::PutGORIMOTI(const std::string&, const std::string&, int, const std::string&, int, TDateTime,
+                              TDateTime, int) {
+  TableNotKept("GORIMOTI");
+}
+
+void CCAD4Import::PutKATEGORIA(int, int, TDateTime, TDateTime, int) { TableNotKept("KATEGORIA"); }
+
+void CCAD4Import::PutIMOTKATEG(const std::string&, int, int, double, TDateTime, TDateTime, int) {
+  TableNotKept("IMOTKATEG");
 }

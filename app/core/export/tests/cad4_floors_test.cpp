@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/core/export/cad4_export.h"
+#include "app/core/import/error_mngr_impl.h"
+#include "app/core/import/import_error_lists.h"
 #include "app/tests/shell/floors_fixture.h"
+#include "platform/db/query.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
 
@@ -25,7 +29,7 @@ protected:
     const std::string out = (dir_ / "floors.cad").string();
     {
       CADExportFlags flags;
-      CCAD4Export exporter(out, nullptr, nullptr, &flags, map_, targetLid, false, false, nullptr,
+      CCAD4Export exporter(out, nullptr, &sink_, &flags, map_, targetLid, false, false, nullptr,
                            [] { return 46188.5; });
       exporter.Execute(window);
     }
@@ -41,6 +45,8 @@ protected:
   }
   // The control block after the layer SHEMI of the last export.
   std::vector<std::string> control_;
+  TImportErrorLists lists_{"floors.cad"};
+  CErrorMngrImpl sink_{lists_};
   static std::size_t IndexOf(const std::vector<std::string>& lines, char kind) {
     return static_cast<std::size_t>(
         std::find_if(lines.begin(), lines.end(),
@@ -83,6 +89,49 @@ TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoF
   EXPECT_EQ((std::vector<std::string>{"LAYER SHEMI", "END_LAYER"}), Shemi(nullptr, kAuxiliaryCadastreLid));
   const TUWindow over{0, 0, 20, 10};
   EXPECT_EQ("ET 1.2.3 1", Shemi(&over).at(1));
+}
+
+// An apartment polygon whose object is gone leaves the floor written without its contour, and says so.
+TEST_F(Cad4FloorsTest, AnApartmentWhoseObjectIsGoneIsSaidAndTheRestOfTheFloorWritten) {
+  int apartment = 0;
+  SavedScheme(apartment);
+  Cadastre().Imoti().Open();
+  db::Query(Cadastre().Database, "DELETE FROM IMOTI WHERE ID = " + std::to_string(unit_)).exec();
+  Cadastre().Close();
+  const std::vector<std::string> shemi = Shemi(nullptr);
+  ASSERT_GE(shemi.size(), 3u) << testing::PrintToString(shemi);
+  EXPECT_EQ("ET 1.2.3 1", shemi[1]);
+  EXPECT_EQ(shemi.size(), IndexOf(shemi, 'C')) << "no contour of the object that is gone";
+  EXPECT_NE(shemi.size(), IndexOf(shemi, 'L')) << "the floor's chains are written";
+  std::vector<std::string> said;
+  for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
+    if (lists_.GraphErrors[i].text.starts_with("Етажна схема")) said.push_back(lists_.GraphErrors[i].text);
+  EXPECT_EQ((std::vector<std::string>{"Етажна схема на сграда 1.2.3, етаж 1: обект с ID = " + std::to_string(unit_) +
+                                      " не съществува, контурът му не е изведен"}),
+            said);
+}
+
+TEST_F(Cad4FloorsTest, AFloorWhoseBuildingCannotBeReadFailsTheExportAndLeavesNoFile) {
+  int apartment = 0;
+  SavedScheme(apartment);
+  Cadastre().Imoti().Open();
+  // The floor's building is a row the register cannot read (its area is no number), with no polygon
+  // of the map that would have it read before.
+  for (const char* sql : {"INSERT INTO IMOTI (ID, EKNM, IDENTM, IDENTI, IDENTN, IDENTA, GRAREA, GR_ID)"
+                          " VALUES (99, 68134, 1, 2, 9, 0, 'x', 0)",
+                          "UPDATE Floors SET FL_ImotID = 99"})
+    db::Query(Cadastre().Database, sql).exec();
+  Cadastre().Close();
+  const std::filesystem::path out = dir_ / "floors.cad";
+  std::filesystem::remove(out);
+  std::string failure;
+  try {
+    Shemi(nullptr);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  EXPECT_NE(std::string::npos, failure.find("сграда с ID = 99, етаж 1")) << failure;
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace cad4_floors_test

@@ -98,7 +98,7 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   for (const std::string& message : progress_.messages)
     if (message.rfind(step, 0) == 0) tables.push_back(message.substr(step.size()));
   EXPECT_EQ((std::vector<std::string>{"POZEMLIMOTI", "SGRADI", "APARTS", "PRAVA", "PERSONS", "OGRPIMO", "SERVITUTI",
-                                      "DOCS", "ZAPOVEDI", "ULICI", "MESTNOSTI", "IZDATELI", "ADDRESS"}),
+                                      "HISTORY", "DOCS", "ZAPOVEDI", "ULICI", "MESTNOSTI", "IZDATELI", "ADDRESS"}),
             tables);
 }
 
@@ -378,6 +378,45 @@ TEST_F(Cad4RoundTripTest, AnEmptyTypeStatusOrAreaOfAnEncumbranceComesBackEmpty) 
   EXPECT_TRUE(easements[0].starts_with("D \"12.3\",\"12.3.1\", , ,")) << easements[0];
   ImportIntoANewMap();
   EXPECT_EQ(given, values());
+}
+
+// The properties' history comes back step by step with its type and day, and so does a right's
+// area of a document that carries one, an area nobody gave included: a 0 would come back as an area
+// nobody gave.
+TEST_F(Cad4RoundTripTest, TheHistoryAndTheAreaOfARightComeBackAsTheyWere) {
+  LeaveOutWhatTheImportDoesNotKeep();
+  Sql({
+      "INSERT INTO HISTORY (ID, IMOT_ID1, IMOT_ID2, HISTYPE, REGDATE) VALUES"
+      " (1, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), (SELECT ID FROM IMOTI WHERE IDENTI = 3 AND"
+      " IDENTN = 0), 2, 45500), (2, (SELECT ID FROM IMOTI WHERE IDENTI = 3 AND IDENTN = 0), (SELECT ID FROM IMOTI"
+      " WHERE IDENTI = 4 AND IDENTN = 0), 1, NULL)",
+      "UPDATE PRAVA SET DOCAREA = NULL WHERE DOCAREA = 0",
+      "UPDATE PRAVA SET DOCAREA = 12.5 WHERE ID = 4",
+  });
+  const auto values = [this] {
+    const auto& database = doc_->RegisterOf<CSDCadaster>(kCadastreLid)->Database;
+    const std::string number = "SELECT IDENTI || '.' || IDENTN || '.' || IDENTA FROM IMOTI WHERE ID = ";
+    std::vector<std::string> rows = import_test::Rows(
+        database, "SELECT (" + number + "h.IMOT_ID1) || ' <- ' || (" + number +
+                      "h.IMOT_ID2) || ' ' || IFNULL(h.HISTYPE, '-') || ' ' || IFNULL(h.REGDATE, '-') FROM HISTORY h"
+                      " ORDER BY 1");
+    for (const std::string& row :
+         import_test::Rows(database, "SELECT (" + number +
+                                         "r.IMOT_ID) || ' ' || p.Person || ' ' || IFNULL(r.DOCAREA, '-') FROM PRAVA r"
+                                         " JOIN Persons p ON p.ID = r.PERSON_ID JOIN DOCS d ON d.ID = r.REGDOC"
+                                         " WHERE d.DOCTYPE NOT IN (0, 9) ORDER BY 1"))
+      rows.push_back(row);
+    return rows;
+  };
+  const std::vector<std::string> given = values();
+  ASSERT_EQ(2u, Records(Section(Export(), "TABLE HISTORY", "END_TABLE"), 'D').size());
+  ImportIntoANewMap();
+  EXPECT_EQ(given, values());
+  EXPECT_NE(given.end(), std::find_if(given.begin(), given.end(),
+                                      [](const std::string& row) {
+                                        return row.ends_with(" -") && row.find("<-") == std::string::npos;
+                                      }))
+      << testing::PrintToString(given);
 }
 
 }  // namespace cad4_tables_test

@@ -214,6 +214,10 @@ const Unplaced kUnplaced[] = {
     {"CAD4", "Persons, колона Tel", 1},
     {"CAD4", "Persons, колона Vnum", 1},
     {"CAD4", "SERVITUTI, колона ENDDOC", 1},
+    {"CAD4", "RegConturi, колона codmer", 1},
+    {"CAD4", "RegConturi, колона comment", 1},
+    {"CAD4", "RegOtrejdania, колона area", 1},
+    {"CAD4", "RegPriMesta, колона area", 1},
     {"ZEM", "DOCS, колона COMMENT", 9},
     {"ZEM", "DOCS, колона DOCBOOK", 1},
     {"ZEM", "DOCS, колона DOCCOD", 1},
@@ -292,7 +296,6 @@ const Loss kLosses[] = {
     {"CAD4", "PODOTDELI.BEG_DATE", ""},
     {"CAD4", "PODOTDELI.END_DATE", ""},
     {"CAD4", "PRIMESTA.DOCCOD", "Таблица RegPriMesta, колона doc_id: не е изведена във файла в 1 ред"},
-    {"CAD4", "HISTORY.*", ""},
     {"CAD4", "GORIMOTI.*", ""},
     {"CAD4", "KATEGORIA.*", ""},
     {"CAD4", "IMOTKATEG.*", ""},
@@ -515,6 +518,9 @@ public:
              "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
              " ENDDATE) VALUES (20, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 1, 0, 3, 1, 4, 10, 1,"
              " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
+             // Parcel 12.4 came of parcel 12.3.
+             "INSERT INTO HISTORY (ID, IMOT_ID1, IMOT_ID2, HISTYPE, REGDATE) VALUES (1, (SELECT ID FROM IMOTI WHERE"
+             " IDENTI = 4 AND IDENTN = 0), (SELECT ID FROM IMOTI WHERE IDENTI = 3 AND IDENTN = 0), 2, 45500)",
          })
       self.Sql(sql);
     auto& leso = *self.doc_->RegisterOf<CSDLeso>(kForestryLid);

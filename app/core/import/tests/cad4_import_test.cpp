@@ -737,12 +737,14 @@ TEST_F(Cad4ImportTest, TheWritersTestMapImportsWithItsReports) {
   const std::vector<std::string> reports = import_test::SortedReports(lists_);
   // Its only layer is a floor block of a building the new map does not have, so its contour is
   // not made; neither of its two land property rows nor its right has a contour, its
-  // sub-compartment no forestry contour, its place no regulation layer.
-  EXPECT_EQ((std::vector<std::string>{"S Нама графични данни за този подотдел.", "S Няма графични данни за имота.",
-                                      "S Няма графични данни за слой регулация.", "S Няма графични данни за този имот.",
-                                      "S Няма графични данни за този имот.",
-                                      "S Няма данни за сградата на тази етажна схема."}),
-            reports);
+  // sub-compartment no forestry contour, its place no regulation layer; the map holds no soil
+  // categories for its row of them.
+  EXPECT_EQ(
+      (std::vector<std::string>{"S Нама графични данни за този подотдел.", "S Няма графични данни за имота.",
+                                "S Няма графични данни за слой регулация.", "S Няма графични данни за този имот.",
+                                "S Няма графични данни за този имот.", "S Няма данни за сградата на тази етажна схема.",
+                                "S Таблица IMOTKATEG: картата не води почвени категории, не е въведена в 1 ред"}),
+      reports);
   EXPECT_FALSE(SchemeBound());
 }
 

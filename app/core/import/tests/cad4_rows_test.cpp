@@ -426,7 +426,7 @@ TEST_F(Cad4RowsTest, RegulationContoursAreRewrittenOnceKeepingWhatTheFileDoesNot
                w.PutREGCONTURI("12.5", 1, 2, 3, 7, TDateTime{38100}, kNullDate);
                w.PutREGCONTURI("12.5", 4, 5, 6, 7, TDateTime{38200}, TDateTime{38300});
                w.PutREGCONTURI("5.6.7.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
-               w.PutREGCONTURI("8", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
+               w.PutREGCONTURI("8", kMissingInt, kMissingInt, kMissingInt, kMissingInt, kNullDate, kNullDate);
                w.PutREGCONTURI("9.9", 1, 1, 1, kMissingInt, kNullDate, kNullDate);
              },
              RegulationLayer),
@@ -438,9 +438,10 @@ TEST_F(Cad4RowsTest, RegulationContoursAreRewrittenOnceKeepingWhatTheFileDoesNot
   EXPECT_EQ("68134|0|12|5|0|38200|38300|4|5|6|4|321.5|к|1", One(kRegulationLid, fields + "WHERE regkv = 12"));
   // The fourth part of the number is the contour's, kept; missing dates are the zero date.
   EXPECT_EQ("68134|5|6|7|9|0|0|1|1|1|4|321.5|к|0", One(kRegulationLid, fields + "WHERE regnum = 5"));
-  EXPECT_EQ("68134|0|8|0|0", One(kRegulationLid,
-                                 "SELECT eknm, regnum, regkv, regpar, regnn FROM RegConturi WHERE "
-                                 "regkv = 8"));
+  // Empty codes and heights are none, not the reader's missing value.
+  EXPECT_EQ("68134|0|8|0|0|0|0|0", One(kRegulationLid,
+                                       "SELECT eknm, regnum, regkv, regpar, regnn, otr, nzastr, hzastr FROM RegConturi"
+                                       " WHERE regkv = 8"));
   EXPECT_EQ("4", One(kRegulationLid, "SELECT COUNT(*) FROM RegConturi"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Няма графични данни за този регулационен контур."));
 }
@@ -548,6 +549,33 @@ TEST_F(Cad4RowsTest, SubCompartmentsRewriteTheirPlaceholdersKeepingTheArea) {
   // placeholders' blank.
   EXPECT_EQ("[А]|14|[ ]|-|2|3|4|5|6|60|30|40|50|2.5|321.5", One(kForestryLid, fields + "WHERE OTDEL <> 12"));
   EXPECT_EQ(std::vector<int>{2}, Severities("Нама графични данни за този подотдел."));
+}
+
+// --- history, forest properties and soil categories ----------------------------------------------------
+
+// A step of a property's history joins its two properties with its type and day; one that names a
+// property without graphics is refused with the word of an easement's. The rows of forest properties
+// and soil categories, which the map holds none of, are said once for their table with their rows.
+TEST_F(Cad4RowsTest, HistoryStepsJoinTheirPropertiesAndTablesWithoutARegisterAreSaid) {
+  Import(File("history.cad", 3, [](TCAD4Writer& w) {
+    w.PutHISTORY(Ident(1), Ident(0), 2, TDateTime{45500});
+    w.PutHISTORY(Ident(2), Ident(1), 1, kNullDate);
+    w.PutHISTORY("1.77", Ident(0), 1, kBegin);
+    w.PutGORIMOTI(Ident(0), "A", 1, "b", 10, kBegin, kNullDate);
+    w.PutGORIMOTI(Ident(1), "A", 2, "b", 12, kBegin, kNullDate);
+    w.PutKATEGORIA(1, 3, kBegin, kNullDate);
+    w.PutIMOTKATEG(Ident(0), 1, 3, 2.5, kBegin, kNullDate);
+  }));
+  const std::string number = "(SELECT IDENTM || '.' || IDENTI FROM IMOTI WHERE ID = ";
+  EXPECT_EQ((std::vector<std::string>{"1.2|1.1|2|45500", "1.3|1.2|1|-"}),
+            All(kCadastreLid, "SELECT " + number + "IMOT_ID1), " + number +
+                                  "IMOT_ID2), HISTYPE, COALESCE(REGDATE, '-') FROM HISTORY ORDER BY 1"));
+  EXPECT_EQ(std::vector<int>{2}, Severities("Няма графични данни за този имот."));
+  for (const char* said :
+       {"Таблица GORIMOTI: картата не води горски имоти: подотделът е на своя полигон, не е въведена в 2 реда",
+        "Таблица KATEGORIA: картата не води почвени категории, не е въведена в 1 ред",
+        "Таблица IMOTKATEG: картата не води почвени категории, не е въведена в 1 ред"})
+    EXPECT_EQ(std::vector<int>{1}, Severities(said)) << said << "\n" << testing::PrintToString(Reports());
 }
 
 }  // namespace cad4_rows_test

@@ -143,6 +143,11 @@ const Columns<TSDHistoryData>& historyColumns() {
   return columns;
 }
 
+const Columns<TSDHistoryData>& historyDayColumns() {
+  static const Columns<TSDHistoryData> columns = {nullFor("REGDATE", &TSDHistoryData::regdate, 0.0)};
+  return columns;
+}
+
 const Columns<TSDRechnikData>& localityColumns() {
   using D = TSDRechnikData;
   static const Columns<D> columns = {column("Eknm", &D::eknm), column("Prefix", &D::prefix),
@@ -152,8 +157,10 @@ const Columns<TSDRechnikData>& localityColumns() {
 
 const Columns<TSDRechnikData>& streetColumns() {
   using D = TSDRechnikData;
+  // A street without a civil register code keeps its column null, as every import stores it.
   static const Columns<D> columns = {column("Eknm", &D::eknm), column("Prefix", &D::prefix),
-                                     column("CodUlic", &D::code), column("Name", &D::name)};
+                                     column("CodUlic", &D::code), column("Name", &D::name),
+                                     nullFor("Grao", &D::grao, "")};
   return columns;
 }
 

@@ -24,6 +24,8 @@ const Columns<TSDPersonData>& personColumns();
 const Columns<TSDPravoData>& pravoColumns();
 const Columns<TSDCadZapovedData>& zapovedColumns();
 const Columns<TSDHistoryData>& historyColumns();
+// REGDATE of HISTORY, apart: the formats that exchange the history but no day have no place for it.
+const Columns<TSDHistoryData>& historyDayColumns();
 
 // The dictionaries Mestnosti, Ulici and Izdateli.
 const Columns<TSDRechnikData>& localityColumns();

@@ -122,6 +122,7 @@ struct TSDRechnikData {
   std::int32_t code = 0;
   std::string prefix;  // localities and streets only; left alone for issuers
   std::string name;
+  std::string grao{};  // streets only: the street's code of the civil register
 };
 
 // One step of a property's history (table HISTORY) without its ID.
@@ -131,4 +132,5 @@ struct TSDHistoryData {
   // Not stored: the number by which the caller looks up one of the two properties.
   std::int32_t eknm = 0, identm = 0, identi = 0;
   std::int32_t histype = 0;
+  double regdate = 0;  // day number; 0: none
 };

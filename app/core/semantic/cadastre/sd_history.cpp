@@ -19,6 +19,7 @@ std::int32_t CSDHistory::AddHistory(const TSDHistoryData& data) {
     drop.exec();
     t.append();
     semantic::writeRow(t, semantic::historyColumns(), data);
+    semantic::writeRow(t, semantic::historyDayColumns(), data);
     t.post();
     const auto id = static_cast<std::int32_t>(t.fieldByName("ID").asInt());
     database.commit();

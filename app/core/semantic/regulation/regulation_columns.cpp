@@ -20,6 +20,11 @@ const Columns<Contur>& regConturLinkColumns() {
   return columns;
 }
 
+const Columns<Contur>& regConturEndColumns() {
+  static const Columns<Contur> columns = {nullFor("endzap", &Contur::endzap, 0)};
+  return columns;
+}
+
 const Columns<TSDOtrejdaneData>& otrejdaneColumns() {
   using D = TSDOtrejdaneData;
   static const Columns<D> columns = {column("eknm", &D::eknm),     column("reg_id", &D::reg_id),
@@ -42,6 +47,15 @@ const Columns<TSDZapovedData>& regZapovedColumns() {
   static const Columns<D> columns = {column("EKNM", &D::eknm), column("DOCCOD", &D::doccod),
                                      column("DOCNUM", &D::docnum), column("REGDATE", &D::regdate),
                                      column("IZDATEL", &D::izdatel)};
+  return columns;
+}
+
+const Columns<TSDZapovedData>& regOrderDocumentColumns() {
+  using D = TSDZapovedData;
+  static const Columns<D> columns = {nullFor("DOCTYPE", &D::doctype, 0), nullFor("DOCDATE", &D::docdate, 0.0),
+                                     nullFor("DOCTOM", &D::doctom, ""),  nullFor("DOCDELO", &D::docdelo, ""),
+                                     nullFor("DOCREG", &D::docreg, ""),  nullFor("DOCBOOK", &D::docbook, ""),
+                                     nullFor("COMMENT", &D::comment, "")};
   return columns;
 }
 

@@ -12,11 +12,16 @@ namespace semantic {
 const Columns<TSDRegConturiData>& regConturColumns();
 // grarea and gr_id, which an addition writes by its own rule and a rewrite as they come.
 const Columns<TSDRegConturiData>& regConturLinkColumns();
+// endzap, which the register leaves as it stands.
+const Columns<TSDRegConturiData>& regConturEndColumns();
 
 // RegOtrejdania, RegPriMesta and the orders' columns of DOCS.
 const Columns<TSDOtrejdaneData>& otrejdaneColumns();
 const Columns<TSDPriMestoData>& priMestoColumns();
 const Columns<TSDZapovedData>& regZapovedColumns();
+// The columns of DOCS an order has as a document, which the register leaves as they stand; a
+// value not given is null.
+const Columns<TSDZapovedData>& regOrderDocumentColumns();
 // IZDATELI of a regulation database: code 0 is stored as none.
 const Columns<TSDRechnikData>& regIssuerColumns();
 

@@ -23,6 +23,7 @@ struct TSDRegConturiData {
   double grarea = 0;  // square metres
   std::string comment;
   std::int32_t gr_id = 0;
+  std::int32_t endzap = 0;  // the order that ended it (DOCS); 0: none
 };
 
 // One assignment of a cadastral land property to a contour (table RegOtrejdania) without its ID.
@@ -55,4 +56,8 @@ struct TSDZapovedData {
   std::string docnum;
   double regdate = 0;  // day number; 0: none
   std::int32_t izdatel = 0;
+  // The columns DOCS has as a document: its kind, day and books.
+  std::int32_t doctype = 0;
+  double docdate = 0;  // day number; 0: none
+  std::string doctom{}, docdelo{}, docreg{}, docbook{}, comment{};
 };
