@@ -136,7 +136,4 @@ bool ByValue(const ColumnRow& row);
 // on either side. Dates are day numbers.
 db::Value ToFile(const ColumnRow& row, const db::Value& value);
 db::Value FromFile(const ColumnRow& row, const db::Value& value);
-// Whether a row's value passes by its rule alone (no code, link or value of the format's own).
-bool ByValue(const ColumnRow& row);
-
 }  // namespace column_maps

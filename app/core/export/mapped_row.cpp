@@ -9,11 +9,9 @@
 
 namespace mapped_row {
 
-bool MappedRow::ByValue(const column_maps::ColumnRow& row) { return column_maps::ByValue(row); }
-
 MappedRow& MappedRow::FillOutside(db::DataSet& owner) {
   for (const column_maps::ColumnRow& row : map_->rows)
-    if (row.field != nullptr && row.unmodelled != nullptr && ByValue(row))
+    if (row.field != nullptr && row.unmodelled != nullptr && column_maps::ByValue(row))
       values_[Index(row)] = column_maps::ToFile(row, owner.fieldByName(row.unmodelled).value());
   return *this;
 }

@@ -63,7 +63,8 @@ public:
   MappedRow& Fill(const semantic::Columns<Record>& columns, const std::type_identity_t<Record>& record,
                   db::DataSet& owner) {
     for (const column_maps::ColumnRow& row : map_->rows) {
-      if (row.field == nullptr || row.column.empty() || row.column.table() != &columns || !ByValue(row)) continue;
+      if (row.field == nullptr || row.column.empty() || row.column.table() != &columns || !column_maps::ByValue(row))
+        continue;
       values_[Index(row)] = column_maps::ToFile(row, ValueOf(row.column.of<Record>(), record, owner));
     }
     return *this;
@@ -78,7 +79,6 @@ public:
   std::vector<Cell> Cells() const;
 
 private:
-  static bool ByValue(const column_maps::ColumnRow& row);
   std::size_t Index(const column_maps::ColumnRow& row) const {
     return static_cast<std::size_t>(row.field - map_->table->fields);
   }

@@ -55,7 +55,7 @@ void CCAD4Import::PutREGCONTURI(const std::string& PIDENT, int OTR, int NZASTR, 
     r.regzap = OrderIds(CODZAP).regulation;
     r.gr_id = entry->Info;
     if (entry->ID != 0)
-      Regulacia->Conturi().EditContur(entry->ID, r, false);
+      Regulacia->Conturi().EditContur(entry->ID, r, false, true);
     else
       entry->ID = Regulacia->Conturi().AddContur(r, entry->Info);
   } catch (const ESemanticData& e) {

@@ -130,7 +130,7 @@ void RewriteSubCompartment(CSDPodotdeli& podotdeli, std::int32_t& id, std::int32
   TSDPodotdelData stored;
   podotdeli.GetPodotdel(id, stored);
   record.grarea = stored.grarea;
-  podotdeli.EditPodotdel(id, record, true);
+  podotdeli.EditPodotdel(id, record, true, true);
 }
 
 std::int32_t AddImportedRight(CSDPrava& prava, const TSDPravoData& given, const std::string& person,

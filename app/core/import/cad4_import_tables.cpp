@@ -430,7 +430,7 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
     regulation.docnum = cadastre.zapnum;
     regulation.regdate = DATAZAP.value;
     regulation.izdatel = issuer;
-    Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation);
+    Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation, true);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
