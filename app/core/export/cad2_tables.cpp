@@ -121,14 +121,9 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
 
 void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {
   // Every row of a table, of every settlement in it, or in window mode those used.
-  const auto& database = pass.Cadastre.Database;
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("ULICI");
-  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
-              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
+  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"));
   TableStep("MESTNOSTI");
-  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
-              [&](db::DataSet& row) {
-                PutMESTNOSTI(Int(row, "CodMest"), Mik(row, "Name"));
-                pass.NotCarried(row, "Mestnosti", column_maps::Cad2Map().Table("MESTNOSTI"));
-              });
+  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"));
 }

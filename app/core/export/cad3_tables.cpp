@@ -227,32 +227,29 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
 }
 
 void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
-  const auto& database = pass.Cadastre.Database;
-  // Each code once: a second row under a written code is left out, and said when its name differs.
-  const auto table = [&](const char* step, const char* sql, KeySet& used, const char* codeColumn, const char* kind,
-                         auto write) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  // Each code once: a second entry under a written code is left out, and said when its name or
+  // its prefix differs.
+  const auto table = [&](const char* step, const Dictionary& dictionary, KeySet& used, const char* fileTable,
+                         const char* kind) {
     TableStep(step);
-    std::map<std::int32_t, std::string> written;
-    ForEachUsed(database, sql, used, WindowMode, [&](db::DataSet& row) {
-      const std::int32_t code = Int(row, codeColumn);
-      const std::string name = Text(row, "Name");
-      const auto [at, added] = written.emplace(code, name);
-      if (added) return write(row, code);
-      if (at->second != name)
-        Warn(TargetLID, std::string(kind) + " с код " + std::to_string(code) + ": името \"" + name +
-                            "\" не е изведено, кодът е на \"" + at->second + "\"");
+    std::map<std::int32_t, TSDRechnikData> written;
+    PutDictionary(pass, dictionary, used, map.Table(fileTable), [&](const TSDRechnikData& entry) {
+      const auto [at, added] = written.emplace(entry.code, entry);
+      if (added) return true;
+      const TSDRechnikData& first = at->second;
+      const auto full = [](const TSDRechnikData& e) { return e.prefix.empty() ? e.name : e.prefix + " " + e.name; };
+      const std::string code = std::string(kind) + " с код " + std::to_string(entry.code) + ": ";
+      if (first.name != entry.name)
+        Warn(TargetLID, code + "името \"" + entry.name + "\" не е изведено, кодът е на \"" + first.name + "\"");
+      else if (first.prefix != entry.prefix)
+        Warn(TargetLID, code + "представката \"" + entry.prefix + "\" на \"" + entry.name +
+                            "\" не е изведена, кодът е на \"" + full(first) + "\"");
+      return false;
     });
   };
-  table("ULICI", "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, "CodUlic", "Улица",
-        [&](db::DataSet& row, std::int32_t code) {
-          // TYPE is the street's prefix, which the import reads it into.
-          PutULIC(code, Mik(row, "Prefix"), Mik(row, "Name"));
-        });
-  table("Mestnosti", "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, "CodMest", "Местност",
-        [&](db::DataSet& row, std::int32_t code) {
-          PutMESTNOSTI(code, Mik(row, "Name"));
-          pass.NotCarried(row, "Mestnosti", column_maps::Cad3Map().Table("MESTNOSTI"));
-        });
-  table("IZDATELI", "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, "CodIzd", "Издател",
-        [&](db::DataSet& row, std::int32_t code) { PutIZDATELI(code, Mik(row, "Name")); });
+  // TYPE is the street's prefix, which the import reads it into.
+  table("ULICI", kStreets, pass.UsedStreets, "ULIC", "Улица");
+  table("Mestnosti", kLocalities, pass.UsedLocalities, "MESTNOSTI", "Местност");
+  table("IZDATELI", kIssuers, pass.UsedPublishers, "IZDATELI", "Издател");
 }

@@ -73,6 +73,7 @@ public:
   // A format column's own value.
   MappedRow& Set(std::string_view field, db::Value value);
   const db::Value& operator[](std::string_view field) const { return values_[map_->FieldIndex(field)]; }
+  const column_maps::TableMap& Map() const { return *map_; }
 
   // The fields by the kinds the format declares: an empty number is the writer's missing value.
   std::vector<Cell> Cells() const;

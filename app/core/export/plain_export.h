@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/export/export_instances.h"
+#include "app/core/export/mapped_row.h"
 #include "app/core/export/plain_tables.h"
 #include "layerstore/day_number.h"
 #include "layerstore/map.h"
@@ -54,6 +55,26 @@ protected:
   }
 
   static constexpr const char* kHeightSystem = "Балтийска";
+
+  // A row of one of the file's tables, filled through the table's map.
+  void PutMapped(const mapped_row::MappedRow& row) {
+    const formatbank::CadTableDef& table = *row.Map().table;
+    this->OpenTable(table.name);
+    mapped_row::WriteCells(this->lines_, this->losses_, table, row.Cells());
+  }
+  // The entries of a dictionary through the file table's map, each counted for what the map has
+  // no place for; an entry `keep` refuses is not written.
+  void PutDictionary(plain_tables::PlainTablePass& pass, const plain_tables::Dictionary& dictionary,
+                     plain_tables::KeySet& used, const column_maps::TableMap& map,
+                     const std::function<bool(const TSDRechnikData&)>& keep = {}) {
+    plain_tables::ForEachEntry(pass, dictionary, used, [&](const TSDRechnikData& entry, db::DataSet& row) {
+      if (keep && !keep(entry)) return;
+      mapped_row::MappedRow file(map);
+      file.Fill(dictionary.Columns(), entry, row);
+      PutMapped(file);
+      pass.NotCarried(map, dictionary.Columns(), entry, row, dictionary.Table);
+    });
+  }
 
   void TableStep(const std::string& table, int amount = 1) {
     this->CheckStop();

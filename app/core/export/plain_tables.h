@@ -18,7 +18,9 @@
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_table_keys.h"
+#include "app/core/export/mapped_row.h"
 #include "app/core/export/table_fields.h"
+#include "app/core/semantic/cadastre/cadastre_records.h"
 #include "platform/db/query.h"
 #include "utils/state_val.h"
 
@@ -133,6 +135,12 @@ struct PlainTablePass {
   void NotCarried(Document docs, std::span<const Lost> columns) {
     if (docs) NotCarried(*docs, "DOCS", columns);
   }
+  // The columns of `record` that the file table's map has no place for.
+  template <class Record>
+  void NotCarried(const column_maps::TableMap& map, const semantic::Columns<Record>& columns,
+                  const std::type_identity_t<Record>& record, db::DataSet& row, const char* table) {
+    mapped_row::CountNotCarried(notCarried_, map, columns, record, row, table);
+  }
   // A date of a row that the import takes from its document's date: lost when the two differ.
   void DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs);
   void SayNotCarried(const char* format);
@@ -170,6 +178,19 @@ inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
     {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
 
 // A code, the writer's missing value for none.
+// A dictionary of the layer: its table, the column of its codes and the columns of its records.
+struct Dictionary {
+  const char* Table;
+  const char* CodeColumn;
+  const semantic::Columns<TSDRechnikData>& (*Columns)();
+};
+extern const Dictionary kStreets, kLocalities, kIssuers;
+
+// Each entry of the dictionary, of every settlement in it, in the order of EKATTE and code; in
+// window mode those whose ID is used.
+void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary, KeySet& used,
+                  const std::function<void(const TSDRechnikData&, db::DataSet&)>& write);
+
 // An owner's country the imports of these files do not give back: they take every owner for "BG".
 inline bool ForeignCountry(db::DataSet& owner) {
   const std::string country = owner.fieldByName("Country").asString();

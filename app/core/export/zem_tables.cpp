@@ -188,19 +188,13 @@ void CZEMExport::ExportDocuments(PlainTablePass& pass) {
 
 void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
   // Every row of a table, of every settlement in it, or in window mode those used.
-  const auto& database = pass.Cadastre.Database;
+  const column_maps::FormatMap& map = column_maps::ZemMap();
   TableStep("MESTNOSTI");
-  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
-              [&](db::DataSet& row) {
-                PutMESTNOSTI(Decimal(row, "CodMest"), Mik(row, "Name"));
-                pass.NotCarried(row, "Mestnosti", column_maps::ZemMap().Table("MESTNOSTI"));
-              });
+  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"));
   TableStep("ULIC");
-  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
-              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
+  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"));
   TableStep("IZDATELI");
-  ForEachUsed(database, "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, WindowMode,
-              [&](db::DataSet& row) { PutIZDATELI(Int(row, "CodIzd"), Mik(row, "Name")); });
+  PutDictionary(pass, kIssuers, pass.UsedPublishers, map.Table("IZDATELI"));
 }
 
 void CZEMExport::ExportBuildings(PlainTablePass& pass) {
