@@ -120,19 +120,6 @@ std::vector<Spec> Cad2PersonRows() {
   };
 }
 
-std::vector<Spec> Cad2BuildingRows() {
-  return {
-      {"IDENT", number("IDENTM"), Rule::Own},
-      {"IDENT", number("IDENTI"), Rule::Own},
-      {"IDENT", number("IDENTN"), Rule::Own},
-      {"CONST", building("CONSTR"), Rule::Same},
-      {"VFUNC", building("FUNC"), Rule::Code, Classifier::Ordinance5},
-      {"GOD", building("GOD"), Rule::Same},
-      {"ET", building("ET"), Rule::Same},
-      {"ET1", building("ET1"), Rule::Same},
-  };
-}
-
 std::vector<Spec> Cad2LandRows() {
   return {
       {"IDENT", number("IDENTM"), Rule::Own},
@@ -254,7 +241,7 @@ const FormatMap& Cad2Map() {
         Table(t[cad2IMOTI], Cad2PropertyRows()),
         Table(t[cad2SOBSTVENOST], Joined(Cad2RightRows(), ObjectNotCarriedRows())),
         Table(t[cad2PERSONS], Cad2PersonRows()),
-        Table(t[cad2SGRADI], Cad2BuildingRows()),
+        Table(t[cad2SGRADI], NumberedBuildingRows()),
         Table(t[cad2ULIC], PlainStreetRows()),
         Table(t[cad2ZEMIMOTI], Cad2LandRows()),
         Table(t[cad2OGRPIMO], Cad2RestrictionRows()),

@@ -139,6 +139,19 @@ std::vector<Spec> ObjectNotCarriedRows() {
   };
 }
 
+std::vector<Spec> NumberedBuildingRows() {
+  return {
+      {"IDENT", number("IDENTM"), Rule::Own},
+      {"IDENT", number("IDENTI"), Rule::Own},
+      {"IDENT", number("IDENTN"), Rule::Own},
+      {"CONST", building("CONSTR"), Rule::Same},
+      {"VFUNC", building("FUNC"), Rule::Code, Classifier::Ordinance5},
+      {"GOD", building("GOD"), Rule::Same},
+      {"ET", building("ET"), Rule::Same},
+      {"ET1", building("ET1"), Rule::Same},
+  };
+}
+
 std::vector<Spec> SubdivisionRows(bool fileDates) {
   return {
       // The polygon's number.

@@ -68,6 +68,9 @@ std::vector<Spec> PlainStreetRows();
 std::vector<Spec> PlainLocalityRows(const char* name);
 std::vector<Spec> PlainIssuerRows();
 std::vector<Spec> ObjectNotCarriedRows();
+// A building of the files that number their properties (CAD1, CAD2): its number, construction,
+// function of Ordinance 5, year and floors.
+std::vector<Spec> NumberedBuildingRows();
 std::vector<Spec> SubdivisionRows(bool fileDates);
 // The rows of `first`, then those of `then`.
 std::vector<Spec> Joined(std::vector<Spec> first, const std::vector<Spec>& then);

@@ -127,6 +127,7 @@ const FormatMap& Cad4Map();
 const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();
+const FormatMap& Cad1Map();
 
 // A value from the register into the file and back, by a row's rule; a null value is an empty one
 // on either side. Dates are day numbers.
