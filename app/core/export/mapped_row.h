@@ -68,6 +68,21 @@ public:
     }
     return *this;
   }
+  // The same as the register stores the values: a null column stays empty where the record reads
+  // it as its zero, and a code of 0 is written as 0 (the imports read either as no code).
+  template <class Record>
+  MappedRow& FillAsStored(const semantic::Columns<Record>& columns, const std::type_identity_t<Record>& record,
+                          db::DataSet& owner) {
+    Fill(columns, record, owner);
+    for (const column_maps::ColumnRow& row : map_->rows) {
+      if (row.field == nullptr || row.column.empty() || row.column.table() != &columns || !ByValue(row)) continue;
+      if (owner.fieldByName(row.column.name()).isNull())
+        values_[Index(row)] = db::Value();
+      else if (row.rule == column_maps::Rule::Code)
+        values_[Index(row)] = ValueOf(row.column.of<Record>(), record, owner);
+    }
+    return *this;
+  }
   // The columns the map fills from columns of `owner`'s table that its record does not hold.
   MappedRow& FillOutside(db::DataSet& owner);
   // A format column's own value.

@@ -9,6 +9,7 @@
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "platform/db/query.h"
 #include "utils/calendar.h"
 
@@ -199,8 +200,13 @@ void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
 
 void CZEMExport::ExportBuildings(PlainTablePass& pass) {
   TableStep("SGRADI");
+  const column_maps::TableMap& map = column_maps::ZemMap().Table("SGRADI");
+  const semantic::Columns<TSDImotSgradaData>& columns = semantic::imotBuildingColumns();
   pass.Properties(kBuildingRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutSGRADI(p.M, p.I, p.N, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), YearOf(row, "GOD"),
-              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+    TSDImotSgradaData building;
+    semantic::readRow(row, columns, building);
+    mapped_row::MappedRow file(map);
+    file.FillAsStored(columns, building, row).Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
+    PutMapped(file);
   });
 }
