@@ -10,6 +10,7 @@
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad2_export.h"
 #include "app/core/export/plain_tables.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
 
@@ -40,11 +41,16 @@ constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},  {"Email"},    {"
 
 void CCAD2Export::ExportProperties(PlainTablePass& pass) {
   TableStep("IMOTI");
+  const column_maps::TableMap& map = column_maps::Cad2Map().Table("IMOTI");
   pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutIMOTI(p.Number, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
-             OrMissing(pass.Locality(Int(row, "MESTNOST"))), OrMissing(pass.Street(Int(row, "ULIC"))),
-             Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"));
-    pass.NotCarried(row, "IMOTI", column_maps::Cad2Map().Table("IMOTI"));
+    TSDImotPozemlenData property;
+    mapped_row::MappedRow file =
+        StoredRow(map, row, property, semantic::imotCommonColumns(), semantic::imotLandColumns());
+    file.Set("IDENT", p.Number)
+        .Set("MESTNOST", OrMissing(pass.Locality(property.mestnost)))
+        .Set("NULIC", OrMissing(pass.Street(property.ulic)));
+    PutMapped(file);
+    pass.NotCarried(row, "IMOTI", map);
     if (!WindowMode) return;
     const std::int32_t id = Int(row, "ID");
     pass.ExportedProperties.Add(id);
@@ -64,13 +70,23 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
 
 void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
+  const column_maps::TableMap& rights = column_maps::Cad2Map().Table("SOBSTVENOST");
   pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                            PlainTablePass::Document docs) {
-    const auto text = [&](const char* column) { return docs ? Mik(*docs, column) : std::string(); };
-    PutSOBSTVENOST(p.Number, p.A, IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "SOBSTVENOST"),
-                   text("DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"),
-                   Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
-                   OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
+    TSDPravoData record;
+    mapped_row::MappedRow file = StoredRow(rights, right, record, semantic::pravoColumns());
+    if (docs) {
+      TSDDocData document;
+      semantic::readRow(*docs, semantic::docColumns(), document);
+      file.FillAsStored(semantic::docColumns(), document, *docs);
+    }
+    file.Set("IDENT", p.Number)
+        .Set("NOBEKT", p.A)
+        .Set("PERSON", person)
+        .Set("NVIDD", FileDocumentKind(pass, docs, "SOBSTVENOST"))
+        .Set("DOCID2", Denominator(right))
+        .Set("NOMAP", OneLineMik(record.comment));
+    PutMapped(file);
     // SOBSTVENOST holds ownership only: its import reads every right as one.
     pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
     pass.NotCarried(right, "PRAVA", kCad2RightLost);
@@ -90,21 +106,25 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
 
 void CCAD2Export::ExportKinds(PlainTablePass& pass) {
   TableStep("ZEMIMOTI");
+  const column_maps::FormatMap& format = column_maps::Cad2Map();
   pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutZEMIMOTI(p.Number, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"));
+    TSDImotPozemlenData land;
+    PutMapped(StoredRow(format.Table("ZEMIMOTI"), row, land, semantic::imotLandColumns()).Set("IDENT", p.Number));
   });
   TableStep("SGRADI");
   pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutSGRADI(p.Number, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), DateOf(row, "GOD"),
-              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+    TSDImotSgradaData building;
+    PutMapped(StoredRow(format.Table("SGRADI"), row, building, semantic::imotBuildingColumns()).Set("IDENT", p.Number));
   });
 }
 
 void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   CSDCadaster& cadastre = pass.Cadastre;
+  const column_maps::FormatMap& format = column_maps::Cad2Map();
   TableStep("OGRPIMO");
   pass.Restrictions(kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutOGRPIMO(p.Number, Int(row, "OGRTYPE"));
+    TSDOgrData restriction;
+    PutMapped(StoredRow(format.Table("OGRPIMO"), row, restriction, semantic::ogrColumns()).Set("IDENT", p.Number));
     pass.NotCarried(row, "OGR", kRestrictionLost);
   });
   TableStep("SERVITUTI");

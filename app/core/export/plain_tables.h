@@ -162,6 +162,17 @@ private:
   table_fields::NotCarriedColumns notCarried_;
 };
 
+// A row of a file table filled through the table's map from the record of `row`, read by each of
+// the register's column tables `columns`, each value as the register stores it.
+template <class Record, class... Columns>
+mapped_row::MappedRow StoredRow(const column_maps::TableMap& map, db::DataSet& row, Record& record,
+                                const Columns&... columns) {
+  (semantic::readRow(row, columns, record), ...);
+  mapped_row::MappedRow file(map);
+  (file.FillAsStored(columns, record, row), ...);
+  return file;
+}
+
 // The register columns of a self-contained object that a format without a table of its own for
 // objects has no place for.
 inline constexpr PlainTablePass::Lost kObjectLost[] = {
