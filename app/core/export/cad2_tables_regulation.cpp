@@ -6,6 +6,7 @@
 
 #include "app/core/export/cad2_export.h"
 #include "app/core/export/plain_tables.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
 #include "app/core/semantic/regulation/sd_otrejdania.h"
 #include "app/core/semantic/regulation/sd_pri_mesta.h"
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
@@ -20,9 +21,13 @@ namespace {
 constexpr int kCad2RegulationDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
 constexpr int kContourDigits = ExportTraits<formatbank::TCAD2Writer>::kRegNumberDigits;
 
+std::int64_t ContourNumber(const TSDRegConturiData& c) {
+  return export_rules::WrittenRegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, kContourDigits);
+}
 std::int64_t ContourNumber(db::DataSet& row) {
-  return export_rules::WrittenRegContourNumber(Int(row, "regnum"), Int(row, "regkv"), Int(row, "regpar"),
-                                               Int(row, "regnn"), kContourDigits);
+  TSDRegConturiData contour;
+  semantic::readRow(row, semantic::regConturColumns(), contour);
+  return ContourNumber(contour);
 }
 
 // What the regulation tables leave out of the plan's rows and of the orders (which go with their
@@ -37,6 +42,7 @@ constexpr RegulationLost kOrderLost[] = {{"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {
 }  // namespace
 
 void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
   const std::shared_ptr<db::Database>& database = regulation.Database;
   const std::int64_t missing = formatbank::kMissingInt;
   // The contours of the polygons written and those the places and assignments of the written
@@ -67,8 +73,12 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       // A contour without an order, or whose order is gone, names none.
       const std::int32_t order = Int(rows, "regzap");
       const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
-      PutREGCONTURI(ContourNumber(rows), Int(rows, "otr"), Int(rows, "nzastr"), Int(rows, "hzastr"),
-                    Int(rows, "codmer"), ordered ? order : formatbank::kMissingInt);
+      // A contour's empty measures are the file's zeros.
+      TSDRegConturiData contour;
+      semantic::readRow(rows, semantic::regConturColumns(), contour);
+      mapped_row::MappedRow file(map.Table("REGCONTURI"));
+      file.Fill(semantic::regConturColumns(), contour, rows);
+      PutMapped(file.Set("PIDENT", ContourNumber(contour)).Set("CODZAP", ordered ? order : formatbank::kMissingInt));
       pass.NotCarried(rows, "RegConturi", kContourLost);
       if (!WindowMode) continue;
       pass.ExportedPlanContours.Add(id);
@@ -130,8 +140,9 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
 
   TableStep("ZAPOVEDI");
   ForEachUsed(database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
-    PutZAPOVEDI(Int(row, "ID"), Mik(row, "DOCNUM"), DateOf(row, "REGDATE"),
-                IssuerText(regulation.Izdateli(), Int(row, "IZDATEL")));
+    TSDZapovedData order;
+    mapped_row::MappedRow file = StoredRow(map.Table("ZAPOVEDI"), row, order, semantic::regZapovedColumns());
+    PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
     pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
   });
   regulation.Zapovedi().Close();
