@@ -45,7 +45,7 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
   pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
     TSDImotPozemlenData property;
     mapped_row::MappedRow file =
-        StoredRow(map, row, property, semantic::imotCommonColumns(), semantic::imotLandColumns());
+        StoredRow(map, row, property, Empty::Missing, semantic::imotCommonColumns(), semantic::imotLandColumns());
     file.Set("IDENT", p.Number)
         .Set("MESTNOST", OrMissing(pass.Locality(property.mestnost)))
         .Set("NULIC", OrMissing(pass.Street(property.ulic)));
@@ -74,7 +74,7 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
   pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                            PlainTablePass::Document docs) {
     TSDPravoData record;
-    mapped_row::MappedRow file = StoredRow(rights, right, record, semantic::pravoColumns());
+    mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
     if (docs) {
       TSDDocData document;
       semantic::readRow(*docs, semantic::docColumns(), document);
@@ -109,12 +109,14 @@ void CCAD2Export::ExportKinds(PlainTablePass& pass) {
   const column_maps::FormatMap& format = column_maps::Cad2Map();
   pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
     TSDImotPozemlenData land;
-    PutMapped(StoredRow(format.Table("ZEMIMOTI"), row, land, semantic::imotLandColumns()).Set("IDENT", p.Number));
+    PutMapped(StoredRow(format.Table("ZEMIMOTI"), row, land, Empty::Missing, semantic::imotLandColumns())
+                  .Set("IDENT", p.Number));
   });
   TableStep("SGRADI");
   pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
     TSDImotSgradaData building;
-    PutMapped(StoredRow(format.Table("SGRADI"), row, building, semantic::imotBuildingColumns()).Set("IDENT", p.Number));
+    PutMapped(StoredRow(format.Table("SGRADI"), row, building, Empty::Missing, semantic::imotBuildingColumns())
+                  .Set("IDENT", p.Number));
   });
 }
 
@@ -124,7 +126,8 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   TableStep("OGRPIMO");
   pass.Restrictions(kDigits, [&](db::DataSet& row, const PropertyParts& p) {
     TSDOgrData restriction;
-    PutMapped(StoredRow(format.Table("OGRPIMO"), row, restriction, semantic::ogrColumns()).Set("IDENT", p.Number));
+    PutMapped(StoredRow(format.Table("OGRPIMO"), row, restriction, Empty::Zero, semantic::ogrColumns())
+                  .Set("IDENT", p.Number));
     pass.NotCarried(row, "OGR", kRestrictionLost);
   });
   TableStep("SERVITUTI");

@@ -75,9 +75,8 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
       // A contour's empty measures are the file's zeros.
       TSDRegConturiData contour;
-      semantic::readRow(rows, semantic::regConturColumns(), contour);
-      mapped_row::MappedRow file(map.Table("REGCONTURI"));
-      file.Fill(semantic::regConturColumns(), contour, rows);
+      mapped_row::MappedRow file =
+          StoredRow(map.Table("REGCONTURI"), rows, contour, Empty::Zero, semantic::regConturColumns());
       PutMapped(file.Set("PIDENT", ContourNumber(contour)).Set("CODZAP", ordered ? order : formatbank::kMissingInt));
       pass.NotCarried(rows, "RegConturi", kContourLost);
       if (!WindowMode) continue;
@@ -141,7 +140,8 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
   TableStep("ZAPOVEDI");
   ForEachUsed(database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
     TSDZapovedData order;
-    mapped_row::MappedRow file = StoredRow(map.Table("ZAPOVEDI"), row, order, semantic::regZapovedColumns());
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());
     PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
     pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
   });

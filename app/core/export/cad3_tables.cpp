@@ -15,6 +15,7 @@
 #include "app/core/export/cad3_export.h"
 #include "app/core/export/export_rules.h"
 #include "app/core/export/plain_tables.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
@@ -31,9 +32,8 @@ std::string Ident(const PropertyParts& p, bool withObject = true) {
   if (!p.Found()) return {};
   return export_rules::MakeContourId(p.M, p.I, p.N, withObject ? p.A : 0);
 }
-std::string Ident(db::DataSet& row, bool withBuilding, bool withObject) {
-  return export_rules::MakeContourId(Int(row, "IDENTM"), Int(row, "IDENTI"), withBuilding ? Int(row, "IDENTN") : 0,
-                                     withObject ? Int(row, "IDENTA") : 0);
+std::string Ident(const TSDImotBaseData& n, bool withBuilding, bool withObject) {
+  return export_rules::MakeContourId(n.identm, n.identi, withBuilding ? n.identn : 0, withObject ? n.identa : 0);
 }
 
 // Every person that has a representative, with him; then every person without one, or whose
@@ -63,17 +63,23 @@ constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"},      {"Email"},   {"C
 }  // namespace
 
 void CCAD3Export::ExportProperties(PlainTablePass& pass) {
-  const auto street = [&](db::DataSet& row) { return pass.Street(Int(row, "ULIC")).value_or(0); };
+  const auto street = [&](const TSDImotCommonData& property) { return pass.Street(property.ulic).value_or(0); };
 
   TableStep("IMOTI", 2);
   // The file's VIDT and NTP are the classification the import reads them into (No. 14), as in CAD4.
   // CODZAP names a row of ZAPODOBR, a table this file does not hold: the property's order is said
   // as not written rather than given a code no row defines.
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
   pass.Properties(kLandRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
-    PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VidT_n14"), Int(row, "NTP_n14"),
-                   pass.Locality(Int(row, "MESTNOST")).value_or(0), street(row), Mik(row, "ADDRNUM"),
-                   Mik(row, "OLDIDENT"), kEmpty, Int(row, "ZAKON"));
-    pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("POZEML_IMOTI"));
+    TSDImotPozemlenData land;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("POZEML_IMOTI"), row, land, Empty::Zero, semantic::imotNumberColumns(),
+                  semantic::imotCommonColumns(), semantic::imotLandColumns());
+    PutMapped(file.Set("IDENT", Ident(land, false, false))
+                  .Set("MESTNOST", pass.Locality(land.mestnost).value_or(0))
+                  .Set("NULIC", pass.Street(land.ulic).value_or(0))
+                  .Set("CODZAP", kEmpty));
+    pass.NotCarried(row, "IMOTI", map.Table("POZEML_IMOTI"));
     if (!WindowMode) return;
     pass.ExportedProperties.Add(Int(row, "ID"));
     pass.UsedLocalities.Add(Int(row, "MESTNOST"));
@@ -86,15 +92,20 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
   {
     db::Table& docs = KeyedTable(pass.Cadastre.Docs());
     pass.Properties(kBuildingRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
-      const std::int32_t id = Int(row, "ID"), legal = Int(row, "LEGALZAP");
+      TSDImotSgradaData building;
+      mapped_row::MappedRow file =
+          StoredRow(map.Table("SGRADI"), row, building, Empty::Zero, semantic::imotNumberColumns(),
+                    semantic::imotCommonColumns(), semantic::imotBuildingColumns());
+      const std::int32_t id = Int(row, "ID"), legal = building.legalzap;
       const bool found = legal != 0 && pass.Find(docs, legal, RowName("Сграда", id), "документ");
       // VFUNC is the function the import reads it into (No. 14), as VIDT; the legalising document
       // goes by its number and issuer, and CODZAP (a row of ZAPODOBR) is left empty.
-      PutSGRADI(Ident(row, true, false), Int(row, "CONSTR"), Int(row, "FUNC_n14"), DateOf(row, "GOD"), Int(row, "ET"),
-                Int(row, "ET1"), Int(row, "BRPOM"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
-                Int(row, "LEGAL"), found ? Mik(docs, "DOCNUM") : std::string(),
-                found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, kEmpty);
-      pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("SGRADI"));
+      PutMapped(file.Set("IDENT", Ident(building, true, false))
+                    .Set("NULIC", street(building))
+                    .Set("LEGALDATA", found ? Mik(docs, "DOCNUM") : std::string())
+                    .Set("DOCIZD", found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0)
+                    .Set("CODZAP", kEmpty));
+      pass.NotCarried(row, "IMOTI", map.Table("SGRADI"));
       pass.NotCarried(found ? &docs : nullptr, kCad3LegalDocLost);
       if (!WindowMode) return;
       pass.ExportedProperties.Add(id);
@@ -107,9 +118,14 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
 
   TableStep("APARTS", 2);
   const auto object = [&](db::DataSet& row) {
-    PutAPARTS(Ident(row, true, true), Int(row, "PREDNAZ"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
-              Mik(row, "ADDRVHOD"), Decimal(row, "ADDRET"), Mik(row, "ADDRAP"), Real(row, "DOCAREA"), Int(row, "BRET"),
-              OneLineMik(Text(row, "COMMENT")), kEmpty);
+    TSDImotApData apartment;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("APARTS"), row, apartment, Empty::Zero, semantic::imotNumberColumns(),
+                  semantic::imotCommonColumns(), semantic::imotObjectColumns());
+    PutMapped(file.Set("IDENT", Ident(apartment, true, true))
+                  .Set("NULIC", street(apartment))
+                  .Set("DOPS", OneLineMik(apartment.comment))
+                  .Set("CODZAP", kEmpty));
     pass.NotCarried(row, "IMOTI", kCad3ObjectLost);
     if (!WindowMode) return;
     pass.UsedStreets.Add(Int(row, "ULIC"));
@@ -130,6 +146,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
 }
 
 void CCAD3Export::ExportRights(PlainTablePass& pass) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
   const auto publisher = [&](PlainTablePass::Document docs) {
     return docs ? pass.Publisher(Int(*docs, "IZDATEL")).value_or(0) : kEmpty;
   };
@@ -159,16 +176,27 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   // The restrictions, which the import reads back as the CAD2 one does.
   TableStep("OGRPIMO");
   pass.Restrictions(kNoNumber, [&](db::DataSet& row, const PropertyParts& p) {
-    PutOGRPIMO(Ident(p), Int(row, "OGRTYPE"));
+    TSDOgrData restriction;
+    PutMapped(
+        StoredRow(map.Table("OGRPIMO"), row, restriction, Empty::Zero, semantic::ogrColumns()).Set("IDENT", Ident(p)));
     pass.NotCarried(row, "OGR", kRestrictionLost);
   });
 
   TableStep("SERVITUTI");
   pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                 PlainTablePass::Document docs) {
-    PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"),
-                 RealOrMissing(row, "WIDTH"), text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
-                 publisher(docs));
+    TSDServData easement;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("SERVITUTI"), row, easement, Empty::Zero, semantic::servitutColumns());
+    if (docs) {
+      TSDDocData document;
+      semantic::readRow(*docs, semantic::docColumns(), document);
+      file.FillAsStored(semantic::docColumns(), document, *docs);
+    }
+    PutMapped(file.Set("IDENT1", Ident(p1, false))
+                  .Set("IDENT2", Ident(p2, false))
+                  .Set("WIDTH", RealOrMissing(easement.width))
+                  .Set("IZDATEL", publisher(docs)));
     pass.NotCarried(row, "SERVITUTI", kEasementLost);
     pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
     pass.NotCarried(docs, kEasementDocLost);

@@ -163,13 +163,15 @@ private:
 };
 
 // A row of a file table filled through the table's map from the record of `row`, read by each of
-// the register's column tables `columns`, each value as the register stores it.
+// the register's column tables `columns`, each value as the register stores it and an empty one
+// written as `empty` says.
+using Empty = mapped_row::MappedRow::Empty;
 template <class Record, class... Columns>
-mapped_row::MappedRow StoredRow(const column_maps::TableMap& map, db::DataSet& row, Record& record,
+mapped_row::MappedRow StoredRow(const column_maps::TableMap& map, db::DataSet& row, Record& record, Empty empty,
                                 const Columns&... columns) {
   (semantic::readRow(row, columns, record), ...);
   mapped_row::MappedRow file(map);
-  (file.FillAsStored(columns, record, row), ...);
+  (file.FillAsStored(columns, record, row, empty), ...);
   return file;
 }
 
