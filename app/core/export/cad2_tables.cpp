@@ -27,16 +27,6 @@ std::int32_t Denominator(db::DataSet& row) {
   return static_cast<std::int32_t>(share);
 }
 
-// The register columns that have no place in the file: its VIDT, NTP and VFUNC are those of
-// No. 5, which its import reads them into.
-using Cad2Lost = PlainTablePass::Lost;
-constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},    {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},    {"DATATYPE"},
-                                       {"ENDDATE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
-// A right's document goes with its kind, number, date, volume, register and case.
-constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},  {"Email"},    {"Comment"}, {"Sperson"},
-                                        {"Firmreg"},  {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
-
 }  // namespace
 
 void CCAD2Export::ExportProperties(PlainTablePass& pass) {
@@ -64,8 +54,9 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
   });
   pass.ExportedProperties.Sort();
   // The file has no table of self-contained objects: a right names one by its number alone.
-  pass.Properties(kObjectRows, kDigits,
-                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
+  pass.Properties(kObjectRows, kDigits, [&](db::DataSet& row, const PropertyParts&) {
+    pass.NotCarried(row, "IMOTI", column_maps::Cad2Map().Table("SOBSTVENOST"));
+  });
 }
 
 void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
@@ -89,9 +80,9 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
     PutMapped(file);
     // SOBSTVENOST holds ownership only: its import reads every right as one.
     pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
-    pass.NotCarried(right, "PRAVA", kCad2RightLost);
+    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "REGDATE"});
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
-    pass.NotCarried(docs, kCad2RightDocLost);
+    if (docs) pass.NotCarried(*docs, "DOCS", rights);
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
@@ -99,7 +90,7 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                IntOrMissing(owner, "Eknm"), IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))),
                Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
                Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
-    pass.NotCarried(owner, "Persons", kCad2PersonLost);
+    pass.NotCarried(owner, "Persons", column_maps::Cad2Map().Table("PERSONS"), {"Country"});
     pass.NotCarried(ForeignCountry(owner), "Persons", "Country");
   });
 }
@@ -128,7 +119,7 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
     TSDOgrData restriction;
     PutMapped(StoredRow(format.Table("OGRPIMO"), row, restriction, Empty::Zero, semantic::ogrColumns())
                   .Set("IDENT", p.Number));
-    pass.NotCarried(row, "OGR", kRestrictionLost);
+    pass.NotCarried(row, "OGR", format.Table("OGRPIMO"));
   });
   TableStep("SERVITUTI");
   pass.Easements(
@@ -136,7 +127,7 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
         PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
                      docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
                      docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
-        pass.NotCarried(row, "SERVITUTI", kEasementLost);
+        pass.NotCarried(row, "SERVITUTI", format.Table("SERVITUTI"), {"REGDATE"});
         pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
         pass.NotCarried(docs, kEasementDocLost);
       });

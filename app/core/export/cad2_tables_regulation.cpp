@@ -34,8 +34,6 @@ std::int64_t ContourNumber(db::DataSet& row) {
 // number, date of registration and issuer).
 using RegulationLost = PlainTablePass::Lost;
 constexpr RegulationLost kContourLost[] = {{"regdate"}, {"enddate"}, {"endzap"}, {"comment"}};
-constexpr RegulationLost kPlaceLost[] = {{"area"}};
-constexpr RegulationLost kAssignmentLost[] = {{"masiv"}, {"parcel"}, {"area"}};
 constexpr RegulationLost kOrderLost[] = {{"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                          {"DOCREG"},  {"DOCBOOK"}, {"COMMENT"}};
 
@@ -115,7 +113,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       PutPRIMESTA(rows.fieldByName("pri_num").asInt(), contour, property, Int(rows, "status"),
                   document ? Mik(docs, "DOCNUM") : std::string(), document ? DateOf(docs, "DOCDATE") : kEmptyDate,
                   document ? IssuerText(cadastre.Izdateli(), Int(docs, "IZDATEL")) : std::string());
-      pass.NotCarried(rows, "RegPriMesta", kPlaceLost);
+      pass.NotCarried(rows, "RegPriMesta", map.Table("PRIMESTA"));
       pass.NotCarried(document ? &docs : nullptr, kEasementDocLost);
     }
     regulation.PriMesta().Close();
@@ -132,7 +130,7 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
       PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
-      pass.NotCarried(rows, "RegOtrejdania", kAssignmentLost);
+      pass.NotCarried(rows, "RegOtrejdania", map.Table("OTREGDANE"));
     }
     regulation.Otrejdania().Close();
   }

@@ -47,18 +47,9 @@ inline constexpr const char* kUnrepresentedPersons =
 
 // The register columns that have no place in the file.
 using Lost = PlainTablePass::Lost;
-constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kCad3RightLost[] = {{"PROJ"},     {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},
-                                   {"DATATYPE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
-// What of a document the rows that name it leave out: a right's document goes with its kind,
-// number, dates, volume, register, case, issuer and note, a building's legalising one with its
-// number and issuer.
-constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
+// What of a building's legalising document its row leaves out: it goes with its number and issuer.
 constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                       {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-
-constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"},      {"Email"},   {"Comment"},
-                                    {"Vnum"},     {"Mestnost"}, {"Proizhod"}};
 
 }  // namespace
 
@@ -126,7 +117,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
                   .Set("NULIC", street(apartment))
                   .Set("DOPS", OneLineMik(apartment.comment))
                   .Set("CODZAP", kEmpty));
-    pass.NotCarried(row, "IMOTI", kCad3ObjectLost);
+    pass.NotCarried(row, "IMOTI", map.Table("APARTS"));
     if (!WindowMode) return;
     pass.UsedStreets.Add(Int(row, "ULIC"));
     pass.ExportedProperties.Add(Int(row, "ID"));
@@ -164,9 +155,9 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
              OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"), text(docs, "DOCDELO"),
              publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
              docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
-    pass.NotCarried(right, "PRAVA", kCad3RightLost);
+    pass.NotCarried(right, "PRAVA", map.Table("PRAVA"), {"REGDATE"});
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
-    pass.NotCarried(docs, kCad3RightDocLost);
+    if (docs) pass.NotCarried(*docs, "DOCS", map.Table("PRAVA"), {"REGDATE"});
     if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
@@ -179,7 +170,7 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
     TSDOgrData restriction;
     PutMapped(
         StoredRow(map.Table("OGRPIMO"), row, restriction, Empty::Zero, semantic::ogrColumns()).Set("IDENT", Ident(p)));
-    pass.NotCarried(row, "OGR", kRestrictionLost);
+    pass.NotCarried(row, "OGR", map.Table("OGRPIMO"));
   });
 
   TableStep("SERVITUTI");
@@ -197,7 +188,7 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
                   .Set("IDENT2", Ident(p2, false))
                   .Set("WIDTH", RealOrMissing(easement.width))
                   .Set("IZDATEL", publisher(docs)));
-    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    pass.NotCarried(row, "SERVITUTI", map.Table("SERVITUTI"), {"REGDATE"});
     pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
     pass.NotCarried(docs, kEasementDocLost);
     // The file defines the publishers its easements name too.
@@ -237,7 +228,7 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
                pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
                Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
                representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
-    pass.NotCarried(row, "Persons", kCad3PersonLost);
+    pass.NotCarried(row, "Persons", column_maps::Cad3Map().Table("PERSONS"), {"Country"});
     pass.NotCarried(ForeignCountry(row), "Persons", "Country");
     if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
   };

@@ -72,7 +72,7 @@ protected:
       mapped_row::MappedRow file(map);
       file.Fill(dictionary.Columns(), entry, row);
       PutMapped(file);
-      pass.NotCarried(map, dictionary.Columns(), entry, row, dictionary.Table);
+      pass.NotCarried(row, dictionary.Table, map);
     });
   }
 

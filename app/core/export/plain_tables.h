@@ -135,12 +135,6 @@ struct PlainTablePass {
   void NotCarried(Document docs, std::span<const Lost> columns) {
     if (docs) NotCarried(*docs, "DOCS", columns);
   }
-  // The columns of `record` that the file table's map has no place for.
-  template <class Record>
-  void NotCarried(const column_maps::TableMap& map, const semantic::Columns<Record>& columns,
-                  const std::type_identity_t<Record>& record, db::DataSet& row, const char* table) {
-    mapped_row::CountNotCarried(notCarried_, map, columns, record, row, table);
-  }
   // A date of a row that the import takes from its document's date: lost when the two differ.
   void DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs);
   void SayNotCarried(const char* format);
@@ -175,20 +169,10 @@ mapped_row::MappedRow StoredRow(const column_maps::TableMap& map, db::DataSet& r
   return file;
 }
 
-// The register columns of a self-contained object that a format without a table of its own for
-// objects has no place for.
-inline constexpr PlainTablePass::Lost kObjectLost[] = {
-    {"PREDNAZ"}, {"VIDS"},   {"MESTNOST"}, {"ULIC"},    {"ADDRNUM"},  {"ADDRBLOK"}, {"ADDRVHOD"},
-    {"ADDRET"},  {"ADDRAP"}, {"FULLADDR"}, {"DOCAREA"}, {"BRET"},     {"OLDIDENT"}, {"LEGALZAP"},
-    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"},  {"ENDDOC"},  {"DATATYPE"}, {"COMMENT"}};
-
-// What the CAD2 and CAD3 files leave out of an easement and its document (which goes with its
-// number, date and issuer), and of a restriction (which the import registers on its own day).
-inline constexpr PlainTablePass::Lost kEasementLost[] = {{"ENDDATE"}, {"ENDDOC"}};
+// What the CAD2 and CAD3 files leave out of an easement's document, which goes with its number,
+// date and issuer.
 inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCTOM"},  {"DOCDELO"},
                                                             {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
-    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
 
 // A code, the writer's missing value for none.
 // A dictionary of the layer: its table, the column of its codes and the columns of its records.

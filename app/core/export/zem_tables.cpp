@@ -48,9 +48,6 @@ constexpr Lost kZemLandLost[] = {
     {"VidT_n14", "VIDT по нар. №14"}, {"NTP_n14", "NTP по нар. №14"}, {"KVARTAL"}, {"PARCEL"}};
 constexpr Lost kZemBuildingLost[] = {
     {"FUNC_n14", "FUNC по нар. №14"}, {"BRPOM"}, {"LEGAL"}, {"LEGALZAP"}, {"MESTNOST"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kZemPersonLost[] = {{"Country"}, {"Tel"},     {"Email"},    {"Comment"},
-                                   {"Sperson"}, {"Firmreg"}, {"Mestnost"}, {"Proizhod"}};
-constexpr Lost kZemDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
 
 // The kind of ownership of each property's first right in the order of the unique index.
 std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
@@ -93,8 +90,9 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
     }
   });
   pass.ExportedProperties.Sort();
-  pass.Properties(kObjectRows, kZemDigits,
-                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
+  pass.Properties(kObjectRows, kZemDigits, [&](db::DataSet& row, const PropertyParts&) {
+    pass.NotCarried(row, "IMOTI", column_maps::ZemMap().Table("SOBSTVENOST"));
+  });
 }
 
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
@@ -122,7 +120,7 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
                Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
                owner.fieldByName("Dead").asBool(), IntOrMissing(owner, "SubType"), Mik(owner, "Vnum"),
                Mik(owner, "FullAddr"));
-    pass.NotCarried(owner, "Persons", kZemPersonLost);
+    pass.NotCarried(owner, "Persons", column_maps::ZemMap().Table("PERSONS"));
   });
 }
 
@@ -151,7 +149,7 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
     const std::int32_t regdoc = Int(row, "REGDOC");
     PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
             document || regdoc == 0 ? regdoc : formatbank::kMissingInt, DateOf(row, "REGDATE"));
-    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    pass.NotCarried(row, "SERVITUTI", column_maps::ZemMap().Table("SERV"));
   });
   TableStep("OGR");
   // A restriction's documents go by their codes, which the file defines: none is written empty.
@@ -181,7 +179,7 @@ void CZEMExport::ExportDocuments(PlainTablePass& pass) {
     const std::optional<std::int32_t> issuer = pass.Publisher(Int(rows, "IZDATEL"));
     PutDOCS(Int(rows, "ID"), DocumentKind(Int(rows, "DOCTYPE")), Mik(rows, "DOCNUM"), DateOf(rows, "DOCDATE"),
             Mik(rows, "DOCTOM"), Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"), OrMissing(issuer), DateOf(rows, "REGDATE"));
-    pass.NotCarried(rows, "DOCS", kZemDocumentLost);
+    pass.NotCarried(rows, "DOCS", column_maps::ZemMap().Table("DOCS"));
     if (WindowMode) pass.UsedPublishers.Add(Int(rows, "IZDATEL"));
   }
   pass.UsedPublishers.Sort();
