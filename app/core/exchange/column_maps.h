@@ -128,6 +128,14 @@ const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();
 const FormatMap& Cad1Map();
+// The point files have no tables: their records that carry register rows, as the readers hand
+// them over, and the maps of those records.
+std::span<const formatbank::CadTableDef> KorRecords();
+std::span<const formatbank::CadTableDef> KptRecords();
+std::span<const formatbank::CadTableDef> Q97Records();
+const FormatMap& KorMap();
+const FormatMap& KptMap();
+const FormatMap& Q97Map();
 
 // A value from the register into the file and back, by a row's rule; a null value is an empty one
 // on either side. Dates are day numbers.
