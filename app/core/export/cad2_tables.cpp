@@ -44,8 +44,8 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
     if (!WindowMode) return;
     const std::int32_t id = Int(row, "ID");
     pass.ExportedProperties.Add(id);
-    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
-    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.UsedLocalities.Add(property.mestnost);
+    pass.UsedStreets.Add(property.ulic);
     // The rights of a building's self-contained objects are written with it.
     if (p.N == 0) return;
     std::unique_ptr<db::Query> objects = pass.Cadastre.Imoti().QueryApartsOfSgradaById(id);

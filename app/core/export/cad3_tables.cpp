@@ -73,8 +73,8 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
     pass.NotCarried(row, "IMOTI", map.Table("POZEML_IMOTI"));
     if (!WindowMode) return;
     pass.ExportedProperties.Add(Int(row, "ID"));
-    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
-    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.UsedLocalities.Add(land.mestnost);
+    pass.UsedStreets.Add(land.ulic);
   });
 
   TableStep("SGRADI", 3);
@@ -101,7 +101,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
       if (!WindowMode) return;
       pass.ExportedProperties.Add(id);
       if (found) pass.UsedPublishers.Add(Int(docs, "IZDATEL"));
-      pass.UsedStreets.Add(Int(row, "ULIC"));
+      pass.UsedStreets.Add(building.ulic);
       buildings.push_back(id);
     });
     pass.Cadastre.Docs().Close();
@@ -119,7 +119,7 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
                   .Set("CODZAP", kEmpty));
     pass.NotCarried(row, "IMOTI", map.Table("APARTS"));
     if (!WindowMode) return;
-    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.UsedStreets.Add(apartment.ulic);
     pass.ExportedProperties.Add(Int(row, "ID"));
   };
   if (WindowMode) {
