@@ -66,11 +66,7 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                            PlainTablePass::Document docs) {
     TSDPravoData record;
     mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
-    if (docs) {
-      TSDDocData document;
-      semantic::readRow(*docs, semantic::docColumns(), document);
-      file.FillAsStored(semantic::docColumns(), document, *docs);
-    }
+    FillDocument(file, docs);
     file.Set("IDENT", p.Number)
         .Set("NOBEKT", p.A)
         .Set("PERSON", person)
@@ -124,9 +120,11 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   TableStep("SERVITUTI");
   pass.Easements(
       kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
-        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
-                     docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
-                     docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
+        TSDDocData document;
+        mapped_row::MappedRow file = EasementRow(format.Table("SERVITUTI"), row, docs, document);
+        PutMapped(file.Set("IDENT1", p1.Number)
+                      .Set("IDENT2", p2.Number)
+                      .Set("IZDATEL", docs ? IssuerText(cadastre.Izdateli(), document.izdatel) : std::string()));
         pass.NotCarried(row, "SERVITUTI", format.Table("SERVITUTI"), {"REGDATE"});
         pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
         pass.NotCarried(docs, kEasementDocLost);

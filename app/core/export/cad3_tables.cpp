@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/core/exchange/column_maps.h"
@@ -141,20 +142,29 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   const auto publisher = [&](PlainTablePass::Document docs) {
     return docs ? pass.Publisher(Int(*docs, "IZDATEL")).value_or(0) : kEmpty;
   };
-  const auto text = [](PlainTablePass::Document docs, const char* column) {
-    return docs ? Mik(*docs, column) : std::string();
-  };
 
   TableStep("PRAVA", 3);
   KeyedTable(pass.Cadastre.Imoti());
   pass.Rights(kNoNumber, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                              PlainTablePass::Document docs) {
-    // The kind of ownership of the right, which the import gives the right again.
-    PutPRAVA(Ident(p), IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "PRAVA"), text(docs, "DOCNUM"),
-             docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, Int(right, "CHPART"), Real(right, "ZNPART"),
-             OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"), text(docs, "DOCDELO"),
-             publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
-             docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
+    // The kind of ownership of the right, which the import gives the right again; an empty share,
+    // area or kind of right is 0, and the notes go on one line.
+    TSDPravoData record;
+    mapped_row::MappedRow file = StoredRow(map.Table("PRAVA"), right, record, Empty::Missing, semantic::pravoColumns());
+    const TSDDocData document = FillDocument(file, docs);
+    const auto orZero = [](const auto& value) {
+      return value.IsEmpty() ? std::remove_cvref_t<decltype(value.Value())>{} : value.Value();
+    };
+    PutMapped(file.Set("IDENT", Ident(p))
+                  .Set("PERSON", person)
+                  .Set("NVIDD", FileDocumentKind(pass, docs, "PRAVA"))
+                  .Set("DOCID1", orZero(record.chpart))
+                  .Set("DOCID2", orZero(record.znpart))
+                  .Set("PARTIDA", OneLineMik(record.comment))
+                  .Set("DOCIZD", publisher(docs))
+                  .Set("PLDOC", orZero(record.docarea))
+                  .Set("PRAVOVID", record.pravotype)
+                  .Set("DOCIDENT", docs ? OneLineMik(document.comment) : std::string()));
     pass.NotCarried(right, "PRAVA", map.Table("PRAVA"), {"REGDATE"});
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
     if (docs) pass.NotCarried(*docs, "DOCS", map.Table("PRAVA"), {"REGDATE"});
@@ -176,18 +186,9 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   TableStep("SERVITUTI");
   pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                 PlainTablePass::Document docs) {
-    TSDServData easement;
-    mapped_row::MappedRow file =
-        StoredRow(map.Table("SERVITUTI"), row, easement, Empty::Zero, semantic::servitutColumns());
-    if (docs) {
-      TSDDocData document;
-      semantic::readRow(*docs, semantic::docColumns(), document);
-      file.FillAsStored(semantic::docColumns(), document, *docs);
-    }
-    PutMapped(file.Set("IDENT1", Ident(p1, false))
-                  .Set("IDENT2", Ident(p2, false))
-                  .Set("WIDTH", RealOrMissing(easement.width))
-                  .Set("IZDATEL", publisher(docs)));
+    TSDDocData document;
+    mapped_row::MappedRow file = EasementRow(map.Table("SERVITUTI"), row, docs, document);
+    PutMapped(file.Set("IDENT1", Ident(p1, false)).Set("IDENT2", Ident(p2, false)).Set("IZDATEL", publisher(docs)));
     pass.NotCarried(row, "SERVITUTI", map.Table("SERVITUTI"), {"REGDATE"});
     pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
     pass.NotCarried(docs, kEasementDocLost);

@@ -20,6 +20,7 @@
 #include "app/core/export/cad4_table_keys.h"
 #include "app/core/export/mapped_row.h"
 #include "app/core/export/table_fields.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/cadastre_records.h"
 #include "platform/db/query.h"
 #include "utils/state_val.h"
@@ -169,6 +170,16 @@ mapped_row::MappedRow StoredRow(const column_maps::TableMap& map, db::DataSet& r
   return file;
 }
 
+// The document a row names, filled into the row's file row as the register stores it; an empty
+// record for none.
+inline TSDDocData FillDocument(mapped_row::MappedRow& file, PlainTablePass::Document docs) {
+  TSDDocData document;
+  if (!docs) return document;
+  semantic::readRow(*docs, semantic::docColumns(), document);
+  file.FillAsStored(semantic::docColumns(), document, *docs);
+  return document;
+}
+
 // What the CAD2 and CAD3 files leave out of an easement's document, which goes with its number,
 // date and issuer.
 inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCTOM"},  {"DOCDELO"},
@@ -228,6 +239,17 @@ inline std::int32_t TruncatedOrMissing(const PartVals::StateVal<double>& value) 
 }
 inline double RealOrMissing(const PartVals::StateVal<double>& value) {
   return value.IsEmpty() ? formatbank::kMissingReal : value.Value();
+}
+
+// An easement's file row: its register values (an empty area is 0, an empty width empty) and
+// those of its document, whose record goes into `document`.
+inline mapped_row::MappedRow EasementRow(const column_maps::TableMap& map, db::DataSet& row,
+                                         PlainTablePass::Document docs, TSDDocData& document) {
+  TSDServData easement;
+  mapped_row::MappedRow file = StoredRow(map, row, easement, Empty::Zero, semantic::servitutColumns());
+  document = FillDocument(file, docs);
+  file.Set("WIDTH", RealOrMissing(easement.width));
+  return file;
 }
 
 // The regulation database with its contour table open; none without one or when the table cannot
