@@ -108,11 +108,14 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const std::string name = RowName("Място", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
       const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number;
-      const std::int32_t docId = Int(rows, "doc_id");
-      const bool document = docId != 0 && pass.Find(docs, docId, name, "документ");
-      PutPRIMESTA(rows.fieldByName("pri_num").asInt(), contour, property, Int(rows, "status"),
-                  document ? Mik(docs, "DOCNUM") : std::string(), document ? DateOf(docs, "DOCDATE") : kEmptyDate,
-                  document ? IssuerText(cadastre.Izdateli(), Int(docs, "IZDATEL")) : std::string());
+      TSDPriMestoData place;
+      mapped_row::MappedRow file =
+          StoredRow(map.Table("PRIMESTA"), rows, place, Empty::Zero, semantic::priMestoColumns());
+      const bool document = place.doc_id != 0 && pass.Find(docs, place.doc_id, name, "документ");
+      const TSDDocData filed = FillDocument(file, document ? &docs : nullptr);
+      PutMapped(file.Set("PIDENT", contour)
+                    .Set("IIDENT", property)
+                    .Set("IZDATEL", document ? IssuerText(cadastre.Izdateli(), filed.izdatel) : std::string()));
       pass.NotCarried(rows, "RegPriMesta", map.Table("PRIMESTA"));
       pass.NotCarried(document ? &docs : nullptr, kEasementDocLost);
     }
