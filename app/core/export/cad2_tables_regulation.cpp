@@ -40,51 +40,64 @@ constexpr RegulationLost kOrderLost[] = {{"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {
 }  // namespace
 
 void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulation) {
+  // The contours of the polygons written and those the places and assignments of the written
+  // properties name.
+  const KeySet contours = WindowMode ? WindowPlanContours(pass, regulation) : KeySet();
+  db::Table& orders = KeyedTable(regulation.Zapovedi());
+  ExportPlanContours(pass, regulation, contours, orders);
+  ExportPlanRows(pass, regulation);
+  ExportPlanOrders(pass, regulation);
+  regulation.Zapovedi().Close();
+  regulation.Conturi().Close();
+}
+
+KeySet CCAD2Export::WindowPlanContours(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const std::shared_ptr<db::Database>& database = regulation.Database;
+  KeySet contours;
+  db::Query drawn(database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
+  drawn.open();
+  for (bool row = drawn.first(); row; row = drawn.next())
+    if (Listed(ExportedRegContours, kRegulationLid, Int(drawn, "gr_id"))) contours.Add(Int(drawn, "ID"));
+  for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
+    db::Query rows(database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next())
+      if (pass.ExportedProperties.Contains(Int(rows, "cad_id"))) contours.Add(Int(rows, "reg_id"));
+  }
+  contours.Sort();
+  return contours;
+}
+
+void CCAD2Export::ExportPlanContours(PlainTablePass& pass, CSDRegulacia& regulation, const KeySet& contours,
+                                     db::Table& orders) {
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
+  TableStep("REGCONTURI");
+  db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+    const std::int32_t id = Int(rows, "ID");
+    if (WindowMode && !contours.Contains(id)) continue;
+    // A contour without an order, or whose order is gone, names none.
+    const std::int32_t order = Int(rows, "regzap");
+    const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
+    // A contour's empty measures are the file's zeros.
+    TSDRegConturiData contour;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("REGCONTURI"), rows, contour, Empty::Zero, semantic::regConturColumns());
+    PutMapped(file.Set("PIDENT", ContourNumber(contour)).Set("CODZAP", ordered ? order : formatbank::kMissingInt));
+    pass.NotCarried(rows, "RegConturi", kContourLost);
+    if (!WindowMode) continue;
+    pass.ExportedPlanContours.Add(id);
+    if (ordered) pass.UsedOrders.Add(order);
+  }
+  pass.ExportedPlanContours.Sort();
+  pass.UsedOrders.Sort();
+}
+
+void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation) {
   const column_maps::FormatMap& map = column_maps::Cad2Map();
   const std::shared_ptr<db::Database>& database = regulation.Database;
   const std::int64_t missing = formatbank::kMissingInt;
-  // The contours of the polygons written and those the places and assignments of the written
-  // properties name.
-  KeySet contours;
-  if (WindowMode) {
-    db::Query drawn(database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
-    drawn.open();
-    for (bool row = drawn.first(); row; row = drawn.next())
-      if (Listed(ExportedRegContours, kRegulationLid, Int(drawn, "gr_id"))) contours.Add(Int(drawn, "ID"));
-    for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
-      db::Query rows(database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
-      rows.open();
-      for (bool row = rows.first(); row; row = rows.next())
-        if (pass.ExportedProperties.Contains(Int(rows, "cad_id"))) contours.Add(Int(rows, "reg_id"));
-    }
-    contours.Sort();
-  }
-
-  TableStep("REGCONTURI");
-  db::Table& orders = KeyedTable(regulation.Zapovedi());
-  {
-    db::Query rows(database, "SELECT * FROM RegConturi ORDER BY ID");
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      const std::int32_t id = Int(rows, "ID");
-      if (WindowMode && !contours.Contains(id)) continue;
-      // A contour without an order, or whose order is gone, names none.
-      const std::int32_t order = Int(rows, "regzap");
-      const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
-      // A contour's empty measures are the file's zeros.
-      TSDRegConturiData contour;
-      mapped_row::MappedRow file =
-          StoredRow(map.Table("REGCONTURI"), rows, contour, Empty::Zero, semantic::regConturColumns());
-      PutMapped(file.Set("PIDENT", ContourNumber(contour)).Set("CODZAP", ordered ? order : formatbank::kMissingInt));
-      pass.NotCarried(rows, "RegConturi", kContourLost);
-      if (!WindowMode) continue;
-      pass.ExportedPlanContours.Add(id);
-      if (ordered) pass.UsedOrders.Add(order);
-    }
-    pass.ExportedPlanContours.Sort();
-    pass.UsedOrders.Sort();
-  }
-
   CSDCadaster& cadastre = pass.Cadastre;
   db::Table& plan = KeyedTable(regulation.Conturi());
   db::Table& imoti = KeyedTable(cadastre.Imoti());
@@ -137,15 +150,17 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
     }
     regulation.Otrejdania().Close();
   }
+}
 
+void CCAD2Export::ExportPlanOrders(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("ZAPOVEDI");
-  ForEachUsed(database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
-    TSDZapovedData order;
-    mapped_row::MappedRow file =
-        StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());
-    PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
-    pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
-  });
-  regulation.Zapovedi().Close();
-  regulation.Conturi().Close();
+  ForEachUsed(
+      regulation.Database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
+        TSDZapovedData order;
+        mapped_row::MappedRow file =
+            StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());
+        PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
+        pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
+      });
 }
