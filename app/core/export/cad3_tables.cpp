@@ -55,8 +55,11 @@ constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DO
 }  // namespace
 
 void CCAD3Export::ExportProperties(PlainTablePass& pass) {
-  const auto street = [&](const TSDImotCommonData& property) { return pass.Street(property.ulic).value_or(0); };
+  ExportLand(pass);
+  ExportObjects(pass, ExportBuildings(pass));
+}
 
+void CCAD3Export::ExportLand(PlainTablePass& pass) {
   TableStep("IMOTI", 2);
   // The file's VIDT and NTP are the classification the import reads them into (No. 14), as in CAD4.
   // CODZAP names a row of ZAPODOBR, a table this file does not hold: the property's order is said
@@ -77,7 +80,11 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
     pass.UsedLocalities.Add(land.mestnost);
     pass.UsedStreets.Add(land.ulic);
   });
+}
 
+std::vector<std::int32_t> CCAD3Export::ExportBuildings(PlainTablePass& pass) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  const auto street = [&](const TSDImotCommonData& property) { return pass.Street(property.ulic).value_or(0); };
   TableStep("SGRADI", 3);
   // The buildings in the order written: their objects follow in that order.
   std::vector<std::int32_t> buildings;
@@ -107,7 +114,12 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
     });
     pass.Cadastre.Docs().Close();
   }
+  return buildings;
+}
 
+void CCAD3Export::ExportObjects(PlainTablePass& pass, const std::vector<std::int32_t>& buildings) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  const auto street = [&](const TSDImotCommonData& property) { return pass.Street(property.ulic).value_or(0); };
   TableStep("APARTS", 2);
   const auto object = [&](db::DataSet& row) {
     TSDImotApData apartment;
