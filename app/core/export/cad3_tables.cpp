@@ -260,28 +260,11 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
 
 void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
   const column_maps::FormatMap& map = column_maps::Cad3Map();
-  // Each code once: a second entry under a written code is left out, and said when its name or
-  // its prefix differs.
-  const auto table = [&](const char* step, const Dictionary& dictionary, KeySet& used, const char* fileTable,
-                         const char* kind) {
-    TableStep(step);
-    std::map<std::int32_t, TSDRechnikData> written;
-    PutDictionary(pass, dictionary, used, map.Table(fileTable), [&](const TSDRechnikData& entry) {
-      const auto [at, added] = written.emplace(entry.code, entry);
-      if (added) return true;
-      const TSDRechnikData& first = at->second;
-      const auto full = [](const TSDRechnikData& e) { return e.prefix.empty() ? e.name : e.prefix + " " + e.name; };
-      const std::string code = std::string(kind) + " с код " + std::to_string(entry.code) + ": ";
-      if (first.name != entry.name)
-        Warn(TargetLID, code + "името \"" + entry.name + "\" не е изведено, кодът е на \"" + first.name + "\"");
-      else if (first.prefix != entry.prefix)
-        Warn(TargetLID, code + "представката \"" + entry.prefix + "\" на \"" + entry.name +
-                            "\" не е изведена, кодът е на \"" + full(first) + "\"");
-      return false;
-    });
-  };
   // TYPE is the street's prefix, which the import reads it into.
-  table("ULICI", kStreets, pass.UsedStreets, "ULIC", "Улица");
-  table("Mestnosti", kLocalities, pass.UsedLocalities, "MESTNOSTI", "Местност");
-  table("IZDATELI", kIssuers, pass.UsedPublishers, "IZDATELI", "Издател");
+  TableStep("ULICI");
+  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"), OnceEachCode("Улица"));
+  TableStep("Mestnosti");
+  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"), OnceEachCode("Местност"));
+  TableStep("IZDATELI");
+  PutDictionary(pass, kIssuers, pass.UsedPublishers, map.Table("IZDATELI"), OnceEachCode("Издател"));
 }

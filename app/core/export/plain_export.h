@@ -4,6 +4,8 @@
 // fails or is stopped leaves no file.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/core/export/export_instances.h"
@@ -61,6 +63,25 @@ protected:
     const formatbank::CadTableDef& table = *row.Map().table;
     this->OpenTable(table.name);
     mapped_row::WriteCells(this->lines_, this->losses_, table, row.Cells());
+  }
+  // What lets each dictionary code through once: a second entry under a written code is left out,
+  // and said when its name or its prefix differs (`kind` names the dictionary's entries).
+  std::function<bool(const TSDRechnikData&)> OnceEachCode(const char* kind) {
+    auto written = std::make_shared<std::map<std::int32_t, TSDRechnikData>>();
+    return [this, kind, written](const TSDRechnikData& entry) {
+      const auto [at, added] = written->emplace(entry.code, entry);
+      if (added) return true;
+      const TSDRechnikData& first = at->second;
+      const auto full = [](const TSDRechnikData& e) { return e.prefix.empty() ? e.name : e.prefix + " " + e.name; };
+      const std::string code = std::string(kind) + " с код " + std::to_string(entry.code) + ": ";
+      if (first.name != entry.name)
+        this->Warn(this->TargetLID,
+                   code + "името \"" + entry.name + "\" не е изведено, кодът е на \"" + first.name + "\"");
+      else if (first.prefix != entry.prefix)
+        this->Warn(this->TargetLID, code + "представката \"" + entry.prefix + "\" на \"" + entry.name +
+                                        "\" не е изведена, кодът е на \"" + full(first) + "\"");
+      return false;
+    };
   }
   // The entries of a dictionary through the file table's map, each counted for what the map has
   // no place for; an entry `keep` refuses is not written.

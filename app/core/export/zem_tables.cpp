@@ -179,14 +179,14 @@ void CZEMExport::ExportDocuments(PlainTablePass& pass) {
 }
 
 void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
-  // Every row of a table, of every settlement in it, or in window mode those used.
+  // Every row of a table, of every settlement in it, or in window mode those used; each code once.
   const column_maps::FormatMap& map = column_maps::ZemMap();
   TableStep("MESTNOSTI");
-  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"));
+  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"), OnceEachCode("Местност"));
   TableStep("ULIC");
-  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"));
+  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"), OnceEachCode("Улица"));
   TableStep("IZDATELI");
-  PutDictionary(pass, kIssuers, pass.UsedPublishers, map.Table("IZDATELI"));
+  PutDictionary(pass, kIssuers, pass.UsedPublishers, map.Table("IZDATELI"), OnceEachCode("Издател"));
 }
 
 void CZEMExport::ExportBuildings(PlainTablePass& pass) {

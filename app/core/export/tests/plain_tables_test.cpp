@@ -309,6 +309,40 @@ TEST_F(PlainTablesTest, AnEmptyRegisterValueIsWrittenAsEachFileHoldsIt) {
   }
 }
 
+// A dictionary of several settlements may hold one code twice: the file keeps the first entry, and
+// a second one that differs is said rather than written under the same key.
+TEST_F(PlainTablesTest, EachDictionaryCodeIsWrittenOnceAndADifferentSecondEntryIsSaid) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> (PlainTablesTest::*run)(const TUWindow*, int);
+    const char* sql;
+    const char* table;
+    std::string code;  // how the error list names the code
+    std::string said;  // empty for nothing said of it
+  };
+  const std::vector<Case> cases = {
+      {"a ZEM street of another name", &PlainTablesTest::Export<CZEMExport>,
+       "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic) VALUES (4, 'Друга', 'ул.', 68135, 101)", "ULIC",
+       "Улица с код 101", "Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\""},
+      {"a CAD2 locality of another prefix", &PlainTablesTest::Export<CCAD2Export>,
+       "INSERT INTO Mestnosti (ID, Name, Prefix, Eknm, CodMest) VALUES (4, 'Център', 'м.', 68135, 7)", "MESTNOSTI",
+       "Местност с код 7", "Местност с код 7: представката \"м.\" на \"Център\" не е изведена, кодът е на \"Център\""},
+      {"a ZEM issuer of the same name", &PlainTablesTest::Export<CZEMExport>,
+       "INSERT INTO Izdateli (ID, Name, Eknm, CodIzd) VALUES (3, 'Община', 68135, 5)", "IZDATELI", "Издател с код 5",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = Rows((this->*c.run)(nullptr, kCadastreLid), c.table);
+    Sql(c.sql);
+    EXPECT_EQ(before, Rows((this->*c.run)(nullptr, kCadastreLid), c.table));
+    std::vector<std::string> said;
+    for (const std::string& w : Warnings())
+      if (w.rfind(c.code, 0) == 0) said.push_back(w);
+    EXPECT_EQ(c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said}, said);
+  }
+}
+
 // Each format writes an easement's width to the three decimals of its field, as its import reads
 // it back; a width the register lacks is an empty field, which the import reads as none.
 TEST_F(PlainTablesTest, AnEasementsWidthIsWrittenToItsFieldsDecimalsInEveryFormat) {
