@@ -134,8 +134,6 @@ void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
 void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {
   // Every row of a table, of every settlement in it, or in window mode those used; each code once.
   const column_maps::FormatMap& map = column_maps::Cad2Map();
-  TableStep("ULICI");
-  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"), OnceEachCode("Улица"));
-  TableStep("MESTNOSTI");
-  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"), OnceEachCode("Местност"));
+  ExportDictionary(pass, "ULICI", kStreets, map.Table("ULIC"));
+  ExportDictionary(pass, "MESTNOSTI", kLocalities, map.Table("MESTNOSTI"));
 }

@@ -261,10 +261,7 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
 void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
   const column_maps::FormatMap& map = column_maps::Cad3Map();
   // TYPE is the street's prefix, which the import reads it into.
-  TableStep("ULICI");
-  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"), OnceEachCode("Улица"));
-  TableStep("Mestnosti");
-  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"), OnceEachCode("Местност"));
-  TableStep("IZDATELI");
-  PutDictionary(pass, kIssuers, pass.UsedPublishers, map.Table("IZDATELI"), OnceEachCode("Издател"));
+  ExportDictionary(pass, "ULICI", kStreets, map.Table("ULIC"));
+  ExportDictionary(pass, "Mestnosti", kLocalities, map.Table("MESTNOSTI"));
+  ExportDictionary(pass, "IZDATELI", kIssuers, map.Table("IZDATELI"));
 }

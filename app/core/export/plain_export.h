@@ -83,13 +83,14 @@ protected:
       return false;
     };
   }
-  // The entries of a dictionary through the file table's map, each counted for what the map has
-  // no place for; an entry `keep` refuses is not written.
-  void PutDictionary(plain_tables::PlainTablePass& pass, const plain_tables::Dictionary& dictionary,
-                     plain_tables::KeySet& used, const column_maps::TableMap& map,
-                     const std::function<bool(const TSDRechnikData&)>& keep = {}) {
-    plain_tables::ForEachEntry(pass, dictionary, used, [&](const TSDRechnikData& entry, db::DataSet& row) {
-      if (keep && !keep(entry)) return;
+  // The step of a dictionary: its entries through the file table's map, each code once, each
+  // counted for what the map has no place for.
+  void ExportDictionary(plain_tables::PlainTablePass& pass, const char* step,
+                        const plain_tables::Dictionary& dictionary, const column_maps::TableMap& map) {
+    TableStep(step);
+    const std::function<bool(const TSDRechnikData&)> once = OnceEachCode(dictionary.Kind);
+    plain_tables::ForEachEntry(pass, dictionary, [&](const TSDRechnikData& entry, db::DataSet& row) {
+      if (!once(entry)) return;
       mapped_row::MappedRow file(map);
       file.Fill(dictionary.Columns(), entry, row);
       PutMapped(file);

@@ -210,14 +210,15 @@ void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataS
   Cadastre.Ogr().Close();
 }
 
-const Dictionary kStreets{"Ulici", "CodUlic", &semantic::streetColumns};
-const Dictionary kLocalities{"Mestnosti", "CodMest", &semantic::localityColumns};
-const Dictionary kIssuers{"Izdateli", "CodIzd", &semantic::issuerColumns};
+const Dictionary kStreets{"Ulici", "CodUlic", &semantic::streetColumns, "Улица", &PlainTablePass::UsedStreets};
+const Dictionary kLocalities{"Mestnosti", "CodMest", &semantic::localityColumns, "Местност",
+                             &PlainTablePass::UsedLocalities};
+const Dictionary kIssuers{"Izdateli", "CodIzd", &semantic::issuerColumns, "Издател", &PlainTablePass::UsedPublishers};
 
-void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary, KeySet& used,
+void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
                   const std::function<void(const TSDRechnikData&, db::DataSet&)>& write) {
   const std::string sql = std::string("SELECT * FROM ") + dictionary.Table + " ORDER BY Eknm, " + dictionary.CodeColumn;
-  ForEachUsed(pass.Cadastre.Database, sql.c_str(), used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
+  ForEachUsed(pass.Cadastre.Database, sql.c_str(), pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
     TSDRechnikData entry;
     semantic::readRow(row, dictionary.Columns(), entry);
     write(entry, row);

@@ -186,17 +186,20 @@ inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYP
                                                             {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
 
 // A code, the writer's missing value for none.
-// A dictionary of the layer: its table, the column of its codes and the columns of its records.
+// A dictionary of the layer: its table, the column of its codes, the columns of its records, its
+// entries as the error list names them and the pass's key set of those the written rows use.
 struct Dictionary {
   const char* Table;
   const char* CodeColumn;
   const semantic::Columns<TSDRechnikData>& (*Columns)();
+  const char* Kind;
+  KeySet PlainTablePass::*Used;
 };
 extern const Dictionary kStreets, kLocalities, kIssuers;
 
 // Each entry of the dictionary, of every settlement in it, in the order of EKATTE and code; in
 // window mode those whose ID is used.
-void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary, KeySet& used,
+void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
                   const std::function<void(const TSDRechnikData&, db::DataSet&)>& write);
 
 // An owner's country the imports of these files do not give back: they take every owner for "BG".

@@ -181,12 +181,9 @@ void CZEMExport::ExportDocuments(PlainTablePass& pass) {
 void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
   // Every row of a table, of every settlement in it, or in window mode those used; each code once.
   const column_maps::FormatMap& map = column_maps::ZemMap();
-  TableStep("MESTNOSTI");
-  PutDictionary(pass, kLocalities, pass.UsedLocalities, map.Table("MESTNOSTI"), OnceEachCode("Местност"));
-  TableStep("ULIC");
-  PutDictionary(pass, kStreets, pass.UsedStreets, map.Table("ULIC"), OnceEachCode("Улица"));
-  TableStep("IZDATELI");
-  PutDictionary(pass, kIssuers, pass.UsedPublishers, map.Table("IZDATELI"), OnceEachCode("Издател"));
+  ExportDictionary(pass, "MESTNOSTI", kLocalities, map.Table("MESTNOSTI"));
+  ExportDictionary(pass, "ULIC", kStreets, map.Table("ULIC"));
+  ExportDictionary(pass, "IZDATELI", kIssuers, map.Table("IZDATELI"));
 }
 
 void CZEMExport::ExportBuildings(PlainTablePass& pass) {
