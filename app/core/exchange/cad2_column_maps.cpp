@@ -16,121 +16,26 @@ const char* const kRegulationDocs = "DOCS на регулацията";
 Named planOrder(std::string_view name) { return {regZapoved(name).column, kRegulationDocs}; }
 
 std::vector<Spec> Cad2PropertyRows() {
-  return {
-      {"IDENT", number("IDENTM"), Rule::Own},
-      {"IDENT", number("IDENTI"), Rule::Own},
-      {"IDENT", number("IDENTN"), Rule::Own},
-      {nullptr, number("EKNM"), Rule::Layer},
-      {nullptr, area("GRAREA"), Rule::Own},
-      {"VIDT", land("VIDT"), Rule::Code, Classifier::Ordinance5},
-      {"NTP", land("NTP"), Rule::Code, Classifier::Ordinance5},
-      {"MESTNOST", common("MESTNOST"), Rule::Link},
-      {"NULIC", common("ULIC"), Rule::Link},
-      {"ADDRNUM", common("ADDRNUM"), Rule::MikText},
-      {"NOMER1", common("OLDIDENT"), Rule::MikText},
-      {nullptr, land("VidT_n14"), Rule::NotCarried, Classifier::None, nullptr, nullptr, "VIDT по нар. №14"},
-      {nullptr, land("NTP_n14"), Rule::NotCarried, Classifier::None, nullptr, nullptr, "NTP по нар. №14"},
-      {nullptr, common("VIDS"), Rule::NotCarried},
-      {nullptr, land("ZAKON"), Rule::NotCarried},
-      {nullptr, land("VAVOD"), Rule::NotCarried},
-      {nullptr, land("KVARTAL"), Rule::NotCarried},
-      {nullptr, land("PARCEL"), Rule::NotCarried},
-      {nullptr, land("REGDOC"), Rule::NotCarried},
-      {nullptr, common("DOCAREA"), Rule::NotCarried},
-      {nullptr, building("FUNC_n14"), Rule::NotCarried, Classifier::None, nullptr, nullptr, "FUNC по нар. №14"},
-      {nullptr, building("BRPOM"), Rule::NotCarried},
-      {nullptr, building("LEGAL"), Rule::NotCarried},
-      {nullptr, building("LEGALZAP"), Rule::NotCarried},
-      {nullptr, common("ADDRBLOK"), Rule::NotCarried},
-      {nullptr, common("REGDATE"), Rule::NotCarried},
-      {nullptr, common("ENDDATE"), Rule::NotCarried},
-      {nullptr, common("COMMENT"), Rule::NotCarried},
-      // Nor are a land property's or a building's entrance, floor and apartment.
-      {nullptr, common("ADDRVHOD"), Rule::NotCarried},
-      {nullptr, common("ADDRET"), Rule::NotCarried},
-      {nullptr, common("ADDRAP"), Rule::NotCarried},
-  };
+  return Joined(NumberedPropertyRows(), {{"MESTNOST", common("MESTNOST"), Rule::Link}});
 }
 
 std::vector<Spec> Cad2RightRows() {
-  return {
-      {"IDENT", pravo("IMOT_ID"), Rule::Link},
-      // The object's number of a right of one.
-      {"NOBEKT", number("IDENTA"), Rule::Own},
-      {"VIDS", pravo("VIDS"), Rule::Same},
-      {"PERSON", pravo("PERSON_ID"), Rule::Link},
-      {"NVIDD", doc("DOCTYPE"), Rule::Code},
-      {"DOCNOM", pravo("REGDOC"), Rule::Link},
-      {"DOCNOM", doc("DOCNUM"), Rule::MikText},
-      {"DOCDATE", doc("DOCDATE"), Rule::Same},
-      {"DOCID1", pravo("CHPART"), Rule::Same},
-      // The denominator, cut to its whole part.
-      {"DOCID2", pravo("ZNPART"), Rule::Same},
-      {"DOCTOM", doc("DOCTOM"), Rule::MikText},
-      {"DOCREG", doc("DOCREG"), Rule::MikText},
-      {"DOCDEL", doc("DOCDELO"), Rule::MikText},
-      {"NOMAP", pravo("COMMENT"), Rule::MikText},
-      {"PLDOC", pravo("DOCAREA"), Rule::Same},
-      // The table holds ownership only.
-      {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
-      {nullptr, pravo("PROJ"), Rule::NotCarried},
-      {nullptr, pravo("DOP"), Rule::NotCarried},
-      {nullptr, pravo("PRIDOBIVANE"), Rule::NotCarried},
-      {nullptr, pravo("VNUM"), Rule::NotCarried},
-      {nullptr, pravo("DATATYPE"), Rule::NotCarried},
-      {nullptr, pravo("ENDDATE"), Rule::NotCarried},
-      {nullptr, pravo("ENDDOC"), Rule::NotCarried},
-      {nullptr, pravo("SROK"), Rule::NotCarried},
-      {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
-      {nullptr, pravo("REGDATE"), Rule::NotCarried},
-      {nullptr, doc("EKNM"), Rule::Layer},
-      {nullptr, doc("DOCCOD"), Rule::NotCarried},
-      {nullptr, doc("IZDATEL"), Rule::NotCarried},
-      {nullptr, doc("DOCBOOK"), Rule::NotCarried},
-      {nullptr, doc("REGDATE"), Rule::NotCarried},
-      {nullptr, doc("COMMENT"), Rule::NotCarried},
-  };
+  return Joined(NumberedRightRows(), {
+                                         {"VIDS", pravo("VIDS"), Rule::Same},
+                                         {"NOMAP", pravo("COMMENT"), Rule::MikText},
+                                         {"PLDOC", pravo("DOCAREA"), Rule::Same},
+                                     });
 }
 
 std::vector<Spec> Cad2PersonRows() {
-  return {
-      {"PERSON", person("Person"), Rule::MikText},
-      {"SUBTYPE", person("SubType"), Rule::Same},
-      {"NAME", person("Name"), Rule::MikText},
-      {"NSTATE", person("Country"), Rule::Own},
-      {"ADDEKNM", person("Eknm"), Rule::Same},
-      {"PCOD", person("Zip"), Rule::Same},
-      {"NULIC", person("Ulic"), Rule::Link},
-      {"ADDRNUM", person("AddrNum"), Rule::MikText},
-      {"ADDRBLK", person("AddrBlok"), Rule::MikText},
-      {"ADDRWH", person("AddrVhod"), Rule::MikText},
-      {"ADDRET", person("AddrEt"), Rule::Same},
-      {"ADDRAP", person("AddrAp"), Rule::MikText},
-      {"FLAG", person("Dead"), Rule::Same},
-      {nullptr, person("Country"), Rule::NotCarried},
-      {nullptr, person("FullAddr"), Rule::NotCarried},
-      {nullptr, person("Tel"), Rule::NotCarried},
-      {nullptr, person("Email"), Rule::NotCarried},
-      {nullptr, person("Comment"), Rule::NotCarried},
-      {nullptr, person("Sperson"), Rule::NotCarried},
-      {nullptr, person("Firmreg"), Rule::NotCarried},
-      {nullptr, person("Vnum"), Rule::NotCarried},
-      {nullptr, person("Mestnost"), Rule::NotCarried},
-      {nullptr, person("Proizhod"), Rule::NotCarried},
-  };
-}
-
-std::vector<Spec> Cad2BuildingRows() {
-  return {
-      {"IDENT", number("IDENTM"), Rule::Own},
-      {"IDENT", number("IDENTI"), Rule::Own},
-      {"IDENT", number("IDENTN"), Rule::Own},
-      {"CONST", building("CONSTR"), Rule::Same},
-      {"VFUNC", building("FUNC"), Rule::Code, Classifier::Ordinance5},
-      {"GOD", building("GOD"), Rule::Same},
-      {"ET", building("ET"), Rule::Same},
-      {"ET1", building("ET1"), Rule::Same},
-  };
+  return Joined(
+      {
+          {"PERSON", person("Person"), Rule::MikText},
+          {"SUBTYPE", person("SubType"), Rule::Same},
+          {"NAME", person("Name"), Rule::MikText},
+          {"NSTATE", person("Country"), Rule::Own},
+      },
+      NumberedPersonRows());
 }
 
 std::vector<Spec> Cad2LandRows() {
@@ -254,7 +159,7 @@ const FormatMap& Cad2Map() {
         Table(t[cad2IMOTI], Cad2PropertyRows()),
         Table(t[cad2SOBSTVENOST], Joined(Cad2RightRows(), ObjectNotCarriedRows())),
         Table(t[cad2PERSONS], Cad2PersonRows()),
-        Table(t[cad2SGRADI], Cad2BuildingRows()),
+        Table(t[cad2SGRADI], NumberedBuildingRows()),
         Table(t[cad2ULIC], PlainStreetRows()),
         Table(t[cad2ZEMIMOTI], Cad2LandRows()),
         Table(t[cad2OGRPIMO], Cad2RestrictionRows()),

@@ -90,37 +90,32 @@ std::vector<Spec> Cad3RightRows() {
 }
 
 std::vector<Spec> Cad3PersonRows() {
-  return {
-      {"PERSON", person("Person"), Rule::MikText},
-      {"SUBTYPE", person("SubType"), Rule::Same},
-      {"NAME", person("Name"), Rule::MikText},
-      // The number of Bulgaria: another country is said as not written.
-      {"NSTATE", person("Country"), Rule::Own},
-      {"ADDEKNM", person("Eknm"), Rule::Same},
-      {"PCOD", person("Zip"), Rule::Same},
-      {"NULIC", person("Ulic"), Rule::Link},
-      {"ADDRNUM", person("AddrNum"), Rule::MikText},
-      {"ADDRBLK", person("AddrBlok"), Rule::MikText},
-      {"ADDRWH", person("AddrVhod"), Rule::MikText},
-      {"ADDRET", person("AddrEt"), Rule::Same},
-      {"ADDRAP", person("AddrAp"), Rule::MikText},
-      {"FLAG", person("Dead"), Rule::Same},
-      {"SPERSON", person("Sperson"), Rule::Link},
-      // The firm's registration, split into its parts.
-      {"FIRMS", person("Firmreg"), Rule::Own},
-      {"FIRMREG", person("Firmreg"), Rule::Own},
-      {"FIRMPART", person("Firmreg"), Rule::Own},
-      {"FIRMTOM", person("Firmreg"), Rule::Own},
-      {"FIRMASTR", person("Firmreg"), Rule::Own},
-      {nullptr, person("Country"), Rule::NotCarried},
-      {nullptr, person("FullAddr"), Rule::NotCarried},
-      {nullptr, person("Tel"), Rule::NotCarried},
-      {nullptr, person("Email"), Rule::NotCarried},
-      {nullptr, person("Comment"), Rule::NotCarried},
-      {nullptr, person("Vnum"), Rule::NotCarried},
-      {nullptr, person("Mestnost"), Rule::NotCarried},
-      {nullptr, person("Proizhod"), Rule::NotCarried},
-  };
+  return Joined(Joined(
+                    {
+                        {"PERSON", person("Person"), Rule::MikText},
+                        {"SUBTYPE", person("SubType"), Rule::Same},
+                        {"NAME", person("Name"), Rule::MikText},
+                        // The number of Bulgaria: another country is said as not written.
+                        {"NSTATE", person("Country"), Rule::Own},
+                    },
+                    OwnerAddressRows()),
+                {
+                    {"SPERSON", person("Sperson"), Rule::Link},
+                    // The firm's registration, split into its parts.
+                    {"FIRMS", person("Firmreg"), Rule::Own},
+                    {"FIRMREG", person("Firmreg"), Rule::Own},
+                    {"FIRMPART", person("Firmreg"), Rule::Own},
+                    {"FIRMTOM", person("Firmreg"), Rule::Own},
+                    {"FIRMASTR", person("Firmreg"), Rule::Own},
+                    {nullptr, person("Country"), Rule::NotCarried},
+                    {nullptr, person("FullAddr"), Rule::NotCarried},
+                    {nullptr, person("Tel"), Rule::NotCarried},
+                    {nullptr, person("Email"), Rule::NotCarried},
+                    {nullptr, person("Comment"), Rule::NotCarried},
+                    {nullptr, person("Vnum"), Rule::NotCarried},
+                    {nullptr, person("Mestnost"), Rule::NotCarried},
+                    {nullptr, person("Proizhod"), Rule::NotCarried},
+                });
 }
 
 std::vector<Spec> Cad3BuildingRows() {

@@ -71,6 +71,17 @@ std::vector<Spec> PlainStreetRows();
 std::vector<Spec> PlainLocalityRows(const char* name);
 std::vector<Spec> PlainIssuerRows();
 std::vector<Spec> ObjectNotCarriedRows();
+// What the files that number their properties (CAD1, CAD2) share: a property's number,
+// classifications of Ordinance 5, street and numbers, and what of it they do not carry; a right's
+// property, object, owner, share and document, which hold ownership only; an owner's address and
+// what of him they do not carry; a building's number, construction, function of Ordinance 5,
+// year and floors.
+std::vector<Spec> NumberedPropertyRows();
+// An owner's address and whether he is dead, as every plain file holds them.
+std::vector<Spec> OwnerAddressRows();
+std::vector<Spec> NumberedRightRows();
+std::vector<Spec> NumberedPersonRows();
+std::vector<Spec> NumberedBuildingRows();
 std::vector<Spec> SubdivisionRows(bool fileDates);
 // The rows of `first`, then those of `then`.
 std::vector<Spec> Joined(std::vector<Spec> first, const std::vector<Spec>& then);

@@ -127,6 +127,15 @@ const FormatMap& Cad4Map();
 const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();
+const FormatMap& Cad1Map();
+// The point files have no tables: their records that carry register rows, as the readers hand
+// them over, and the maps of those records.
+std::span<const formatbank::CadTableDef> KorRecords();
+std::span<const formatbank::CadTableDef> KptRecords();
+std::span<const formatbank::CadTableDef> Q97Records();
+const FormatMap& KorMap();
+const FormatMap& KptMap();
+const FormatMap& Q97Map();
 
 // Whether the row carries a value by its rule alone (the same value, a code, a year, a MIK text, a
 // Roman numeral, decares), not by the format's own numbering or links.

@@ -57,32 +57,27 @@ std::vector<Spec> ZemPropertyRows() {
 }
 
 std::vector<Spec> ZemPersonRows() {
-  return {
-      {"PERSON", person("Person"), Rule::MikText},
-      {"NAME", person("Name"), Rule::MikText},
-      // A country's number, which the map does not keep.
-      {"NSTATE", {}, Rule::NotCarried},
-      {"ADDEKNM", person("Eknm"), Rule::Same},
-      {"PCOD", person("Zip"), Rule::Same},
-      {"NULIC", person("Ulic"), Rule::Link},
-      {"ADDRNUM", person("AddrNum"), Rule::MikText},
-      {"ADDRBLK", person("AddrBlok"), Rule::MikText},
-      {"ADDRWH", person("AddrVhod"), Rule::MikText},
-      {"ADDRET", person("AddrEt"), Rule::Same},
-      {"ADDRAP", person("AddrAp"), Rule::MikText},
-      {"FLAG", person("Dead"), Rule::Same},
-      {"SUBTYPE", person("SubType"), Rule::Same},
-      {"WNOMER", person("Vnum"), Rule::MikText},
-      {"ADDR", person("FullAddr"), Rule::MikText},
-      {nullptr, person("Country"), Rule::NotCarried},
-      {nullptr, person("Tel"), Rule::NotCarried},
-      {nullptr, person("Email"), Rule::NotCarried},
-      {nullptr, person("Comment"), Rule::NotCarried},
-      {nullptr, person("Sperson"), Rule::NotCarried},
-      {nullptr, person("Firmreg"), Rule::NotCarried},
-      {nullptr, person("Mestnost"), Rule::NotCarried},
-      {nullptr, person("Proizhod"), Rule::NotCarried},
-  };
+  return Joined(Joined(
+                    {
+                        {"PERSON", person("Person"), Rule::MikText},
+                        {"NAME", person("Name"), Rule::MikText},
+                        // A country's number, which the map does not keep.
+                        {"NSTATE", {}, Rule::NotCarried},
+                    },
+                    OwnerAddressRows()),
+                {
+                    {"SUBTYPE", person("SubType"), Rule::Same},
+                    {"WNOMER", person("Vnum"), Rule::MikText},
+                    {"ADDR", person("FullAddr"), Rule::MikText},
+                    {nullptr, person("Country"), Rule::NotCarried},
+                    {nullptr, person("Tel"), Rule::NotCarried},
+                    {nullptr, person("Email"), Rule::NotCarried},
+                    {nullptr, person("Comment"), Rule::NotCarried},
+                    {nullptr, person("Sperson"), Rule::NotCarried},
+                    {nullptr, person("Firmreg"), Rule::NotCarried},
+                    {nullptr, person("Mestnost"), Rule::NotCarried},
+                    {nullptr, person("Proizhod"), Rule::NotCarried},
+                });
 }
 
 std::vector<Spec> ZemRightRows() {

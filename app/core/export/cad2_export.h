@@ -29,5 +29,12 @@ private:
   void ExportEncumbrances(plain_tables::PlainTablePass& pass);  // OGRPIMO, SERVITUTI
   // REGCONTURI, PRIMESTA, OTREGDANE, ZAPOVEDI (cad2_tables_regulation.cpp).
   void ExportRegulation(plain_tables::PlainTablePass& pass, CSDRegulacia& regulation);
-  void ExportNomenclature(plain_tables::PlainTablePass& pass);  // ULIC, MESTNOSTI
+  // In window mode the plan contours written: those of the written polygons and those the
+  // written properties' places and assignments name.
+  plain_tables::KeySet WindowPlanContours(plain_tables::PlainTablePass& pass, CSDRegulacia& regulation);
+  void ExportPlanContours(plain_tables::PlainTablePass& pass, CSDRegulacia& regulation,
+                          const plain_tables::KeySet& contours, db::Table& orders);     // REGCONTURI
+  void ExportPlanRows(plain_tables::PlainTablePass& pass, CSDRegulacia& regulation);    // PRIMESTA, OTREGDANE
+  void ExportPlanOrders(plain_tables::PlainTablePass& pass, CSDRegulacia& regulation);  // ZAPOVEDI
+  void ExportNomenclature(plain_tables::PlainTablePass& pass);                          // ULIC, MESTNOSTI
 };

@@ -10,6 +10,7 @@
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad2_export.h"
 #include "app/core/export/plain_tables.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
 
@@ -26,30 +27,25 @@ std::int32_t Denominator(db::DataSet& row) {
   return static_cast<std::int32_t>(share);
 }
 
-// The register columns that have no place in the file: its VIDT, NTP and VFUNC are those of
-// No. 5, which its import reads them into.
-using Cad2Lost = PlainTablePass::Lost;
-constexpr Cad2Lost kCad2RightLost[] = {{"PROJ"},    {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},    {"DATATYPE"},
-                                       {"ENDDATE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
-// A right's document goes with its kind, number, date, volume, register and case.
-constexpr Cad2Lost kCad2RightDocLost[] = {{"DOCCOD"}, {"IZDATEL"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-constexpr Cad2Lost kCad2PersonLost[] = {{"FullAddr"}, {"Tel"},  {"Email"},    {"Comment"}, {"Sperson"},
-                                        {"Firmreg"},  {"Vnum"}, {"Mestnost"}, {"Proizhod"}};
-
 }  // namespace
 
 void CCAD2Export::ExportProperties(PlainTablePass& pass) {
   TableStep("IMOTI");
+  const column_maps::TableMap& map = column_maps::Cad2Map().Table("IMOTI");
   pass.Properties(kPropertyRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutIMOTI(p.Number, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
-             OrMissing(pass.Locality(Int(row, "MESTNOST"))), OrMissing(pass.Street(Int(row, "ULIC"))),
-             Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"));
-    pass.NotCarried(row, "IMOTI", column_maps::Cad2Map().Table("IMOTI"));
+    TSDImotPozemlenData property;
+    mapped_row::MappedRow file =
+        StoredRow(map, row, property, Empty::Missing, semantic::imotCommonColumns(), semantic::imotLandColumns());
+    file.Set("IDENT", p.Number)
+        .Set("MESTNOST", OrMissing(pass.Locality(property.mestnost)))
+        .Set("NULIC", OrMissing(pass.Street(property.ulic)));
+    PutMapped(file);
+    pass.NotCarried(row, "IMOTI", map);
     if (!WindowMode) return;
     const std::int32_t id = Int(row, "ID");
     pass.ExportedProperties.Add(id);
-    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
-    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.UsedLocalities.Add(property.mestnost);
+    pass.UsedStreets.Add(property.ulic);
     // The rights of a building's self-contained objects are written with it.
     if (p.N == 0) return;
     std::unique_ptr<db::Query> objects = pass.Cadastre.Imoti().QueryApartsOfSgradaById(id);
@@ -58,24 +54,31 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
   });
   pass.ExportedProperties.Sort();
   // The file has no table of self-contained objects: a right names one by its number alone.
-  pass.Properties(kObjectRows, kDigits,
-                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
+  pass.Properties(kObjectRows, kDigits, [&](db::DataSet& row, const PropertyParts&) {
+    pass.NotCarried(row, "IMOTI", column_maps::Cad2Map().Table("SOBSTVENOST"));
+  });
 }
 
 void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
+  const column_maps::TableMap& rights = column_maps::Cad2Map().Table("SOBSTVENOST");
   pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                            PlainTablePass::Document docs) {
-    const auto text = [&](const char* column) { return docs ? Mik(*docs, column) : std::string(); };
-    PutSOBSTVENOST(p.Number, p.A, IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "SOBSTVENOST"),
-                   text("DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, IntOrMissing(right, "CHPART"),
-                   Denominator(right), text("DOCTOM"), text("DOCREG"), text("DOCDELO"),
-                   OneLineMik(Text(right, "COMMENT")), RealOrMissing(right, "DOCAREA"));
+    TSDPravoData record;
+    mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
+    FillDocument(file, docs);
+    file.Set("IDENT", p.Number)
+        .Set("NOBEKT", p.A)
+        .Set("PERSON", person)
+        .Set("NVIDD", FileDocumentKind(pass, docs, "SOBSTVENOST"))
+        .Set("DOCID2", Denominator(right))
+        .Set("NOMAP", OneLineMik(record.comment));
+    PutMapped(file);
     // SOBSTVENOST holds ownership only: its import reads every right as one.
     pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
-    pass.NotCarried(right, "PRAVA", kCad2RightLost);
+    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "REGDATE"});
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
-    pass.NotCarried(docs, kCad2RightDocLost);
+    if (docs) pass.NotCarried(*docs, "DOCS", rights);
   });
   TableStep("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
@@ -83,52 +86,54 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
                IntOrMissing(owner, "Eknm"), IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))),
                Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
                Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
-    pass.NotCarried(owner, "Persons", kCad2PersonLost);
+    pass.NotCarried(owner, "Persons", column_maps::Cad2Map().Table("PERSONS"), {"Country"});
     pass.NotCarried(ForeignCountry(owner), "Persons", "Country");
   });
 }
 
 void CCAD2Export::ExportKinds(PlainTablePass& pass) {
   TableStep("ZEMIMOTI");
+  const column_maps::FormatMap& format = column_maps::Cad2Map();
   pass.Properties(kLandRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutZEMIMOTI(p.Number, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"));
+    TSDImotPozemlenData land;
+    PutMapped(StoredRow(format.Table("ZEMIMOTI"), row, land, Empty::Missing, semantic::imotLandColumns())
+                  .Set("IDENT", p.Number));
   });
   TableStep("SGRADI");
   pass.Properties(kBuildingRows, kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutSGRADI(p.Number, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), DateOf(row, "GOD"),
-              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+    TSDImotSgradaData building;
+    PutMapped(StoredRow(format.Table("SGRADI"), row, building, Empty::Missing, semantic::imotBuildingColumns())
+                  .Set("IDENT", p.Number));
   });
 }
 
 void CCAD2Export::ExportEncumbrances(PlainTablePass& pass) {
   CSDCadaster& cadastre = pass.Cadastre;
+  const column_maps::FormatMap& format = column_maps::Cad2Map();
   TableStep("OGRPIMO");
   pass.Restrictions(kDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutOGRPIMO(p.Number, Int(row, "OGRTYPE"));
-    pass.NotCarried(row, "OGR", kRestrictionLost);
+    TSDOgrData restriction;
+    PutMapped(StoredRow(format.Table("OGRPIMO"), row, restriction, Empty::Zero, semantic::ogrColumns())
+                  .Set("IDENT", p.Number));
+    pass.NotCarried(row, "OGR", format.Table("OGRPIMO"));
   });
   TableStep("SERVITUTI");
   pass.Easements(
       kDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2, PlainTablePass::Document docs) {
-        PutSERVITUTI(p1.Number, p2.Number, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
-                     docs ? Mik(*docs, "DOCNUM") : std::string(), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
-                     docs ? IssuerText(cadastre.Izdateli(), Int(*docs, "IZDATEL")) : std::string());
-        pass.NotCarried(row, "SERVITUTI", kEasementLost);
+        TSDDocData document;
+        mapped_row::MappedRow file = EasementRow(format.Table("SERVITUTI"), row, docs, document);
+        PutMapped(file.Set("IDENT1", p1.Number)
+                      .Set("IDENT2", p2.Number)
+                      .Set("IZDATEL", docs ? IssuerText(cadastre.Izdateli(), document.izdatel) : std::string()));
+        pass.NotCarried(row, "SERVITUTI", format.Table("SERVITUTI"), {"REGDATE"});
         pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
         pass.NotCarried(docs, kEasementDocLost);
       });
 }
 
 void CCAD2Export::ExportNomenclature(PlainTablePass& pass) {
-  // Every row of a table, of every settlement in it, or in window mode those used.
-  const auto& database = pass.Cadastre.Database;
-  TableStep("ULICI");
-  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
-              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
-  TableStep("MESTNOSTI");
-  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
-              [&](db::DataSet& row) {
-                PutMESTNOSTI(Int(row, "CodMest"), Mik(row, "Name"));
-                pass.NotCarried(row, "Mestnosti", column_maps::Cad2Map().Table("MESTNOSTI"));
-              });
+  // Every row of a table, of every settlement in it, or in window mode those used; each code once.
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
+  ExportDictionary(pass, "ULICI", kStreets, map.Table("ULIC"));
+  ExportDictionary(pass, "MESTNOSTI", kLocalities, map.Table("MESTNOSTI"));
 }

@@ -6,6 +6,7 @@
 
 #include "app/core/export/cad2_export.h"
 #include "app/core/export/plain_tables.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
 #include "app/core/semantic/regulation/sd_otrejdania.h"
 #include "app/core/semantic/regulation/sd_pri_mesta.h"
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
@@ -20,64 +21,83 @@ namespace {
 constexpr int kCad2RegulationDigits = ExportTraits<formatbank::TCAD2Writer>::kNumberDigits;
 constexpr int kContourDigits = ExportTraits<formatbank::TCAD2Writer>::kRegNumberDigits;
 
+std::int64_t ContourNumber(const TSDRegConturiData& c) {
+  return export_rules::WrittenRegContourNumber(c.regnum, c.regkv, c.regpar, c.regnn, kContourDigits);
+}
 std::int64_t ContourNumber(db::DataSet& row) {
-  return export_rules::WrittenRegContourNumber(Int(row, "regnum"), Int(row, "regkv"), Int(row, "regpar"),
-                                               Int(row, "regnn"), kContourDigits);
+  TSDRegConturiData contour;
+  semantic::readRow(row, semantic::regConturColumns(), contour);
+  return ContourNumber(contour);
 }
 
 // What the regulation tables leave out of the plan's rows and of the orders (which go with their
 // number, date of registration and issuer).
 using RegulationLost = PlainTablePass::Lost;
 constexpr RegulationLost kContourLost[] = {{"regdate"}, {"enddate"}, {"endzap"}, {"comment"}};
-constexpr RegulationLost kPlaceLost[] = {{"area"}};
-constexpr RegulationLost kAssignmentLost[] = {{"masiv"}, {"parcel"}, {"area"}};
 constexpr RegulationLost kOrderLost[] = {{"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                          {"DOCREG"},  {"DOCBOOK"}, {"COMMENT"}};
 
 }  // namespace
 
 void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulation) {
-  const std::shared_ptr<db::Database>& database = regulation.Database;
-  const std::int64_t missing = formatbank::kMissingInt;
   // The contours of the polygons written and those the places and assignments of the written
   // properties name.
-  KeySet contours;
-  if (WindowMode) {
-    db::Query drawn(database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
-    drawn.open();
-    for (bool row = drawn.first(); row; row = drawn.next())
-      if (Listed(ExportedRegContours, kRegulationLid, Int(drawn, "gr_id"))) contours.Add(Int(drawn, "ID"));
-    for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
-      db::Query rows(database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
-      rows.open();
-      for (bool row = rows.first(); row; row = rows.next())
-        if (pass.ExportedProperties.Contains(Int(rows, "cad_id"))) contours.Add(Int(rows, "reg_id"));
-    }
-    contours.Sort();
-  }
-
-  TableStep("REGCONTURI");
+  const KeySet contours = WindowMode ? WindowPlanContours(pass, regulation) : KeySet();
   db::Table& orders = KeyedTable(regulation.Zapovedi());
-  {
-    db::Query rows(database, "SELECT * FROM RegConturi ORDER BY ID");
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      const std::int32_t id = Int(rows, "ID");
-      if (WindowMode && !contours.Contains(id)) continue;
-      // A contour without an order, or whose order is gone, names none.
-      const std::int32_t order = Int(rows, "regzap");
-      const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
-      PutREGCONTURI(ContourNumber(rows), Int(rows, "otr"), Int(rows, "nzastr"), Int(rows, "hzastr"),
-                    Int(rows, "codmer"), ordered ? order : formatbank::kMissingInt);
-      pass.NotCarried(rows, "RegConturi", kContourLost);
-      if (!WindowMode) continue;
-      pass.ExportedPlanContours.Add(id);
-      if (ordered) pass.UsedOrders.Add(order);
-    }
-    pass.ExportedPlanContours.Sort();
-    pass.UsedOrders.Sort();
-  }
+  ExportPlanContours(pass, regulation, contours, orders);
+  ExportPlanRows(pass, regulation);
+  ExportPlanOrders(pass, regulation);
+  regulation.Zapovedi().Close();
+  regulation.Conturi().Close();
+}
 
+KeySet CCAD2Export::WindowPlanContours(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const std::shared_ptr<db::Database>& database = regulation.Database;
+  KeySet contours;
+  db::Query drawn(database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
+  drawn.open();
+  for (bool row = drawn.first(); row; row = drawn.next())
+    if (Listed(ExportedRegContours, kRegulationLid, Int(drawn, "gr_id"))) contours.Add(Int(drawn, "ID"));
+  for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
+    db::Query rows(database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next())
+      if (pass.ExportedProperties.Contains(Int(rows, "cad_id"))) contours.Add(Int(rows, "reg_id"));
+  }
+  contours.Sort();
+  return contours;
+}
+
+void CCAD2Export::ExportPlanContours(PlainTablePass& pass, CSDRegulacia& regulation, const KeySet& contours,
+                                     db::Table& orders) {
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
+  TableStep("REGCONTURI");
+  db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
+  rows.open();
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+    const std::int32_t id = Int(rows, "ID");
+    if (WindowMode && !contours.Contains(id)) continue;
+    // A contour without an order, or whose order is gone, names none.
+    const std::int32_t order = Int(rows, "regzap");
+    const bool ordered = order != 0 && pass.Find(orders, order, RowName("Контур", id), "заповед");
+    // A contour's empty measures are the file's zeros.
+    TSDRegConturiData contour;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("REGCONTURI"), rows, contour, Empty::Zero, semantic::regConturColumns());
+    PutMapped(file.Set("PIDENT", ContourNumber(contour)).Set("CODZAP", ordered ? order : formatbank::kMissingInt));
+    pass.NotCarried(rows, "RegConturi", kContourLost);
+    if (!WindowMode) continue;
+    pass.ExportedPlanContours.Add(id);
+    if (ordered) pass.UsedOrders.Add(order);
+  }
+  pass.ExportedPlanContours.Sort();
+  pass.UsedOrders.Sort();
+}
+
+void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
+  const std::shared_ptr<db::Database>& database = regulation.Database;
+  const std::int64_t missing = formatbank::kMissingInt;
   CSDCadaster& cadastre = pass.Cadastre;
   db::Table& plan = KeyedTable(regulation.Conturi());
   db::Table& imoti = KeyedTable(cadastre.Imoti());
@@ -101,12 +121,15 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const std::string name = RowName("Място", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
       const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number;
-      const std::int32_t docId = Int(rows, "doc_id");
-      const bool document = docId != 0 && pass.Find(docs, docId, name, "документ");
-      PutPRIMESTA(rows.fieldByName("pri_num").asInt(), contour, property, Int(rows, "status"),
-                  document ? Mik(docs, "DOCNUM") : std::string(), document ? DateOf(docs, "DOCDATE") : kEmptyDate,
-                  document ? IssuerText(cadastre.Izdateli(), Int(docs, "IZDATEL")) : std::string());
-      pass.NotCarried(rows, "RegPriMesta", kPlaceLost);
+      TSDPriMestoData place;
+      mapped_row::MappedRow file =
+          StoredRow(map.Table("PRIMESTA"), rows, place, Empty::Zero, semantic::priMestoColumns());
+      const bool document = place.doc_id != 0 && pass.Find(docs, place.doc_id, name, "документ");
+      const TSDDocData filed = FillDocument(file, document ? &docs : nullptr);
+      PutMapped(file.Set("PIDENT", contour)
+                    .Set("IIDENT", property)
+                    .Set("IZDATEL", document ? IssuerText(cadastre.Izdateli(), filed.izdatel) : std::string()));
+      pass.NotCarried(rows, "RegPriMesta", map.Table("PRIMESTA"));
       pass.NotCarried(document ? &docs : nullptr, kEasementDocLost);
     }
     regulation.PriMesta().Close();
@@ -123,17 +146,21 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
       PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
-      pass.NotCarried(rows, "RegOtrejdania", kAssignmentLost);
+      pass.NotCarried(rows, "RegOtrejdania", map.Table("OTREGDANE"));
     }
     regulation.Otrejdania().Close();
   }
+}
 
+void CCAD2Export::ExportPlanOrders(PlainTablePass& pass, CSDRegulacia& regulation) {
+  const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("ZAPOVEDI");
-  ForEachUsed(database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
-    PutZAPOVEDI(Int(row, "ID"), Mik(row, "DOCNUM"), DateOf(row, "REGDATE"),
-                IssuerText(regulation.Izdateli(), Int(row, "IZDATEL")));
-    pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
-  });
-  regulation.Zapovedi().Close();
-  regulation.Conturi().Close();
+  ForEachUsed(
+      regulation.Database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
+        TSDZapovedData order;
+        mapped_row::MappedRow file =
+            StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());
+        PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
+        pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
+      });
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/core/export/plain_export.h"
 
@@ -35,7 +36,11 @@ public:
   static FirmParts SplitFirm(std::string text);
 
 private:
-  void ExportProperties(plain_tables::PlainTablePass& pass);    // POZEML_IMOTI, SGRADI, APARTS
+  void ExportProperties(plain_tables::PlainTablePass& pass);  // POZEML_IMOTI, SGRADI, APARTS
+  void ExportLand(plain_tables::PlainTablePass& pass);        // POZEML_IMOTI
+  // The buildings written, in their order.
+  std::vector<std::int32_t> ExportBuildings(plain_tables::PlainTablePass& pass);                       // SGRADI
+  void ExportObjects(plain_tables::PlainTablePass& pass, const std::vector<std::int32_t>& buildings);  // APARTS
   void ExportRights(plain_tables::PlainTablePass& pass);        // PRAVA, PERSONS, OGRPIMO, SERVITUTI
   void ExportOwners(plain_tables::PlainTablePass& pass);        // PERSONS, after the rights that name them
   void ExportNomenclature(plain_tables::PlainTablePass& pass);  // ULIC, MESTNOSTI, IZDATELI

@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad3_export.h"
 #include "app/core/export/export_rules.h"
 #include "app/core/export/plain_tables.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
 #include "platform/db/query.h"
@@ -31,9 +33,8 @@ std::string Ident(const PropertyParts& p, bool withObject = true) {
   if (!p.Found()) return {};
   return export_rules::MakeContourId(p.M, p.I, p.N, withObject ? p.A : 0);
 }
-std::string Ident(db::DataSet& row, bool withBuilding, bool withObject) {
-  return export_rules::MakeContourId(Int(row, "IDENTM"), Int(row, "IDENTI"), withBuilding ? Int(row, "IDENTN") : 0,
-                                     withObject ? Int(row, "IDENTA") : 0);
+std::string Ident(const TSDImotBaseData& n, bool withBuilding, bool withObject) {
+  return export_rules::MakeContourId(n.identm, n.identi, withBuilding ? n.identn : 0, withObject ? n.identa : 0);
 }
 
 // Every person that has a representative, with him; then every person without one, or whose
@@ -47,72 +48,91 @@ inline constexpr const char* kUnrepresentedPersons =
 
 // The register columns that have no place in the file.
 using Lost = PlainTablePass::Lost;
-constexpr Lost kCad3ObjectLost[] = {{"VIDS"}, {"LEGALZAP"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kCad3RightLost[] = {{"PROJ"},     {"DOP"},    {"PRIDOBIVANE"}, {"VNUM"},
-                                   {"DATATYPE"}, {"ENDDOC"}, {"SROK"},        {"PROIZHOD"}};
-// What of a document the rows that name it leave out: a right's document goes with its kind,
-// number, dates, volume, register, case, issuer and note, a building's legalising one with its
-// number and issuer.
-constexpr Lost kCad3RightDocLost[] = {{"DOCCOD"}, {"DOCBOOK"}};
+// What of a building's legalising document its row leaves out: it goes with its number and issuer.
 constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                       {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-
-constexpr Lost kCad3PersonLost[] = {{"FullAddr"}, {"Tel"},      {"Email"},   {"Comment"},
-                                    {"Vnum"},     {"Mestnost"}, {"Proizhod"}};
 
 }  // namespace
 
 void CCAD3Export::ExportProperties(PlainTablePass& pass) {
-  const auto street = [&](db::DataSet& row) { return pass.Street(Int(row, "ULIC")).value_or(0); };
+  ExportLand(pass);
+  ExportObjects(pass, ExportBuildings(pass));
+}
 
+void CCAD3Export::ExportLand(PlainTablePass& pass) {
   TableStep("IMOTI", 2);
   // The file's VIDT and NTP are the classification the import reads them into (No. 14), as in CAD4.
   // CODZAP names a row of ZAPODOBR, a table this file does not hold: the property's order is said
   // as not written rather than given a code no row defines.
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
   pass.Properties(kLandRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
-    PutPOZEMLIMOTI(Ident(row, false, false), Int(row, "VidT_n14"), Int(row, "NTP_n14"),
-                   pass.Locality(Int(row, "MESTNOST")).value_or(0), street(row), Mik(row, "ADDRNUM"),
-                   Mik(row, "OLDIDENT"), kEmpty, Int(row, "ZAKON"));
-    pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("POZEML_IMOTI"));
+    TSDImotPozemlenData land;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("POZEML_IMOTI"), row, land, Empty::Zero, semantic::imotNumberColumns(),
+                  semantic::imotCommonColumns(), semantic::imotLandColumns());
+    PutMapped(file.Set("IDENT", Ident(land, false, false))
+                  .Set("MESTNOST", pass.Locality(land.mestnost).value_or(0))
+                  .Set("NULIC", pass.Street(land.ulic).value_or(0))
+                  .Set("CODZAP", kEmpty));
+    pass.NotCarried(row, "IMOTI", map.Table("POZEML_IMOTI"));
     if (!WindowMode) return;
     pass.ExportedProperties.Add(Int(row, "ID"));
-    pass.UsedLocalities.Add(Int(row, "MESTNOST"));
-    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.UsedLocalities.Add(land.mestnost);
+    pass.UsedStreets.Add(land.ulic);
   });
+}
 
+std::vector<std::int32_t> CCAD3Export::ExportBuildings(PlainTablePass& pass) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  const auto street = [&](const TSDImotCommonData& property) { return pass.Street(property.ulic).value_or(0); };
   TableStep("SGRADI", 3);
   // The buildings in the order written: their objects follow in that order.
   std::vector<std::int32_t> buildings;
   {
     db::Table& docs = KeyedTable(pass.Cadastre.Docs());
     pass.Properties(kBuildingRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) {
-      const std::int32_t id = Int(row, "ID"), legal = Int(row, "LEGALZAP");
+      TSDImotSgradaData building;
+      mapped_row::MappedRow file =
+          StoredRow(map.Table("SGRADI"), row, building, Empty::Zero, semantic::imotNumberColumns(),
+                    semantic::imotCommonColumns(), semantic::imotBuildingColumns());
+      const std::int32_t id = Int(row, "ID"), legal = building.legalzap;
       const bool found = legal != 0 && pass.Find(docs, legal, RowName("Сграда", id), "документ");
       // VFUNC is the function the import reads it into (No. 14), as VIDT; the legalising document
       // goes by its number and issuer, and CODZAP (a row of ZAPODOBR) is left empty.
-      PutSGRADI(Ident(row, true, false), Int(row, "CONSTR"), Int(row, "FUNC_n14"), DateOf(row, "GOD"), Int(row, "ET"),
-                Int(row, "ET1"), Int(row, "BRPOM"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
-                Int(row, "LEGAL"), found ? Mik(docs, "DOCNUM") : std::string(),
-                found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0, kEmpty);
-      pass.NotCarried(row, "IMOTI", column_maps::Cad3Map().Table("SGRADI"));
+      PutMapped(file.Set("IDENT", Ident(building, true, false))
+                    .Set("NULIC", street(building))
+                    .Set("LEGALDATA", found ? Mik(docs, "DOCNUM") : std::string())
+                    .Set("DOCIZD", found ? pass.Publisher(Int(docs, "IZDATEL")).value_or(0) : 0)
+                    .Set("CODZAP", kEmpty));
+      pass.NotCarried(row, "IMOTI", map.Table("SGRADI"));
       pass.NotCarried(found ? &docs : nullptr, kCad3LegalDocLost);
       if (!WindowMode) return;
       pass.ExportedProperties.Add(id);
       if (found) pass.UsedPublishers.Add(Int(docs, "IZDATEL"));
-      pass.UsedStreets.Add(Int(row, "ULIC"));
+      pass.UsedStreets.Add(building.ulic);
       buildings.push_back(id);
     });
     pass.Cadastre.Docs().Close();
   }
+  return buildings;
+}
 
+void CCAD3Export::ExportObjects(PlainTablePass& pass, const std::vector<std::int32_t>& buildings) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  const auto street = [&](const TSDImotCommonData& property) { return pass.Street(property.ulic).value_or(0); };
   TableStep("APARTS", 2);
   const auto object = [&](db::DataSet& row) {
-    PutAPARTS(Ident(row, true, true), Int(row, "PREDNAZ"), street(row), Mik(row, "ADDRNUM"), Mik(row, "ADDRBLOK"),
-              Mik(row, "ADDRVHOD"), Decimal(row, "ADDRET"), Mik(row, "ADDRAP"), Real(row, "DOCAREA"), Int(row, "BRET"),
-              OneLineMik(Text(row, "COMMENT")), kEmpty);
-    pass.NotCarried(row, "IMOTI", kCad3ObjectLost);
+    TSDImotApData apartment;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("APARTS"), row, apartment, Empty::Zero, semantic::imotNumberColumns(),
+                  semantic::imotCommonColumns(), semantic::imotObjectColumns());
+    PutMapped(file.Set("IDENT", Ident(apartment, true, true))
+                  .Set("NULIC", street(apartment))
+                  .Set("DOPS", OneLineMik(apartment.comment))
+                  .Set("CODZAP", kEmpty));
+    pass.NotCarried(row, "IMOTI", map.Table("APARTS"));
     if (!WindowMode) return;
-    pass.UsedStreets.Add(Int(row, "ULIC"));
+    pass.UsedStreets.Add(apartment.ulic);
     pass.ExportedProperties.Add(Int(row, "ID"));
   };
   if (WindowMode) {
@@ -130,26 +150,36 @@ void CCAD3Export::ExportProperties(PlainTablePass& pass) {
 }
 
 void CCAD3Export::ExportRights(PlainTablePass& pass) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
   const auto publisher = [&](PlainTablePass::Document docs) {
     return docs ? pass.Publisher(Int(*docs, "IZDATEL")).value_or(0) : kEmpty;
-  };
-  const auto text = [](PlainTablePass::Document docs, const char* column) {
-    return docs ? Mik(*docs, column) : std::string();
   };
 
   TableStep("PRAVA", 3);
   KeyedTable(pass.Cadastre.Imoti());
   pass.Rights(kNoNumber, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                              PlainTablePass::Document docs) {
-    // The kind of ownership of the right, which the import gives the right again.
-    PutPRAVA(Ident(p), IntOrMissing(right, "VIDS"), person, FileDocumentKind(pass, docs, "PRAVA"), text(docs, "DOCNUM"),
-             docs ? DateOf(*docs, "DOCDATE") : kEmptyDate, Int(right, "CHPART"), Real(right, "ZNPART"),
-             OneLineMik(Text(right, "COMMENT")), text(docs, "DOCTOM"), text(docs, "DOCREG"), text(docs, "DOCDELO"),
-             publisher(docs), Real(right, "DOCAREA"), Int(right, "PRAVOTYPE"), DateOf(right, "ENDDATE"),
-             docs ? OneLineMik(Text(*docs, "COMMENT")) : std::string());
-    pass.NotCarried(right, "PRAVA", kCad3RightLost);
+    // The kind of ownership of the right, which the import gives the right again; an empty share,
+    // area or kind of right is 0, and the notes go on one line.
+    TSDPravoData record;
+    mapped_row::MappedRow file = StoredRow(map.Table("PRAVA"), right, record, Empty::Missing, semantic::pravoColumns());
+    const TSDDocData document = FillDocument(file, docs);
+    const auto orZero = [](const auto& value) {
+      return value.IsEmpty() ? std::remove_cvref_t<decltype(value.Value())>{} : value.Value();
+    };
+    PutMapped(file.Set("IDENT", Ident(p))
+                  .Set("PERSON", person)
+                  .Set("NVIDD", FileDocumentKind(pass, docs, "PRAVA"))
+                  .Set("DOCID1", orZero(record.chpart))
+                  .Set("DOCID2", orZero(record.znpart))
+                  .Set("PARTIDA", OneLineMik(record.comment))
+                  .Set("DOCIZD", publisher(docs))
+                  .Set("PLDOC", orZero(record.docarea))
+                  .Set("PRAVOVID", record.pravotype)
+                  .Set("DOCIDENT", docs ? OneLineMik(document.comment) : std::string()));
+    pass.NotCarried(right, "PRAVA", map.Table("PRAVA"), {"REGDATE"});
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
-    pass.NotCarried(docs, kCad3RightDocLost);
+    if (docs) pass.NotCarried(*docs, "DOCS", map.Table("PRAVA"), {"REGDATE"});
     if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
@@ -159,17 +189,19 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
   // The restrictions, which the import reads back as the CAD2 one does.
   TableStep("OGRPIMO");
   pass.Restrictions(kNoNumber, [&](db::DataSet& row, const PropertyParts& p) {
-    PutOGRPIMO(Ident(p), Int(row, "OGRTYPE"));
-    pass.NotCarried(row, "OGR", kRestrictionLost);
+    TSDOgrData restriction;
+    PutMapped(
+        StoredRow(map.Table("OGRPIMO"), row, restriction, Empty::Zero, semantic::ogrColumns()).Set("IDENT", Ident(p)));
+    pass.NotCarried(row, "OGR", map.Table("OGRPIMO"));
   });
 
   TableStep("SERVITUTI");
   pass.Easements(kNoNumber, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                 PlainTablePass::Document docs) {
-    PutSERVITUTI(Ident(p1, false), Ident(p2, false), Int(row, "SERVTYPE"), Real(row, "AREA"),
-                 RealOrMissing(row, "WIDTH"), text(docs, "DOCNUM"), docs ? DateOf(*docs, "DOCDATE") : kEmptyDate,
-                 publisher(docs));
-    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    TSDDocData document;
+    mapped_row::MappedRow file = EasementRow(map.Table("SERVITUTI"), row, docs, document);
+    PutMapped(file.Set("IDENT1", Ident(p1, false)).Set("IDENT2", Ident(p2, false)).Set("IZDATEL", publisher(docs)));
+    pass.NotCarried(row, "SERVITUTI", map.Table("SERVITUTI"), {"REGDATE"});
     pass.DateNotCarried(row, "SERVITUTI", "REGDATE", docs);
     pass.NotCarried(docs, kEasementDocLost);
     // The file defines the publishers its easements name too.
@@ -209,7 +241,7 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
                pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
                Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
                representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
-    pass.NotCarried(row, "Persons", kCad3PersonLost);
+    pass.NotCarried(row, "Persons", column_maps::Cad3Map().Table("PERSONS"), {"Country"});
     pass.NotCarried(ForeignCountry(row), "Persons", "Country");
     if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
   };
@@ -227,32 +259,9 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
 }
 
 void CCAD3Export::ExportNomenclature(PlainTablePass& pass) {
-  const auto& database = pass.Cadastre.Database;
-  // Each code once: a second row under a written code is left out, and said when its name differs.
-  const auto table = [&](const char* step, const char* sql, KeySet& used, const char* codeColumn, const char* kind,
-                         auto write) {
-    TableStep(step);
-    std::map<std::int32_t, std::string> written;
-    ForEachUsed(database, sql, used, WindowMode, [&](db::DataSet& row) {
-      const std::int32_t code = Int(row, codeColumn);
-      const std::string name = Text(row, "Name");
-      const auto [at, added] = written.emplace(code, name);
-      if (added) return write(row, code);
-      if (at->second != name)
-        Warn(TargetLID, std::string(kind) + " с код " + std::to_string(code) + ": името \"" + name +
-                            "\" не е изведено, кодът е на \"" + at->second + "\"");
-    });
-  };
-  table("ULICI", "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, "CodUlic", "Улица",
-        [&](db::DataSet& row, std::int32_t code) {
-          // TYPE is the street's prefix, which the import reads it into.
-          PutULIC(code, Mik(row, "Prefix"), Mik(row, "Name"));
-        });
-  table("Mestnosti", "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, "CodMest", "Местност",
-        [&](db::DataSet& row, std::int32_t code) {
-          PutMESTNOSTI(code, Mik(row, "Name"));
-          pass.NotCarried(row, "Mestnosti", column_maps::Cad3Map().Table("MESTNOSTI"));
-        });
-  table("IZDATELI", "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, "CodIzd", "Издател",
-        [&](db::DataSet& row, std::int32_t code) { PutIZDATELI(code, Mik(row, "Name")); });
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  // TYPE is the street's prefix, which the import reads it into.
+  ExportDictionary(pass, "ULICI", kStreets, map.Table("ULIC"));
+  ExportDictionary(pass, "Mestnosti", kLocalities, map.Table("MESTNOSTI"));
+  ExportDictionary(pass, "IZDATELI", kIssuers, map.Table("IZDATELI"));
 }

@@ -9,6 +9,16 @@
 
 namespace mapped_row {
 
+db::Value MappedRow::ZeroOf(const formatbank::TableFieldDef& field) {
+  using formatbank::ValueKind;
+  switch (field.kind) {
+    case ValueKind::Integer: return db::Value(0);
+    case ValueKind::Real: return db::Value(0.0);
+    case ValueKind::Boolean: return db::Value(false);
+    default: return {};
+  }
+}
+
 MappedRow& MappedRow::FillOutside(db::DataSet& owner) {
   for (const column_maps::ColumnRow& row : map_->rows)
     if (row.field != nullptr && row.unmodelled != nullptr && column_maps::ByValue(row))

@@ -69,16 +69,45 @@ public:
     }
     return *this;
   }
+  // How a register's empty value is written when the values are taken as the register stores them.
+  enum class Empty : std::uint8_t {
+    Missing,  // the field is left empty
+    Zero,     // the field's zero: 0, 0.0, false
+  };
+  // The same as the register stores the values: an empty column is written as `empty` says where
+  // the record reads it as its zero, and a code of 0 is written as 0 (the imports read either as
+  // no code).
+  template <class Record>
+  MappedRow& FillAsStored(const semantic::Columns<Record>& columns, const std::type_identity_t<Record>& record,
+                          db::DataSet& owner, Empty empty = Empty::Missing) {
+    Fill(columns, record, owner);
+    for (const column_maps::ColumnRow& row : map_->rows) {
+      if (row.field == nullptr || row.column.empty() || row.column.table() != &columns || !column_maps::ByValue(row))
+        continue;
+      db::Value& value = values_[Index(row)];
+      if (row.rule == column_maps::Rule::Code) value = ValueOf(row.column.of<Record>(), record, owner);
+      if (!owner.fieldByName(row.column.name()).isNull()) continue;
+      // The record's zero where it has one, else the field's.
+      if (empty == Empty::Missing)
+        value = db::Value();
+      else if (value.isNull())
+        value = ZeroOf(*row.field);
+    }
+    return *this;
+  }
   // The columns the map fills from columns of `owner`'s table that its record does not hold.
   MappedRow& FillOutside(db::DataSet& owner);
   // A format column's own value.
   MappedRow& Set(std::string_view field, db::Value value);
   const db::Value& operator[](std::string_view field) const { return values_[map_->FieldIndex(field)]; }
+  const column_maps::TableMap& Map() const { return *map_; }
 
   // The fields by the kinds the format declares: an empty number is the writer's missing value.
   std::vector<Cell> Cells() const;
 
 private:
+  // The zero of a field's kind; none for a text or a date, which are empty as they are.
+  static db::Value ZeroOf(const formatbank::TableFieldDef& field);
   std::size_t Index(const column_maps::ColumnRow& row) const {
     return static_cast<std::size_t>(row.field - map_->table->fields);
   }

@@ -4,9 +4,12 @@
 // fails or is stopped leaves no file.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/core/export/export_instances.h"
+#include "app/core/export/mapped_row.h"
 #include "app/core/export/plain_tables.h"
 #include "layerstore/day_number.h"
 #include "layerstore/map.h"
@@ -54,6 +57,46 @@ protected:
   }
 
   static constexpr const char* kHeightSystem = "Балтийска";
+
+  // A row of one of the file's tables, filled through the table's map.
+  void PutMapped(const mapped_row::MappedRow& row) {
+    const formatbank::CadTableDef& table = *row.Map().table;
+    this->OpenTable(table.name);
+    mapped_row::WriteCells(this->lines_, this->losses_, table, row.Cells());
+  }
+  // What lets each dictionary code through once: a second entry under a written code is left out,
+  // and said when its name or its prefix differs (`kind` names the dictionary's entries).
+  std::function<bool(const TSDRechnikData&)> OnceEachCode(const char* kind) {
+    auto written = std::make_shared<std::map<std::int32_t, TSDRechnikData>>();
+    return [this, kind, written](const TSDRechnikData& entry) {
+      const auto [at, added] = written->emplace(entry.code, entry);
+      if (added) return true;
+      const TSDRechnikData& first = at->second;
+      const auto full = [](const TSDRechnikData& e) { return e.prefix.empty() ? e.name : e.prefix + " " + e.name; };
+      const std::string code = std::string(kind) + " с код " + std::to_string(entry.code) + ": ";
+      if (first.name != entry.name)
+        this->Warn(this->TargetLID,
+                   code + "името \"" + entry.name + "\" не е изведено, кодът е на \"" + first.name + "\"");
+      else if (first.prefix != entry.prefix)
+        this->Warn(this->TargetLID, code + "представката \"" + entry.prefix + "\" на \"" + entry.name +
+                                        "\" не е изведена, кодът е на \"" + full(first) + "\"");
+      return false;
+    };
+  }
+  // The step of a dictionary: its entries through the file table's map, each code once, each
+  // counted for what the map has no place for.
+  void ExportDictionary(plain_tables::PlainTablePass& pass, const char* step,
+                        const plain_tables::Dictionary& dictionary, const column_maps::TableMap& map) {
+    TableStep(step);
+    const std::function<bool(const TSDRechnikData&)> once = OnceEachCode(dictionary.Kind);
+    plain_tables::ForEachEntry(pass, dictionary, [&](const TSDRechnikData& entry, db::DataSet& row) {
+      if (!once(entry)) return;
+      mapped_row::MappedRow file(map);
+      file.Fill(dictionary.Columns(), entry, row);
+      PutMapped(file);
+      pass.NotCarried(row, dictionary.Table, map);
+    });
+  }
 
   void TableStep(const std::string& table, int amount = 1) {
     this->CheckStop();

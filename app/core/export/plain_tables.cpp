@@ -8,6 +8,7 @@
 #include "app/core/document/map_document.h"
 #include "app/core/export/export_flags.h"
 #include "app/core/export/export_rules.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/dmh_cadaster.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/forestry/sd_leso.h"
@@ -207,6 +208,21 @@ void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataS
     write(rows, Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), digits));
   }
   Cadastre.Ogr().Close();
+}
+
+const Dictionary kStreets{"Ulici", "CodUlic", &semantic::streetColumns, "Улица", &PlainTablePass::UsedStreets};
+const Dictionary kLocalities{"Mestnosti", "CodMest", &semantic::localityColumns, "Местност",
+                             &PlainTablePass::UsedLocalities};
+const Dictionary kIssuers{"Izdateli", "CodIzd", &semantic::issuerColumns, "Издател", &PlainTablePass::UsedPublishers};
+
+void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
+                  const std::function<void(const TSDRechnikData&, db::DataSet&)>& write) {
+  const std::string sql = std::string("SELECT * FROM ") + dictionary.Table + " ORDER BY Eknm, " + dictionary.CodeColumn;
+  ForEachUsed(pass.Cadastre.Database, sql.c_str(), pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
+    TSDRechnikData entry;
+    semantic::readRow(row, dictionary.Columns(), entry);
+    write(entry, row);
+  });
 }
 
 std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {

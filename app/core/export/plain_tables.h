@@ -18,7 +18,10 @@
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_table_keys.h"
+#include "app/core/export/mapped_row.h"
 #include "app/core/export/table_fields.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "app/core/semantic/cadastre/cadastre_records.h"
 #include "platform/db/query.h"
 #include "utils/state_val.h"
 
@@ -154,22 +157,51 @@ private:
   table_fields::NotCarriedColumns notCarried_;
 };
 
-// The register columns of a self-contained object that a format without a table of its own for
-// objects has no place for.
-inline constexpr PlainTablePass::Lost kObjectLost[] = {
-    {"PREDNAZ"}, {"VIDS"},   {"MESTNOST"}, {"ULIC"},    {"ADDRNUM"},  {"ADDRBLOK"}, {"ADDRVHOD"},
-    {"ADDRET"},  {"ADDRAP"}, {"FULLADDR"}, {"DOCAREA"}, {"BRET"},     {"OLDIDENT"}, {"LEGALZAP"},
-    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"},  {"ENDDOC"},  {"DATATYPE"}, {"COMMENT"}};
+// A row of a file table filled through the table's map from the record of `row`, read by each of
+// the register's column tables `columns`, each value as the register stores it and an empty one
+// written as `empty` says.
+using Empty = mapped_row::MappedRow::Empty;
+template <class Record, class... Columns>
+mapped_row::MappedRow StoredRow(const column_maps::TableMap& map, db::DataSet& row, Record& record, Empty empty,
+                                const Columns&... columns) {
+  (semantic::readRow(row, columns, record), ...);
+  mapped_row::MappedRow file(map);
+  (file.FillAsStored(columns, record, row, empty), ...);
+  return file;
+}
 
-// What the CAD2 and CAD3 files leave out of an easement and its document (which goes with its
-// number, date and issuer), and of a restriction (which the import registers on its own day).
-inline constexpr PlainTablePass::Lost kEasementLost[] = {{"ENDDATE"}, {"ENDDOC"}};
+// The document a row names, filled into the row's file row as the register stores it; an empty
+// record for none.
+inline TSDDocData FillDocument(mapped_row::MappedRow& file, PlainTablePass::Document docs) {
+  TSDDocData document;
+  if (!docs) return document;
+  semantic::readRow(*docs, semantic::docColumns(), document);
+  file.FillAsStored(semantic::docColumns(), document, *docs);
+  return document;
+}
+
+// What the CAD2 and CAD3 files leave out of an easement's document, which goes with its number,
+// date and issuer.
 inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCTOM"},  {"DOCDELO"},
                                                             {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
-inline constexpr PlainTablePass::Lost kRestrictionLost[] = {
-    {"REGDATE"}, {"REGDOC"}, {"ENDDATE"}, {"ENDDOC"}, {"STATUS"}};
 
 // A code, the writer's missing value for none.
+// A dictionary of the layer: its table, the column of its codes, the columns of its records, its
+// entries as the error list names them and the pass's key set of those the written rows use.
+struct Dictionary {
+  const char* Table;
+  const char* CodeColumn;
+  const semantic::Columns<TSDRechnikData>& (*Columns)();
+  const char* Kind;
+  KeySet PlainTablePass::*Used;
+};
+extern const Dictionary kStreets, kLocalities, kIssuers;
+
+// Each entry of the dictionary, of every settlement in it, in the order of EKATTE and code; in
+// window mode those whose ID is used.
+void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
+                  const std::function<void(const TSDRechnikData&, db::DataSet&)>& write);
+
 // An owner's country the imports of these files do not give back: they take every owner for "BG".
 inline bool ForeignCountry(db::DataSet& owner) {
   const std::string country = owner.fieldByName("Country").asString();
@@ -210,6 +242,17 @@ inline std::int32_t TruncatedOrMissing(const PartVals::StateVal<double>& value) 
 }
 inline double RealOrMissing(const PartVals::StateVal<double>& value) {
   return value.IsEmpty() ? formatbank::kMissingReal : value.Value();
+}
+
+// An easement's file row: its register values (an empty area is 0, an empty width empty) and
+// those of its document, whose record goes into `document`.
+inline mapped_row::MappedRow EasementRow(const column_maps::TableMap& map, db::DataSet& row,
+                                         PlainTablePass::Document docs, TSDDocData& document) {
+  TSDServData easement;
+  mapped_row::MappedRow file = StoredRow(map, row, easement, Empty::Zero, semantic::servitutColumns());
+  document = FillDocument(file, docs);
+  file.Set("WIDTH", RealOrMissing(easement.width));
+  return file;
 }
 
 // The regulation database with its contour table open; none without one or when the table cannot

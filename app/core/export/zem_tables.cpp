@@ -2,15 +2,14 @@
 // ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. In window mode each step writes only
 // the rows that the written polygons reach, and a code a row names is one the file defines. A row
 // that names a row its register lacks writes empty columns for it and says so in the error list.
-#include <cmath>
 #include <map>
 #include <string>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "platform/db/query.h"
-#include "utils/calendar.h"
 
 using namespace plain_tables;
 
@@ -20,12 +19,6 @@ constexpr int kZemDigits = ExportTraits<formatbank::TZemWriter>::kNumberDigits;
 
 // The kind of a document in the file: kinds 1 to 90 are shifted by 10.
 std::string DocumentKind(std::int32_t kind) { return std::to_string(kind >= 1 && kind <= 90 ? kind + 10 : kind); }
-
-// The file gives areas in decares, the registers hold square metres.
-double Decares(db::DataSet& row, const char* name) {
-  const double area = RealOrMissing(row, name);
-  return area == formatbank::kMissingReal ? area : area / 1000.0;
-}
 
 // ZAKON as the import reads it back: a blank is the law 1, "2" the law 2, and any other text
 // leaves the map's value, so that no law is written as nothing. Another law is written as its
@@ -47,9 +40,6 @@ constexpr Lost kZemLandLost[] = {
     {"VidT_n14", "VIDT по нар. №14"}, {"NTP_n14", "NTP по нар. №14"}, {"KVARTAL"}, {"PARCEL"}};
 constexpr Lost kZemBuildingLost[] = {
     {"FUNC_n14", "FUNC по нар. №14"}, {"BRPOM"}, {"LEGAL"}, {"LEGALZAP"}, {"MESTNOST"}, {"REGDATE"}, {"ENDDATE"}};
-constexpr Lost kZemPersonLost[] = {{"Country"}, {"Tel"},     {"Email"},    {"Comment"},
-                                   {"Sperson"}, {"Firmreg"}, {"Mestnost"}, {"Proizhod"}};
-constexpr Lost kZemDocumentLost[] = {{"DOCCOD"}, {"DOCBOOK"}, {"COMMENT"}};
 
 // The kind of ownership of each property's first right in the order of the unique index.
 std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
@@ -61,39 +51,37 @@ std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
   return first;
 }
 
-// The year of a date, none for the zero date.
-std::int32_t YearOf(db::DataSet& row, const char* name) {
-  const TDateTime date = Date(row, name);
-  if (date == 0) return formatbank::kMissingInt;
-  return calendar::DateOfDay(static_cast<std::int64_t>(std::floor(date))).year;
-}
-
 }  // namespace
 
 void CZEMExport::ExportProperties(PlainTablePass& pass) {
   TableStep("IMOTI");
   const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
+  const column_maps::TableMap& map = column_maps::ZemMap().Table("IMOTI");
   pass.Properties(kPropertyRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    TSDImotPozemlenData property;
+    mapped_row::MappedRow file =
+        StoredRow(map, row, property, Empty::Missing, semantic::imotCommonColumns(), semantic::imotLandColumns());
     const auto right = firstRight.find(Int(row, "ID"));
     // The import gives the property, and each of its rights, the kind of ownership of the row; an
     // area of 0 it reads as none.
     const std::int32_t vids = right == firstRight.end() ? 0 : right->second;
-    const double area = Real(row, "DOCAREA");
-    PutIMOTI(p.Number, p.M, p.I, p.N, IntOrMissing(row, "VIDT"), IntOrMissing(row, "NTP"),
-             right == firstRight.end() ? formatbank::kMissingInt : right->second,
-             OrMissing(pass.Street(Int(row, "ULIC"))), Mik(row, "ADDRNUM"), Mik(row, "OLDIDENT"),
-             IsNull(row, "DOCAREA") || area == 0 ? formatbank::kMissingReal : area / 1000.0);
-    pass.NotCarried(Int(row, "VIDS") != vids, "IMOTI", "VIDS");
+    file.Set("IDENT", p.Number).Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
+    file.Set("VIDS", right == firstRight.end() ? formatbank::kMissingInt : right->second)
+        .Set("NULIC", OrMissing(pass.Street(property.ulic)));
+    if (property.docarea == 0) file.Set("DOCAREA", {});
+    PutMapped(file);
+    pass.NotCarried(property.vids != vids, "IMOTI", "VIDS");
     pass.NotCarried(row, "IMOTI", kZemPropertyLost);
     pass.NotCarried(row, "IMOTI", p.N == 0 ? std::span<const Lost>(kZemLandLost) : kZemBuildingLost);
     if (WindowMode) {
       pass.ExportedProperties.Add(Int(row, "ID"));
-      pass.UsedStreets.Add(Int(row, "ULIC"));
+      pass.UsedStreets.Add(property.ulic);
     }
   });
   pass.ExportedProperties.Sort();
-  pass.Properties(kObjectRows, kZemDigits,
-                  [&](db::DataSet& row, const PropertyParts&) { pass.NotCarried(row, "IMOTI", kObjectLost); });
+  pass.Properties(kObjectRows, kZemDigits, [&](db::DataSet& row, const PropertyParts&) {
+    pass.NotCarried(row, "IMOTI", column_maps::ZemMap().Table("SOBSTVENOST"));
+  });
 }
 
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
@@ -102,14 +90,18 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   const column_maps::TableMap& rights = column_maps::ZemMap().Table("SOBSTVENOST");
   pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                               PlainTablePass::Document document) {
-    PutSOBSTVENOST(p.M, p.I, p.N, p.A, person, document ? Int(right, "REGDOC") : formatbank::kMissingInt,
-                   IntOrMissing(right, "CHPART"), RealOrMissing(right, "ZNPART"), Decares(right, "DOCAREA"),
-                   Decimal(right, "DATATYPE"), Mik(right, "VNUM"), Decimal(right, "PRIDOBIVANE"),
-                   DateOf(right, "ENDDATE"), DateOf(right, "REGDATE"));
+    TSDPravoData record;
+    mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
+    file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N).Set("NOBEKT", p.A).Set("PERSON", person);
+    // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.
+    file.Set("DOCCOD", document ? record.regdoc : formatbank::kMissingInt)
+        .Set("DATATYPE", std::to_string(record.datatype))
+        .Set("PTYPE", std::to_string(record.pridobivane.IsEmpty() ? 0 : record.pridobivane.Value()));
+    PutMapped(file);
     // The import makes every right of the file an ownership of the property's kind.
-    pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
-    const auto kind = firstRight.find(Int(right, "IMOT_ID"));
-    pass.NotCarried(kind != firstRight.end() && Int(right, "VIDS") != kind->second, "PRAVA", "VIDS");
+    pass.NotCarried(record.pravotype > 1, "PRAVA", "PRAVOTYPE");
+    const auto kind = firstRight.find(static_cast<std::int32_t>(record.imot_id));
+    pass.NotCarried(kind != firstRight.end() && record.vids != kind->second, "PRAVA", "VIDS");
     pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "VIDS"});
   });
   TableStep("PERSONS");
@@ -121,7 +113,7 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
                Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
                owner.fieldByName("Dead").asBool(), IntOrMissing(owner, "SubType"), Mik(owner, "Vnum"),
                Mik(owner, "FullAddr"));
-    pass.NotCarried(owner, "Persons", kZemPersonLost);
+    pass.NotCarried(owner, "Persons", column_maps::ZemMap().Table("PERSONS"));
   });
 }
 
@@ -150,7 +142,7 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
     const std::int32_t regdoc = Int(row, "REGDOC");
     PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
             document || regdoc == 0 ? regdoc : formatbank::kMissingInt, DateOf(row, "REGDATE"));
-    pass.NotCarried(row, "SERVITUTI", kEasementLost);
+    pass.NotCarried(row, "SERVITUTI", column_maps::ZemMap().Table("SERV"));
   });
   TableStep("OGR");
   // A restriction's documents go by their codes, which the file defines: none is written empty.
@@ -180,33 +172,29 @@ void CZEMExport::ExportDocuments(PlainTablePass& pass) {
     const std::optional<std::int32_t> issuer = pass.Publisher(Int(rows, "IZDATEL"));
     PutDOCS(Int(rows, "ID"), DocumentKind(Int(rows, "DOCTYPE")), Mik(rows, "DOCNUM"), DateOf(rows, "DOCDATE"),
             Mik(rows, "DOCTOM"), Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"), OrMissing(issuer), DateOf(rows, "REGDATE"));
-    pass.NotCarried(rows, "DOCS", kZemDocumentLost);
+    pass.NotCarried(rows, "DOCS", column_maps::ZemMap().Table("DOCS"));
     if (WindowMode) pass.UsedPublishers.Add(Int(rows, "IZDATEL"));
   }
   pass.UsedPublishers.Sort();
 }
 
 void CZEMExport::ExportNomenclature(PlainTablePass& pass) {
-  // Every row of a table, of every settlement in it, or in window mode those used.
-  const auto& database = pass.Cadastre.Database;
-  TableStep("MESTNOSTI");
-  ForEachUsed(database, "SELECT * FROM Mestnosti ORDER BY Eknm, CodMest", pass.UsedLocalities, WindowMode,
-              [&](db::DataSet& row) {
-                PutMESTNOSTI(Decimal(row, "CodMest"), Mik(row, "Name"));
-                pass.NotCarried(row, "Mestnosti", column_maps::ZemMap().Table("MESTNOSTI"));
-              });
-  TableStep("ULIC");
-  ForEachUsed(database, "SELECT * FROM Ulici ORDER BY Eknm, CodUlic", pass.UsedStreets, WindowMode,
-              [&](db::DataSet& row) { PutULIC(Int(row, "CodUlic"), Mik(row, "Prefix"), Mik(row, "Name")); });
-  TableStep("IZDATELI");
-  ForEachUsed(database, "SELECT * FROM Izdateli ORDER BY Eknm, CodIzd", pass.UsedPublishers, WindowMode,
-              [&](db::DataSet& row) { PutIZDATELI(Int(row, "CodIzd"), Mik(row, "Name")); });
+  // Every row of a table, of every settlement in it, or in window mode those used; each code once.
+  const column_maps::FormatMap& map = column_maps::ZemMap();
+  ExportDictionary(pass, "MESTNOSTI", kLocalities, map.Table("MESTNOSTI"));
+  ExportDictionary(pass, "ULIC", kStreets, map.Table("ULIC"));
+  ExportDictionary(pass, "IZDATELI", kIssuers, map.Table("IZDATELI"));
 }
 
 void CZEMExport::ExportBuildings(PlainTablePass& pass) {
   TableStep("SGRADI");
+  const column_maps::TableMap& map = column_maps::ZemMap().Table("SGRADI");
+  const semantic::Columns<TSDImotSgradaData>& columns = semantic::imotBuildingColumns();
   pass.Properties(kBuildingRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    PutSGRADI(p.M, p.I, p.N, IntOrMissing(row, "CONSTR"), IntOrMissing(row, "FUNC"), YearOf(row, "GOD"),
-              IntOrMissing(row, "ET"), IntOrMissing(row, "ET1"));
+    TSDImotSgradaData building;
+    semantic::readRow(row, columns, building);
+    mapped_row::MappedRow file(map);
+    file.FillAsStored(columns, building, row).Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
+    PutMapped(file);
   });
 }

@@ -187,6 +187,50 @@ TEST_F(Cad3ExportTest, EachDictionaryCodeIsWrittenOnceAndASecondNameUnderItIsSai
   EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.begin() + expected.size()), expected);
 }
 
+// A second dictionary entry under a code written already, the table it would go to and what the
+// error list must say of it besides the fixture's own warnings.
+struct ClashCase {
+  const char* what;
+  const char* insert;
+  const char* table;
+  std::vector<std::string> said;
+};
+void PrintTo(const ClashCase& c, std::ostream* out) { *out << c.what; }
+
+class Cad3ClashTest : public Cad3ExportTest, public testing::WithParamInterface<ClashCase> {};
+
+TEST_P(Cad3ClashTest, TheFirstEntryKeepsTheCodeAndTheSecondIsSaidWhenItDiffers) {
+  const std::vector<std::string> before = Table(GetParam().table);
+  Sql(GetParam().insert);
+  EXPECT_EQ(before, Table(GetParam().table));
+  std::vector<std::string> said = Warnings();
+  // The fixture's warnings, once for each run.
+  for (int run = 0; run < 2; ++run)
+    for (const std::string& warning : kCad3Warnings) said.erase(std::find(said.begin(), said.end(), warning));
+  EXPECT_EQ(GetParam().said, said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cad3ClashTest,
+    testing::ValuesIn(std::vector<ClashCase>{
+        {"a locality of another settlement with a prefix",
+         "INSERT INTO Mestnosti (ID, Name, Prefix, Eknm, CodMest) VALUES (4, 'Център', 'м.', 68135, 7)",
+         "MESTNOSTI",
+         {"Местност с код 7: представката \"м.\" на \"Център\" не е изведена, кодът е на \"Център\""}},
+        {"a street of another settlement under another prefix",
+         "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic) VALUES (4, 'Витоша', 'бул.', 68135, 101)",
+         "ULIC",
+         {"Улица с код 101: представката \"бул.\" на \"Витоша\" не е изведена, кодът е на \"ул. Витоша\""}},
+        {"a locality of another name",
+         "INSERT INTO Mestnosti (ID, Name, Prefix, Eknm, CodMest) VALUES (4, 'Баба', NULL, 68135, 7)",
+         "MESTNOSTI",
+         {"Местност с код 7: името \"Баба\" не е изведено, кодът е на \"Център\""}},
+        {"the same prefix and name under the same code",
+         "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic) VALUES (4, 'Витоша', 'ул.', 68135, 101)",
+         "ULIC",
+         {}},
+    }));
+
 TEST_F(Cad3ExportTest, InAWindowARepresentativeOfAnOwnerIsWrittenButNotHisOwnRepresentative) {
   // Ivan (owner in 12.3) is represented by Petar, who is represented by Georgi; Georgi also owns
   // the object 12.3.3.1 in the window, so he comes anyway: take that right away.

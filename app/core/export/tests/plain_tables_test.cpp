@@ -274,6 +274,75 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
                           "D 12,3,3,1,\"7003031234\",3,1, , ,\"2\",\"" + Mik("в1") + "\",\"4\", ,15.03.2023"));
 }
 
+// A register's empty value is written as each file has held it: an empty field where the file
+// tells none from 0, else the field's zero; a code of 0 is written as 0.
+TEST_F(PlainTablesTest, AnEmptyRegisterValueIsWrittenAsEachFileHoldsIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> (PlainTablesTest::*run)(const TUWindow*, int);
+    const char* sql;
+    const char* table;
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {"a CAD2 building's construction is left empty, its function of 0 is 0", &PlainTablesTest::Export<CCAD2Export>,
+       "UPDATE IMOTI SET CONSTR = NULL WHERE ID = 10", "SGRADI", "D 12000301, ,0,10.06.1968,4,1"},
+      {"a ZEM building's the same", &PlainTablesTest::Export<CZEMExport>,
+       "UPDATE IMOTI SET CONSTR = NULL WHERE ID = 10", "SGRADI", "D 12,3,1, ,0,1968,4,1"},
+      {"a CAD2 restriction's kind is 0", &PlainTablesTest::Export<CCAD2Export>,
+       "UPDATE OGR SET OGRTYPE = NULL WHERE OGRTYPE = 2", "OGRPIMO", "D 12000300,0"},
+      {"a CAD3 restriction's kind is 0", &PlainTablesTest::Export<CCAD3Export>,
+       "UPDATE OGR SET OGRTYPE = NULL WHERE OGRTYPE = 2", "OGRPIMO", "D \"12.3\",0"},
+      {"a CAD3 easement's area is 0, its width empty", &PlainTablesTest::Export<CCAD3Export>,
+       "UPDATE SERVITUTI SET AREA = NULL, WIDTH = NULL WHERE ID = 1", "SERVITUTI",
+       "D \"12.3\",\"12.3.1\",1,0.000, ,\"" + Mik("Н-1") + "\",31.10.2021,5"},
+      {"a CAD3 object's purpose, floor and area are zeros", &PlainTablesTest::Export<CCAD3Export>,
+       "UPDATE IMOTI SET IDENTI = 345, IDENTN = 0, IDENTA = 7, PREDNAZ = NULL, ADDRET = NULL, DOCAREA = NULL"
+       " WHERE ID = 13",
+       "APARTS", "D \"12.345.0.7\",0,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\",0.000,1,\"\", "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sql(c.sql);
+    const std::vector<std::string> rows = Rows((this->*c.run)(nullptr, kCadastreLid), c.table);
+    EXPECT_EQ(1, std::count(rows.begin(), rows.end(), c.row)) << testing::PrintToString(rows);
+  }
+}
+
+// A dictionary of several settlements may hold one code twice: the file keeps the first entry, and
+// a second one that differs is said rather than written under the same key.
+TEST_F(PlainTablesTest, EachDictionaryCodeIsWrittenOnceAndADifferentSecondEntryIsSaid) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> (PlainTablesTest::*run)(const TUWindow*, int);
+    const char* sql;
+    const char* table;
+    std::string code;  // how the error list names the code
+    std::string said;  // empty for nothing said of it
+  };
+  const std::vector<Case> cases = {
+      {"a ZEM street of another name", &PlainTablesTest::Export<CZEMExport>,
+       "INSERT INTO Ulici (ID, Name, Prefix, Eknm, CodUlic) VALUES (4, 'Друга', 'ул.', 68135, 101)", "ULIC",
+       "Улица с код 101", "Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\""},
+      {"a CAD2 locality of another prefix", &PlainTablesTest::Export<CCAD2Export>,
+       "INSERT INTO Mestnosti (ID, Name, Prefix, Eknm, CodMest) VALUES (4, 'Център', 'м.', 68135, 7)", "MESTNOSTI",
+       "Местност с код 7", "Местност с код 7: представката \"м.\" на \"Център\" не е изведена, кодът е на \"Център\""},
+      {"a ZEM issuer of the same name", &PlainTablesTest::Export<CZEMExport>,
+       "INSERT INTO Izdateli (ID, Name, Eknm, CodIzd) VALUES (3, 'Община', 68135, 5)", "IZDATELI", "Издател с код 5",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> before = Rows((this->*c.run)(nullptr, kCadastreLid), c.table);
+    Sql(c.sql);
+    EXPECT_EQ(before, Rows((this->*c.run)(nullptr, kCadastreLid), c.table));
+    std::vector<std::string> said;
+    for (const std::string& w : Warnings())
+      if (w.rfind(c.code, 0) == 0) said.push_back(w);
+    EXPECT_EQ(c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said}, said);
+  }
+}
+
 // Each format writes an easement's width to the three decimals of its field, as its import reads
 // it back; a width the register lacks is an empty field, which the import reads as none.
 TEST_F(PlainTablesTest, AnEasementsWidthIsWrittenToItsFieldsDecimalsInEveryFormat) {
