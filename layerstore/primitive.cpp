@@ -113,6 +113,13 @@ TQuadWindow TPrimitive::Get_PrimKey() {
 
 TQuadWindow TPrimitive::Get_QuadWindow() { return Get_PrimKey(); }
 
+TQuadWindow TPrimitive::Reach() { return Joined(Get_PrimKey(), Get_QuadWindow()); }
+
+TQuadWindow TPrimitive::Joined(const TQuadWindow& a, const TQuadWindow& b) {
+  return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::max(a.XMax, b.XMax),
+          std::max(a.YMax, b.YMax)};
+}
+
 TUWindow TPrimitive::QuadToWindow(const TQuadWindow& q) { return TTableOwner::QuadToWind(q); }
 
 int TPrimitive::Get_Info() { return IntField(Info); }
@@ -239,8 +246,10 @@ void TPrimitive::InsertRecord() {
 void TPrimitive::ModifyRecord() {
   reposition_ = true;
   const int rid = Get_RID();
-  if (const int refused = ModifyRefusal(owner_, rid, Get_DeathHSinfo(), Get_QuadWindow()))
+  const TQuadWindow drawn = Get_QuadWindow();
+  if (const int refused = ModifyRefusal(owner_, rid, Get_DeathHSinfo(), drawn))
     layer_error::Throw(refused);
+  editedFrom_ = Joined(Get_PrimKey(), drawn);
   if (owner_.DirectWrite) {
     pushedUndo_ = false;
   } else if (rid != 0 && owner_.Undo_InGroup(Get_PrimitiveTable(), Get_Info())) {
@@ -267,7 +276,9 @@ bool TPrimitive::ModifyKept(const db::KeptRow& row) {
   if (!table_->editCopyOf(row, {{RID, owner_.Get_Session()}})) return false;
   reposition_ = true;
   // A kind whose quad is drawn may reach past the stored one.
-  if (const int refused = ModifyRefusal(owner_, 0, Get_DeathHSinfo(), Get_QuadWindow())) {
+  const TQuadWindow drawn = Get_QuadWindow();
+  editedFrom_ = Joined(Get_PrimKey(), drawn);
+  if (const int refused = ModifyRefusal(owner_, 0, Get_DeathHSinfo(), drawn)) {
     table_->cancel();
     layer_error::Throw(refused);
   }
@@ -324,7 +335,7 @@ void TPrimitive::DeleteRecord() {
     ModifyRecord();
     SetIntField(DeathDate, owner_.Get_ActiveDay());
     SetIntField(DeathHSinfo, owner_.Get_HSinfo());
-    owner_.Touch(Get_PrimitiveTable(), info, true);
+    owner_.Touch(Get_PrimitiveTable(), info, true, editedFrom_);
     table_->post();
   } catch (...) {
     EndFailedEdit();
@@ -348,7 +359,8 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
     }
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
-    owner_.Touch(k, info, false);
+    const TQuadWindow now = Reach();
+    owner_.Touch(k, info, false, inserting_ ? now : Joined(editedFrom_, now));
     try {
       table_->post();
     } catch (...) {

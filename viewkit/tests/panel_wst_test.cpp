@@ -62,12 +62,15 @@ TEST_F(Canvas, InvalidWindowsAreDrawnAsTheirUnionWithTheAreaBetween) {
   canvas.UpdateInvalidUWindows();  // none listed: nothing drawn
   const int before = draws;
   EXPECT_EQ(draws, before);
-  // The owner draws nothing this time: what the union covered is left cleared.
+  // The owner draws nothing this time: what the union covered is left cleared. The owner is asked
+  // for what reaches into the union: past it by the reach of a drawing, twice (its own and that
+  // of what crosses its edge).
+  constexpr int kReach = TPanelWst::kReachPixels;
   canvas.OnDraw = [&](TPrimitives&, const TUWindow* update) {
     ++draws;
     ASSERT_NE(update, nullptr);
-    EXPECT_DOUBLE_EQ(update->XMin, kX0 + 5);
-    EXPECT_DOUBLE_EQ(update->XMax, kX0 + 80);
+    EXPECT_LE(update->XMin, kX0 + 5 - kReach);
+    EXPECT_GE(update->XMax, kX0 + 80 + 2 * kReach);
   };
   // Rows 5 to 15 of columns 5 to 15, and rows 5 to 8 of columns 70 to 80.
   canvas.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
@@ -110,26 +113,35 @@ TEST_F(Canvas, AShownCanvasDrawsItsPictureFromTheEventLoopAndCopiesIt) {
 
 // A long operation of the map holds the canvas: what is asked of it meanwhile leaves the last
 // picture as it was (a larger picture made anew shows it in its corner), and the last release draws
-// it once, whole, with what the owner draws by then.
+// it once with what the owner draws by then: whole, or only the invalid windows when nothing asked
+// for more.
 TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
   const struct {
     const char* asked;
     std::function<void(TPanelWst&)> ask;
     int drawsAtRelease;
+    bool whole;  // else the part about the invalid window, clear of the pixel (100, 50)
   } cases[] = {
-      {"nothing", [](TPanelWst&) {}, 0},
+      {"nothing", [](TPanelWst&) {}, 0, true},
       {"three redraws",
        [](TPanelWst& c) {
          for (int i = 0; i < 3; ++i) c.Redraw();
        },
-       1},
+       1, true},
       {"invalid windows",
        [](TPanelWst& c) {
          c.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
          c.UpdateInvalidUWindows();
        },
-       1},
-      {"a picture made anew by a resize", [](TPanelWst& c) { c.resize(kWidth + 100, kHeight); }, 1},
+       1, false},
+      {"invalid windows and a redraw",
+       [](TPanelWst& c) {
+         c.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
+         c.UpdateInvalidUWindows();
+         c.Redraw();
+       },
+       1, true},
+      {"a picture made anew by a resize", [](TPanelWst& c) { c.resize(kWidth + 100, kHeight); }, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
@@ -154,8 +166,12 @@ TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
     canvas.Release();
     EXPECT_FALSE(canvas.Held());
     EXPECT_EQ(draws, drawn + c.drawsAtRelease);
-    EXPECT_EQ(updates, std::vector<const TUWindow*>(c.drawsAtRelease, nullptr)) << "whole pictures";
-    EXPECT_EQ(At(Picture(), 100, 50), c.drawsAtRelease ? 0x0000FFu : kWhite);
+    ASSERT_EQ(updates.size(), static_cast<std::size_t>(c.drawsAtRelease));
+    for (const TUWindow* update : updates) EXPECT_EQ(update == nullptr, c.whole) << "a whole picture or a part";
+    EXPECT_EQ(At(Picture(), 100, 50), c.drawsAtRelease && c.whole ? 0x0000FFu : kWhite);
+    if (c.drawsAtRelease) {
+      EXPECT_EQ(At(Picture(), 10, 10), 0x0000FFu) << "the invalid window is drawn";
+    }
     canvas.Release();  // one more release than holds changes nothing
     EXPECT_FALSE(canvas.Held());
     canvas.Redraw();

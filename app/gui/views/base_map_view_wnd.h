@@ -135,6 +135,9 @@ public:
   void PanelHint(TLocator& locator);
   // Draws the panel again, now, or once the paint under way ends.
   void RedrawPanel() override;
+  // After a command changed the map: this view draws again what the changes invalidated (the
+  // whole when their windows are not known), the other map views all of theirs.
+  void RefreshMapViews();
 
   void ActivateView();
   void DeactivateView();
@@ -257,6 +260,8 @@ private:
   // Shows the window without the history.
   void Show(const TUWindow& window);
   void DrawMapOnly(TPrimitives& drawer, const TUWindow* window);
+  // The posted drawing of the map's changes.
+  void DrawChanges();
   void DrawUsedQuads();
   // The device rectangle of the current layer's redaction, shown in the frame.
   void PlaceRedactionFrame();
