@@ -302,4 +302,55 @@ TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
   }
 }
 
+// An edit of a small part of the map draws again that part alone, with what crosses its edge (the
+// lines of the grid, the outer polygon round a deleted inner one, markers and labels beside it),
+// and the picture is the one a drawing of the whole view gives, at the scales a user shows it at.
+TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawing) {
+  const auto trigger = [this](const char* name) {
+    view_->AcListUpdate();
+    QAction* action = view_->Action(name);
+    ASSERT_NE(action, nullptr);
+    Run([action] { action->trigger(); });
+    Settle();
+  };
+  WholeWindow();
+  trigger("acPGFormQuad");
+  trigger("acQuadGenLabels");
+  std::vector<bool> parts;
+  const auto draw = Panel().OnDraw;
+  Panel().OnDraw = [&parts, draw](TPrimitives& drawer, const TUWindow* window) {
+    parts.push_back(window != nullptr);
+    draw(drawer, window);
+  };
+  const struct {
+    const char* what;
+    TUWindow deleted;
+    double shown;  // the width of the world the view shows about the window, 0 for the whole map
+  } cases[] = {
+      {"the inner polygon, inside the outer one and beside its marker", {615, 615, 645, 645}, 80},
+      {"the tied line and its point, below a cell's marker", {215, 845, 285, 865}, 200},
+      {"the building among the grid's lines, the whole map shown", {315, 715, 355, 755}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shown > 0) {
+      const double x = (c.deleted.XMin + c.deleted.XMax) / 2, y = (c.deleted.YMin + c.deleted.YMax) / 2;
+      view_->SetViewWindow({x - c.shown / 2, y - c.shown / 2, x + c.shown / 2, y + c.shown / 2});
+    } else {
+      view_->ShowWholeMap();
+    }
+    Settle();
+    const QImage before = Picture();
+    parts.clear();
+    ClickAt({c.deleted.XMin, c.deleted.YMin});
+    ClickAt({c.deleted.XMax, c.deleted.YMax});
+    trigger("acDeleteQuad");
+    EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
+    const QImage after = Picture();
+    EXPECT_NE(after, before) << "the deleted objects are gone from the picture";
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
+  }
+}
+
 }  // namespace map_view_progress_test
