@@ -122,7 +122,18 @@ void TPanelWst::Release() {
   }
 }
 
-void TPanelWst::InvalidateUWindow(const TUWindow& window) { invalidWindows_.push_back(window); }
+void TPanelWst::InvalidateUWindow(const TUWindow& window) {
+  // An import held for its length tells a window for each of its rows: they are kept as their
+  // union, which is all that is drawn of them.
+  constexpr std::size_t kKeptWindows = 1024;
+  if (invalidWindows_.size() >= kKeptWindows) {
+    TUWindow all = window;
+    for (const TUWindow& w : invalidWindows_) Transformhelpers::UWindow_Union(all, w, &all);
+    invalidWindows_.assign(1, all);
+    return;
+  }
+  invalidWindows_.push_back(window);
+}
 
 void TPanelWst::UpdateInvalid() {
   if (wholeInvalid_)

@@ -84,6 +84,27 @@ TEST_F(Canvas, InvalidWindowsAreDrawnAsTheirUnionWithTheAreaBetween) {
   EXPECT_EQ(draws, before + 1);
 }
 
+// An import tells a window for each row: thousands of them are kept as their union, none lost, the
+// first told as the last.
+TEST_F(Canvas, ThousandsOfInvalidWindowsAreDrawnAsTheirUnion) {
+  std::vector<TUWindow> updates;
+  canvas.OnDraw = [&](TPrimitives&, const TUWindow* update) {
+    ASSERT_NE(update, nullptr);
+    updates.push_back(*update);
+  };
+  const auto at = [](int x, int y) { return TUWindow{World(x, 0).x, World(0, y).y, World(x, 0).x, World(0, y).y}; };
+  canvas.InvalidateUWindow(at(20, 70));
+  for (int i = 0; i < 3000; ++i) canvas.InvalidateUWindow(at(60 + i % 10, 60 + i % 7));
+  canvas.InvalidateUWindow(at(170, 80));
+  canvas.UpdateInvalidUWindows();
+  ASSERT_EQ(updates.size(), 1u);
+  constexpr int kReach = TPanelWst::kReachPixels;
+  EXPECT_LE(updates[0].XMin, World(20 - kReach, 0).x);
+  EXPECT_GE(updates[0].XMax, World(170 + kReach, 0).x);
+  canvas.UpdateInvalidUWindows();  // all of them were drawn
+  EXPECT_EQ(updates.size(), 1u);
+}
+
 TEST_F(Canvas, AStopRaisedByTheDrawingReachesTheCallerAndLeavesTheCanvasUsable) {
   canvas.setCursor(Qt::CrossCursor);
   extraDraw = [](TPrimitives&, const TUWindow*) { throw NXEX_UserBreak(); };
