@@ -113,8 +113,6 @@ TQuadWindow TPrimitive::Get_PrimKey() {
 
 TQuadWindow TPrimitive::Get_QuadWindow() { return Get_PrimKey(); }
 
-TQuadWindow TPrimitive::Reach() { return Joined(Get_PrimKey(), Get_QuadWindow()); }
-
 TQuadWindow TPrimitive::Joined(const TQuadWindow& a, const TQuadWindow& b) {
   return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::max(a.XMax, b.XMax),
           std::max(a.YMax, b.YMax)};
@@ -359,7 +357,9 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
     }
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
-    const TQuadWindow now = Reach();
+    // The stored quad of the new version: a text written while a view is the map's drawer stores
+    // what the view draws, and measuring every row an import writes would cost the import.
+    const TQuadWindow now = Get_PrimKey();
     owner_.Touch(k, info, false, inserting_ ? now : Joined(editedFrom_, now));
     try {
       table_->post();

@@ -176,8 +176,6 @@ protected:
 
 private:
   static TUWindow QuadToWindow(const TQuadWindow& q);
-  // The stored quad joined with the drawn one: where the row's drawing lies.
-  TQuadWindow Reach();
   static TQuadWindow Joined(const TQuadWindow& a, const TQuadWindow& b);
   TPrimaryKey CurrentKey();
   void RequireSession() const;
