@@ -6,7 +6,8 @@
 // the view must keep its picture meanwhile and draw once at the end, from its caches where the
 // command left the rows as they were, or not at all after a command that changed nothing. Every
 // run takes a fresh copy of the map; the best of several pairs gives each ratio (at most 1.1).
-// `--pairs=N` takes another number of pairs.
+// `--pairs=N` takes another number of pairs, `--only=TEXT` the commands whose name holds the text
+// (one command to profile).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -45,6 +46,7 @@
 #include "shapecore/polygon_forming.h"
 #include "utils/message_box.h"
 #include "utils/user_prompts.h"
+#include "viewkit/locator_input.h"
 #include "viewkit/panel_wst.h"
 
 namespace {
@@ -55,6 +57,7 @@ using parcel_grid::Y0;
 
 constexpr int kSide = 100;
 int pairs = 3;
+std::string only;
 constexpr double kRatioLimit = 1.1;
 // The commands' window: 10 x 10 parcels in the middle, its edges inside the parcels so that a click
 // a pixel off takes the same objects.
@@ -152,6 +155,20 @@ struct Program : BenchProgram {
   // the view has drawn what the command left.
   int RunAction(const char* action, bool window) {
     TMapViewWnd& view = *View();
+    return RunClicked(window, [&] { view.Action(action)->trigger(); });
+  }
+  // The two clicks of the window alone, taken by the window input of the commands (its crossing
+  // lines' echo) with no command after.
+  int RunClicksOnly() {
+    TMapViewWnd& view = *View();
+    return RunClicked(true, [&] {
+      TUWindow taken{};
+      Locatorinput::InputWindow(view.Panel, view.EndMenu(), QStringLiteral("window"), enCrossLines, nullptr, false,
+                                taken);
+    });
+  }
+  int RunClicked(bool window, const std::function<void()>& input) {
+    TMapViewWnd& view = *View();
     if (window)
       for (const TUPoint corner : {TUPoint{kBlock.XMin, kBlock.YMin}, TUPoint{kBlock.XMax, kBlock.YMax}}) {
         TDPoint device{};
@@ -159,7 +176,7 @@ struct Program : BenchProgram {
         clicks.emplace_back(device.X, device.Y);
       }
     clicker.start();
-    view.Action(action)->trigger();
+    input();
     clicker.stop();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     return static_cast<int>(clicks.size());
@@ -270,11 +287,15 @@ void Report() {
                             program.View()->Panel->Redraw();
                             return 0;
                           }));
+  // What the user's two clicks cost the view before any command runs: the input of the window.
+  double clicking = 1e9;
+  for (int i = 0; i < pairs; ++i) clicking = std::min(clicking, Seconds([&] { return program.RunClicksOnly(); }));
   std::printf(
       "Window commands over %d parcels, view open / no view, best of %d pairs; one drawing of the map %.3f s, "
-      "%.3f s read from the tables:\n",
-      kSide * kSide, pairs, drawing, fromTables);
+      "%.3f s read from the tables, the window's two clicks %.4f s:\n",
+      kSide * kSide, pairs, drawing, fromTables, clicking);
   for (const Command& c : Commands()) {
+    if (std::string(c.name).find(only) == std::string::npos) continue;
     double alone = 1e9, viewed = 1e9;
     for (int i = 0; i < pairs; ++i) {
       program.OpenCopy(false, c.formed);
@@ -283,11 +304,13 @@ void Report() {
       viewed = std::min(viewed, Seconds([&] { return program.RunAction(c.action, c.window); }));
     }
     const double ratio = viewed / alone;
+    const double clicked = c.window ? clicking : 0.0;
     std::printf(
-        "  %-28s no view %8.3f s, view %8.3f s, ratio %.2f (at most %.1f): %s; without the one drawing %.2f, "
-        "without one from the tables %.2f\n",
+        "  %-28s no view %8.4f s, view %8.4f s, ratio %.2f (at most %.1f): %s; without the one drawing %.2f, "
+        "without one from the tables %.2f, without the clicks %.2f\n",
         c.name, alone, viewed, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT",
-        std::max(viewed - drawing, 0.0) / alone, std::max(viewed - fromTables, 0.0) / alone);
+        std::max(viewed - drawing, 0.0) / alone, std::max(viewed - fromTables, 0.0) / alone,
+        std::max(viewed - clicked, 0.0) / alone);
   }
 }
 
@@ -298,6 +321,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   ReadCountFlag(argc, argv, "--pairs=", pairs);
+  for (int i = 1; i < argc; ++i)
+    if (const std::string arg = argv[i]; arg.rfind("--only=", 0) == 0) only = arg.substr(7);
   benchmark::RunSpecifiedBenchmarks();
   Report();
   benchmark::Shutdown();

@@ -224,7 +224,12 @@ void WindowCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, int prompt, con
         if (!AskWindow(panel, menu, edkit_string::Text(prompt), layer, window)) return 0;
         const std::uint64_t changes = Changes(layer);
         const auto drawn = [&] {
-          if (Changes(layer) != changes) panel.Redraw();
+          if (Changes(layer) == changes) return;
+          // The changed rows' windows, where the panel is told them, else the whole.
+          if (panel.HasInvalid())
+            panel.UpdateInvalid();
+          else
+            panel.Redraw();
         };
         int code = 0;
         try {

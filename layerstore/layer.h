@@ -176,10 +176,10 @@ public:
   int Get_HSinfo() const override { return hsInfo_; }
   int Get_ActiveDay() const override { return activeDay_; }
   int NextNegativeInfo() override { return --negativeInfo_; }
-  void Touch(int k, int info, bool deleted) override {
+  void Touch(int k, int info, bool deleted, const TQuadWindow& reach) override {
     touched_.at(k) = 1;
     if (OnRowChanged)
-      OnRowChanged(k, info, deleted);
+      OnRowChanged(k, info, deleted, reach);
     else
       KindChanged(k);
   }
@@ -195,9 +195,9 @@ public:
   // (table kind) after rows of that table changed: edited, posted, deleted, undone, rolled back or
   // committed. The map that holds the layer empties its view caches of the kind on it.
   std::function<void(int)> OnKindChanged;
-  // (table kind, Info, deleted) after one row of that table was written or deleted; the map
-  // forgets that row in its view caches alone.
-  std::function<void(int, int, bool)> OnRowChanged;
+  // (table kind, Info, deleted, the quad of its versions before and after) after one row of that
+  // table was written or deleted; the map forgets that row in its view caches alone.
+  std::function<void(int, int, bool, const TQuadWindow&)> OnRowChanged;
 
 private:
   // Whether a row of the layer holds a number of the counter (0..7 the object kinds 1..8, 8 the

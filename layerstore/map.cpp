@@ -179,8 +179,9 @@ void TMap::OpenLayer(TLayerItem& item, const std::string& path, bool loadMasks) 
       if (OnPGAreaChanged) OnPGAreaChanged(lid, info, area);
     };
     layer->OnKindChanged = [this, layer = layer.get()](int k) { KindChanged(layer, k); };
-    layer->OnRowChanged = [this, layer = layer.get()](int k, int info, bool deleted) {
-      RowChanged(layer, k, info, deleted);
+    layer->OnRowChanged = [this, layer = layer.get()](int k, int info, bool deleted,
+                                                      const TQuadWindow& reach) {
+      RowChanged(layer, k, info, deleted, reach);
     };
     // Every kind is drawn: a kind table that is missing or damaged fails the layer now, not its
     // first paint.
@@ -429,16 +430,19 @@ void TMap::KindChanged(TLayer* layer, int k) {
   ClearCache(layer, k);
   // Labels are rows of the text table.
   if (k == prim_kind::Text) ClearCache(layer, prim_kind::Label);
-  if (OnLayerChanged) OnLayerChanged(layer, k);
+  if (OnLayerChanged) OnLayerChanged(layer, k, nullptr);
 }
 
-void TMap::RowChanged(TLayer* layer, int k, int info, bool deleted) {
+void TMap::RowChanged(TLayer* layer, int k, int info, bool deleted, const TQuadWindow& reach) {
   ++changes_;
   if (TPrimitiveItem* item = GetPrim(layer, k)) item->Cache->Forget(info, !deleted);
   if (k == prim_kind::Text)
     if (TPrimitiveItem* labels = GetPrim(layer, prim_kind::Label))
       labels->Cache->Forget(info, !deleted);
-  if (OnLayerChanged) OnLayerChanged(layer, k);
+  if (OnLayerChanged) {
+    const TUWindow area = TLayer::QuadToWind(reach);
+    OnLayerChanged(layer, k, &area);
+  }
 }
 
 void TMap::UpdateExtent(bool all) {

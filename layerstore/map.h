@@ -127,8 +127,9 @@ public:
   // A kind table of a layer changed: its view caches are emptied, then OnLayerChanged is told.
   void KindChanged(TLayer* layer, int k);
   // One row of a kind table of a layer was written or deleted: the view caches forget that row
-  // alone (a deleted one is not read again), then OnLayerChanged is told.
-  void RowChanged(TLayer* layer, int k, int info, bool deleted);
+  // alone (a deleted one is not read again), then OnLayerChanged is told where it changed (the
+  // quad of its versions before and after).
+  void RowChanged(TLayer* layer, int k, int info, bool deleted, const TQuadWindow& reach);
   // Counts the changes of the layers' rows (every row written or deleted, every kind changed
   // whole): an operation that leaves it as it found it changed nothing a view shows.
   std::uint64_t Changes() const { return changes_; }
@@ -175,8 +176,9 @@ public:
       OnGenLBString;
   std::function<void(TPrimitive*)> OnGenPrimitive;
   std::function<void(int, int, double)> OnPGAreaChanged;
-  // (layer, table kind) after the rows of a kind of a layer changed: the map views redraw.
-  std::function<void(TLayer*, int)> OnLayerChanged;
+  // (layer, table kind, the world window the change covers, null for the whole kind) after rows
+  // of a kind of a layer changed: the map views draw again what changed.
+  std::function<void(TLayer*, int, const TUWindow*)> OnLayerChanged;
 
 private:
   // A layer path of the map's table: relative ones are joined to the map folder; a path that

@@ -113,6 +113,11 @@ TQuadWindow TPrimitive::Get_PrimKey() {
 
 TQuadWindow TPrimitive::Get_QuadWindow() { return Get_PrimKey(); }
 
+TQuadWindow TPrimitive::Joined(const TQuadWindow& a, const TQuadWindow& b) {
+  return {std::min(a.XMin, b.XMin), std::min(a.YMin, b.YMin), std::max(a.XMax, b.XMax),
+          std::max(a.YMax, b.YMax)};
+}
+
 TUWindow TPrimitive::QuadToWindow(const TQuadWindow& q) { return TTableOwner::QuadToWind(q); }
 
 int TPrimitive::Get_Info() { return IntField(Info); }
@@ -239,8 +244,10 @@ void TPrimitive::InsertRecord() {
 void TPrimitive::ModifyRecord() {
   reposition_ = true;
   const int rid = Get_RID();
-  if (const int refused = ModifyRefusal(owner_, rid, Get_DeathHSinfo(), Get_QuadWindow()))
+  const TQuadWindow drawn = Get_QuadWindow();
+  if (const int refused = ModifyRefusal(owner_, rid, Get_DeathHSinfo(), drawn))
     layer_error::Throw(refused);
+  editedFrom_ = Joined(Get_PrimKey(), drawn);
   if (owner_.DirectWrite) {
     pushedUndo_ = false;
   } else if (rid != 0 && owner_.Undo_InGroup(Get_PrimitiveTable(), Get_Info())) {
@@ -267,7 +274,9 @@ bool TPrimitive::ModifyKept(const db::KeptRow& row) {
   if (!table_->editCopyOf(row, {{RID, owner_.Get_Session()}})) return false;
   reposition_ = true;
   // A kind whose quad is drawn may reach past the stored one.
-  if (const int refused = ModifyRefusal(owner_, 0, Get_DeathHSinfo(), Get_QuadWindow())) {
+  const TQuadWindow drawn = Get_QuadWindow();
+  editedFrom_ = Joined(Get_PrimKey(), drawn);
+  if (const int refused = ModifyRefusal(owner_, 0, Get_DeathHSinfo(), drawn)) {
     table_->cancel();
     layer_error::Throw(refused);
   }
@@ -324,7 +333,7 @@ void TPrimitive::DeleteRecord() {
     ModifyRecord();
     SetIntField(DeathDate, owner_.Get_ActiveDay());
     SetIntField(DeathHSinfo, owner_.Get_HSinfo());
-    owner_.Touch(Get_PrimitiveTable(), info, true);
+    owner_.Touch(Get_PrimitiveTable(), info, true, editedFrom_);
     table_->post();
   } catch (...) {
     EndFailedEdit();
@@ -348,7 +357,10 @@ void TPrimitive::PostRecord(bool post, bool /*popUndo*/) {
     }
     const int k = Get_PrimitiveTable();
     const int info = IntField(Info);
-    owner_.Touch(k, info, false);
+    // The stored quad of the new version: a text written while a view is the map's drawer stores
+    // what the view draws, and measuring every row an import writes would cost the import.
+    const TQuadWindow now = Get_PrimKey();
+    owner_.Touch(k, info, false, inserting_ ? now : Joined(editedFrom_, now));
     try {
       table_->post();
     } catch (...) {

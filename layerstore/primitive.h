@@ -176,6 +176,7 @@ protected:
 
 private:
   static TUWindow QuadToWindow(const TQuadWindow& q);
+  static TQuadWindow Joined(const TQuadWindow& a, const TQuadWindow& b);
   TPrimaryKey CurrentKey();
   void RequireSession() const;
   void TakeForChange(int rid);
@@ -196,8 +197,9 @@ private:
   QuadSource quads_;
   bool boxSearch_ = false;  // the table has a box index over the stored quads
   bool editing_ = false;
-  bool inserting_ = false;   // the current edit is a new row
-  bool pushedUndo_ = false;  // the current edit pushed one undo record, pushed_
+  bool inserting_ = false;    // the current edit is a new row
+  TQuadWindow editedFrom_{};  // the quad of the row's version before the current edit
+  bool pushedUndo_ = false;   // the current edit pushed one undo record, pushed_
   TUndoRecord pushed_{};
   bool labelsChanged_ = false;
   bool labelsLoaded_ = false;

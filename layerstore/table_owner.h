@@ -61,8 +61,9 @@ public:
 
   // --- changes the tables report --------------------------------------------------------------
   // Marks the kind table as changed in the session and tells OnRowChanged which row of it (by
-  // Info) was written, or deleted (it has no version left to show).
-  virtual void Touch(int k, int info, bool deleted) = 0;
+  // Info) was written, or deleted (it has no version left to show), and the quad that covers the
+  // row's version before and after, where a drawing of it changes.
+  virtual void Touch(int k, int info, bool deleted, const TQuadWindow& reach) = 0;
   virtual void UpdateWindow(const TUWindow& w) = 0;
   // A row of kind k was written with points within the extent (a chain's, a node's).
   virtual void PointsWritten(int k, const TUWindow& extent) = 0;

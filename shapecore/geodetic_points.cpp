@@ -2,6 +2,8 @@
 // every change computes the new extent first, so that a refused change writes nothing.
 #include "shapecore/geodetic_points.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -87,7 +89,11 @@ int AttractChains(TPrimitiveGS& gs, std::unique_ptr<TPrimitiveCH>& chains, doubl
   const TUPoint at = gs.Get_Pos();
   return RunOperation(*gs.Layer, GroupRule::Own, 0, nullptr, [&] {
     if (!chains) chains.reset(TPrimitiveCH::New(gs.Layer, true));
-    AttractChainsToGS(*chains, point, at, gs.Layer->Get_DistanceEps(), tolerance);
+    // The wider of the layer's tolerance and the command's is how far a tied vertex is looked for,
+    // the narrower how near one already counts as on the point: a command's 0.01 over a layer of
+    // 0.001 would else look for vertices within 0.001 and take every one it found as already there.
+    const double eps = gs.Layer->Get_DistanceEps();
+    AttractChainsToGS(*chains, point, at, std::max(eps, tolerance), std::min(eps, tolerance));
     return 0;
   });
 }

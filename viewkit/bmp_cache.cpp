@@ -72,4 +72,33 @@ void TBmpCache::Invert(const QRegion& area) {
     }
 }
 
+void TBmpCache::BeginPart(const QRect& rect) {
+  NX_ASSERT(!part_);
+  if (image_.isNull()) return;
+  if (useCount_ > 0) {
+    InvalidateRect(TDRect{rect.left(), rect.top(), rect.right(), rect.bottom()});
+    return;
+  }
+  // The scratch is kept from part to part; the window shows the picture meanwhile (Shown), so
+  // what the drawing leaves of the scratch around the part is never seen.
+  if (spare_.size() != image_.size() || spare_.format() != image_.format())
+    spare_ = QImage(image_.size(), image_.format());
+  image_.swap(spare_);
+  part_ = rect & image_.rect();
+  InvalidateRect(TDRect{part_->left(), part_->top(), part_->right(), part_->bottom()});
+}
+
+void TBmpCache::EndPart() {
+  if (!part_) return;
+  NX_ASSERT(useCount_ == 0);
+  const QRect r = *part_;
+  part_.reset();
+  {
+    QPainter p(&spare_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(r.topLeft(), image_, r);
+  }
+  image_.swap(spare_);
+}
+
 void TBmpCache::BitBlt() { panel_->UpdateArea(panel_->Get_ClientRect()); }

@@ -37,16 +37,28 @@ public:
   // row.
   void Invert(const QRegion& area);
 
+  // A part of the picture drawn again: between the two calls the painter and the picture are a
+  // copy of it whose rectangle is cleared, so that the drawing may reach past the rectangle with
+  // its clip and its hatches as a whole drawing has them; EndPart copies the rectangle back.
+  // With the painter held, the part is cleared and drawn in place.
+  void BeginPart(const QRect& rect);
+  void EndPart();
+
   bool Invalid() const { return invalid_; }
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
   bool HasBitmap() const { return !image_.isNull(); }
   const QImage& Image() const { return image_; }
+  // The picture the window shows: the one before the part while a part is drawn.
+  const QImage& Shown() const { return part_ ? spare_ : image_; }
 
 private:
   TPaintPanel* panel_;
   bool invalid_ = false;
   QImage image_;
+  // The picture while a part of it is drawn, else the scratch of the next part; and that part.
+  QImage spare_;
+  std::optional<QRect> part_;
   std::optional<QPainter> painter_;
   int useCount_ = 0;
 };

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 #include "viewkit/locator_hidden.h"
 
 TPanelWst::TPanelWst(QWidget* parent) : TLocatorPanel(parent), bmpCache_(this) {}
@@ -85,8 +88,9 @@ void TPanelWst::DrawPicture() {
     primitives_.Activate(bmpCache_.GetDC());
     restore.activated = true;
   }
+  if (!updateWindow_) wholeInvalid_ = false;
   OnDraw(primitives_, updateWindow_);
-  invalidWindows_.clear();
+  if (!updateWindow_) invalidWindows_.clear();
 }
 
 bool TPanelWst::eventFilter(QObject* watched, QEvent* event) {
@@ -109,32 +113,71 @@ void TPanelWst::Redraw() {
 }
 
 void TPanelWst::Release() {
-  if (holds_ == 0 || --holds_ > 0 || !(heldRedraw_ || bmpCache_.Invalid())) return;
-  heldRedraw_ = false;
-  Redraw();
+  if (holds_ == 0 || --holds_ > 0) return;
+  if (heldRedraw_ || wholeInvalid_ || (bmpCache_.Invalid() && invalidWindows_.empty())) {
+    heldRedraw_ = false;
+    Redraw();
+  } else {
+    UpdateInvalidUWindows();
+  }
 }
 
-void TPanelWst::InvalidateUWindow(const TUWindow& window) { invalidWindows_.push_back(window); }
-
-void TPanelWst::UpdateInvalidUWindows() {
-  if (invalidWindows_.empty()) return;
-  if (holds_ > 0) {
-    // The whole picture is drawn again after the hold: it covers these windows too.
-    invalidWindows_.clear();
-    heldRedraw_ = true;
+void TPanelWst::InvalidateUWindow(const TUWindow& window) {
+  // An import held for its length tells a window for each of its rows: they are kept as their
+  // union, which is all that is drawn of them.
+  constexpr std::size_t kKeptWindows = 1024;
+  if (invalidWindows_.size() >= kKeptWindows) {
+    TUWindow all = window;
+    for (const TUWindow& w : invalidWindows_) Transformhelpers::UWindow_Union(all, w, &all);
+    invalidWindows_.assign(1, all);
     return;
   }
-  TUWindow all = invalidWindows_.front();
-  for (const TUWindow& w : invalidWindows_) Transformhelpers::UWindow_Union(all, w, &all);
+  invalidWindows_.push_back(window);
+}
+
+void TPanelWst::UpdateInvalid() {
+  if (wholeInvalid_)
+    Redraw();
+  else
+    UpdateInvalidUWindows();
+}
+
+void TPanelWst::UpdateInvalidUWindows() {
+  // Held, or drawing the picture, the windows wait for the release or for the drawing's end.
+  if (invalidWindows_.empty() || holds_ > 0 || drawing_) return;
+  if (!OnDraw || !primitives_.Get_IsSetTransformation() || !bmpCache_.HasBitmap()) {
+    invalidWindows_.clear();
+    return;
+  }
+  // A picture that was never drawn, or was made anew, is drawn whole.
+  if (bmpCache_.Invalid()) return Redraw();
+  const std::vector<TUWindow> windows = std::exchange(invalidWindows_, {});
+  TUWindow all = windows.front();
+  for (const TUWindow& w : windows) Transformhelpers::UWindow_Union(all, w, &all);
   TDRect r{};
   primitives_.WorldToDeviceWind(all, r);
+  const QRect changed = QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom))
+                            .normalized()
+                            .adjusted(-kReachPixels, -kReachPixels, kReachPixels, kReachPixels) &
+                        Get_ClientRect();
+  if (changed.isEmpty()) return;
+  // What is drawn is what reaches into the changed rectangle.
+  const QRect reach = changed.adjusted(-kReachPixels, -kReachPixels, kReachPixels, kReachPixels);
+  const TDPoint corners[2] = {{reach.left(), reach.bottom() + 1}, {reach.right() + 1, reach.top()}};
+  TUPoint world[2]{};
+  primitives_.DeviceToWorldPnts(corners, 2, world);
+  const TUWindow drawn{std::min(world[0].x, world[1].x), std::min(world[0].y, world[1].y),
+                       std::max(world[0].x, world[1].x), std::max(world[0].y, world[1].y)};
   TLocatorHidden hidden(*this);
-  bmpCache_.InvalidateRect(r);
-  updateWindow_ = &all;
+  bmpCache_.BeginPart(changed);
+  updateWindow_ = &drawn;
   struct Reset {
-    const TUWindow*& window;
-    ~Reset() { window = nullptr; }
-  } reset{updateWindow_};
+    TPanelWst& panel;
+    ~Reset() {
+      panel.updateWindow_ = nullptr;
+      panel.bmpCache_.EndPart();
+    }
+  } reset{*this};
   DoDraw();
 }
 
@@ -171,5 +214,5 @@ void TPanelWst::ReleaseDC() {
 void TPanelWst::PaintWindow(QPainter& window, const QRegion& area) {
   if (!OnDraw || !bmpCache_.HasBitmap()) return;
   // Rectangle by rectangle: the echo's lines leave thin strips whose bounding box is the window.
-  for (const QRect& r : area& QRegion(Get_ClientRect())) window.drawImage(r.topLeft(), bmpCache_.Image(), r);
+  for (const QRect& r : area& QRegion(Get_ClientRect())) window.drawImage(r.topLeft(), bmpCache_.Shown(), r);
 }

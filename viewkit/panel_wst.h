@@ -26,17 +26,29 @@ public:
   TWstDrawEvent OnDraw;
   bool Drawing() const { return drawing_; }
 
+  // A changed object's drawing may reach this far past its stored window (a symbol or a text about
+  // its point, a wide pen); what is drawn again of a window reaches as far past it, so that what
+  // crosses its edge is found.
+  static constexpr int kReachPixels = 32;
+
   // Clears the picture and draws all of it again; nothing while drawing.
   void Redraw();
   // While held (a long operation of the map runs) the canvas keeps its last picture: what is asked
-  // of it meanwhile (a redraw, invalid windows, a picture made anew) is drawn once, whole, when the
-  // last hold goes.
+  // of it meanwhile (a redraw, invalid windows, a picture made anew) is drawn once when the last
+  // hold goes: the invalid windows alone when nothing asked for the whole.
   void Hold() { ++holds_; }
   void Release();
   bool Held() const { return holds_ > 0; }
+  // A world window whose drawing changed; drawn by UpdateInvalidUWindows or UpdateInvalid.
   void InvalidateUWindow(const TUWindow& window);
-  // Draws the union of the invalid windows again; nothing when there is none.
+  // The whole picture changed: UpdateInvalid draws all of it.
+  void InvalidateWhole() { wholeInvalid_ = true; }
+  bool HasInvalid() const { return wholeInvalid_ || !invalidWindows_.empty(); }
+  // Draws the union of the invalid windows again, with what reaches into it, the rest of the
+  // picture kept as it is: the same pixels as a whole drawing; nothing when there is none.
   void UpdateInvalidUWindows();
+  // Draws what was invalidated: the whole picture when it was asked for, else the windows.
+  void UpdateInvalid();
 
   void WorldToDevicePnts(const TUPoint* points, int count, TDPoint* out) override;
   void DeviceToWorldPnts(const TDPoint* points, int count, TUPoint* out) override;
@@ -67,6 +79,7 @@ private:
   bool drawingScheduled_ = false;
   int holds_ = 0;
   bool heldRedraw_ = false;
+  bool wholeInvalid_ = false;
   TPrimitives primitives_;
   TBmpCache bmpCache_;
   std::vector<TUWindow> invalidWindows_;

@@ -206,6 +206,45 @@ TEST_F(GeodeticPointsTest, AttractionMovesOnlyTheVerticesTiedToThePoint) {
   EXPECT_EQ(0, GS_QuadAttractCHs(Gs(), &window, nullptr, 0, 1e-5));
 }
 
+// A command's tolerance wider than the layer's: a tied vertex within the command's reaches the
+// point, one beyond it stays, and one within the layer's already lies on the point.
+TEST_F(GeodeticPointsTest, ACommandsToleranceWiderThanTheLayersIsHowFarTiedVerticesAreTaken) {
+  constexpr double kCommand = 0.01;  // ten times the layer's
+  const struct {
+    const char* what;
+    double off;
+    bool moved;
+  } cases[] = {
+      {"within the command's tolerance", 0.004, true},
+      {"beyond it", 0.02, false},
+      {"within the layer's tolerance", 0.0005, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double y = 50 + 10 * (&c - cases);
+    const int g = Point(10, y, 0);
+    const std::vector<PlanePnt_st> pts{P(0, y), P(10 + c.off, y), P(10, y + 5)};
+    const std::vector<std::int32_t> tied{0, g, 0};
+    std::uint32_t* out = nullptr;
+    std::int32_t n = 0;
+    ASSERT_EQ(0,
+              CH_Generate(Ch(), 2, 255, pts.data(), tied.data(), 3, false, false, kEps, &out, &n));
+    const int chain = static_cast<int>(out[0]);
+    delete[] out;
+    ASSERT_EQ(0, GS_AttractCHs(Gs(), g, kCommand));
+    const TUWindow around{P(-1, y - 1).x, P(-1, y - 1).y, P(11, y + 6).x, P(11, y + 6).y};
+    bool seen = false;
+    for (bool hit = Ch()->FindFirst(around, 0, nullptr); hit; hit = Ch()->FindNext()) {
+      if (Ch()->Get_PointsCount() != 3 || Ch()->Get_Points(0).x != P(0, y).x) continue;
+      seen = true;
+      const TUPoint v = Ch()->Get_Points(1);
+      EXPECT_DOUBLE_EQ(v.x, c.moved ? P(10, y).x : P(10 + c.off, y).x) << chain;
+      EXPECT_DOUBLE_EQ(v.y, P(10, y).y);
+    }
+    EXPECT_TRUE(seen);
+  }
+}
+
 // Several points in one sweep, two of them tied to one chain: each re-insertion of that chain must
 // be seen by the next point, and the sweep must end where the points attracted one by one end.
 TEST_F(GeodeticPointsTest, SweepOverSeveralPointsEndsAsThePointsOneByOne) {

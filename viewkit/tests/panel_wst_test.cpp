@@ -62,12 +62,15 @@ TEST_F(Canvas, InvalidWindowsAreDrawnAsTheirUnionWithTheAreaBetween) {
   canvas.UpdateInvalidUWindows();  // none listed: nothing drawn
   const int before = draws;
   EXPECT_EQ(draws, before);
-  // The owner draws nothing this time: what the union covered is left cleared.
+  // The owner draws nothing this time: what the union covered is left cleared. The owner is asked
+  // for what reaches into the union: past it by the reach of a drawing, twice (its own and that
+  // of what crosses its edge).
+  constexpr int kReach = TPanelWst::kReachPixels;
   canvas.OnDraw = [&](TPrimitives&, const TUWindow* update) {
     ++draws;
     ASSERT_NE(update, nullptr);
-    EXPECT_DOUBLE_EQ(update->XMin, kX0 + 5);
-    EXPECT_DOUBLE_EQ(update->XMax, kX0 + 80);
+    EXPECT_LE(update->XMin, kX0 + 5 - kReach);
+    EXPECT_GE(update->XMax, kX0 + 80 + 2 * kReach);
   };
   // Rows 5 to 15 of columns 5 to 15, and rows 5 to 8 of columns 70 to 80.
   canvas.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
@@ -79,6 +82,27 @@ TEST_F(Canvas, InvalidWindowsAreDrawnAsTheirUnionWithTheAreaBetween) {
   EXPECT_EQ(At(picture, 120, 10), kBlack);  // outside the union it stays
   canvas.UpdateInvalidUWindows();           // the list was emptied by the drawing
   EXPECT_EQ(draws, before + 1);
+}
+
+// An import tells a window for each row: thousands of them are kept as their union, none lost, the
+// first told as the last.
+TEST_F(Canvas, ThousandsOfInvalidWindowsAreDrawnAsTheirUnion) {
+  std::vector<TUWindow> updates;
+  canvas.OnDraw = [&](TPrimitives&, const TUWindow* update) {
+    ASSERT_NE(update, nullptr);
+    updates.push_back(*update);
+  };
+  const auto at = [](int x, int y) { return TUWindow{World(x, 0).x, World(0, y).y, World(x, 0).x, World(0, y).y}; };
+  canvas.InvalidateUWindow(at(20, 70));
+  for (int i = 0; i < 3000; ++i) canvas.InvalidateUWindow(at(60 + i % 10, 60 + i % 7));
+  canvas.InvalidateUWindow(at(170, 80));
+  canvas.UpdateInvalidUWindows();
+  ASSERT_EQ(updates.size(), 1u);
+  constexpr int kReach = TPanelWst::kReachPixels;
+  EXPECT_LE(updates[0].XMin, World(20 - kReach, 0).x);
+  EXPECT_GE(updates[0].XMax, World(170 + kReach, 0).x);
+  canvas.UpdateInvalidUWindows();  // all of them were drawn
+  EXPECT_EQ(updates.size(), 1u);
 }
 
 TEST_F(Canvas, AStopRaisedByTheDrawingReachesTheCallerAndLeavesTheCanvasUsable) {
@@ -110,26 +134,35 @@ TEST_F(Canvas, AShownCanvasDrawsItsPictureFromTheEventLoopAndCopiesIt) {
 
 // A long operation of the map holds the canvas: what is asked of it meanwhile leaves the last
 // picture as it was (a larger picture made anew shows it in its corner), and the last release draws
-// it once, whole, with what the owner draws by then.
+// it once with what the owner draws by then: whole, or only the invalid windows when nothing asked
+// for more.
 TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
   const struct {
     const char* asked;
     std::function<void(TPanelWst&)> ask;
     int drawsAtRelease;
+    bool whole;  // else the part about the invalid window, clear of the pixel (100, 50)
   } cases[] = {
-      {"nothing", [](TPanelWst&) {}, 0},
+      {"nothing", [](TPanelWst&) {}, 0, true},
       {"three redraws",
        [](TPanelWst& c) {
          for (int i = 0; i < 3; ++i) c.Redraw();
        },
-       1},
+       1, true},
       {"invalid windows",
        [](TPanelWst& c) {
          c.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
          c.UpdateInvalidUWindows();
        },
-       1},
-      {"a picture made anew by a resize", [](TPanelWst& c) { c.resize(kWidth + 100, kHeight); }, 1},
+       1, false},
+      {"invalid windows and a redraw",
+       [](TPanelWst& c) {
+         c.InvalidateUWindow(TUWindow{World(5, 0).x, World(0, 15).y, World(15, 0).x, World(0, 5).y});
+         c.UpdateInvalidUWindows();
+         c.Redraw();
+       },
+       1, true},
+      {"a picture made anew by a resize", [](TPanelWst& c) { c.resize(kWidth + 100, kHeight); }, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
@@ -154,8 +187,12 @@ TEST_F(Canvas, AHeldCanvasKeepsItsPictureAndDrawsOnceWholeWhenTheLastHoldGoes) {
     canvas.Release();
     EXPECT_FALSE(canvas.Held());
     EXPECT_EQ(draws, drawn + c.drawsAtRelease);
-    EXPECT_EQ(updates, std::vector<const TUWindow*>(c.drawsAtRelease, nullptr)) << "whole pictures";
-    EXPECT_EQ(At(Picture(), 100, 50), c.drawsAtRelease ? 0x0000FFu : kWhite);
+    ASSERT_EQ(updates.size(), static_cast<std::size_t>(c.drawsAtRelease));
+    for (const TUWindow* update : updates) EXPECT_EQ(update == nullptr, c.whole) << "a whole picture or a part";
+    EXPECT_EQ(At(Picture(), 100, 50), c.drawsAtRelease && c.whole ? 0x0000FFu : kWhite);
+    if (c.drawsAtRelease) {
+      EXPECT_EQ(At(Picture(), 10, 10), 0x0000FFu) << "the invalid window is drawn";
+    }
     canvas.Release();  // one more release than holds changes nothing
     EXPECT_FALSE(canvas.Held());
     canvas.Redraw();

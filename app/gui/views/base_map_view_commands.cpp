@@ -130,7 +130,7 @@ void TBaseMapViewWnd::DeleteInWindow(const TBeforeDelete& beforeDelete) {
   const std::uint64_t changes = edit_frame::Changes(*layer);
   E_QuadDelete(Panel, layer, EndMenu(), beforeDelete);
   // The caches forgot the deleted rows as they went: the other views draw the rest from them.
-  if (edit_frame::Changes(*layer) != changes) Manager.UpdateMapViews();
+  if (edit_frame::Changes(*layer) != changes) RefreshMapViews();
 }
 
 void TBaseMapViewWnd::DeleteSelected(const TBeforeDelete& beforeDelete) {
@@ -208,7 +208,7 @@ void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt,
     (former.*run)(layer->Get_PG(), window);
   }
   // A window with nothing to form leaves the pictures as they are.
-  if (edit_frame::Changes(*layer) != changes) Manager.UpdateMapViews();
+  if (edit_frame::Changes(*layer) != changes) RefreshMapViews();
   if (unformed.count > 0)
     MessageBoxes::Show("Неформирани контури: " + std::to_string(unformed.count), "Внимание",
                        MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
@@ -222,7 +222,7 @@ void TBaseMapViewWnd::FreePolygonsInWindow() {
     TDirectWriting direct(*layer);
     EPG_QuadFree(Panel, layer, EndMenu());
   }
-  if (edit_frame::Changes(*layer) != changes) Manager.UpdateMapViews();
+  if (edit_frame::Changes(*layer) != changes) RefreshMapViews();
 }
 
 void TBaseMapViewWnd::ProjectPolygonByArea() {

@@ -294,6 +294,25 @@ void TBaseMapViewWnd::PlaceRedactionFrame() {
   redactionFrame_->Set_SelectedArea(ToQRect(r));
 }
 
+void TBaseMapViewWnd::DrawChanges() {
+  if (!std::exchange(layerRedrawPosted_, false) || !Panel) return;
+  if (Panel->Drawing()) {
+    redrawPending_ = true;
+    return;
+  }
+  Panel->UpdateInvalid();
+}
+
+void TBaseMapViewWnd::RefreshMapViews() {
+  for (CDocViewBase* view : std::vector<CDocViewBase*>(Manager.Views))
+    if (view != this && view->ViewKind == kMapView) view->UpdateView();
+  if (!Panel) return;
+  if (Panel->HasInvalid() && !Panel->Drawing())
+    Panel->UpdateInvalid();
+  else
+    RedrawPanel();
+}
+
 void TBaseMapViewWnd::RedrawPanel() {
   if (!Panel) return;
   if (Panel->Drawing()) {
@@ -604,16 +623,17 @@ void TBaseMapViewWnd::PanelHint(TLocator& locator) {
 void TBaseMapViewWnd::ActivateView() {
   if (Manager.Frame) Manager.Frame->CheckViewMenuItem(this);
   if (canvas_) {
-    // An edit of the map redraws this view once the events run, after a paint under way if need be;
-    // the rows an import posts before that are drawn by one redraw.
-    canvas_->Attach(Document->Map, [this] {
+    // An edit of the map draws again what it changed of this view once the events run, after a
+    // paint under way if need be; the rows an import posts before that are drawn by one drawing.
+    canvas_->Attach(Document->Map, [this](const TUWindow* area) {
+      if (!Panel) return;
+      if (area)
+        Panel->InvalidateUWindow(*area);
+      else
+        Panel->InvalidateWhole();
       if (std::exchange(layerRedrawPosted_, true)) return;
       QMetaObject::invokeMethod(
-          this,
-          [this] {
-            if (std::exchange(layerRedrawPosted_, false)) RedrawPanel();
-          },
-          Qt::QueuedConnection);
+          this, [this] { DrawChanges(); }, Qt::QueuedConnection);
     });
   }
   if (OwnLayer && KeepOwnLayerVisible)

@@ -136,6 +136,9 @@ public:
   void PanelHint(TLocator& locator);
   // Draws the panel again, now, or once the paint under way ends.
   void RedrawPanel() override;
+  // After a command changed the map: this view draws again what the changes invalidated (the
+  // whole when their windows are not known), the other map views all of theirs.
+  void RefreshMapViews();
 
   void ActivateView();
   void DeactivateView();
@@ -261,6 +264,8 @@ private:
   // The locator's echo hidden while the change repaints the selection.
   void WithLocatorHidden(const std::function<void()>& change);
   void DrawMapOnly(TPrimitives& drawer, const TUWindow* window);
+  // The posted drawing of the map's changes.
+  void DrawChanges();
   void DrawUsedQuads();
   // The device rectangle of the current layer's redaction, shown in the frame.
   void PlaceRedactionFrame();

@@ -48,13 +48,14 @@ TMapCanvas::~TMapCanvas() {
   if (painter_) Deactivate();
 }
 
-void TMapCanvas::Attach(TMap& map, std::function<void()> changed) {
-  if (!changed) changed = [this] { RedrawSoon(); };
+void TMapCanvas::Attach(TMap& map, std::function<void(const TUWindow*)> changed) {
+  if (!changed) changed = [this](const TUWindow*) { RedrawSoon(); };
   map.BindDrawer(this);
   Give<bool()>(map.OnDrawerActive, this, [this] { return canvas_.Primitives().Active(); });
   Give<void()>(map.OnActivateDrawer, this, [this] { Activate(); });
   Give<void()>(map.OnDeactivateDrawer, this, [this] { Deactivate(); });
-  Give<void(TLayer*, int)>(map.OnLayerChanged, this, [changed = std::move(changed)](TLayer*, int) { changed(); });
+  Give<void(TLayer*, int, const TUWindow*)>(
+      map.OnLayerChanged, this, [changed = std::move(changed)](TLayer*, int, const TUWindow* area) { changed(area); });
 }
 
 void TMapCanvas::Detach(TMap& map) {

@@ -18,6 +18,7 @@ class QObject;
 class QPainter;
 class TMap;
 class TPanelWst;
+struct TUWindow;
 
 class TMapCanvas : public TExtentDrawer {
 public:
@@ -27,9 +28,10 @@ public:
   TMapCanvas& operator=(const TMapCanvas&) = delete;
 
   // Makes the canvas the map's drawer and the view its changes redraw: a change of a layer calls
-  // `changed`, or without it draws the canvas again once the events run. Detach takes back what
-  // Attach gave and is still the map's, whatever bound or swapped the map's drawer meanwhile.
-  void Attach(TMap& map, std::function<void()> changed = {});
+  // `changed` with the world window it covers (null: the whole kind), or without it draws the
+  // canvas again once the events run. Detach takes back what Attach gave and is still the map's,
+  // whatever bound or swapped the map's drawer meanwhile.
+  void Attach(TMap& map, std::function<void(const TUWindow*)> changed = {});
   void Detach(TMap& map);
 
   double Get_ScaleFactor() override;

@@ -442,11 +442,8 @@ void TMapViewWnd::ConnectActions() {
              [this](TPrimitive* p) { HighlightPrimitive(p, view_windows::kNeverShow, 0x0064FF, false); },
              [this](TPrimitive* p, QString& text) { text = QString::fromStdString(OnPrimitiveName(*Document, p)); });
        }},
-      {"acDeleteQuad",
-       [this, beforeDelete, redrawAll] {
-         DeleteInWindow(beforeDelete());
-         redrawAll();
-       }},
+      // The views draw what the delete changed, and nothing after one that deleted nothing.
+      {"acDeleteQuad", [this, beforeDelete] { DeleteInWindow(beforeDelete()); }},
       {"acPointSelectPrims", [this] { SelectByPoint(QString::fromUtf8(kSelectPrompt), kSelectColour); }},
       {"acWindowSelectPrims", [this] { SelectByWindow(QString::fromUtf8(kSelectPrompt), kSelectColour); }},
       {"acPolygonSelect", [this] { SelectByPolygon(QString::fromUtf8(kSelectPrompt), kSelectColour); }},

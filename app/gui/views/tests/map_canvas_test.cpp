@@ -94,23 +94,32 @@ TEST_F(MapCanvasTest, ATextWhoseLettersReachIntoAWindowIsFoundAndDrawnThere) {
     canvas_.UpdateInvalidUWindows();
     return RedIn({window.XMin + 2, window.YMin + 2, window.XMax - 2, window.YMax - 2});
   };
+  auto drawnWhole = [&](const TUWindow& window) {
+    canvas_.Redraw();
+    return RedIn({window.XMin + 2, window.YMin + 2, window.XMax - 2, window.YMax - 2});
+  };
   auto make = [&](TUPoint at) {
     layer_->BeginRedaction(kWholeQuad, "");
     int info = 0;
     EXPECT_EQ(TX_Generate(static_cast<TPrimitiveTX*>(layer_->Get_Prim(5)), &info, 0, &at, "дълъг надпис", 0, 0, 0), 0);
     layer_->ApplyRedaction();
   };
-  // Made without the canvas, a text is the square around its anchor.
+  // Made without the canvas, a text is the square around its anchor: the window's search misses
+  // it, but the drawing of the window draws what reaches in from near it, as a whole drawing does.
   make({30, 110});
   const TUWindow high{34, 100, 80, 120};
   EXPECT_FALSE(found(high));
-  EXPECT_EQ(drawnIn(high), 0);
+  const int partHigh = drawnIn(high);
+  EXPECT_GT(partHigh, 10);
+  EXPECT_EQ(partHigh, drawnWhole(high));
   // Made while the canvas is the map's drawer, it is what the canvas draws.
   binding_.Attach(*map_);
   make({30, 40});
   const TUWindow low{34, 30, 80, 50};
   EXPECT_TRUE(found(low));
-  EXPECT_GT(drawnIn(low), 10);
+  const int partLow = drawnIn(low);
+  EXPECT_GT(partLow, 10);
+  EXPECT_EQ(partLow, drawnWhole(low));
   // Measuring leaves the canvas's picture and drawer as they were.
   EXPECT_FALSE(canvas_.Primitives().Active());
   EXPECT_FALSE(canvas_.BmpCache().Invalid());
@@ -212,7 +221,8 @@ TEST_F(MapCanvasTest, DetachTakesBackWhatTheCanvasGaveInEveryOrder) {
        },
        After::kOtherBound, endAside},
       {"another listener of the layers set",
-       [&] { map_->OnLayerChanged = [&](TLayer*, int) { foreignCalled = true; }; }, After::kForeignKept},
+       [&] { map_->OnLayerChanged = [&](TLayer*, int, const TUWindow*) { foreignCalled = true; }; },
+       After::kForeignKept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +245,7 @@ TEST_F(MapCanvasTest, DetachTakesBackWhatTheCanvasGaveInEveryOrder) {
     }
     if (c.after == After::kForeignKept) {
       ASSERT_TRUE(map_->OnLayerChanged);
-      map_->OnLayerChanged(layer_, 0);
+      map_->OnLayerChanged(layer_, 0, nullptr);
       EXPECT_TRUE(std::exchange(foreignCalled, false));
       map_->OnLayerChanged = nullptr;
     }

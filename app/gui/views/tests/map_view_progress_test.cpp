@@ -11,13 +11,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/primitive_tx.h"
 #include "map_view_fixture.h"
 #include "platform/dbfaults/map_digest.h"
+#include "shapecore/chain_generate.h"
 #include "shapecore/selected_prims.h"
 #include "utils/progress_scope.h"
 
@@ -68,11 +71,22 @@ protected:
         pg->Set_Window({at.x, at.y, at.x, at.y});
         pg->PostRecord(true, true);
       }
-    // Geodetic points a little off the grid's crossings, for the attraction of the lines.
+    // Geodetic points a little off the grid's crossings, which no line is tied to.
     for (int i = 1; i < 10; ++i) shell_test::PlacePoint(layer, {i * kMapSize / 10 + 0.004, i * kMapSize / 10}, 1, 0);
+    // A line whose middle vertex is tied to a point it lies 0.004 from, within the attraction's
+    // tolerance of 0.01 and beyond the layer's own: the attraction moves it onto the point.
+    tiedPoint_ = shell_test::PlacePoint(layer, kTiedAt, 1, 0);
+    const PlanePnt_st tiedLine[] = {{220, 860}, {kTiedAt.x + 0.004, kTiedAt.y}, {280, 860}};
+    const std::int32_t ties[] = {0, tiedPoint_, 0};
+    ASSERT_EQ(0, CH_Generate(layer.Get_CH(), 1, 1, tiedLine, ties, 3, true, false, 0.001, nullptr, nullptr));
     // A closed outline with its marker inside a cell of the grid: the polygon that the forming
-    // makes and the freeing frees.
+    // makes and the freeing frees; of another type than the cells, it is nested in none.
     shell_test::PlacePolygon(layer, {320, 720}, 30, 30, 1, 1);
+    // Two of one type, the one inside the other, in a cell: the nesting gives the inner one the
+    // outer one as its surrounding polygon. The outer one's marker lies off the inner one.
+    outerPolygon_ = shell_test::PlaceRingPolygon(layer, {{605, 605}, {655, 605}, {655, 655}, {605, 655}, {605, 605}},
+                                                 {612, 648}, 1, 0);
+    innerPolygon_ = shell_test::PlacePolygon(layer, {620, 620}, 20, 20, 1, 0);
     layer.ApplyRedaction();
     // Every command here edits: the redaction takes the whole map.
     ASSERT_TRUE(Map().BeginRedaction({-10, -10, kMapSize + 10, kMapSize + 10}));
@@ -131,6 +145,46 @@ protected:
     MapViewTest::TearDown();
   }
 
+  // The tied line's middle vertex.
+  TUPoint TiedVertex() {
+    TPrimitiveCH* ch = Map().CurrentLayer->Get_CH();
+    TFind find;
+    for (bool hit = find.FindFirst(ch, {215, 845, 285, 865}, 0, nullptr); hit; hit = find.FindNext())
+      if (ch->Get_PointsCount() == 3 && ch->Get_Points(0).x == 220) return ch->Get_Points(1);
+    ADD_FAILURE() << "the tied line is gone";
+    return {};
+  }
+  int SurroundingOf(int polygon) {
+    TPrimitivePG* pg = Map().CurrentLayer->Get_PG();
+    return pg->FindRecord(polygon) ? pg->Get_SurroundPG() : -1;
+  }
+  // The first label of the map given a stale text: its Info and the text it had.
+  std::pair<int, std::string> StaleLabel() {
+    TLayer& layer = *Map().CurrentLayer;
+    auto& tx = static_cast<TPrimitiveTX&>(*layer.Get_Prim(prim_kind::Label));
+    std::pair<int, std::string> label;
+    {
+      TFind find;
+      if (!find.FindFirst(&tx, {-10, -10, kMapSize + 10, kMapSize + 10}, 0, nullptr)) {
+        ADD_FAILURE() << "no label to make stale";
+        return {};
+      }
+      label = {tx.Get_Info(), tx.Get_Text()};
+    }
+    EXPECT_TRUE(tx.FindRecord(label.first));
+    tx.ModifyRecord();
+    tx.Set_Text("стар");
+    tx.PostRecord(true, true);
+    return label;
+  }
+  std::string LabelText(int info) {
+    auto& tx = static_cast<TPrimitiveTX&>(*Map().CurrentLayer->Get_Prim(prim_kind::Label));
+    return tx.FindRecord(info) ? tx.Get_Text() : std::string();
+  }
+
+  static constexpr TUPoint kTiedAt{250, 850};
+  int tiedPoint_ = 0, outerPolygon_ = 0, innerPolygon_ = 0;
+
   std::unique_ptr<ProgressSpy> spy_;
   int draws_ = 0, drawsDuringProgress_ = 0;
   int windows_ = 0;
@@ -148,18 +202,17 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
   // Into a column of cells above the fill lines, clear of the grid's lines.
   constexpr double kMovedTo = 230;
   const auto moveSelected = [this] { MoveFirstFillLine({kMovedTo, 720}); };
+  std::pair<int, std::string> stale;
+  const auto staleLabel = [this, &stale] { stale = StaleLabel(); };
   // In the order that leaves each command something to do: the grid's lines split at their
   // crossings before the cells are formed; polygons formed before they are nested, labelled and
-  // freed; the lines moved before the map is deleted.
+  // freed; a label made stale before the labels are brought up to date; the lines moved before the
+  // map is deleted.
   const Case cases[] = {
-      {"acGSAttractLinesQuad", window, true, false},
-      {"acCrossLinesWnd", window, false, true},
-      {"acPGFormQuad", window, true, true},
-      {"acPGNested", window, true, false},
-      {"acGenLabels", none, true, false},
-      {"acQuadGenLabels", none, true, true},
-      {"acPGFreeQuad", window, true, true},
-      {"acMoveSelected", moveSelected, false, true},
+      {"acGSAttractLinesQuad", window, true, true}, {"acCrossLinesWnd", window, false, true},
+      {"acPGFormQuad", window, true, true},         {"acPGNested", window, true, true},
+      {"acQuadGenLabels", none, true, true},        {"acGenLabels", staleLabel, true, true},
+      {"acPGFreeQuad", window, true, true},         {"acMoveSelected", moveSelected, false, true},
       {"acDeleteQuad", window, true, true},
   };
   for (const Case& c : cases) {
@@ -180,8 +233,19 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
     if (c.changes) {
       EXPECT_TRUE(changed) << "the command changed the map";
     }
-    if (c.action == std::string("acMoveSelected")) {
+    const std::string name = c.action;
+    if (name == "acMoveSelected") {
       EXPECT_GT(ChainsAlong(kMovedTo), 0) << "the line is where it was moved";
+    } else if (name == "acGSAttractLinesQuad") {
+      const TUPoint v = TiedVertex();
+      EXPECT_EQ(v.x, kTiedAt.x) << "the tied vertex is on its point";
+      EXPECT_EQ(v.y, kTiedAt.y);
+    } else if (name == "acPGNested") {
+      EXPECT_EQ(SurroundingOf(innerPolygon_), outerPolygon_) << "the inner polygon lies in the outer one";
+      EXPECT_EQ(SurroundingOf(outerPolygon_), 0) << "the outer one lies in none of its type";
+    } else if (name == "acGenLabels") {
+      EXPECT_FALSE(stale.second.empty());
+      EXPECT_EQ(LabelText(stale.first), stale.second) << "the stale label has its text again";
     }
     EXPECT_GT(spy_->begun, begun) << "the command shows a progress";
     EXPECT_FALSE(TProgressScope::Active());
@@ -235,6 +299,57 @@ TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
     Map().Map.ClearCache();
     Panel().Redraw();
     EXPECT_EQ(Picture(), after) << "the map as its tables hold it";
+  }
+}
+
+// An edit of a small part of the map draws again that part alone, with what crosses its edge (the
+// lines of the grid, the outer polygon round a deleted inner one, markers and labels beside it),
+// and the picture is the one a drawing of the whole view gives, at the scales a user shows it at.
+TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawing) {
+  const auto trigger = [this](const char* name) {
+    view_->AcListUpdate();
+    QAction* action = view_->Action(name);
+    ASSERT_NE(action, nullptr);
+    Run([action] { action->trigger(); });
+    Settle();
+  };
+  WholeWindow();
+  trigger("acPGFormQuad");
+  trigger("acQuadGenLabels");
+  std::vector<bool> parts;
+  const auto draw = Panel().OnDraw;
+  Panel().OnDraw = [&parts, draw](TPrimitives& drawer, const TUWindow* window) {
+    parts.push_back(window != nullptr);
+    draw(drawer, window);
+  };
+  const struct {
+    const char* what;
+    TUWindow deleted;
+    double shown;  // the width of the world the view shows about the window, 0 for the whole map
+  } cases[] = {
+      {"the inner polygon, inside the outer one and beside its marker", {615, 615, 645, 645}, 80},
+      {"the tied line and its point, below a cell's marker", {215, 845, 285, 865}, 200},
+      {"the building among the grid's lines, the whole map shown", {315, 715, 355, 755}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shown > 0) {
+      const double x = (c.deleted.XMin + c.deleted.XMax) / 2, y = (c.deleted.YMin + c.deleted.YMax) / 2;
+      view_->SetViewWindow({x - c.shown / 2, y - c.shown / 2, x + c.shown / 2, y + c.shown / 2});
+    } else {
+      view_->ShowWholeMap();
+    }
+    Settle();
+    const QImage before = Picture();
+    parts.clear();
+    ClickAt({c.deleted.XMin, c.deleted.YMin});
+    ClickAt({c.deleted.XMax, c.deleted.YMax});
+    trigger("acDeleteQuad");
+    EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
+    const QImage after = Picture();
+    EXPECT_NE(after, before) << "the deleted objects are gone from the picture";
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
   }
 }
 
