@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/cad4_table_pass.h"
+#include "app/core/export/export_rules.h"
 #include "app/core/export/mapped_row.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "formatbank/cad4_tables.h"
@@ -114,9 +116,12 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
   using Dictionary = semantic::Columns<TSDRechnikData>;
   // One dictionary of every table layer, in the order of EKATTE and code, each code once.
   const auto table = [&](const char* progress, formatbank::Cad4Table fileTable, const char* dictionary,
-                         const char* codeColumn, CSDRechnik& (CSDCadaster::*of)(), const Dictionary& columns,
-                         CAD4TableKeys& refs, bool filtered, CAD4WrittenCodes& written, auto own) {
+                         const char* kind, const char* codeColumn, CSDRechnik& (CSDCadaster::*of)(),
+                         const Dictionary& columns, CAD4TableKeys& refs, bool filtered, CAD4WrittenCodes& written,
+                         auto own) {
     TableStep(progress);
+    // The entries this step wrote, so that a second one under their code is said when it differs.
+    std::unordered_map<std::int32_t, TSDRechnikData> firsts;
     if (filtered) refs.Sort();
     const column_maps::TableMap& map = column_maps::Cad4Map().tables[fileTable];
     ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
@@ -127,8 +132,13 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
       for (bool row = rows.first(); row; row = rows.next()) {
         TSDRechnikData entry;
         semantic::readRow(rows, columns, entry);
-        if (written.count(entry.code)) continue;
         if (filtered && !refs.Contains({CurrentLID, Int(rows, "ID")})) continue;
+        if (written.count(entry.code)) {
+          const auto first = firsts.find(entry.code);
+          if (first != firsts.end())
+            if (const auto clash = export_rules::DictionaryClash(kind, first->second, entry)) Warn(CurrentLID, *clash);
+          continue;
+        }
         mapped_row::MappedRow file(map);
         file.Fill(columns, entry, rows).FillOutside(rows).Set(map.table->fields[0].name, entry.code);
         file.Set("BEG_DATE", birth);
@@ -136,19 +146,20 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
         PutMapped(fileTable, file);
         mapped_row::CountNotCarried(pass.NotCarried, map, columns, entry, rows, dictionary);
         written.insert(entry.code);
+        firsts.emplace(entry.code, entry);
       }
       (cadastre.*of)().Close();
     });
     SayNotCarried(pass);
   };
   const auto none = [](mapped_row::MappedRow&, const TSDRechnikData&) {};
-  table("ULICI", formatbank::cad4ULIC, "Ulici", "CodUlic", &CSDCadaster::Ulici, semantic::streetColumns(),
+  table("ULICI", formatbank::cad4ULIC, "Ulici", "Улица", "CodUlic", &CSDCadaster::Ulici, semantic::streetColumns(),
         pass.StreetRefs, true, pass.WrittenStreets,
         [](mapped_row::MappedRow& file, const TSDRechnikData& entry) { file.Set("EKATTE", EkatteText(entry.eknm)); });
-  table("MESTNOSTI", formatbank::cad4MESTNOSTI, "Mestnosti", "CodMest", &CSDCadaster::Mestnosti,
+  table("MESTNOSTI", formatbank::cad4MESTNOSTI, "Mestnosti", "Местност", "CodMest", &CSDCadaster::Mestnosti,
         semantic::localityColumns(), pass.LocalityRefs, WindowMode, pass.WrittenLocalities, none);
-  table("IZDATELI", formatbank::cad4IZDATELI, "Izdateli", "CodIzd", &CSDCadaster::Izdateli, semantic::issuerColumns(),
-        pass.PublisherRefs, WindowMode, pass.WrittenPublishers, none);
+  table("IZDATELI", formatbank::cad4IZDATELI, "Izdateli", "Издател", "CodIzd", &CSDCadaster::Izdateli,
+        semantic::issuerColumns(), pass.PublisherRefs, WindowMode, pass.WrittenPublishers, none);
   if (regulation) ExportRegulationIssuers(pass, *regulation);
 }
 

@@ -157,4 +157,16 @@ std::optional<double> OutlineArea(TPrimitivePG& pg) {
   return area;
 }
 
+std::optional<std::string> DictionaryClash(const char* kind, const TSDRechnikData& first,
+                                           const TSDRechnikData& second) {
+  const auto full = [](const TSDRechnikData& e) { return e.prefix.empty() ? e.name : e.prefix + " " + e.name; };
+  const std::string code = std::string(kind) + " с код " + std::to_string(second.code) + ": ";
+  if (first.name != second.name)
+    return code + "името \"" + second.name + "\" не е изведено, кодът е на \"" + first.name + "\"";
+  if (first.prefix != second.prefix)
+    return code + "представката \"" + second.prefix + "\" на \"" + second.name + "\" не е изведена, кодът е на \"" +
+           full(first) + "\"";
+  return std::nullopt;
+}
+
 }  // namespace export_rules

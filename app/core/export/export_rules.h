@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/export/export_flags.h"
+#include "app/core/semantic/cadastre/cadastre_records.h"
 #include "utils/coordinates.h"
 
 class TPrimitivePG;
@@ -84,5 +85,9 @@ void ResetKindFilters(TLayer& layer);
 // nested directly in it. Taken from the geometry, not from the area the polygon keeps, which the
 // nesting commands and later edits can leave wrong; none without an outline.
 std::optional<double> OutlineArea(TPrimitivePG& pg);
+
+// What a second dictionary entry under a code already written loses, as the user is told; nothing
+// when it repeats the first. `kind` names the dictionary's entries ("Улица", "Местност" ...).
+std::optional<std::string> DictionaryClash(const char* kind, const TSDRechnikData& first, const TSDRechnikData& second);
 
 }  // namespace export_rules

@@ -71,15 +71,8 @@ protected:
     return [this, kind, written](const TSDRechnikData& entry) {
       const auto [at, added] = written->emplace(entry.code, entry);
       if (added) return true;
-      const TSDRechnikData& first = at->second;
-      const auto full = [](const TSDRechnikData& e) { return e.prefix.empty() ? e.name : e.prefix + " " + e.name; };
-      const std::string code = std::string(kind) + " с код " + std::to_string(entry.code) + ": ";
-      if (first.name != entry.name)
-        this->Warn(this->TargetLID,
-                   code + "името \"" + entry.name + "\" не е изведено, кодът е на \"" + first.name + "\"");
-      else if (first.prefix != entry.prefix)
-        this->Warn(this->TargetLID, code + "представката \"" + entry.prefix + "\" на \"" + entry.name +
-                                        "\" не е изведена, кодът е на \"" + full(first) + "\"");
+      if (const auto clash = export_rules::DictionaryClash(kind, at->second, entry))
+        this->Warn(this->TargetLID, *clash);
       return false;
     };
   }

@@ -88,10 +88,16 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   const std::vector<std::string> lines = Export();
   ExpectGolden(lines, "whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
-  EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                               "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
-                               OwnersSettlement(1)}),
-            Warnings());
+  // The project layer's dictionaries reuse the base layer's codes under other names: each code is
+  // written once, with its first name, and the other name is said.
+  std::vector<std::string> said = AfterTheLandLines(
+      {"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
+       "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6), OwnersSettlement(1)});
+  for (const char* clash : {"Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\"",
+                            "Местност с код 7: името \"Център 2\" не е изведено, кодът е на \"Център\"",
+                            "Издател с код 5: името \"Община 2\" не е изведено, кодът е на \"Община\""})
+    said.emplace_back(clash);
+  EXPECT_EQ(said, Warnings());
   // The progress names the tables in the order of the format.
   const std::string step = "Извеждане на таблица ";
   std::vector<std::string> tables;
