@@ -421,10 +421,9 @@ void TPravoSDSheetDlg::acSaveExecute() {
     if (!pravo::Answer(pravo::ReplyToCheck(code, isNew))) return;
     const std::uint8_t accepted = CSDPrava::Accept(static_cast<CSDPrava::TestResult>(code));
     // Asked before the write, which then holds the database until it ends.
-    // A right that has no document gets one only when the user entered one.
+    // A right that has no document, new or stored, gets one only when the user entered one.
     const docsave::TDocWrite plan =
-        isNew ? docsave::PlanDocWrite(cadaster_->Docs(), 0, doc)
-              : docsave::PlanStoredRowDoc(cadaster_->Docs(), docId_, fields_.doc.Entered(), doc);
+        docsave::PlanRowDoc(cadaster_->Docs(), isNew ? 0 : docId_, fields_.doc.Entered(), doc);
     std::int32_t pravoId = pravoId_;
     const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, {plan}, [&](const auto& docIds) {
       right.regdoc = docIds[0];

@@ -182,6 +182,47 @@ TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgai
   EXPECT_EQ(List(*window).Rows()->recordCount(), 1);
 }
 
+// A new restriction, alone or made for a selection, gets a document only when the user entered
+// one: a sheet left with its document's fields empty stores none.
+TEST_F(OgrSheetsTest, ANewRestrictionGetsADocumentOnlyWhenOneWasEntered) {
+  Wnd* window = Open();
+  TOgrSDSheetDlg& sheet = Sheet(*window);
+  QAction* groupCreate = window->findChild<QAction*>("acGroupCreateOgr");
+  ASSERT_NE(groupCreate, nullptr);
+  const struct {
+    const char* name;
+    bool group;
+    const char* docnum;  // empty: no document entered
+    int type;            // each case its own, so that none repeats another's restriction
+  } cases[] = {
+      {"alone, no document", false, "", 2},
+      {"alone, with a document", false, "7/2021", 3},
+      {"for a selection, no document", true, "", 4},
+      {"for a selection, with a document", true, "заповед 2", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long long docs = Rows("DOCS"), rows = Rows("OGR");
+    const bool entered = *c.docnum != 0;
+    if (c.group) {
+      Select({PolygonEntry(0), PolygonEntry(1)});
+      groupCreate->trigger();
+      ASSERT_TRUE(sheet.GroupCreate());
+      Choose(sheet.TypeSelector, c.type);
+      encumbrance::SetDay(sheet.dtpRegdate, 41000);
+    } else {
+      window->NewOgr(imoti_[1], c.type);
+    }
+    if (entered) Type(sheet.RegDoc.docnum, c.docnum);
+    messages_.clear();
+    QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
+    const long long made = c.group ? 2 : 1;
+    ASSERT_EQ(Rows("OGR"), rows + made) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_EQ(Rows("DOCS"), docs + (entered ? made : 0));
+    EXPECT_EQ(Ogr("OGRTYPE = " + std::to_string(c.type) + " AND COALESCE(REGDOC, 0) = 0"), entered ? 0 : made);
+  }
+}
+
 TEST_F(OgrSheetsTest, SavingAsksAboutASharedDocumentBeforeWritingAndKeepsWhatTheSheetDoesNotShow) {
   struct Case {
     const char* name;

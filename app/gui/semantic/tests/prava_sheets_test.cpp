@@ -178,6 +178,7 @@ TEST_F(PravaSheetsTest, EachCheckCodeIsAnsweredBeforeAnythingIsWritten) {
     Type(sheet->edChPart, c.tested.ch);
     Type(sheet->edZnPart, c.tested.zn);
     sheet->cbProjOwner->setChecked(c.project);
+    Type(sheet->edDocnum, "акт 3");  // a document entered, written only with its right
     if (c.answer) answers_ = {c.answer};
     sheet->SaveBtn->click();
     if (c.question) {
@@ -215,6 +216,40 @@ TEST_F(PravaSheetsTest, EachCheckCodeIsAnsweredBeforeAnythingIsWritten) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].text, e.question);
     EXPECT_EQ(Rights(imot).back(), e.stored);
+  }
+}
+
+// A new right gets a document only when the user entered one.
+TEST_F(PravaSheetsTest, ANewRightGetsADocumentOnlyWhenOneWasEntered) {
+  const struct {
+    std::int32_t owner;
+    const char* docnum;  // empty: no document entered
+  } cases[] = {{ivan, ""}, {maria, "15/2024"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.docnum);
+    const long long docs = Count("DOCS");
+    window->NewPravo(land, c.owner);
+    Choose(sheet->clfPravotype, "1");
+    Type(sheet->edChPart, "1");
+    Type(sheet->edZnPart, "2");
+    if (*c.docnum) Type(sheet->edDocnum, c.docnum);
+    answers_ = {MessageBoxes::IDYES};  // the second owner's half is co-ownership
+    QTest::mouseClick(sheet->SaveBtn, Qt::LeftButton);
+    answers_.clear();
+    ASSERT_GT(sheet->PravoId(), 0) << (boxes.empty() ? "" : boxes.back().text);
+    TSDPravoData stored;
+    Cadaster().Prava().GetPravo(sheet->PravoId(), stored);
+    EXPECT_EQ(Count("DOCS"), docs + (*c.docnum ? 1 : 0));
+    if (!*c.docnum) {
+      EXPECT_EQ(stored.regdoc, 0);
+      continue;
+    }
+    // The document as the sheet set it: dated today, registered with the right.
+    TSDDocData doc;
+    Cadaster().Docs().GetDoc(stored.regdoc, doc);
+    EXPECT_EQ(doc.docnum, c.docnum);
+    EXPECT_EQ(doc.docdate, sheets::DayOf(QDate::currentDate()));
+    EXPECT_EQ(doc.regdate, doc.docdate);
   }
 }
 
@@ -509,10 +544,9 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   EXPECT_TRUE(stored.enddate.IsEmpty());
   EXPECT_TRUE(stored.pridobivane.IsEmpty());
   EXPECT_EQ(stored.enddoc, OptionalInt(0));
-  TSDDocData doc;
-  Cadaster().Docs().GetDoc(sheet->DocId(), doc);
-  EXPECT_EQ(doc.docdate, sheets::DayOf(QDate::currentDate()));
-  EXPECT_EQ(doc.regdate, doc.docdate);
+  // No document entered: none written.
+  EXPECT_EQ(sheet->DocId(), 0);
+  EXPECT_EQ(Count("DOCS"), 0);
 
   // A right with a manner of acquisition, then one without: nothing stays selected.
   const std::int32_t with = AddRight(building, ivan, 1, 3.0);

@@ -166,6 +166,30 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   EXPECT_EQ(sheet.edWidth->text(), "");
 }
 
+// A new easement gets a document only when the user entered one.
+TEST_F(ServSheetsTest, ANewEasementGetsADocumentOnlyWhenOneWasEntered) {
+  Wnd* window = Open();
+  TServSDSheetDlg& sheet = Sheet(*window);
+  const struct {
+    const char* docnum;  // empty: no document entered
+    int type;            // each case its own, so that none repeats the other's easement
+  } cases[] = {{"", 1}, {"д-р 9", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.docnum);
+    const long long docs = Rows("DOCS");
+    window->NewServ(imoti_[0], c.type);
+    TypeNumber(sheet, {"7", "11", "", ""});
+    if (*c.docnum) Type(sheet.RegDoc.docnum, c.docnum);
+    messages_.clear();
+    QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
+    ASSERT_NE(sheet.ServId(), 0) << (messages_.empty() ? "" : messages_.back());
+    TSDServData stored;
+    Cadaster().Servituti().GetServitut(sheet.ServId(), stored);
+    EXPECT_EQ(stored.regdoc != 0, *c.docnum != 0);
+    EXPECT_EQ(Rows("DOCS"), docs + (*c.docnum ? 1 : 0));
+  }
+}
+
 TEST_F(ServSheetsTest, TheSubordinatesGoToLooksItUpAndCancelGoesBackToTheList) {
   Wnd* window = Open();
   window->NewServ(imoti_[0], 1);
