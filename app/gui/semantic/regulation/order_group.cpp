@@ -103,11 +103,3 @@ std::optional<TSDZapovedData> OrderGroup::Record(std::int32_t eknm) const {
   fields->Read(order);
   return order;
 }
-
-std::int32_t OrderGroup::Save(CSDRegulacia& regulacia, std::int32_t orderId,
-                              const std::optional<TSDZapovedData>& order) {
-  if (!order) return orderId;
-  if (orderId == 0) return regulacia.Zapovedi().AddZapoved(*order);
-  regulacia.Zapovedi().EditZapoved(orderId, *order, true);
-  return orderId;
-}

@@ -146,7 +146,7 @@ void TPMEditSheetDlg::SaveButtonClick() {
   try {
     // The order and the place together: a failure leaves both as they were.
     orderId_ = semantic::atomically(*regulacia_.Database, [&] {
-      place.doc_id = OrderGroup::Save(regulacia_, orderId_, order);
+      place.doc_id = regulacia_.Zapovedi().SaveZapoved(orderId_, order);
       regulacia_.PriMesta().UpdatePriMestoById(placeId_, place);
       return place.doc_id;
     });

@@ -158,8 +158,8 @@ void TRegconturiSDSheetDlg::SaveBtnClick() {
   try {
     // The order and the contour together: a failure leaves both as they were.
     const std::int32_t orderId = semantic::atomically(*regulacia_.Database, [&] {
-      const std::int32_t id = OrderGroup::Save(regulacia_, orderId_, order);
-      contur.regzap = id;
+      const std::int32_t id = regulacia_.Zapovedi().SaveZapoved(orderId_, order);
+      AssignOrder(contur, id, order);
       regulacia_.Conturi().EditContur(conturId_, contur, true, true);
       return id;
     });

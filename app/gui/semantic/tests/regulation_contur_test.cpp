@@ -129,7 +129,15 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
   const std::int32_t id = AddContur(given);
   AddContur(Contur(0, 12, 9, 0));
 
-  // Without an order: a new one is made and linked; the contour keeps its own date.
+  // Without an order, none entered: the contour keeps its own date and gets none.
+  window->ShowContur(id);
+  sheet->CommentEdit->setText("без");
+  sheet->SaveBtn->click();
+  EXPECT_EQ(Stored(id).regdate, 41000);
+  EXPECT_EQ(Stored(id).regzap, 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 0);
+
+  // Without an order: a new one is made and linked; the contour takes the order's date.
   window->ShowContur(id);
   sheet->NomerEdit->setText("РД-1");
   sheet->KodEdit->setText("не");
@@ -138,7 +146,7 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
   sheet->SaveBtn->click();
   TSDRegConturiData stored = Stored(id);
   ASSERT_NE(stored.regzap, 0);
-  EXPECT_EQ(stored.regdate, 41000) << "the contour's own date stays";
+  EXPECT_EQ(stored.regdate, boxes::DayNumber(QDate(2020, 5, 4))) << "the date of the order";
   EXPECT_EQ(stored.enddate, 42000);
   EXPECT_EQ(stored.codmer, 4);
   EXPECT_EQ(stored.regnn, 0) << "a locked sub-number saves as 0";
@@ -162,6 +170,15 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
   Regulacia().Zapovedi().GetZapoved(orderId, order);
   EXPECT_EQ(order.doccod, 11);
   EXPECT_EQ(order.izdatel, issuer);
+  EXPECT_EQ(Stored(id).regdate, order.regdate) << "the order's date, as it stays";
+
+  // The order's date changed alone: the order and the contour take it.
+  window->ShowContur(id);
+  sheet->RegDateDTP->setDate(QDate(2021, 6, 7));
+  sheet->SaveBtn->click();
+  Regulacia().Zapovedi().GetZapoved(orderId, order);
+  EXPECT_EQ(order.regdate, boxes::DayNumber(QDate(2021, 6, 7)));
+  EXPECT_EQ(Stored(id).regdate, order.regdate);
 
   // A number another contour holds: the failure is shown, neither the order nor the contour change.
   messages_.clear();
