@@ -13,13 +13,10 @@
 #include "app/gui/semantic/common/sheet_fields.h"
 
 class CSDRegulacia;
-class QDateEdit;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 class TClfDataSet;
-class TClfSelector;
 
 enum class OrderField { kNone, kNomer, kKod, kIzdatel, kDate };
 
@@ -32,11 +29,8 @@ struct OrderGroup {
   using Fields = sheets::SheetFields<TSDZapovedData, OrderField>;
 
   QGroupBox* group = nullptr;
-  QLineEdit *NomerEdit = nullptr, *KodEdit = nullptr;
-  TClfSelector* clfIzdatel = nullptr;
   QPushButton* ToNomenButton = nullptr;
-  QDateEdit* date = nullptr;
-  std::shared_ptr<const Fields> fields;
+  std::shared_ptr<const Fields> fields;  // the order's controls, each reached by its row
   std::optional<TSDZapovedData> stored;  // the order the last Show read, none for no order
 
   // `issuers` may be null (no list to pick from).

@@ -52,8 +52,7 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   PMEditSheet = MakePage("PMEditSheetDlg", "PMEditSheet", "Придаваемо място", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsUredSmetki : nullptr, cdsUredSmetki_);
   fields_.Make("place", PMEditSheet, [this](PlaceField) { return &cdsUredSmetki_; });
-  sheets::Bind(PMNumberEdit, fields_, PlaceField::kNumber);
-  sheets::Bind(clfStatus, fields_, PlaceField::kStatus);
+  fields_.Attach(PMEditSheet);
 
   RegConturGroupBox = new QGroupBox(" Регулационен контур ", PMEditSheet);
   RegConturGroupBox->setObjectName("RegConturGroupBox");

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -938,6 +939,56 @@ TEST_F(SheetFieldsTest, APointsWaysAreTheirNumbersAndTheMissingCodeIsNone) {
   sheets::field_controls::Unchoose(fields.Control(F::kMst));
   ASSERT_EQ(fields.Read(record), std::nullopt);
   EXPECT_TRUE(record.mst.IsEmpty());
+}
+
+// A sheet whose own layout made the controls: each row reaches its control by object name and its
+// caption by the label that leads to it, and reads and shows through them; a row whose control the
+// sheet lacks is a fault of the sheet, named as the sheet is built.
+TEST_F(SheetFieldsTest, RowsReachTheControlsOfTheirNamesAndOneWithoutItsControlIsAFault) {
+  TestSets sets;
+  const struct {
+    const char* what;
+    bool number, status;
+    const char* missing;  // the control the fault names, null for none
+  } cases[] = {{"every control made", true, true, nullptr},
+               {"no status selector", true, false, "clfStatus"},
+               {"no number edit", false, true, "PMNumberEdit"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget sheet;
+    QLineEdit* number = c.number ? sheets::Edit(&sheet, "PMNumberEdit") : nullptr;
+    auto* caption = new QLabel("Номер", &sheet);
+    caption->setBuddy(number);
+    TClfSelector* status = c.status ? sheets::Selector(&sheet, "clfStatus", &sets.byNumber, 0.2) : nullptr;
+    sheets::SheetFields<TSDPriMestoData, PlaceField> fields(PlaceFields());
+    if (c.missing) {
+      try {
+        fields.Attach(&sheet);
+        ADD_FAILURE() << "bound without its control";
+      } catch (const sheets::UnboundField& e) {
+        EXPECT_NE(std::string(e.what()).find(c.missing), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    fields.Attach(&sheet);
+    EXPECT_EQ(fields.Control(PlaceField::kNumber), number);
+    EXPECT_EQ(fields.Caption(PlaceField::kNumber), caption);
+    EXPECT_EQ(fields.Control(PlaceField::kStatus), status);
+    TSDPriMestoData place;
+    place.pri_num = 7;
+    place.status = 3;
+    fields.Show(place);
+    EXPECT_EQ(number->text(), "7");
+    TSDPriMestoData read;
+    ASSERT_EQ(fields.Read(read), std::nullopt);
+    EXPECT_EQ(read.pri_num, 7);
+    EXPECT_EQ(read.status, 3);
+    // Bound once: a second pass over the same sheet binds nothing twice.
+    fields.Attach(&sheet);
+    number->setText("8");
+    ASSERT_EQ(fields.Read(read), std::nullopt);
+    EXPECT_EQ(read.pri_num, 8);
+  }
 }
 
 }  // namespace
