@@ -31,6 +31,7 @@
 #include "app/gui/semantic/cadastre/encumbrance_controls.h"
 #include "app/gui/semantic/cadastre/imot_sheet_fields.h"
 #include "app/gui/semantic/common/sheet_controls.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/sheet_fields_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/date_utils.h"
@@ -809,9 +810,9 @@ TEST(EncumbranceDocControls, ASaveKeepsWhatTheGroupDoesNotShowAndAGroupEditOnlyW
   stored.doctom = "I";
   stored.docdate = 40000;
   doc.Show(stored);
-  doc.docnum->setText("99");
-  doc.doctom->clear();
-  doc.izdatel->UnselectClf();
+  semwin_test::Named<QLineEdit>(group, "edDocnum")->setText("99");
+  semwin_test::Named<QLineEdit>(group, "DocTomEdit")->clear();
+  semwin_test::Named<TClfSelector>(group, "clfIzdatel")->UnselectClf();
   group.setEnabled(false);  // a cancellation group switched off reads alike
   const TSDDocData saved = doc.Read(stored);
   EXPECT_EQ(saved.eknm, 68134);
@@ -828,10 +829,10 @@ TEST(EncumbranceDocControls, ASaveKeepsWhatTheGroupDoesNotShowAndAGroupEditOnlyW
   group.setEnabled(true);
   doc.Clear(encumbrance::kZeroDate);
   EXPECT_TRUE(doc.SetFields().empty());
-  doc.docbook->setText("K");
-  sheets::field_controls::Choose(doc.doctype, 5, false);
+  semwin_test::Named<QLineEdit>(group, "DocBookEdit")->setText("K");
+  sheets::field_controls::Choose(semwin_test::Named<TClfSelector>(group, "clfDocType"), 5, false);
   EXPECT_EQ(doc.SetFields(), (std::vector<DocField>{DocField::kDocType, DocField::kDocBook}));
-  encumbrance::SetDay(doc.docdate, 45000);
+  encumbrance::SetDay(semwin_test::Named<QDateEdit>(group, "DocDateDTP"), 45000);
   EXPECT_EQ(doc.SetFields(), (std::vector<DocField>{DocField::kDocType, DocField::kDocDate, DocField::kDocBook}));
 }
 
