@@ -19,6 +19,7 @@
 #include "app/gui/semantic/cadastre/pravo_sd_sheet_dlg.h"
 #include "app/gui/semantic/common/sheet_controls.h"
 #include "app/gui/semantic/tests/encumbrance_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/sheet_fields_fixture.h"
 #include "utils/message_box.h"
 
@@ -326,12 +327,14 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
   TPravoSDSheetDlg& sheet = PravoSheet();
   ASSERT_EQ(sheet.PravoId(), TPravoSDSheetDlg::kGroupEdit);
   EXPECT_EQ(ActiveTab(*sdWindow_), "Право връху имот");
-  for (QCheckBox* box : {sheet.cbHasSrok, sheet.cbDop, sheet.cbProjOwner})
+  for (QCheckBox* box : {semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbHasSrok"),
+                         semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbDop"),
+                         semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbProjOwner")})
     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
-  EXPECT_FALSE(sheet.dtpSrok->isEnabled());
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet.GetPageControl(), "dtpSrok")->isEnabled());
 
   // The kind of ownership alone: every right, no document, no question.
-  Choose(sheet.clfVids, 2);
+  Choose(semwin_test::Named<TClfSelector>(*sheet.GetPageControl(), "clfVids"), 2);
   const long long docs = Rows("DOCS");
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 3 права"});
@@ -345,7 +348,7 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
 
   // A document number: the document the outside right shares is asked about once; No gives the
   // run's rights a copy and the outside right keeps its document.
-  Type(sheet.edDocnum, "нов");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocnum"), "нов");
   answers_ = {MessageBoxes::IDNO};
   Save(sheet.SaveBtn);
   ASSERT_EQ(messages_.size(), 2u);
@@ -360,7 +363,7 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
   // Yes changes a shared document everywhere.
   sheet.LoadPravo(TPravoSDSheetDlg::kGroupEdit);
   Select({PolygonEntry(2)});
-  Type(sheet.DocTomEdit, "7");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "DocTomEdit"), "7");
   answers_ = {MessageBoxes::IDYES};
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_.back(), "Успешно редактирани 1 права");
@@ -379,8 +382,8 @@ TEST_F(PravoGroupEditTest, ARightWhosePartsWouldExceedOneIsLeftWholeAndAFailureU
   Command("acGroupEditPrava");
   TPravoSDSheetDlg& sheet = PravoSheet();
   // 1/2 for each of three owners: the first fits (1/2 + 1/4 + 1/4), the next two would not.
-  Type(sheet.edZnPart, "2");
-  Type(sheet.edDocnum, "решение");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edZnPart"), "2");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocnum"), "решение");
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 1 права"});
   EXPECT_EQ(Right(rights[0], "ZNPART"), "2");
@@ -392,17 +395,17 @@ TEST_F(PravoGroupEditTest, ARightWhosePartsWouldExceedOneIsLeftWholeAndAFailureU
   EXPECT_EQ(Text("SELECT DOCNUM FROM DOCS WHERE ID = " + std::to_string(docs[0])), "решение");
 
   // A numerator that is no number: nothing written, no count.
-  Type(sheet.edChPart, "1/2");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edChPart"), "1/2");
   Save(sheet.SaveBtn);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_TRUE(sheet.edChPart->text().isEmpty());
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edChPart")->text().isEmpty());
 
   // The write of the second right fails: the first right and every document are as before.
   Refuse("CREATE TRIGGER refuse BEFORE UPDATE ON PRAVA WHEN NEW.ID = " + std::to_string(rights[1]) +
          " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
   sheet.LoadPravo(TPravoSDSheetDlg::kGroupEdit);
-  Type(sheet.edDocarea, "100");
-  Type(sheet.DocBookEdit, "книга");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocarea"), "100");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "DocBookEdit"), "книга");
   Save(sheet.SaveBtn);
   EXPECT_FALSE(Said("Успешно"));
   EXPECT_FALSE(messages_.empty()) << "the failure is shown";

@@ -19,6 +19,7 @@
 #include "app/gui/semantic/cadastre/person_sd_sheet_dlg.h"
 #include "app/gui/semantic/pad/pad_fill.h"
 #include "app/gui/semantic/pad/pad_search_panel.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -207,16 +208,16 @@ TEST_F(PadPanelTest, SearchesFindTheTypedTextsAndShowTheirColumns) {
 TEST_F(PadPanelTest, AFoundRowFillsOnlyEmptyFieldsOfARightAndOverwritesAnOwnersFields) {
   // A land property: the percentage as a fraction, the typed number kept, the date replaced.
   window->NewPravo(land, ivan);
-  Type(sheet->edDocnum, "мой");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "мой");
   Search(*Panel(), "5'");
   ASSERT_EQ(Rows(*Panel()), 1);
   QTest::mouseClick(Panel()->btnPad, Qt::LeftButton);
   DoubleClickFirstRow(*Panel());
-  EXPECT_EQ(sheet->edDocnum->text(), "мой");
-  EXPECT_EQ(sheet->DocDateDTP->date(), QDate(2019, 6, 1));
-  EXPECT_EQ(sheet->edChPart->text(), "3333");
-  EXPECT_EQ(sheet->edZnPart->text(), "10000");
-  EXPECT_EQ(sheet->edDocarea->text(), "250.5");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum")->text(), "мой");
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "DocDateDTP")->date(), QDate(2019, 6, 1));
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text(), "3333");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "10000");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->text(), "250.5");
   EXPECT_EQ(Count("PRAVA"), 0) << "nothing written until the save";
   sheet->SaveBtn->click();
   EXPECT_EQ(Rights(land), std::vector<std::string>{"Иван: 3333/10000"});
@@ -225,12 +226,12 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyEmptyFieldsOfARightAndOverwritesAnOwnersF
   window->NewPravo(building, maria);
   Search(*Panel(), "");
   DoubleClickFirstRow(*Panel());
-  ASSERT_NE(sheet->clfVids->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(sheet->clfVids->GetSelectedClfData()->Number, 1);
-  EXPECT_EQ(sheet->edChPart->text(), "1");
-  EXPECT_EQ(sheet->edZnPart->text(), "2");
-  EXPECT_EQ(sheet->edDocarea->text(), "80.25");
-  EXPECT_EQ(sheet->edDocnum->text(), "16");
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVids")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVids")->GetSelectedClfData()->Number, 1);
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "2");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->text(), "80.25");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum")->text(), "16");
 
   // The owner's sheet takes every value the row has, over what the user typed.
   auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
