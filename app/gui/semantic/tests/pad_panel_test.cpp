@@ -271,19 +271,21 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyTheEmptyControlsOfAPropertyAndItsSaveStor
       {"land",
        land,
        "5'",
-       {{imot->AddrNumEdit, "9"}},
-       {{imot->AddrNumEdit, "9"}, {imot->edOldIdent, "стар 1"}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrNumEdit"), "9"}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrNumEdit"), "9"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "edOldIdent"), "стар 1"}},
        {"ADDRNUM", "OLDIDENT"},
        {"9", "стар 1"}},
       {"building",
        building,
        "",
-       {{imot->EtEdit, "9"}, {imot->Et1Edit, ""}},
-       {{imot->AddrNumEdit, "7"},
-        {imot->AddrBlokEdit, "3"},
-        {imot->EtEdit, "9"},
-        {imot->Et1Edit, "2"},
-        {imot->GodEdit, "1975"}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "EtEdit"), "9"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "Et1Edit"), ""}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrNumEdit"), "7"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrBlokEdit"), "3"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "EtEdit"), "9"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "Et1Edit"), "2"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "GodEdit"), "1975"}},
        {"ADDRNUM", "ADDRBLOK", "ET", "ET1", "CAST(GOD AS INTEGER)", "CONSTR"},
        {"7", "3", "9", "2", year1975, "2"}},
   };
@@ -305,8 +307,9 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyTheEmptyControlsOfAPropertyAndItsSaveStor
     QTest::mouseClick(imot->SaveBtn, Qt::LeftButton);
     EXPECT_EQ(Stored(fill.id, fill.columns), fill.stored);
   }
-  ASSERT_NE(imot->clfConstr->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(imot->clfConstr->GetSelectedClfData()->Number, 2) << "the building's construction from the row";
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*imot->GetPageControl(), "clfConstr")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*imot->GetPageControl(), "clfConstr")->GetSelectedClfData()->Number, 2)
+      << "the building's construction from the row";
 }
 
 // The controls of a sheet by name, as the fill sees them.
