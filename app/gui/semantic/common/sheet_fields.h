@@ -87,7 +87,7 @@ FieldControls Find(const QWidget* sheet, const char* objectName, const char* box
 class UnboundField : public std::logic_error {
 public:
   explicit UnboundField(const std::string& objectName)
-      : std::logic_error("the sheet has no control " + objectName + " for a row of its table") {}
+      : std::logic_error("Листът няма поле " + objectName + " за ред от таблицата на полетата си.") {}
 };
 
 // How a field passes between its record's member and its control. `read` gives false for a
