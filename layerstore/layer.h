@@ -124,7 +124,9 @@ public:
 
   // --- redaction ------------------------------------------------------------------------------
   void BeginRedaction(const TQuadWindow q, const char* abstract);
-  void ApplyRedaction();
+  // Commits the rows and ends the session; the failure of the release of the session's slot, which
+  // comes after the rows committed and does not undo them, is given back (empty when none).
+  std::string ApplyRedaction();
   void CommitRedaction();
   void CancelRedaction();
   void ProceedRedaction();

@@ -192,14 +192,16 @@ void TLayer::EndSession() {
   infoFile_->EndRedaction(session_);
 }
 
-void TLayer::ApplyRedaction() {
+std::string TLayer::ApplyRedaction() {
   DoCommitRedaction();
   try {
     EndSession();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The rows are committed: a slot that cannot be freed now does not undo the redaction. The file
     // frees it at its next reservation, or when it closes, or the refusal names it.
+    return e.what();
   }
+  return {};
 }
 
 void TLayer::CommitRedaction() {

@@ -115,8 +115,6 @@ FAMILY_LEFT = {
         "the cadastre window holds the floors sheet of a building",
     ("app/gui/semantic/common/geoset_fields.cpp", "app/gui/semantic/cadastre/encumbrance_fields.h"):
         _ENCUMBRANCE,
-    ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/gui/semantic/cadastre/encumbrance_controls.h"):
-        _ENCUMBRANCE,
     ("app/gui/semantic/pad/pad_fill.cpp", "app/gui/semantic/cadastre/pravo_record.h"):
         "the PAD sheets show a right's share as the right sheet does",
     # The windows over the registers of the families above their own.
@@ -127,7 +125,6 @@ FAMILY_LEFT = {
     ("app/gui/semantic/common/field_texts.cpp", "app/core/semantic/cadastre/sd_cadaster.h"): _FIELD_TEXTS,
     ("app/gui/semantic/common/field_texts.cpp", "app/core/semantic/cadastre/sd_clf.h"): _FIELD_TEXTS,
     ("app/gui/semantic/common/field_texts.cpp", "app/core/semantic/cadastre/sd_persons.h"): _FIELD_TEXTS,
-    ("app/gui/semantic/common/geoset_fields.h", "app/core/semantic/cadastre/cadastre_records.h"): _GEOSET,
     ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/cadastre/sd_cadaster.h"): _GEOSET,
     ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/cadastre/sd_clf.h"): _GEOSET,
     ("app/gui/semantic/common/geoset_sd_dlg.cpp", "app/core/semantic/forestry/sd_leso.h"): _GEOSET,

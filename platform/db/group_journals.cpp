@@ -46,8 +46,12 @@ void rollBackGroup(const fs::path& marker, const std::string& token, const MadeH
     throw DbWriteError(write_failure::Cause::ReadFailure, marker.string());
   while (std::getline(in, line)) makeHot(absoluteFolder(marker.parent_path() / line), token, madeHot);
   sync_points::Reached();
-  ::unlink(marker.c_str());
-  atomic_save::SyncFolderOf(marker);
+  // Until the removal is on the disk the group stands as dead: a removal the disk did not take fails
+  // the recovery, which the next use tries again.
+  if (::unlink(marker.c_str()) != 0 && errno != ENOENT)
+    throw DbWriteError(write_failure::CauseOf(errno), marker.string());
+  if (const int error = atomic_save::SyncFolderOf(marker))
+    throw DbWriteError(write_failure::CauseOf(error), marker.string());
 }
 
 std::set<std::string>& takenBack() {

@@ -21,6 +21,14 @@ bool Shown(DocumentPrompts& prompts, const char* prefix, Step&& step) {
   }
 }
 
+// The rows are committed whatever the release of the session gave: a slot the layer could not free
+// is told as what it is, never as a failed save, and the next redaction of the layer frees it.
+void TellRelease(DocumentPrompts& prompts, const std::string& failure) {
+  if (failure.empty()) return;
+  prompts.ShowError("Промените в слоя са записани, но сесията на редакцията не е освободена: " + failure +
+                    " Сесията ще бъде освободена при следващата редакция в слоя.");
+}
+
 }  // namespace
 
 bool CMapDocument::BeginRedaction(const TUWindow& window) {
@@ -54,7 +62,7 @@ bool CMapDocument::CancelRedaction() {
 bool CMapDocument::ApplyRedaction() {
   Shown(Prompts, "Грешка при запис на редакция в слоя: ", [&] {
     if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
-    CurrentLayer->ApplyRedaction();
+    TellRelease(Prompts, CurrentLayer->ApplyRedaction());
     SyncCurrentSD();
   });
   if (Listener) Listener->NotifyRedaction(DocumentListener::kRedactionApplied);
@@ -67,7 +75,7 @@ bool CMapDocument::ApplyAndContinueRedaction() {
     if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
     const TQuadWindow quad = CurrentLayer->Get_RedactionQuad();
     const std::string abstract = CurrentLayer->Get_RedactionAbstract();
-    CurrentLayer->ApplyRedaction();
+    TellRelease(Prompts, CurrentLayer->ApplyRedaction());
     SyncCurrentSD();
     if (Listener) Listener->NotifyRedaction(DocumentListener::kRedactionApplied);
     CurrentLayer->BeginRedaction(quad, abstract.c_str());

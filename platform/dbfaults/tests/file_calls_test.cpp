@@ -49,7 +49,7 @@ protected:
   }
   void TearDown() override {
     file_faults::watch({});
-    for (const fs::path& p : {root_, kept(), keep()}) fs::remove_all(p);
+    for (const fs::path& p : {root_, kept(), keep(), cut()}) fs::remove_all(p);
   }
 
   // Rows added to every member, then one commit group over them all; the failure, empty when none.
@@ -88,6 +88,36 @@ protected:
   }
   fs::path kept() const { return root_.string() + "-kept"; }
   fs::path keep() const { return root_.string() + "-keep"; }
+  fs::path cut() const { return root_.string() + "-cut"; }
+
+  // The work in a child cut by a power cut at its nth sync; the child's status from waitpid.
+  int CutAt(int nth) {
+    Restore();
+    fs::remove_all(keep());
+    fs::create_directories(keep());
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      // Nothing of the test's own may run in the child: any way out of the work ends it.
+      try {
+        file_faults::watch(root_);
+        file_faults::cutAtSync(nth, keep());
+        _exit(Work().empty() ? 0 : 1);
+      } catch (...) {
+        _exit(2);
+      }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+  // Whether a group's marker stands anywhere under the root: a group died there.
+  bool DeadGroup() const {
+    for (const auto& item : fs::recursive_directory_iterator(root_))
+      if (item.path().filename().string().starts_with("trv-commit-") && item.path().extension() == ".group")
+        return true;
+    return false;
+  }
 
   fs::path root_;
   std::vector<fs::path> members_;
@@ -176,23 +206,8 @@ TEST_F(FileCallsTest, APowerCutAtAnySyncPointLeavesEveryDatabaseAsBeforeOrEveryO
   int cuts = 0, asBefore = 0, asAfter = 0;
   for (int at = 1;; ++at) {
     SCOPED_TRACE("cut at sync " + std::to_string(at));
-    Restore();
-    fs::remove_all(keep());
-    fs::create_directories(keep());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Nothing of the test's own may run in the child: any way out of the work ends it.
-      try {
-        file_faults::watch(root_);
-        file_faults::cutAtSync(at, keep());
-        _exit(Work().empty() ? 0 : 1);
-      } catch (...) {
-        _exit(2);
-      }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = CutAt(at);
+    ASSERT_NE(-1, status);
     const db_faults::Digest found = db_faults::digestOf(root_);
     if (!WIFSIGNALED(status)) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -212,6 +227,49 @@ TEST_F(FileCallsTest, APowerCutAtAnySyncPointLeavesEveryDatabaseAsBeforeOrEveryO
   EXPECT_GT(cuts, 10);
   EXPECT_EQ(cuts, asBefore);
   EXPECT_EQ(0, asAfter);
+}
+
+// The recovery of a group killed before its end fails at each sync of a folder in turn: the open
+// that recovers reports the failure naming a file under the maps, and once the disk is mended the
+// next open finds every database as before.
+TEST_F(FileCallsTest, ARecoveryWhoseFolderSyncFailsReportsItAndTheNextOpenFinishesIt) {
+  int dead = 0, failed = 0;
+  for (int at = 1;; ++at) {
+    const int status = CutAt(at);
+    ASSERT_NE(-1, status);
+    if (!WIFSIGNALED(status)) break;
+    if (!DeadGroup()) continue;
+    ++dead;
+    fs::remove_all(cut());
+    fs::copy(root_, cut(), fs::copy_options::recursive);
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("cut at sync " + std::to_string(at) + ", folder sync " + std::to_string(n) + " fails");
+      fs::remove_all(root_);
+      fs::copy(cut(), root_, fs::copy_options::recursive);
+      file_faults::watch(root_);
+      file_faults::arm(file_faults::Calls::FolderSyncs, n, EIO, false);
+      std::string failure;
+      try {
+        db_faults::digestOf(root_);
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      const bool fired = file_faults::fired();
+      file_faults::disarm();
+      file_faults::watch({});
+      if (!fired) {
+        EXPECT_EQ("", failure);
+        break;
+      }
+      ++failed;
+      EXPECT_TRUE(failure.starts_with(kDiskFailed)) << failure;
+      EXPECT_NE(std::string::npos, failure.find(root_.string())) << failure;
+      EXPECT_EQ("", db_faults::differences(db_faults::digestOf(root_), before_));
+      EXPECT_FALSE(DeadGroup());
+    }
+  }
+  EXPECT_GT(dead, 0);
+  EXPECT_GE(failed, dead);
 }
 
 }  // namespace file_calls_test

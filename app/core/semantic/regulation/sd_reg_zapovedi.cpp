@@ -41,3 +41,15 @@ void CSDRegZapovedi::EditZapoved(std::int32_t id, const TSDZapovedData& d, bool 
                              semantic::SemanticFailure::Wrapped);
   }
 }
+
+std::int32_t CSDRegZapovedi::SaveZapoved(std::int32_t id, const std::optional<TSDZapovedData>& order) {
+  if (!order) return id;
+  if (id == 0) return AddZapoved(*order);
+  EditZapoved(id, *order, true);
+  return id;
+}
+
+void AssignOrder(TSDRegConturiData& contour, std::int32_t orderId, const std::optional<TSDZapovedData>& order) {
+  contour.regzap = orderId;
+  if (order) contour.regdate = order->regdate;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "app/core/semantic/common/semantic_error.h"
 #include "app/core/semantic/regulation/regulation_records.h"
@@ -24,4 +25,12 @@ public:
   // The order's five columns; the others stay as they are, and with `keepNulls` a null column too
   // where the record brings back what it reads as.
   void EditZapoved(std::int32_t id, const TSDZapovedData& data, bool keepNulls = false);
+  // The order of a sheet written: the order of that ID rewritten, what the user left keeping its
+  // nulls, or for ID 0 a new one; without an order nothing is written. The order's ID, that ID
+  // again without an order. Failures pass on.
+  std::int32_t SaveZapoved(std::int32_t id, const std::optional<TSDZapovedData>& order);
 };
+
+// A contour takes its order: the order's ID and, where an order was written, the order's date as
+// the contour's own, the date by which the contour came into being.
+void AssignOrder(TSDRegConturiData& contour, std::int32_t orderId, const std::optional<TSDZapovedData>& order);

@@ -22,8 +22,8 @@ TDocWrite PlanDocWrite(CSDDocs& docs, std::int32_t id, const TSDDocData& data, c
   return {copy ? TDocWrite::kCopy : TDocWrite::kEdit, id, data};
 }
 
-TDocWrite PlanStoredRowDoc(CSDDocs& docs, std::int32_t id, bool entered, const TSDDocData& data,
-                           const semantic::AskYesNo& ask) {
+TDocWrite PlanRowDoc(CSDDocs& docs, std::int32_t id, bool entered, const TSDDocData& data,
+                     const semantic::AskYesNo& ask) {
   if (id == 0 && !entered) return {TDocWrite::kNone, 0, data};
   return PlanDocWrite(docs, id, data, ask);
 }

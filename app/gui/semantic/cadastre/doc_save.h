@@ -36,10 +36,10 @@ bool AskSharedDocument(const std::string& caption, const std::string& text);
 // asked through `ask` whether to change it everywhere. A failure to count the uses passes on.
 TDocWrite PlanDocWrite(CSDDocs& docs, std::int32_t id, const TSDDocData& data,
                        const semantic::AskYesNo& ask = AskSharedDocument);
-// As PlanDocWrite, for a row that is stored already: one stored without a document (`id` 0) keeps
-// none while the user `entered` none.
-TDocWrite PlanStoredRowDoc(CSDDocs& docs, std::int32_t id, bool entered, const TSDDocData& data,
-                           const semantic::AskYesNo& ask = AskSharedDocument);
+// As PlanDocWrite, for the document of a row: a row without one (`id` 0: a new row, or one stored
+// without) gets none while the user `entered` none.
+TDocWrite PlanRowDoc(CSDDocs& docs, std::int32_t id, bool entered, const TSDDocData& data,
+                     const semantic::AskYesNo& ask = AskSharedDocument);
 
 // Writes the planned documents in their order, then the row through `writeRow` with the IDs the
 // documents are stored under (in the same order), all in one transaction of the cadastre's

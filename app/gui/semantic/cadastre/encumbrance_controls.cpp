@@ -85,7 +85,8 @@ std::vector<DocField> DocControls::SetFields() const {
   TSDDocData values;
   std::vector<DocField> set;
   // A group edit starts the picker at the zero date, which sets nothing.
-  fields.ReadSet(values, set, [this](DocField) { return Day(docdate) != kZeroDate; });
+  const QDateEdit* docdate = fields.ControlAs<QDateEdit>(DocField::kDocDate);
+  fields.ReadSet(values, set, [docdate](DocField) { return Day(docdate) != kZeroDate; });
   return set;
 }
 
@@ -93,20 +94,13 @@ void DocControls::Show(const TSDDocData& doc) const { fields.Show(doc); }
 
 void DocControls::Clear(double day) const {
   fields.Clear();
-  SetDay(docdate, day);
+  SetDay(fields.ControlAs<QDateEdit>(DocField::kDocDate), day);
 }
 
 void MakeDocControls(DocControls& c, QGroupBox* group, TClfDataSet* issuers, TClfDataSet* doctypes) {
   c.fields.Make("doc", group, [&](DocField f) { return f == DocField::kIzdatel ? issuers : doctypes; });
-  sheets::Bind(c.izdatel, c.fields, DocField::kIzdatel);
-  sheets::Bind(c.doctype, c.fields, DocField::kDocType);
-  sheets::Bind(c.docnum, c.fields, DocField::kDocnum);
-  sheets::Bind(c.docdate, c.fields, DocField::kDocDate);
-  sheets::Bind(c.doctom, c.fields, DocField::kDocTom);
-  sheets::Bind(c.docdelo, c.fields, DocField::kDocDelo);
-  sheets::Bind(c.docreg, c.fields, DocField::kDocReg);
-  sheets::Bind(c.docbook, c.fields, DocField::kDocBook);
-  AllowZeroDate(c.docdate);
+  c.fields.Attach(group);
+  AllowZeroDate(c.fields.ControlAs<QDateEdit>(DocField::kDocDate));
   // The issuer and the kind take whole rows; the shorter fields go two to a row, so that the
   // record sheets fit the height of a small screen.
   auto* layout = new QGridLayout(group);

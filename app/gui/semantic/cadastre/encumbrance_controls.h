@@ -48,12 +48,7 @@ void ClearImotHeader(const ImotHeader& header);
 struct DocControls {
   explicit DocControls(const sheets::FieldTable<TSDDocData, DocField>& table) : fields(table) {}
 
-  sheets::SheetFields<TSDDocData, DocField> fields;
-  TClfSelector* izdatel = nullptr;
-  TClfSelector* doctype = nullptr;
-  QLineEdit* docnum = nullptr;
-  QDateEdit* docdate = nullptr;
-  QLineEdit *doctom = nullptr, *docdelo = nullptr, *docreg = nullptr, *docbook = nullptr;
+  sheets::SheetFields<TSDDocData, DocField> fields;  // each control reached by its row
 
   // The document the controls give, switched off or not; what the sheet does not show (EKATTE,
   // code, registration date, comment) is kept from `stored` (a new document: all empty).

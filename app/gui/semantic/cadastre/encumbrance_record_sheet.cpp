@@ -139,11 +139,11 @@ std::vector<docsave::TDocWrite> TEncumbranceRecordSheet::PlanDocuments(bool rowS
     if (id != 0) cadaster_->Docs().GetDoc(id, stored);
     return docsave::PlanDocWrite(cadaster_->Docs(), id, controls.Read(stored));
   };
-  // A stored row without a document gets one only when the user entered one.
+  // A row without a document, new or stored, gets one only when the user entered one.
+  const std::int32_t regDocId = rowStored ? regDocId_ : 0;
   std::vector<docsave::TDocWrite> docs{
-      rowStored && regDocId_ == 0
-          ? docsave::PlanStoredRowDoc(cadaster_->Docs(), 0, RegDoc.fields.Entered(), RegDoc.Read())
-          : plan(regDocId_, RegDoc)};
+      regDocId == 0 ? docsave::PlanRowDoc(cadaster_->Docs(), 0, RegDoc.fields.Entered(), RegDoc.Read())
+                    : plan(regDocId, RegDoc)};
   if (grpbEnddoc->Checked()) docs.push_back(plan(endDocId_, EndDoc));
   return docs;
 }

@@ -179,47 +179,11 @@ TClfDataSet* TImotSDSheetDlg::Dictionary(ImotField field) {
 }
 
 void TImotSDSheetDlg::BindControls() {
-  sheets::Bind(EknmEdit, fields_, ImotField::kEknm);
-  sheets::Bind(edRaion, fields_, ImotField::kRaion);
-  sheets::Bind(edImot, fields_, ImotField::kImot);
-  sheets::Bind(edSgrada, fields_, ImotField::kSgrada);
-  sheets::Bind(edAp, fields_, ImotField::kAp);
-  sheets::Bind(clfVids, fields_, ImotField::kVids);
-  sheets::Bind(edDocarea, fields_, ImotField::kDocarea);
-  sheets::Bind(clfMestnosti, fields_, ImotField::kMestnost);
-  sheets::Bind(clfUlici, fields_, ImotField::kUlic);
-  sheets::Bind(AddrNumEdit, fields_, ImotField::kAddrNum);
-  sheets::Bind(AddrBlokEdit, fields_, ImotField::kAddrBlok);
-  sheets::Bind(AddrVhodEdit, fields_, ImotField::kAddrVhod);
-  sheets::Bind(AddrEtEdit, fields_, ImotField::kAddrEt);
-  sheets::Bind(AddrApEdit, fields_, ImotField::kAddrAp);
-  sheets::Bind(clfVidt, fields_, ImotField::kVidt);
-  sheets::Bind(clfNtp, fields_, ImotField::kNtp);
-  sheets::Bind(clfVidt_n14, fields_, ImotField::kVidtN14);
-  sheets::Bind(clfNtp_n14, fields_, ImotField::kNtpN14);
-  sheets::Bind(KatEdit, fields_, ImotField::kKat);
-  sheets::Bind(edKvartal, fields_, ImotField::kKvartal);
-  sheets::Bind(edParcel, fields_, ImotField::kParcel);
-  sheets::Bind(clfZakon, fields_, ImotField::kZakon);
-  sheets::Bind(clfWtype, fields_, ImotField::kWtype);
-  sheets::Bind(VavodChB, fields_, ImotField::kVavod);
-  sheets::Bind(dtpVavodStart, fields_, ImotField::kVavodStart);
-  sheets::Bind(dtpVavodEnd, fields_, ImotField::kVavodEnd);
-  cbVavodEnd = static_cast<QCheckBox*>(fields_.land.Caption(ImotField::kVavodEnd));
-  sheets::Bind(edZapNom, fields_, ImotField::kZapNom);
-  sheets::Bind(clfIzdatel, fields_, ImotField::kIzdatel);
-  sheets::Bind(dtpZapDate, fields_, ImotField::kZapDate);
-  sheets::Bind(clfConstr, fields_, ImotField::kConstr);
-  sheets::Bind(clfFunc, fields_, ImotField::kFunc);
-  sheets::Bind(clfFunc_n14, fields_, ImotField::kFuncN14);
-  sheets::Bind(GodEdit, fields_, ImotField::kGod);
-  sheets::Bind(EtEdit, fields_, ImotField::kEt);
-  sheets::Bind(Et1Edit, fields_, ImotField::kEt1);
-  sheets::Bind(BrPomEdit, fields_, ImotField::kBrPom);
-  sheets::Bind(clfPrednaz, fields_, ImotField::kPrednaz);
-  sheets::Bind(BrEtEdit, fields_, ImotField::kBrEt);
-  sheets::Bind(CommentEdit, fields_, ImotField::kComment);
-  sheets::Bind(edOldIdent, fields_, ImotField::kOldIdent);
+  fields_.common.Attach(ImotSheet);
+  fields_.land.Attach(ImotSheet);
+  fields_.building.Attach(ImotSheet);
+  fields_.object.Attach(ImotSheet);
+  fields_.order.Attach(ImotSheet);
 }
 
 void TImotSDSheetDlg::BuildTop() {
@@ -478,8 +442,7 @@ void TImotSDSheetDlg::LoadImot(std::int32_t id) {
   for (QPushButton* b : {LocateBtn, btnDeleteAp, ImotPravaBtn, ImotOgrBtn, btnServ, btnShowFloors}) b->show();
   // A move among the objects loads while the page stays shown.
   gbPadSearch->ShowPadButton();
-  VavodChB->setTristate(false);
-  cbVavodEnd->setTristate(false);
+  for (QCheckBox* box : {Field<QCheckBox>(ImotField::kVavod), VavodEndBox()}) box->setTristate(false);
   switch (kind) {
     case ImotNumber::kLand: imoti.GetImotPozemlen(id, records_.land); break;
     case ImotNumber::kBuilding: imoti.GetImotSgrada(id, records_.building); break;
@@ -537,7 +500,7 @@ void TImotSDSheetDlg::InitGroupEdit() {
   for (ImotField field : {ImotField::kRaion, ImotField::kImot, ImotField::kSgrada, ImotField::kAp, ImotField::kAddrBlok,
                           ImotField::kAddrVhod, ImotField::kAddrEt, ImotField::kAddrAp})
     fields_.Control(field)->setEnabled(false);
-  EknmEdit->setText(QString::number(Document->EKNM));
+  Field<QLineEdit>(ImotField::kEknm)->setText(QString::number(Document->EKNM));
   for (QWidget* w :
        {static_cast<QWidget*>(PozemGB), static_cast<QWidget*>(SgradaGB), static_cast<QWidget*>(ApartamentGB),
         static_cast<QWidget*>(ObektToImotBtn), static_cast<QWidget*>(grpApps)})
@@ -547,12 +510,12 @@ void TImotSDSheetDlg::InitGroupEdit() {
     fields_.land.Clear();
     fields_.order.Clear();
     // Undetermined boxes write nothing.
-    for (QCheckBox* box : {VavodChB, cbVavodEnd}) {
+    for (QCheckBox* box : {Field<QCheckBox>(ImotField::kVavod), VavodEndBox()}) {
       box->setTristate(true);
       box->setCheckState(Qt::PartiallyChecked);
     }
     grpApps->show();
-    KatEdit->setEnabled(true);
+    Field<QLineEdit>(ImotField::kKat)->setEnabled(true);
   } else {
     fields_.building.Clear();
   }
@@ -758,7 +721,13 @@ void TImotSDSheetDlg::gbVyvodMinimize() {
   gbZapovedMinimize();
 }
 
-void TImotSDSheetDlg::cbVavodEndClick() { dtpVavodEnd->setEnabled(cbVavodEnd->isChecked()); }
+void TImotSDSheetDlg::cbVavodEndClick() {
+  Field<QDateEdit>(ImotField::kVavodEnd)->setEnabled(VavodEndBox()->isChecked());
+}
+
+QCheckBox* TImotSDSheetDlg::VavodEndBox() const {
+  return static_cast<QCheckBox*>(fields_.land.Caption(ImotField::kVavodEnd));
+}
 
 bool TImotSDSheetDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ImotSheet && event->type() == QEvent::Resize) {

@@ -78,35 +78,14 @@ public:
   QLineEdit* FieldEdit(ImotField field) const;
 
   QWidget* ImotSheet = nullptr;
-  QLineEdit *EknmEdit = nullptr, *edRaion = nullptr, *edImot = nullptr, *edSgrada = nullptr, *edAp = nullptr;
-  TClfSelector* clfVids = nullptr;
-  QLineEdit* edDocarea = nullptr;
   QGroupBox* AddrAddGB = nullptr;
-  TClfSelector *clfMestnosti = nullptr, *clfUlici = nullptr;
-  QLineEdit *AddrNumEdit = nullptr, *AddrBlokEdit = nullptr, *AddrVhodEdit = nullptr, *AddrEtEdit = nullptr,
-            *AddrApEdit = nullptr;
   QGroupBox* PozemGB = nullptr;
   QScrollArea* scbPozeml = nullptr;
-  TClfSelector *clfVidt = nullptr, *clfNtp = nullptr, *clfVidt_n14 = nullptr, *clfNtp_n14 = nullptr;
-  QLineEdit *KatEdit = nullptr, *edKvartal = nullptr, *edParcel = nullptr;
-  TClfSelector *clfZakon = nullptr, *clfWtype = nullptr;
   TBetterGroupBox* gbVyvod = nullptr;
-  QCheckBox* VavodChB = nullptr;
-  QDateEdit* dtpVavodStart = nullptr;
-  QCheckBox* cbVavodEnd = nullptr;
-  QDateEdit* dtpVavodEnd = nullptr;
   TBetterGroupBox* gbZapoved = nullptr;
-  QLineEdit* edZapNom = nullptr;
-  TClfSelector* clfIzdatel = nullptr;
-  QDateEdit* dtpZapDate = nullptr;
   QGroupBox* SgradaGB = nullptr;
-  TClfSelector *clfConstr = nullptr, *clfFunc = nullptr, *clfFunc_n14 = nullptr;
-  QLineEdit *GodEdit = nullptr, *EtEdit = nullptr, *Et1Edit = nullptr, *BrPomEdit = nullptr;
   QGroupBox* ApartamentGB = nullptr;
-  TClfSelector* clfPrednaz = nullptr;
-  QLineEdit* BrEtEdit = nullptr;
   QFrame* pnlBottom = nullptr;
-  QLineEdit *CommentEdit = nullptr, *edOldIdent = nullptr;
   QGroupBox* grpApps = nullptr;
   QComboBox* cbApps = nullptr;
   QPushButton *ToAppBtn = nullptr, *AddObektBtn = nullptr, *ObektToImotBtn = nullptr, *btnDeleteAp = nullptr;
@@ -119,8 +98,15 @@ protected:
 
 private:
   TClfDataSet* Dictionary(ImotField field);
-  // The members below that name the controls the field tables made.
+  // Every row of the field tables bound to its control, by object name.
   void BindControls();
+  // The control of a field, reached by its row.
+  template <class W>
+  W* Field(ImotField field) const {
+    return static_cast<W*>(fields_.Control(field));
+  }
+  // The box that says whether the entry into possession has an end.
+  QCheckBox* VavodEndBox() const;
   void BuildTop();
   void BuildAddress();
   void BuildPozem();

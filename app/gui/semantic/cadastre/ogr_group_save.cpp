@@ -97,7 +97,8 @@ int GroupCreateOgr(CSDCadaster& cadaster, const std::vector<std::int32_t>& imoti
     int written = 0;
     for (std::int32_t imot : imoti) {
       TSDOgrData ogr = NewGroupOgr(values, imot);
-      ogr.regdoc = cadaster.Docs().AddDoc(values.reg);
+      // A document only when the user entered one.
+      if (!values.regSet.empty()) ogr.regdoc = cadaster.Docs().AddDoc(values.reg);
       if (values.withEnd) ogr.enddoc = cadaster.Docs().AddDoc(values.end);
       cadaster.Ogr().AddOgr(ogr);
       ++written;

@@ -67,8 +67,8 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
   fields_.AddRows(new QFormLayout(grpFirm), kFirmGroup);
 
   fields_.Make(kContactsGroup, PersonSheet);
-  BindControls();
-  clfSubtype->OnClfChanged = [this] { UpdateSubtypeGroups(); };
+  fields_.Attach(PersonSheet);
+  fields_.ControlAs<TClfSelector>(PersonField::kSubtype)->OnClfChanged = [this] { UpdateSubtypeGroups(); };
 
   acSave = new QAction("Запис", this);
   acSave->setObjectName("acSave");
@@ -123,30 +123,6 @@ TClfDataSet* TPersonSDSheetDlg::DictionaryOf(PersonField field) {
   }
 }
 
-void TPersonSDSheetDlg::BindControls() {
-  const std::pair<QLineEdit**, PersonField> edits[] = {{&edName, PersonField::kName},
-                                                       {&edNumber, PersonField::kNumber},
-                                                       {&edCountry, PersonField::kCountry},
-                                                       {&edEknm, PersonField::kEknm},
-                                                       {&edZIP, PersonField::kZip},
-                                                       {&AddrNumEdit, PersonField::kAddrNum},
-                                                       {&AddrBlokEdit, PersonField::kAddrBlok},
-                                                       {&AddrVhodEdit, PersonField::kAddrVhod},
-                                                       {&AddrEtEdit, PersonField::kAddrEt},
-                                                       {&AddrApEdit, PersonField::kAddrAp},
-                                                       {&edDocs, PersonField::kFirmreg},
-                                                       {&edTel, PersonField::kTel},
-                                                       {&edEmail, PersonField::kEmail},
-                                                       {&CommentEdit, PersonField::kComment}};
-  for (const auto& [edit, field] : edits) sheets::Bind(*edit, fields_, field);
-  const std::pair<TClfSelector**, PersonField> selectors[] = {{&clfSubtype, PersonField::kSubtype},
-                                                              {&clfMestnosti, PersonField::kMestnost},
-                                                              {&clfUlici, PersonField::kUlic},
-                                                              {&clfPersonOwner, PersonField::kSperson}};
-  for (const auto& [selector, field] : selectors) sheets::Bind(*selector, fields_, field);
-  sheets::Bind(chkDead, fields_, PersonField::kDead);
-}
-
 bool TPersonSDSheetDlg::AdjustHost(QWidget* host) { return gbPadSearch->SizeHost(host); }
 
 void TPersonSDSheetDlg::LoadPerson(std::int32_t personId) {
@@ -172,7 +148,7 @@ void TPersonSDSheetDlg::ShowPersonData() {
 }
 
 void TPersonSDSheetDlg::UpdateSubtypeGroups() {
-  const TClfData* kind = clfSubtype->GetSelectedClfData();
+  const TClfData* kind = fields_.ControlAs<TClfSelector>(PersonField::kSubtype)->GetSelectedClfData();
   grpPerson->setVisible(kind && IsPersonKind(kind->Number));
   grpFirm->setVisible(kind && IsFirmKind(kind->Number));
 }

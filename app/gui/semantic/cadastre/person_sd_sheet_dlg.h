@@ -43,17 +43,8 @@ public:
   void acCancelExecute();
 
   QWidget* PersonSheet = nullptr;
-  TClfSelector* clfSubtype = nullptr;
-  QLineEdit *edName = nullptr, *edNumber = nullptr, *edCountry = nullptr, *edEknm = nullptr, *edZIP = nullptr;
-  TClfSelector *clfMestnosti = nullptr, *clfUlici = nullptr;
-  QLineEdit *AddrNumEdit = nullptr, *AddrBlokEdit = nullptr, *AddrVhodEdit = nullptr, *AddrEtEdit = nullptr,
-            *AddrApEdit = nullptr;
-  QLineEdit *edTel = nullptr, *edEmail = nullptr, *CommentEdit = nullptr;
   QGroupBox* grpPerson = nullptr;
-  QCheckBox* chkDead = nullptr;
   QGroupBox* grpFirm = nullptr;
-  TClfSelector* clfPersonOwner = nullptr;
-  QLineEdit* edDocs = nullptr;
   QPushButton *SaveBtn = nullptr, *CancelBtn = nullptr;
   QAction *acSave = nullptr, *acCancel = nullptr;
   TPadSearchPanel* gbPadSearch = nullptr;
@@ -61,8 +52,6 @@ public:
 private:
   // The selector's set of a field: the subject kinds, or the window's dictionary.
   TClfDataSet* DictionaryOf(PersonField field);
-  // The members naming the controls the table made.
-  void BindControls();
   void ShowPersonData();
 
   CSDCadaster* cadaster_;

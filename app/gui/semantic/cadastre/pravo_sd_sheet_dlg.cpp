@@ -107,6 +107,8 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   QGroupBox* right = BuildRight();
   QGroupBox* docGroup = BuildDocument();
   BuildNotes();
+  fields_.right.Attach(PravoSheet);
+  fields_.doc.Attach(PravoSheet);
 
   acSave = new QAction("Запис", this);
   acSave->setObjectName("acSave");
@@ -141,7 +143,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   fields->addWidget(right);
   fields->addWidget(docGroup);
   fields->addWidget(fields_.right.Caption(PravoField::kComment));
-  fields->addWidget(Comment, 1);
+  fields->addWidget(Field<QPlainTextEdit>(PravoField::kComment), 1);
   fields->addLayout(buttons);
   auto* layout = new QHBoxLayout(PravoSheet);
   layout->addLayout(fields, 1);
@@ -174,28 +176,30 @@ QGroupBox* TPravoSDSheetDlg::BuildRight() {
   auto& rightFields = fields_.right;
   auto* right = new QGroupBox("Право", PravoSheet);
   rightFields.Make("right", right, sets_);
-  BindControls();
-  clfPridobivane->OnClfChanged = [this] {
-    if (!clfPridobivane->GetSelectedClfData()) acquisitionCleared_ = true;
+  Field<TClfSelector>(PravoField::kPridobivane)->OnClfChanged = [this] {
+    if (!Field<TClfSelector>(PravoField::kPridobivane)->GetSelectedClfData()) acquisitionCleared_ = true;
   };
-  cbHasSrok->setChecked(true);
+  SrokBox()->setChecked(true);
   // A grey box (the group edit's) leaves the end as it is: nothing to pick.
-  connect(cbHasSrok, &QCheckBox::stateChanged, dtpSrok,
-          [this](int state) { dtpSrok->setEnabled(state == Qt::Checked); });
-  connect(RegDateDTP, &QDateEdit::dateChanged, dtpSrok, [this](const QDate& date) { dtpSrok->setMinimumDate(date); });
-  auto* period = Row({RegDateDTP});
+  connect(SrokBox(), &QCheckBox::stateChanged, Field<QDateEdit>(PravoField::kSrok),
+          [this](int state) { Field<QDateEdit>(PravoField::kSrok)->setEnabled(state == Qt::Checked); });
+  connect(Field<QDateEdit>(PravoField::kRegDate), &QDateEdit::dateChanged, Field<QDateEdit>(PravoField::kSrok),
+          [this](const QDate& date) { Field<QDateEdit>(PravoField::kSrok)->setMinimumDate(date); });
+  auto* period = Row({Field<QDateEdit>(PravoField::kRegDate)});
   period->addStretch();
-  auto* end = Row({dtpSrok});
+  auto* end = Row({Field<QDateEdit>(PravoField::kSrok)});
   end->addStretch();
   auto* rightLayout = new QFormLayout(right);
   for (const PravoField field : {PravoField::kPravotype, PravoField::kVids, PravoField::kPridobivane})
     sheets::AddFormRow(rightLayout, {rightFields.Control(field), rightFields.Caption(field)});
   rightLayout->addRow(rightFields.Caption(PravoField::kChPart),
-                      Row({edChPart, new QLabel("<b>/</b>", right), edZnPart}));
-  rightLayout->addRow(rightFields.Caption(PravoField::kDocarea), Row({edDocarea, new QLabel("кв. м", right)}));
-  rightLayout->addRow(Row({cbDop, cbProjOwner}));
+                      Row({Field<QLineEdit>(PravoField::kChPart), new QLabel("<b>/</b>", right),
+                           Field<QLineEdit>(PravoField::kZnPart)}));
+  rightLayout->addRow(rightFields.Caption(PravoField::kDocarea),
+                      Row({Field<QLineEdit>(PravoField::kDocarea), new QLabel("кв. м", right)}));
+  rightLayout->addRow(Row({Field<QCheckBox>(PravoField::kDop), Field<QCheckBox>(PravoField::kProj)}));
   rightLayout->addRow(rightFields.Caption(PravoField::kRegDate), period);
-  rightLayout->addRow(cbHasSrok, end);
+  rightLayout->addRow(SrokBox(), end);
   return right;
 }
 
@@ -203,10 +207,10 @@ QGroupBox* TPravoSDSheetDlg::BuildDocument() {
   auto& docFields = fields_.doc;
   auto* docGroup = new QGroupBox("Документ за утвърждаване", PravoSheet);
   docFields.Make("doc", docGroup, sets_);
-  BindControls();
-  connect(RegDateDTP, &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
-  connect(DocDateDTP, &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
-  auto* numberAndDate = Row({edDocnum, docFields.Caption(PravoField::kDocDate), DocDateDTP});
+  connect(Field<QDateEdit>(PravoField::kRegDate), &QDateEdit::dateChanged, this, [this] { regDateSet_ = true; });
+  connect(Field<QDateEdit>(PravoField::kDocDate), &QDateEdit::dateChanged, this, [this] { docDateSet_ = true; });
+  auto* numberAndDate = Row({Field<QLineEdit>(PravoField::kDocnum), docFields.Caption(PravoField::kDocDate),
+                             Field<QDateEdit>(PravoField::kDocDate)});
   auto* registration = new QHBoxLayout;
   for (const PravoField field :
        {PravoField::kDocTom, PravoField::kDocDelo, PravoField::kDocReg, PravoField::kDocBook}) {
@@ -223,13 +227,12 @@ QGroupBox* TPravoSDSheetDlg::BuildDocument() {
 
 void TPravoSDSheetDlg::BuildNotes() {
   fields_.right.Make("notes", PravoSheet);
-  BindControls();
-  Comment->setMinimumHeight(40);
-  connect(Comment, &QPlainTextEdit::textChanged, this, [this] {
-    const QString text = Comment->toPlainText();
+  Field<QPlainTextEdit>(PravoField::kComment)->setMinimumHeight(40);
+  connect(Field<QPlainTextEdit>(PravoField::kComment), &QPlainTextEdit::textChanged, this, [this] {
+    const QString text = Field<QPlainTextEdit>(PravoField::kComment)->toPlainText();
     if (text.size() <= kCommentLength) return;
-    Comment->setPlainText(text.left(kCommentLength));
-    Comment->moveCursor(QTextCursor::End);
+    Field<QPlainTextEdit>(PravoField::kComment)->setPlainText(text.left(kCommentLength));
+    Field<QPlainTextEdit>(PravoField::kComment)->moveCursor(QTextCursor::End);
   });
 }
 
@@ -272,7 +275,7 @@ void TPravoSDSheetDlg::ShowPravoData() {
     ShowNewPravo();
   else
     ShowExistingPravo();
-  dtpSrok->setEnabled(cbHasSrok->isChecked());
+  Field<QDateEdit>(PravoField::kSrok)->setEnabled(SrokBox()->isChecked());
 }
 
 void TPravoSDSheetDlg::ShowExistingPravo() {
@@ -285,9 +288,9 @@ void TPravoSDSheetDlg::ShowExistingPravo() {
     fields_.doc.Clear();
   }
   // The end may come before the right's start only while both are shown.
-  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  Field<QDateEdit>(PravoField::kSrok)->setMinimumDate(QDate(100, 1, 1));
   fields_.right.Show(pravo_);
-  dtpSrok->setMinimumDate(RegDateDTP->date());
+  Field<QDateEdit>(PravoField::kSrok)->setMinimumDate(Field<QDateEdit>(PravoField::kRegDate)->date());
 }
 
 void TPravoSDSheetDlg::ShowNewPravo() {
@@ -297,20 +300,22 @@ void TPravoSDSheetDlg::ShowNewPravo() {
 
 void TPravoSDSheetDlg::ClearFields() {
   fields_.doc.Clear();
-  dtpSrok->setMinimumDate(QDate(100, 1, 1));
+  Field<QDateEdit>(PravoField::kSrok)->setMinimumDate(QDate(100, 1, 1));
   fields_.right.Clear();
-  dtpSrok->setMinimumDate(QDate::currentDate());
+  Field<QDateEdit>(PravoField::kSrok)->setMinimumDate(QDate::currentDate());
 }
 
 void TPravoSDSheetDlg::TwoStateBoxes() {
-  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setTristate(false);
+  for (QCheckBox* box : {SrokBox(), Field<QCheckBox>(PravoField::kDop), Field<QCheckBox>(PravoField::kProj)})
+    box->setTristate(false);
 }
 
 void TPravoSDSheetDlg::InitGroupEdit() {
   for (QLineEdit* edit : {edImotNomer, edImotAddr, edPerson, edPersonName}) edit->clear();
   ClearFields();
   // Undetermined boxes write nothing.
-  for (QCheckBox* box : {cbHasSrok, cbDop, cbProjOwner}) box->setCheckState(Qt::PartiallyChecked);
+  for (QCheckBox* box : {SrokBox(), Field<QCheckBox>(PravoField::kDop), Field<QCheckBox>(PravoField::kProj)})
+    box->setCheckState(Qt::PartiallyChecked);
   // What the mode set itself is no change of the user's.
   acquisitionCleared_ = false;
   regDateSet_ = docDateSet_ = false;
@@ -318,27 +323,28 @@ void TPravoSDSheetDlg::InitGroupEdit() {
 
 PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
   PravoGroupTexts t;
-  if (regDateSet_) t.regdate = sheets::DayOf(RegDateDTP->date());
-  t.pravotype = sheets::ChosenNumber(clfPravotype);
-  t.vids = sheets::ChosenNumber(clfVids);
-  t.pridobivane = sheets::ChosenNumber(clfPridobivane);
+  if (regDateSet_) t.regdate = sheets::DayOf(Field<QDateEdit>(PravoField::kRegDate)->date());
+  t.pravotype = sheets::ChosenNumber(Field<TClfSelector>(PravoField::kPravotype));
+  t.vids = sheets::ChosenNumber(Field<TClfSelector>(PravoField::kVids));
+  t.pridobivane = sheets::ChosenNumber(Field<TClfSelector>(PravoField::kPridobivane));
   t.pridobivaneCleared = acquisitionCleared_;
-  if (const std::optional<bool> end = sheets::BoxState(cbHasSrok))
-    t.enddate = *end ? std::optional<TDateTime>(sheets::DayOf(dtpSrok->date())) : std::nullopt;
-  t.chpart = Utf8(edChPart);
-  t.znpart = Utf8(edZnPart);
-  t.docarea = Utf8(edDocarea);
-  t.comment = Comment->toPlainText().toStdString();
-  t.dop = sheets::BoxState(cbDop);
-  t.proj = sheets::BoxState(cbProjOwner);
-  t.doctype = sheets::ChosenNumber(clfDocType);
-  t.izdatel = sheets::ChosenId(clfIzdatel);
-  t.docnum = Utf8(edDocnum);
-  t.doctom = Utf8(DocTomEdit);
-  t.docdelo = Utf8(DocDeloEdit);
-  t.docreg = Utf8(DocRegEdit);
-  t.docbook = Utf8(DocBookEdit);
-  if (docDateSet_) t.docdate = sheets::DayOf(DocDateDTP->date());
+  if (const std::optional<bool> end = sheets::BoxState(SrokBox()))
+    t.enddate =
+        *end ? std::optional<TDateTime>(sheets::DayOf(Field<QDateEdit>(PravoField::kSrok)->date())) : std::nullopt;
+  t.chpart = Utf8(Field<QLineEdit>(PravoField::kChPart));
+  t.znpart = Utf8(Field<QLineEdit>(PravoField::kZnPart));
+  t.docarea = Utf8(Field<QLineEdit>(PravoField::kDocarea));
+  t.comment = Field<QPlainTextEdit>(PravoField::kComment)->toPlainText().toStdString();
+  t.dop = sheets::BoxState(Field<QCheckBox>(PravoField::kDop));
+  t.proj = sheets::BoxState(Field<QCheckBox>(PravoField::kProj));
+  t.doctype = sheets::ChosenNumber(Field<TClfSelector>(PravoField::kDocType));
+  t.izdatel = sheets::ChosenId(Field<TClfSelector>(PravoField::kIzdatel));
+  t.docnum = Utf8(Field<QLineEdit>(PravoField::kDocnum));
+  t.doctom = Utf8(Field<QLineEdit>(PravoField::kDocTom));
+  t.docdelo = Utf8(Field<QLineEdit>(PravoField::kDocDelo));
+  t.docreg = Utf8(Field<QLineEdit>(PravoField::kDocReg));
+  t.docbook = Utf8(Field<QLineEdit>(PravoField::kDocBook));
+  if (docDateSet_) t.docdate = sheets::DayOf(Field<QDateEdit>(PravoField::kDocDate)->date());
   return t;
 }
 
@@ -365,37 +371,18 @@ void TPravoSDSheetDlg::SaveGroupEdit() {
   }
 }
 
+QCheckBox* TPravoSDSheetDlg::SrokBox() const {
+  return static_cast<QCheckBox*>(fields_.right.Caption(PravoField::kSrok));
+}
+
 QLineEdit* TPravoSDSheetDlg::NumberEdit(int fault) const {
   switch (static_cast<pravo::NumberFault>(fault)) {
-    case pravo::NumberFault::kChPart: return edChPart;
-    case pravo::NumberFault::kZnPart: return edZnPart;
-    case pravo::NumberFault::kDocarea: return edDocarea;
+    case pravo::NumberFault::kChPart: return Field<QLineEdit>(PravoField::kChPart);
+    case pravo::NumberFault::kZnPart: return Field<QLineEdit>(PravoField::kZnPart);
+    case pravo::NumberFault::kDocarea: return Field<QLineEdit>(PravoField::kDocarea);
     case pravo::NumberFault::kNone: break;
   }
   return nullptr;
-}
-
-void TPravoSDSheetDlg::BindControls() {
-  sheets::Bind(clfPravotype, fields_, PravoField::kPravotype);
-  sheets::Bind(clfVids, fields_, PravoField::kVids);
-  sheets::Bind(clfPridobivane, fields_, PravoField::kPridobivane);
-  sheets::Bind(edChPart, fields_, PravoField::kChPart);
-  sheets::Bind(edZnPart, fields_, PravoField::kZnPart);
-  sheets::Bind(edDocarea, fields_, PravoField::kDocarea);
-  sheets::Bind(cbDop, fields_, PravoField::kDop);
-  sheets::Bind(cbProjOwner, fields_, PravoField::kProj);
-  sheets::Bind(RegDateDTP, fields_, PravoField::kRegDate);
-  sheets::Bind(dtpSrok, fields_, PravoField::kSrok);
-  cbHasSrok = static_cast<QCheckBox*>(fields_.right.Caption(PravoField::kSrok));
-  sheets::Bind(Comment, fields_, PravoField::kComment);
-  sheets::Bind(clfIzdatel, fields_, PravoField::kIzdatel);
-  sheets::Bind(clfDocType, fields_, PravoField::kDocType);
-  sheets::Bind(edDocnum, fields_, PravoField::kDocnum);
-  sheets::Bind(DocDateDTP, fields_, PravoField::kDocDate);
-  sheets::Bind(DocTomEdit, fields_, PravoField::kDocTom);
-  sheets::Bind(DocDeloEdit, fields_, PravoField::kDocDelo);
-  sheets::Bind(DocRegEdit, fields_, PravoField::kDocReg);
-  sheets::Bind(DocBookEdit, fields_, PravoField::kDocBook);
 }
 
 void TPravoSDSheetDlg::acSaveExecute() {
@@ -421,10 +408,9 @@ void TPravoSDSheetDlg::acSaveExecute() {
     if (!pravo::Answer(pravo::ReplyToCheck(code, isNew))) return;
     const std::uint8_t accepted = CSDPrava::Accept(static_cast<CSDPrava::TestResult>(code));
     // Asked before the write, which then holds the database until it ends.
-    // A right that has no document gets one only when the user entered one.
+    // A right that has no document, new or stored, gets one only when the user entered one.
     const docsave::TDocWrite plan =
-        isNew ? docsave::PlanDocWrite(cadaster_->Docs(), 0, doc)
-              : docsave::PlanStoredRowDoc(cadaster_->Docs(), docId_, fields_.doc.Entered(), doc);
+        docsave::PlanRowDoc(cadaster_->Docs(), isNew ? 0 : docId_, fields_.doc.Entered(), doc);
     std::int32_t pravoId = pravoId_;
     const std::vector<std::int32_t> ids = docsave::SaveDocsAndRow(*cadaster_, {plan}, [&](const auto& docIds) {
       right.regdoc = docIds[0];

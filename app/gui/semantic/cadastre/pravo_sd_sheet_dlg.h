@@ -56,15 +56,6 @@ public:
   QWidget* PravoSheet = nullptr;
   QLineEdit *edImotNomer = nullptr, *edImotAddr = nullptr, *edPerson = nullptr, *edPersonName = nullptr;
   QPushButton *ToImotPageBtn = nullptr, *ToPersonPageBtn = nullptr;
-  TClfSelector *clfPravotype = nullptr, *clfVids = nullptr, *clfPridobivane = nullptr;
-  QLineEdit *edChPart = nullptr, *edZnPart = nullptr, *edDocarea = nullptr;
-  QCheckBox *cbDop = nullptr, *cbProjOwner = nullptr, *cbHasSrok = nullptr;
-  QDateEdit *RegDateDTP = nullptr, *dtpSrok = nullptr;
-  TClfSelector *clfIzdatel = nullptr, *clfDocType = nullptr;
-  QLineEdit *edDocnum = nullptr, *DocTomEdit = nullptr, *DocDeloEdit = nullptr, *DocRegEdit = nullptr,
-            *DocBookEdit = nullptr;
-  QDateEdit* DocDateDTP = nullptr;
-  QPlainTextEdit* Comment = nullptr;
   QPushButton *SaveBtn = nullptr, *CancelBtn = nullptr;
   QAction* acSave = nullptr;
   TPadSearchPanel* gbPadSearch = nullptr;
@@ -83,8 +74,13 @@ private:
   QGroupBox* BuildRight();
   QGroupBox* BuildDocument();
   void BuildNotes();
-  // The members below that name the controls the field tables made, as they are made.
-  void BindControls();
+  // The control of a field, reached by its row.
+  template <class W>
+  W* Field(PravoField field) const {
+    return static_cast<W*>(fields_.Control(field));
+  }
+  // The box that says whether the right has an end.
+  QCheckBox* SrokBox() const;
   // The right and its document as a new right starts: the pickers at today, no end.
   void ClearFields();
 

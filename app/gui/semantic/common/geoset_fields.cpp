@@ -1,77 +1,62 @@
-// The geodetic-point dialog's fields.
+// The geodetic-point dialog's binding table.
 #include "app/gui/semantic/common/geoset_fields.h"
 
-#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "app/gui/semantic/cadastre/encumbrance_fields.h"
-#include "utils/calendar.h"
 
-namespace geoset {
+namespace geoset_fields {
 
-namespace {
+using D = TSDGeosetData;
+using F = GeosetField;
+using V = sheets::Values<D>;
 
-constexpr int kFirstYear = 1, kLastYear = 9999;
+constexpr double kWayRatio = 0.2;
+constexpr const char* kGroup = "geoset";
 
-std::string Precision(const OptionalDouble& value) {
-  if (value.IsEmpty() || value.Value() == kNoAccuracy) return {};
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3f", value.Value());
-  return text;
+// A precision as the surveyors write it, to the millimetre; empty for none.
+sheets::FieldValue<D> Precision(OptionalDouble D::*m) {
+  return {sheets::FieldKind::kNumber,
+          [m](const sheets::FieldControls& c, const D& r) {
+            QString text;
+            if (!(r.*m).IsEmpty()) {
+              char digits[48];
+              std::snprintf(digits, sizeof digits, "%.3f", (r.*m).Value());
+              text = digits;
+            }
+            sheets::field_controls::SetText(c.control, text);
+          },
+          [m](const sheets::FieldControls& c, D& r) {
+            OptionalDouble value;
+            if (!encumbrance::ParseDecimal(sheets::field_controls::Text(c.control).toStdString(), value)) return false;
+            // The value older writers store for "none" is none.
+            if (!value.IsEmpty() && value.Value() == kNoAccuracy) value.Clear();
+            r.*m = value;
+            return true;
+          },
+          V::Same(m), V::Copy(m)};
 }
 
-bool ReadPrecision(const std::string& text, OptionalDouble& value) {
-  if (!encumbrance::ParseDecimal(text, value)) return false;
-  if (!value.IsEmpty() && value.Value() == kNoAccuracy) value.Clear();
-  return true;
+}  // namespace geoset_fields
+
+const sheets::FieldTable<TSDGeosetData, GeosetField>& GeosetFields() {
+  using namespace geoset_fields;
+  const auto column = [](std::string_view name) { return sheets::ColumnOf(semantic::geosetColumns(), name); };
+  static const sheets::FieldTable<D, F> table = {
+      {F::kNomer, kGroup, "edNomer", "Номер:", V::Text(&D::nomer), column("NOMER")},
+      {F::kPostr, kGroup, "edPostr", "Година на построяване:", V::Year(&D::postr), column("POSTR")},
+      {F::kMx, kGroup, "ebTochnostX", "по  Х", Precision(&D::mx), column("MX")},
+      {F::kMy, kGroup, "ebTochnostY", "по  Y", Precision(&D::my), column("MY")},
+      {F::kMh, kGroup, "ebTochnostH", "по  H", Precision(&D::mh), column("MH")},
+      {F::kMst, kGroup, "csStabilizirane", "Начин на стабилизиране:", V::MaybeByNumber(&D::mst), column("MST"),
+       kWayRatio},
+      {F::kMsg, kGroup, "csSignalizirane", "Начин на сигнализиране::", V::MaybeByNumber(&D::msg), column("MSG"),
+       kWayRatio},
+      {F::kOno, kGroup, "ebOldNum", "Стар номер:", V::Text(&D::ono), column("ONO")},
+      {F::kDescr, kGroup, "edDescr", "Описание:", V::Text(&D::descr), column("DESCR")},
+      {F::kIzravnena, kGroup, "chIzravnena", "Изравнена", V::Check(&D::izravnena), column("IZRAVNENA")},
+      {F::kCen, kGroup, "cbCen", "Има подземен център", V::Check(&D::cen), column("CEN")},
+  };
+  return table;
 }
-
-OptionalInt Way(const std::optional<int>& number) {
-  return number && *number != kNoCode ? OptionalInt{*number} : OptionalInt{};
-}
-
-}  // namespace
-
-double FirstOfYear(int year) { return static_cast<double>(calendar::DayOfDate({year, 1, 1})); }
-int YearOf(double day) { return calendar::DateOfDay(static_cast<std::int64_t>(day)).year; }
-
-GeosetFault RecordFromFields(const GeosetFields& f, TSDGeosetData& r) {
-  r.nomer = f.nomer;
-  r.descr = f.descr;
-  r.ono = f.ono;
-  if (f.year.empty()) {
-    r.postr = 0;
-  } else {
-    int year = 0;
-    const char* end = f.year.data() + f.year.size();
-    const auto [stop, error] = std::from_chars(f.year.data(), end, year);
-    if (error != std::errc() || stop != end || year < kFirstYear || year > kLastYear) return GeosetFault::kYear;
-    r.postr = FirstOfYear(year);
-  }
-  r.izravnena = f.izravnena;
-  r.cen = f.cen;
-  if (!ReadPrecision(f.mx, r.mx)) return GeosetFault::kMx;
-  if (!ReadPrecision(f.my, r.my)) return GeosetFault::kMy;
-  if (!ReadPrecision(f.mh, r.mh)) return GeosetFault::kMh;
-  r.mst = Way(f.mst);
-  r.msg = Way(f.msg);
-  return GeosetFault::kNone;
-}
-
-GeosetFields FieldsOfRecord(const TSDGeosetData& r) {
-  GeosetFields f;
-  f.nomer = r.nomer;
-  f.descr = r.descr;
-  f.ono = r.ono;
-  if (r.postr != 0) f.year = std::to_string(YearOf(r.postr));
-  f.izravnena = r.izravnena;
-  f.cen = r.cen;
-  f.mx = Precision(r.mx);
-  f.my = Precision(r.my);
-  f.mh = Precision(r.mh);
-  if (!r.mst.IsEmpty()) f.mst = r.mst.Value();
-  if (!r.msg.IsEmpty()) f.msg = r.msg.Value();
-  return f;
-}
-
-}  // namespace geoset

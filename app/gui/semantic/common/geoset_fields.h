@@ -1,33 +1,13 @@
-// The fields of the geodetic-point dialog and the point record they stand for: the year of
-// construction as 1 January of it, the precisions with three decimals (the "none" sentinel stored
-// by older writers counts as no value), the ways of stabilisation and signalisation by number.
+// The fields of the geodetic-point dialog as a binding table: the number, the year of
+// construction (held as 1 January of it), the precisions with three decimals, the ways of
+// stabilisation and signalisation by number, the old number, the description and the two flags.
+// The map sheet, the type and the position are the map's and stand beside the table.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "app/core/semantic/common/geoset_records.h"
+#include "app/gui/semantic/common/sheet_fields.h"
 
-#include "app/core/semantic/cadastre/cadastre_records.h"
+enum class GeosetField { kNone, kNomer, kPostr, kMx, kMy, kMh, kMst, kMsg, kOno, kDescr, kIzravnena, kCen };
 
-namespace geoset {
-
-struct GeosetFields {
-  std::string nomer, descr, ono;
-  std::string year;
-  std::string mx, my, mh;  // the precisions as typed
-  bool izravnena = false, cen = false;
-  std::optional<int> mst, msg;  // the numbers of the ways chosen
-};
-
-// The field that holds no good value.
-enum class GeosetFault { kNone, kYear, kMx, kMy, kMh };
-
-// Puts the fields into the record (map sheet and object class stay); on a fault the record is
-// left as far as it was filled.
-GeosetFault RecordFromFields(const GeosetFields& fields, TSDGeosetData& record);
-GeosetFields FieldsOfRecord(const TSDGeosetData& record);
-
-// The day of 1 January of the year, and the year of a day.
-double FirstOfYear(int year);
-int YearOf(double day);
-
-}  // namespace geoset
+// One group, "geoset", in the order the save checks the fields.
+const sheets::FieldTable<TSDGeosetData, GeosetField>& GeosetFields();

@@ -2,7 +2,6 @@
 #include "app/gui/semantic/common/geoset_sd_dlg.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,7 +22,6 @@
 #include "app/core/semantic/common/semantic_error.h"
 #include "app/core/semantic/forestry/sd_leso.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
-#include "app/gui/semantic/cadastre/encumbrance_controls.h"
 #include "app/gui/semantic/common/sheet_controls.h"
 #include "formkit/clf_selector.h"
 #include "layerstore/layer.h"
@@ -36,9 +34,7 @@
 #include "utils/message_box.h"
 #include "utils/qt_text.h"
 
-namespace {
-
-constexpr double kWayRatio = 0.2;
+namespace geoset_sd_dlg {
 
 // The points table of the layer's database; null for a layer without one.
 CSDGeosets* GeosetsOfLayer(CMapDocument& document, int layerId) {
@@ -53,8 +49,6 @@ CSDGeosets* GeosetsOfLayer(CMapDocument& document, int layerId) {
   }
 }
 
-std::string Utf8(const QLineEdit* edit) { return edit->text().toStdString(); }
-
 QString Coordinate(double value) {
   char text[48];
   std::snprintf(text, sizeof text, "%.3f", value);
@@ -68,40 +62,20 @@ QLineEdit* ReadOnly(QWidget* parent, const char* name) {
   return edit;
 }
 
-std::optional<int> ChosenWay(const TClfSelector* selector) {
-  const TClfData* entry = selector->GetSelectedClfData();
-  return entry ? std::optional(entry->Number) : std::nullopt;
-}
-
-void ShowWay(TClfSelector* selector, const std::optional<int>& way) {
-  encumbrance::SelectNumber(selector, way.value_or(0));
-}
-
-}  // namespace
+}  // namespace geoset_sd_dlg
 
 TGeosetSDDlg::TGeosetSDDlg(QWidget* owner, bool editMode, int layerId, CMapDocument& document)
-    : QDialog(owner), document_(document), layerId_(layerId), editMode_(editMode) {
-  geosets_ = GeosetsOfLayer(document, layerId);
+    : QDialog(owner), document_(document), layerId_(layerId), editMode_(editMode), fields_(GeosetFields()) {
+  geosets_ = geoset_sd_dlg::GeosetsOfLayer(document, layerId);
   setObjectName("GeosetSDDlg");
   setWindowTitle("Геодезична точка");
-  edMapSheet = ReadOnly(this, "edMapSheet");
-  edNomer = sheets::Edit(this, "edNomer");
-  ebType = ReadOnly(this, "ebType");
-  ebX = ReadOnly(this, "ebX");
-  ebY = ReadOnly(this, "ebY");
-  ebH = ReadOnly(this, "ebH");
-  ebTochnostX = sheets::Edit(this, "ebTochnostX");
-  ebTochnostY = sheets::Edit(this, "ebTochnostY");
-  ebTochnostH = sheets::Edit(this, "ebTochnostH");
-  csStabilizirane = sheets::Selector(this, "csStabilizirane", &cdsNStabil, kWayRatio);
-  csSignalizirane = sheets::Selector(this, "csSignalizirane", &cdsNSignal, kWayRatio);
-  edPostr = sheets::Edit(this, "edPostr");
-  ebOldNum = sheets::Edit(this, "ebOldNum");
-  edDescr = sheets::Edit(this, "edDescr");
-  chIzravnena = new QCheckBox("Изравнена", this);
-  chIzravnena->setObjectName("chIzravnena");
-  cbCen = new QCheckBox("Има подземен център", this);
-  cbCen->setObjectName("cbCen");
+  edMapSheet = geoset_sd_dlg::ReadOnly(this, "edMapSheet");
+  ebType = geoset_sd_dlg::ReadOnly(this, "ebType");
+  ebX = geoset_sd_dlg::ReadOnly(this, "ebX");
+  ebY = geoset_sd_dlg::ReadOnly(this, "ebY");
+  ebH = geoset_sd_dlg::ReadOnly(this, "ebH");
+  fields_.Make("geoset", this,
+               [this](GeosetField field) { return field == GeosetField::kMst ? &cdsNStabil : &cdsNSignal; });
   OKBtn = new QPushButton("OK", this);
   OKBtn->setObjectName("OKBtn");
   CancelBtn = new QPushButton("Отказ", this);
@@ -118,30 +92,30 @@ TGeosetSDDlg::TGeosetSDDlg(QWidget* owner, bool editMode, int layerId, CMapDocum
 
   auto* position = new QGridLayout;
   const std::array<std::pair<const char*, QLineEdit*>, 3> coordinates = {{{" Х", ebX}, {" Y", ebY}, {"H", ebH}}};
-  const std::array<std::pair<const char*, QLineEdit*>, 3> precisions = {
-      {{"по  Х", ebTochnostX}, {"по  Y", ebTochnostY}, {"по  H", ebTochnostH}}};
+  const std::array<GeosetField, 3> precisions = {GeosetField::kMx, GeosetField::kMy, GeosetField::kMh};
   // The row titles stand in the first column, the three boxes of each row line up under each other.
   position->addWidget(new QLabel("Координати:", this), 0, 0);
   position->addWidget(new QLabel("Точност:", this), 1, 0);
   for (int i = 0; i < 3; ++i) {
     position->addWidget(new QLabel(coordinates[i].first, this), 0, 2 * i + 1);
     position->addWidget(coordinates[i].second, 0, 2 * i + 2);
-    position->addWidget(new QLabel(precisions[i].first, this), 1, 2 * i + 1);
-    position->addWidget(precisions[i].second, 1, 2 * i + 2);
+    position->addWidget(fields_.Caption(precisions[i]), 1, 2 * i + 1);
+    position->addWidget(fields_.Control(precisions[i]), 1, 2 * i + 2);
   }
+  const auto row = [&](QFormLayout* form, GeosetField field) {
+    sheets::AddFormRow(form, {fields_.Control(field), fields_.Caption(field)});
+  };
   auto* form = new QFormLayout;
   form->addRow("Картен лист:", edMapSheet);
-  form->addRow("Номер:", edNomer);
+  row(form, GeosetField::kNomer);
   form->addRow("Тип на точката:", ebType);
   form->addRow(position);
-  form->addRow("Начин на стабилизиране:", csStabilizirane);
-  form->addRow("Начин на сигнализиране::", csSignalizirane);
-  form->addRow("Година на построяване:", edPostr);
-  form->addRow("Стар номер:", ebOldNum);
-  form->addRow("Описание:", edDescr);
+  for (const GeosetField field :
+       {GeosetField::kMst, GeosetField::kMsg, GeosetField::kPostr, GeosetField::kOno, GeosetField::kDescr})
+    row(form, field);
   auto* checks = new QHBoxLayout;
-  checks->addWidget(chIzravnena);
-  checks->addWidget(cbCen);
+  checks->addWidget(fields_.Control(GeosetField::kIzravnena));
+  checks->addWidget(fields_.Control(GeosetField::kCen));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* button : {OKBtn, CancelBtn, SaveBtn}) buttons->addWidget(button);
@@ -150,7 +124,7 @@ TGeosetSDDlg::TGeosetSDDlg(QWidget* owner, bool editMode, int layerId, CMapDocum
   layout->addLayout(checks);
   layout->addLayout(buttons);
   LoadClassifiers();
-  edNomer->setFocus();
+  fields_.Control(GeosetField::kNomer)->setFocus();
 }
 
 void TGeosetSDDlg::LoadClassifiers() {
@@ -181,16 +155,12 @@ void TGeosetSDDlg::showEvent(QShowEvent* event) {
 
 void TGeosetSDDlg::LockFields(bool locked) {
   if (locked) {
-    for (QLineEdit* edit : {edMapSheet, edNomer, edDescr, edPostr, ebTochnostX, ebTochnostY, ebTochnostH, ebOldNum,
-                            ebType, ebX, ebY, ebH})
-      edit->clear();
-    csStabilizirane->UnselectClf();
-    csSignalizirane->UnselectClf();
+    for (QLineEdit* edit : {edMapSheet, ebType, ebX, ebY, ebH}) edit->clear();
+    fields_.Clear();
   }
-  for (QWidget* field :
-       std::initializer_list<QWidget*>{edNomer, edDescr, edPostr, ebTochnostX, ebTochnostY, ebTochnostH, ebOldNum,
-                                       csStabilizirane, csSignalizirane, chIzravnena, cbCen, SaveBtn, OKBtn})
-    field->setEnabled(!locked);
+  for (const sheets::FieldBinding<TSDGeosetData, GeosetField>& b : fields_.Bindings())
+    fields_.Control(b.id)->setEnabled(!locked);
+  for (QWidget* button : {SaveBtn, OKBtn}) button->setEnabled(!locked);
 }
 
 void TGeosetSDDlg::LoadRecord() {
@@ -216,19 +186,8 @@ void TGeosetSDDlg::LoadRecord() {
   recordId_ = id;
   record_ = record;
   LockFields(false);
-  const geoset::GeosetFields f = geoset::FieldsOfRecord(record);
   edMapSheet->setText(QtText(record.mapsheet));
-  edNomer->setText(QtText(f.nomer));
-  edDescr->setText(QtText(f.descr));
-  edPostr->setText(QtText(f.year));
-  chIzravnena->setChecked(f.izravnena);
-  ShowWay(csStabilizirane, f.mst);
-  ShowWay(csSignalizirane, f.msg);
-  ebTochnostX->setText(QtText(f.mx));
-  ebTochnostY->setText(QtText(f.my));
-  ebTochnostH->setText(QtText(f.mh));
-  ebOldNum->setText(QtText(f.ono));
-  cbCen->setChecked(f.cen);
+  fields_.Show(record);
   ShowFromMap();
 }
 
@@ -242,38 +201,16 @@ void TGeosetSDDlg::ShowFromMap() {
                                                                                   : QString());
   // The surveying order: X is the northing.
   const TUPoint at = points->Get_Pos();
-  ebX->setText(Coordinate(at.y));
-  ebY->setText(Coordinate(at.x));
-  ebH->setText(Coordinate(points->Get_Height()));
+  ebX->setText(geoset_sd_dlg::Coordinate(at.y));
+  ebY->setText(geoset_sd_dlg::Coordinate(at.x));
+  ebH->setText(geoset_sd_dlg::Coordinate(points->Get_Height()));
 }
 
-geoset::GeosetFields TGeosetSDDlg::Fields() const {
-  geoset::GeosetFields f;
-  f.nomer = Utf8(edNomer);
-  f.descr = Utf8(edDescr);
-  f.ono = Utf8(ebOldNum);
-  f.year = Utf8(edPostr);
-  f.mx = Utf8(ebTochnostX);
-  f.my = Utf8(ebTochnostY);
-  f.mh = Utf8(ebTochnostH);
-  f.izravnena = chIzravnena->isChecked();
-  f.cen = cbCen->isChecked();
-  f.mst = ChosenWay(csStabilizirane);
-  f.msg = ChosenWay(csSignalizirane);
-  return f;
-}
-
-bool TGeosetSDDlg::ReadFields(TSDGeosetData& record) {
-  QLineEdit* wrong = nullptr;
-  switch (geoset::RecordFromFields(Fields(), record)) {
-    case geoset::GeosetFault::kNone: return true;
-    case geoset::GeosetFault::kYear: wrong = edPostr; break;
-    case geoset::GeosetFault::kMx: wrong = ebTochnostX; break;
-    case geoset::GeosetFault::kMy: wrong = ebTochnostY; break;
-    case geoset::GeosetFault::kMh: wrong = ebTochnostH; break;
-  }
+bool TGeosetSDDlg::ReadFields(TSDGeosetData& record, bool changedOnly) {
+  const std::optional<GeosetField> wrong = changedOnly ? fields_.ReadChanged(record) : fields_.Read(record);
+  if (!wrong) return true;
   QApplication::beep();
-  wrong->setFocus();
+  fields_.Control(*wrong)->setFocus();
   return false;
 }
 
@@ -284,7 +221,7 @@ bool TGeosetSDDlg::Written(Write write) {
     return true;
   } catch (const ESDGeosetKeyViolation&) {
     MessageBoxes::Show(kDuplicate, "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
-    edNomer->setFocus();
+    fields_.Control(GeosetField::kNomer)->setFocus();
   } catch (const ESemanticData& e) {
     MessageBoxes::Show(e.what(), "Грешка", MessageBoxes::MB_OK | MessageBoxes::MB_ICONERROR);
   }
@@ -300,8 +237,10 @@ void TGeosetSDDlg::RefuseTakenNumber(const std::string& nomer, std::int32_t ownI
 
 void TGeosetSDDlg::SaveBtnClick() {
   if (!geosets_ || recordId_ == 0) return;
+  // What the user did not change stays as stored: a precision finer than the millimetre, a day of
+  // the year of construction, a way the classifier does not list.
   TSDGeosetData record = record_;
-  if (!ReadFields(record)) return;
+  if (!ReadFields(record, true)) return;
   const bool saved = Written([&] {
     RefuseTakenNumber(record.nomer, recordId_);
     geosets_->EditGeoset(recordId_, record);
@@ -317,7 +256,7 @@ void TGeosetSDDlg::OKBtnClick() {
   TSDGeosetData record;
   record.userindex = userIndex_;
   record.mapsheet = mapSheet_;
-  if (!ReadFields(record)) return;
+  if (!ReadFields(record, false)) return;
   // A new point may have its empty row already, made when it was placed: that row is filled.
   if (!Written([&] {
         std::int32_t existing = 0;

@@ -15,10 +15,8 @@
 
 class CMapDocument;
 class CSDGeosets;
-class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TClfSelector;
 
 class TGeosetSDDlg : public QDialog {
 public:
@@ -42,14 +40,12 @@ public:
   bool HasDatabase() const { return geosets_ != nullptr; }
   bool Added() const { return added_; }
   std::int32_t RecordId() const { return recordId_; }
-  geoset::GeosetFields Fields() const;
+  // The record's fields, each control reached by its row.
+  const sheets::SheetFields<TSDGeosetData, GeosetField>& Fields() const { return fields_; }
 
-  QLineEdit *edMapSheet = nullptr, *edNomer = nullptr, *ebType = nullptr;
+  // The map's: the point's sheet, class and position.
+  QLineEdit *edMapSheet = nullptr, *ebType = nullptr;
   QLineEdit *ebX = nullptr, *ebY = nullptr, *ebH = nullptr;
-  QLineEdit *ebTochnostX = nullptr, *ebTochnostY = nullptr, *ebTochnostH = nullptr;
-  TClfSelector *csStabilizirane = nullptr, *csSignalizirane = nullptr;
-  QLineEdit *edPostr = nullptr, *ebOldNum = nullptr, *edDescr = nullptr;
-  QCheckBox *chIzravnena = nullptr, *cbCen = nullptr;
   QPushButton *OKBtn = nullptr, *CancelBtn = nullptr, *SaveBtn = nullptr;
   TClfDataSet cdsNStabil, cdsNSignal;
 
@@ -58,8 +54,9 @@ protected:
 
 private:
   void LoadClassifiers();
-  // Reads the fields into the record; a wrong one beeps, takes the focus and gives false.
-  bool ReadFields(TSDGeosetData& record);
+  // Reads the fields into the record, only those the user changed since the record was shown
+  // when `changedOnly`; a wrong one beeps, takes the focus and gives false.
+  bool ReadFields(TSDGeosetData& record, bool changedOnly);
   // Runs the write; a duplicate number or another failure is shown and gives false.
   template <class Write>
   bool Written(Write write);
@@ -72,6 +69,7 @@ private:
   CMapDocument& document_;
   int layerId_;
   bool editMode_;
+  sheets::SheetFields<TSDGeosetData, GeosetField> fields_;
   CSDGeosets* geosets_ = nullptr;
   std::int32_t recordId_ = 0;
   std::string mapSheet_;  // a new point has none

@@ -212,6 +212,19 @@ QString State(FieldKind kind, const FieldControls& c) {
   return {};
 }
 
+FieldControls Find(const QWidget* sheet, const char* objectName, const char* boxName) {
+  FieldControls c;
+  c.control = sheet->findChild<QWidget*>(objectName);
+  if (!c.control) return c;
+  if (boxName) {
+    c.caption = sheet->findChild<QWidget*>(boxName);
+    return c;
+  }
+  for (QLabel* label : sheet->findChildren<QLabel*>())
+    if (label->buddy() == c.control) c.caption = label;
+  return c;
+}
+
 }  // namespace field_controls
 
 void AddFormRow(QFormLayout* form, const FieldControls& c) {

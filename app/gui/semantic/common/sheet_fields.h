@@ -77,7 +77,18 @@ bool Holds(FieldKind kind, const FieldControls& c, bool touched);
 bool Enabled(FieldKind kind, const QWidget* control);
 // What the control shows, to tell a field the user changed from one left as the sheet showed it.
 QString State(FieldKind kind, const FieldControls& c);
+// The control of that object name under `sheet` with its caption: the box of that name, or the
+// label that leads to the control; a null control when the sheet has none of the name.
+FieldControls Find(const QWidget* sheet, const char* objectName, const char* boxName);
 }  // namespace field_controls
+
+// A row of a sheet's table whose control the sheet lacks: a fault of the sheet, not of the user's
+// data, thrown as the sheet is built.
+class UnboundField : public std::logic_error {
+public:
+  explicit UnboundField(const std::string& objectName)
+      : std::logic_error("Листът няма поле " + objectName + " за ред от таблицата на полетата си.") {}
+};
 
 // How a field passes between its record's member and its control. `read` gives false for a
 // control that holds no value of the field; a field without `read` is only shown.
@@ -430,6 +441,18 @@ public:
       c.control =
           field_controls::Make(b.value.kind, parent, b.objectName, b.caption,
                                sets && b.value.kind == FieldKind::kSelector ? sets(b.id) : nullptr, b.ratio, b.items);
+      made_.push_back({&b, c});
+    }
+  }
+
+  // The rows Make did not make reach their controls under `sheet` by object name, each looked up
+  // once as the sheet is built (the sheet's layout or a designer's form made them). A row the sheet
+  // has no control for throws UnboundField: every row of the table is bound once this returns.
+  void Attach(const QWidget* sheet) {
+    for (const Binding& b : table_) {
+      if (Has(b.id)) continue;
+      const FieldControls c = field_controls::Find(sheet, b.objectName, b.boxName);
+      if (!c.control) throw UnboundField(b.objectName);
       made_.push_back({&b, c});
     }
   }

@@ -38,13 +38,13 @@ constexpr const char* kTakenNumber = "Вече съществува подотд
 
 // The three boxes of a sub-compartment number, DL . OTDEL . PODOTDEL, made by the table's group
 // "number", with the bold dots between.
-QHBoxLayout* NumberBoxes(QWidget* parent, sheets::SheetFields<TSDPodotdelData, PodotdelField>& fields, QLineEdit*& dl,
-                         QLineEdit*& otdel, QLineEdit*& podotdel) {
+QHBoxLayout* NumberBoxes(QWidget* parent, sheets::SheetFields<TSDPodotdelData, PodotdelField>& fields) {
   fields.Make("number", parent);
   auto* row = new QHBoxLayout;
-  const std::tuple<QLineEdit*&, PodotdelField, int> boxes[] = {
-      {dl, PodotdelField::kDl, 4}, {otdel, PodotdelField::kOtdel, 4}, {podotdel, PodotdelField::kPodotdel, 3}};
-  for (const auto& [box, field, length] : boxes) {
+  const std::pair<PodotdelField, int> boxes[] = {
+      {PodotdelField::kDl, 4}, {PodotdelField::kOtdel, 4}, {PodotdelField::kPodotdel, 3}};
+  for (const auto& [field, length] : boxes) {
+    auto* box = fields.ControlAs<QLineEdit>(field);
     if (field != PodotdelField::kDl) {
       auto* dot = new QLabel(".", parent);
       QFont bold = dot->font();
@@ -52,7 +52,6 @@ QHBoxLayout* NumberBoxes(QWidget* parent, sheets::SheetFields<TSDPodotdelData, P
       dot->setFont(bold);
       row->addWidget(dot);
     }
-    sheets::Bind(box, fields, field);
     box->setMaxLength(length);
     row->addWidget(box);
   }
@@ -93,7 +92,7 @@ TPodotdelSDSheetDlg::TPodotdelSDSheetDlg(QWidget* owner, CDocViewBase* hostView,
   palette.setColor(QPalette::Base, QPalette().color(QPalette::Inactive, QPalette::Window));
   EknmEdit->setPalette(palette);
   fields->addRow("ЕКАТТЕ:", EknmEdit);
-  QHBoxLayout* number = NumberBoxes(PodotdelSheet, fields_, edDl, edOtdel, edPodotdel);
+  QHBoxLayout* number = NumberBoxes(PodotdelSheet, fields_);
   fields->addRow(fields_.Caption(PodotdelField::kDl), number);
   for (int c = 0; c < kCodeCount; ++c)
     sheets::FillFromClassifier(SDLesoPochDM ? &(SDLesoPochDM->*kCodeSets[c].second) : nullptr, sets_[c]);
@@ -102,17 +101,12 @@ TPodotdelSDSheetDlg::TPodotdelSDSheetDlg(QWidget* owner, CDocViewBase* hostView,
       if (kCodeSets[c].first == field) return &sets_[c];
     return nullptr;
   });
-  TClfSelector** const pickers[kCodeCount] = {&clfVT, &clfVidgora, &clfVidpod, &clfProizhod, &clfPrednaz, &clfDvid};
-  for (int c = 0; c < kCodeCount; ++c) {
-    sheets::Bind(*pickers[c], fields_, kCodeSets[c].first);
-    sheets::AddFormRow(fields, {*pickers[c], fields_.Caption(kCodeSets[c].first)});
-  }
-  QLineEdit** const edits[kMeasurementCount] = {&edWasr, &edWiso, &edDiam, &edZapas, &edDocArea};
-  for (int m = 0; m < kMeasurementCount; ++m) {
-    const auto& [field, unit] = kUnits[m];
-    sheets::Bind(*edits[m], fields_, field);
+  fields_.Attach(PodotdelSheet);
+  for (const auto& [field, set] : kCodeSets)
+    sheets::AddFormRow(fields, {fields_.Control(field), fields_.Caption(field)});
+  for (const auto& [field, unit] : kUnits) {
     auto* row = new QHBoxLayout;
-    row->addWidget(*edits[m]);
+    row->addWidget(fields_.Control(field));
     row->addWidget(new QLabel(unit, PodotdelSheet));
     fields->addRow(fields_.Caption(field), row);
   }
@@ -190,9 +184,9 @@ TPodotdeliSrchSheetDlg::TPodotdeliSrchSheetDlg(QWidget* owner, CDocViewBase* hos
       leso_(document->CurrentRegister<CSDLeso>()) {
   PodotdelSheet = MakePage("PodotdeliSrchSheetDlg", "PodotdelSheet", "Подотдели", {kDesignWidth, kDesignHeight});
   HomePages()->setObjectName("Page");
-  QHBoxLayout* number = NumberBoxes(PodotdelSheet, number_, edDl, edOtdel, edPodotdel);
-  for (QLineEdit* box : {edDl, edOtdel, edPodotdel})
-    connect(box, &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
+  QHBoxLayout* number = NumberBoxes(PodotdelSheet, number_);
+  for (const PodotdelField field : {PodotdelField::kDl, PodotdelField::kOtdel, PodotdelField::kPodotdel})
+    connect(number_.ControlAs<QLineEdit>(field), &QLineEdit::returnPressed, this, [this] { SearchBtnClick(); });
   SearchBtn = new QPushButton("Търсене", PodotdelSheet);
   SearchBtn->setObjectName("SearchBtn");
   SearchBtn->setDefault(true);
@@ -236,9 +230,10 @@ TPodotdeliSrchSheetDlg::~TPodotdeliSrchSheetDlg() { gridResults->SetDataSet(null
 
 void TPodotdeliSrchSheetDlg::SearchBtnClick() {
   TSDPodotdelData criteria;
-  criteria.DL = edDl->text().toStdString();
-  criteria.OTDEL = boxes::Lenient(edOtdel);
-  criteria.PODOTDEL = edPodotdel->text().toStdString();
+  const auto box = [this](PodotdelField field) { return number_.ControlAs<QLineEdit>(field); };
+  criteria.DL = box(PodotdelField::kDl)->text().toStdString();
+  criteria.OTDEL = boxes::Lenient(box(PodotdelField::kOtdel));
+  criteria.PODOTDEL = box(PodotdelField::kPodotdel)->text().toStdString();
   gridResults->SetDataSet(nullptr);
   ShowRows(leso_.Podotdeli().QueryPodotdeli(criteria));
 }

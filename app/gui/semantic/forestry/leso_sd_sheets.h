@@ -51,10 +51,7 @@ public:
   const TSDPodotdelData& Record() const { return record_; }
 
   QWidget* PodotdelSheet = nullptr;
-  QLineEdit *EknmEdit = nullptr, *edDl = nullptr, *edOtdel = nullptr, *edPodotdel = nullptr;
-  TClfSelector *clfVT = nullptr, *clfVidgora = nullptr, *clfVidpod = nullptr, *clfProizhod = nullptr,
-               *clfPrednaz = nullptr, *clfDvid = nullptr;
-  QLineEdit *edWasr = nullptr, *edWiso = nullptr, *edDiam = nullptr, *edZapas = nullptr, *edDocArea = nullptr;
+  QLineEdit* EknmEdit = nullptr;
   QPushButton *edShowPod = nullptr, *edSave = nullptr;
 
 private:
@@ -87,7 +84,6 @@ public:
   db::Query* Query() const { return query_.get(); }
 
   QWidget* PodotdelSheet = nullptr;
-  QLineEdit *edDl = nullptr, *edOtdel = nullptr, *edPodotdel = nullptr;
   QPushButton* SearchBtn = nullptr;
   TDBHintGrid* gridResults = nullptr;
   QMenu* mnuPodotdeli = nullptr;

@@ -48,10 +48,7 @@ OrderGroup OrderGroup::Make(QWidget* parent, const char* groupName, const QStrin
   g.group->setObjectName(groupName);
   auto fields = std::make_shared<Fields>(OrderFields(sheet));
   fields->Make(kOrderGroup, g.group, [issuers](F) { return issuers; });
-  sheets::Bind(g.NomerEdit, *fields, F::kNomer);
-  sheets::Bind(g.KodEdit, *fields, F::kKod);
-  sheets::Bind(g.clfIzdatel, *fields, F::kIzdatel);
-  sheets::Bind(g.date, *fields, F::kDate);
+  fields->Attach(g.group);
   g.ToNomenButton = new QPushButton(">>", g.group);
   g.ToNomenButton->setObjectName("ToNomenButton");
   g.ToNomenButton->setToolTip("Редактиране на издатели");
@@ -63,12 +60,12 @@ OrderGroup OrderGroup::Make(QWidget* parent, const char* groupName, const QStrin
     }
     // The issuer with the button to the issuers' list beside it.
     auto* issuer = new QHBoxLayout;
-    issuer->addWidget(g.clfIzdatel, 1);
+    issuer->addWidget(fields->Control(F::kIzdatel), 1);
     issuer->addWidget(g.ToNomenButton);
     layout->addRow(fields->Caption(b.id), issuer);
   }
   // The button beside the issuer is reached before the date.
-  QWidget::setTabOrder(g.ToNomenButton, g.date);
+  QWidget::setTabOrder(g.ToNomenButton, fields->Control(F::kDate));
   g.fields = std::move(fields);
   return g;
 }
@@ -95,19 +92,12 @@ std::optional<TSDZapovedData> OrderGroup::Record(std::int32_t eknm) const {
     fields->ReadChanged(order);
     return order;
   }
-  const bool entered = !NomerEdit->text().trimmed().isEmpty() || !KodEdit->text().trimmed().isEmpty() ||
-                       sheets::SelectedId(clfIzdatel) != 0;
+  const auto typed = [this](F field) { return !fields->ControlAs<QLineEdit>(field)->text().trimmed().isEmpty(); };
+  const bool entered =
+      typed(F::kNomer) || typed(F::kKod) || sheets::SelectedId(fields->ControlAs<TClfSelector>(F::kIzdatel)) != 0;
   if (!entered) return std::nullopt;
   TSDZapovedData order;
   order.eknm = eknm;
   fields->Read(order);
   return order;
-}
-
-std::int32_t OrderGroup::Save(CSDRegulacia& regulacia, std::int32_t orderId,
-                              const std::optional<TSDZapovedData>& order) {
-  if (!order) return orderId;
-  if (orderId == 0) return regulacia.Zapovedi().AddZapoved(*order);
-  regulacia.Zapovedi().EditZapoved(orderId, *order, true);
-  return orderId;
 }

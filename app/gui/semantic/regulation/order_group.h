@@ -1,6 +1,6 @@
 // The order group of the contour sheet and of the place editor: the order's number, code, issuer
 // (picked by its row ID from the regulation window's issuers) and date, bound by one table, shown
-// from the order's row and written back to it or to a new one.
+// from the order's row and read back as the order the orders' table writes.
 #pragma once
 
 #include <QString>
@@ -13,13 +13,10 @@
 #include "app/gui/semantic/common/sheet_fields.h"
 
 class CSDRegulacia;
-class QDateEdit;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 class TClfDataSet;
-class TClfSelector;
 
 enum class OrderField { kNone, kNomer, kKod, kIzdatel, kDate };
 
@@ -32,11 +29,8 @@ struct OrderGroup {
   using Fields = sheets::SheetFields<TSDZapovedData, OrderField>;
 
   QGroupBox* group = nullptr;
-  QLineEdit *NomerEdit = nullptr, *KodEdit = nullptr;
-  TClfSelector* clfIzdatel = nullptr;
   QPushButton* ToNomenButton = nullptr;
-  QDateEdit* date = nullptr;
-  std::shared_ptr<const Fields> fields;
+  std::shared_ptr<const Fields> fields;  // the order's controls, each reached by its row
   std::optional<TSDZapovedData> stored;  // the order the last Show read, none for no order
 
   // `issuers` may be null (no list to pick from).
@@ -48,7 +42,4 @@ struct OrderGroup {
   // fields the user changed, or a new one. None while there is no order and the user entered none
   // (no number, code or issuer: the date alone, today's as shown, is no order).
   std::optional<TSDZapovedData> Record(std::int32_t eknm) const;
-  // Rewrites the order of that ID, what the user left keeping its nulls, or adds it for ID 0; the
-  // order's ID, that ID again without an order. Failures pass on.
-  static std::int32_t Save(CSDRegulacia& regulacia, std::int32_t orderId, const std::optional<TSDZapovedData>& order);
 };

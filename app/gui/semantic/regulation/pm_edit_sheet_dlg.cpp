@@ -52,8 +52,7 @@ TPMEditSheetDlg::TPMEditSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   PMEditSheet = MakePage("PMEditSheetDlg", "PMEditSheet", "Придаваемо място", {kDesignWidth, kDesignHeight});
   sheets::FillFromClassifier(SDRegStatic ? &SDRegStatic->cdsUredSmetki : nullptr, cdsUredSmetki_);
   fields_.Make("place", PMEditSheet, [this](PlaceField) { return &cdsUredSmetki_; });
-  sheets::Bind(PMNumberEdit, fields_, PlaceField::kNumber);
-  sheets::Bind(clfStatus, fields_, PlaceField::kStatus);
+  fields_.Attach(PMEditSheet);
 
   RegConturGroupBox = new QGroupBox(" Регулационен контур ", PMEditSheet);
   RegConturGroupBox->setObjectName("RegConturGroupBox");
@@ -146,7 +145,7 @@ void TPMEditSheetDlg::SaveButtonClick() {
   try {
     // The order and the place together: a failure leaves both as they were.
     orderId_ = semantic::atomically(*regulacia_.Database, [&] {
-      place.doc_id = OrderGroup::Save(regulacia_, orderId_, order);
+      place.doc_id = regulacia_.Zapovedi().SaveZapoved(orderId_, order);
       regulacia_.PriMesta().UpdatePriMestoById(placeId_, place);
       return place.doc_id;
     });

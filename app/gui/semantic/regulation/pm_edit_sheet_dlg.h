@@ -38,8 +38,6 @@ public:
   std::int32_t OrderId() const { return orderId_; }
 
   QWidget* PMEditSheet = nullptr;
-  QLineEdit* PMNumberEdit = nullptr;  // bound by the table
-  TClfSelector* clfStatus = nullptr;
   QGroupBox* RegConturGroupBox = nullptr;
   QLineEdit *RCEKNMEdit = nullptr, *RCNumEdit = nullptr, *RCKvartalEdit = nullptr, *RCParcelEdit = nullptr,
             *RCNNEdit = nullptr;

@@ -49,11 +49,7 @@ TRegconturiSDSheetDlg::TRegconturiSDSheetDlg(QWidget* owner, CDocViewBase* hostV
   order_ = OrderGroup::Make(RegconturSheet, "RegDocGroupBox", " Заповед за появяване на обекта ", OrderSheet::kContour,
                             window_ ? &window_->Issuers() : nullptr);
   RegDocGroupBox = order_.group;
-  NomerEdit = order_.NomerEdit;
-  KodEdit = order_.KodEdit;
-  clfIzdatel = order_.clfIzdatel;
   ToNomenButton = order_.ToNomenButton;
-  RegDateDTP = order_.date;
 
   SaveBtn = Button(RegconturSheet, "SaveBtn", "Запис");
   SaveBtn->setDefault(true);
@@ -94,20 +90,16 @@ QFormLayout* TRegconturiSDSheetDlg::BuildFields() {
       default: return nullptr;
     }
   });
-  sheets::Bind(edEknm, fields_, ConturField::kEknm);
-  sheets::Bind(edRegnum, fields_, ConturField::kRegnum);
-  sheets::Bind(edRegkv, fields_, ConturField::kRegkv);
-  sheets::Bind(edRegpar, fields_, ConturField::kRegpar);
-  sheets::Bind(edRegNN, fields_, ConturField::kRegNN);
-  sheets::Bind(clfOgr, fields_, ConturField::kOtr);
-  sheets::Bind(clfNzastr, fields_, ConturField::kNzastr);
-  sheets::Bind(clfHzastr, fields_, ConturField::kHzastr);
-  sheets::Bind(CommentEdit, fields_, ConturField::kComment);
+  fields_.Attach(RegconturSheet);
   auto* number = new QHBoxLayout;
-  for (const auto& [part, length] : {std::pair{edRegnum, 4}, {edRegkv, 4}, {edRegpar, 3}, {edRegNN, 0}}) {
-    if (length > 0) part->setMaxLength(length);
-    if (part != edRegnum) number->addWidget(new QLabel(".", RegconturSheet));
-    number->addWidget(part);
+  for (const auto& [part, length] : {std::pair{ConturField::kRegnum, 4},
+                                     {ConturField::kRegkv, 4},
+                                     {ConturField::kRegpar, 3},
+                                     {ConturField::kRegNN, 0}}) {
+    auto* edit = fields_.ControlAs<QLineEdit>(part);
+    if (length > 0) edit->setMaxLength(length);
+    if (part != ConturField::kRegnum) number->addWidget(new QLabel(".", RegconturSheet));
+    number->addWidget(edit);
   }
   auto* fields = new QFormLayout;
   const auto row = [&](ConturField field) {
@@ -123,6 +115,7 @@ QFormLayout* TRegconturiSDSheetDlg::BuildFields() {
 TRegconturiSDSheetDlg::~TRegconturiSDSheetDlg() = default;
 
 void TRegconturiSDSheetDlg::LockRegNN(bool locked) {
+  auto* edRegNN = fields_.ControlAs<QLineEdit>(ConturField::kRegNN);
   edRegNN->setReadOnly(locked);
   QPalette palette = edRegNN->palette();
   palette.setColor(QPalette::Base, QPalette().color(locked ? QPalette::Button : QPalette::Base));
@@ -153,13 +146,13 @@ void TRegconturiSDSheetDlg::SaveBtnClick() {
     boxes::Refuse(static_cast<QLineEdit*>(fields_.Control(*refused)));
     return;
   }
-  if (edRegNN->isReadOnly()) contur.regnn = 0;
+  if (fields_.ControlAs<QLineEdit>(ConturField::kRegNN)->isReadOnly()) contur.regnn = 0;
   const std::optional<TSDZapovedData> order = order_.Record(contur.eknm);
   try {
     // The order and the contour together: a failure leaves both as they were.
     const std::int32_t orderId = semantic::atomically(*regulacia_.Database, [&] {
-      const std::int32_t id = OrderGroup::Save(regulacia_, orderId_, order);
-      contur.regzap = id;
+      const std::int32_t id = regulacia_.Zapovedi().SaveZapoved(orderId_, order);
+      AssignOrder(contur, id, order);
       regulacia_.Conturi().EditContur(conturId_, contur, true, true);
       return id;
     });

@@ -44,14 +44,8 @@ public:
   std::int32_t OrderId() const { return orderId_; }
 
   QWidget* RegconturSheet = nullptr;
-  QLineEdit *edEknm = nullptr, *edRegnum = nullptr, *edRegkv = nullptr, *edRegpar = nullptr, *edRegNN = nullptr;
-  TClfSelector *clfOgr = nullptr, *clfNzastr = nullptr, *clfHzastr = nullptr;
-  QLineEdit* CommentEdit = nullptr;
   QGroupBox* RegDocGroupBox = nullptr;
-  QLineEdit *NomerEdit = nullptr, *KodEdit = nullptr;
-  TClfSelector* clfIzdatel = nullptr;
   QPushButton* ToNomenButton = nullptr;
-  QDateEdit* RegDateDTP = nullptr;
   QPushButton *SaveBtn = nullptr, *LocateBtn = nullptr, *OtrButton = nullptr, *PMButton = nullptr;
 
 private:

@@ -30,6 +30,7 @@
 #include "app/gui/semantic/cadastre/semantic_data_view_wnd.h"
 #include "app/gui/semantic/floors/new_sgrada_dlg.h"
 #include "app/gui/semantic/tests/cadastre_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "formkit/better_group_box.h"
 #include "formkit/better_navigator.h"
 #include "formkit/clf_selector.h"
@@ -152,7 +153,7 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
 
   window->ShowPerson(owner);
   EXPECT_EQ(ActiveTab(*window), "Собственик");
-  EXPECT_EQ(person->edName->text(), "Стоян");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->text(), "Стоян");
   EXPECT_TRUE(VisibleTabs(*window).contains("Собственик"));
 
   // An owner that cannot be read: "Грешка", and the pages stay as they were.
@@ -172,8 +173,8 @@ TEST_F(CadastreWindowTest, GoToOperationsBringTheSheetForwardOrShowTheError) {
   auto* search = static_cast<TPersonsSrchSheetDlg*>(window->SheetForm(Wnd::kPersonsSearch));
   search->NewPersonBtn->click();
   EXPECT_EQ(ActiveTab(*window), "Собственик");
-  EXPECT_EQ(person->edCountry->text(), "BG");
-  EXPECT_EQ(person->edEknm->text(), "68134");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edCountry")->text(), "BG");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edEknm")->text(), "68134");
   EXPECT_EQ(person->SaveBtn->text(), "Нов");
   EXPECT_TRUE(person->CancelBtn->isVisibleTo(person->PersonSheet));
   person->CancelBtn->click();
@@ -263,7 +264,7 @@ TEST_F(CadastreWindowTest, AUserFindsAnOwnerByALowerCasePartRenamesAndSeesTheNew
   QTest::keyClick(search->gridResults, Qt::Key_Return);
   ASSERT_EQ(ActiveTab(*window), "Собственик") << "Enter on a row opens it";
   EXPECT_EQ(person->SaveBtn->text(), "Запис");
-  person->edName->setText("Мария Иванова");
+  semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->setText("Мария Иванова");
   person->SaveBtn->click();
   EXPECT_TRUE(Names(window->cdsPersons).contains("Мария Иванова")) << "the owners set followed the save";
   EXPECT_FALSE(Names(window->cdsPersons).contains("Мария О'Нийл-Петрова"));
@@ -274,11 +275,12 @@ TEST_F(CadastreWindowTest, AUserFindsAnOwnerByALowerCasePartRenamesAndSeesTheNew
   window->ShowPerson(firm);
   TClfData key;
   key.Number = 2;
-  person->clfSubtype->SelectClf(key);
+  semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfSubtype")->SelectClf(key);
   person->UpdateSubtypeGroups();
   EXPECT_TRUE(person->grpFirm->isVisibleTo(person->PersonSheet));
   EXPECT_FALSE(person->grpPerson->isVisibleTo(person->PersonSheet));
-  EXPECT_EQ(person->clfPersonOwner->ClfDataSet(), &window->cdsPersons);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfPersonOwner")->ClfDataSet(),
+            &window->cdsPersons);
 }
 
 TEST_F(CadastreWindowTest, PersonSavesByTheTextsOfTheFields) {
@@ -290,42 +292,44 @@ TEST_F(CadastreWindowTest, PersonSavesByTheTextsOfTheFields) {
     const char* zip;
     const char* floor;
     bool saved;
-    QLineEdit* TPersonSDSheetDlg::*emptied;
+    const char* emptied;  // the object name of the edit
   };
   const Case cases[] = {
       {"", "1000", "", false, nullptr},
-      {"Петър", "1000", "3а", false, &TPersonSDSheetDlg::AddrEtEdit},
-      {"Петър", "10x0", "3", false, &TPersonSDSheetDlg::edZIP},
+      {"Петър", "1000", "3а", false, "AddrEtEdit"},
+      {"Петър", "10x0", "3", false, "edZIP"},
       {"Петър", "", "", true, nullptr},
   };
   int number = 0;
   for (const Case& c : cases) {
     window->ShowPerson(Wnd::kNewPerson);
-    person->edName->setText(c.name);
-    person->edNumber->setText(QString::number(++number));
-    person->edZIP->setText(c.zip);
-    person->AddrEtEdit->setText(c.floor);
+    semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->setText(c.name);
+    semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edNumber")->setText(QString::number(++number));
+    semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edZIP")->setText(c.zip);
+    semwin_test::Named<QLineEdit>(*person->GetPageControl(), "AddrEtEdit")->setText(c.floor);
     person->SaveBtn->click();
     EXPECT_EQ(person->PersonId() != 0, c.saved) << c.name << c.zip << c.floor;
     if (c.emptied) {
-      EXPECT_TRUE((person->*c.emptied)->text().isEmpty()) << c.zip << c.floor;
+      EXPECT_TRUE(semwin_test::Named<QLineEdit>(*person->GetPageControl(), c.emptied)->text().isEmpty())
+          << c.zip << c.floor;
     }
   }
   TSDPersonData stored;
   Cadaster().Persons().GetPerson(person->PersonId(), stored);
   EXPECT_EQ(stored.addret, 0);
   EXPECT_EQ(stored.zip, 0);
-  EXPECT_EQ(person->AddrEtEdit->text(), "") << "an empty floor shows empty again";
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "AddrEtEdit")->text(), "")
+      << "an empty floor shows empty again";
 
   // A duplicate number is the database's error, and the sheet keeps the text.
   window->ShowPerson(Wnd::kNewPerson);
-  person->edName->setText("Друг");
-  person->edNumber->setText("4");
+  semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->setText("Друг");
+  semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edNumber")->setText("4");
   messages_.clear();
   person->SaveBtn->click();
   EXPECT_TRUE(Said("Вече съществува собственик с този номер."));
   EXPECT_EQ(person->PersonId(), 0);
-  EXPECT_EQ(person->edName->text(), "Друг");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->text(), "Друг");
 }
 
 // The street codes of the table, in its order.
@@ -450,13 +454,14 @@ TEST_F(CadastreWindowTest, AUserAddsAStreetTypesItsNameAndPicksIt) {
 
   // The new street is in the window's set: the person sheet's selector picks it by its number.
   window->ShowPerson(Wnd::kNewPerson);
-  QLineEdit* number = person->clfUlici->NumberBox();
+  QLineEdit* number = semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfUlici")->NumberBox();
   number->setFocus();
   number->setText(QString::number(shipka));
   QTest::keyClick(number, Qt::Key_Return);
-  ASSERT_NE(person->clfUlici->GetSelectedClfData(), nullptr);
-  EXPECT_TRUE(person->clfUlici->TextBox()->text().contains("Шипка"))
-      << person->clfUlici->TextBox()->text().toStdString();
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfUlici")->GetSelectedClfData(), nullptr);
+  EXPECT_TRUE(
+      semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfUlici")->TextBox()->text().contains("Шипка"))
+      << semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfUlici")->TextBox()->text().toStdString();
 }
 
 TEST_F(CadastreWindowTest, CtrlTabStepsTheShownPagesFromAnywhereInTheWindow) {
@@ -482,7 +487,7 @@ TEST_F(CadastreWindowTest, CtrlTabStepsTheShownPagesFromAnywhereInTheWindow) {
   const Qt::KeyboardModifiers back = Qt::ControlModifier | Qt::ShiftModifier;
   const Step steps[] = {
       {search->edName, Qt::Key_Tab, Qt::ControlModifier, "Собственик"},
-      {person->edName, Qt::Key_Tab, Qt::ControlModifier, "Имоти"},
+      {semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName"), Qt::Key_Tab, Qt::ControlModifier, "Имоти"},
       {imoti->edRaion, Qt::Key_Tab, Qt::ControlModifier, "Номенклатури"},
       {streets, Qt::Key_Tab, Qt::ControlModifier, "Собственици"},
       {search->gridResults, Qt::Key_Backtab, back, "Номенклатури"},

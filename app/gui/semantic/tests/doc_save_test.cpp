@@ -86,7 +86,7 @@ TEST_F(PravaSheetsTest, AStoredRowWithoutADocumentGetsOneOnlyWhenTheUserEnteredO
                        Case{"its own, none entered", once, false, TDocWrite::kEdit, 0},
                        Case{"its own, changed", once, true, TDocWrite::kEdit, 0}}) {
     SCOPED_TRACE(c.what);
-    const TDocWrite plan = docsave::PlanStoredRowDoc(Cadaster().Docs(), c.id, c.entered, typed);
+    const TDocWrite plan = docsave::PlanRowDoc(Cadaster().Docs(), c.id, c.entered, typed);
     EXPECT_EQ(plan.kind, c.kind);
     const long long docs = Count("DOCS");
     std::vector<std::int32_t> given;

@@ -1,10 +1,9 @@
 // The restriction and easement sheets' fields and the point dialog's fields without the windows:
 // documents from their controls, the group rules, the subordinate number, the numbers the sheets
-// take, and the point record's year, precisions and ways.
+// take.
 #include <gtest/gtest.h>
 
 #include "app/gui/semantic/cadastre/encumbrance_fields.h"
-#include "app/gui/semantic/common/geoset_fields.h"
 
 namespace encumbrance_fields_test {
 
@@ -171,81 +170,6 @@ TEST(EncumbranceFields, WidthAndAreaTakeThePointOnly) {
   EXPECT_EQ(DecimalText(OptionalDouble(2.5)), "2.5");
   EXPECT_EQ(DecimalText(OptionalDouble(0.1 + 0.2)), "0.3");
   EXPECT_EQ(DecimalText(OptionalDouble(1234567.125)), "1234567.125");
-}
-
-TEST(GeosetFields, TheYearIsTheFirstOfJanuaryAndComesBackAsTheYear) {
-  geoset::GeosetFields f;
-  f.year = "1985";
-  TSDGeosetData record;
-  ASSERT_EQ(geoset::RecordFromFields(f, record), geoset::GeosetFault::kNone);
-  EXPECT_EQ(record.postr, geoset::FirstOfYear(1985));
-  EXPECT_EQ(geoset::FieldsOfRecord(record).year, "1985");
-
-  // A stored 15 March 1990 shows 1990 and is saved back as 1 January 1990.
-  TSDGeosetData march;
-  march.postr = geoset::FirstOfYear(1990) + 31 + 28 + 14;
-  geoset::GeosetFields shown = geoset::FieldsOfRecord(march);
-  EXPECT_EQ(shown.year, "1990");
-  ASSERT_EQ(geoset::RecordFromFields(shown, march), geoset::GeosetFault::kNone);
-  EXPECT_EQ(march.postr, geoset::FirstOfYear(1990));
-
-  f.year = "";
-  ASSERT_EQ(geoset::RecordFromFields(f, record), geoset::GeosetFault::kNone);
-  EXPECT_EQ(record.postr, 0) << "an empty year stores no date";
-  EXPECT_EQ(geoset::FieldsOfRecord(record).year, "");
-}
-
-TEST(GeosetFields, PrecisionsShowThreeDecimalsAndTheSentinelIsNoValue) {
-  TSDGeosetData record;
-  record.mx.Set(0.0125);
-  record.my.Set(kNoAccuracy);
-  const geoset::GeosetFields f = geoset::FieldsOfRecord(record);
-  EXPECT_EQ(f.mx, "0.013");
-  EXPECT_EQ(f.my, "") << "the stored sentinel is no value";
-  EXPECT_EQ(f.mh, "");
-
-  geoset::GeosetFields typed;
-  typed.mx = "0.02";
-  typed.my = "100000000";
-  typed.mh = "";
-  ASSERT_EQ(geoset::RecordFromFields(typed, record), geoset::GeosetFault::kNone);
-  EXPECT_EQ(record.mx.Value(), 0.02);
-  EXPECT_TRUE(record.my.IsEmpty());
-  EXPECT_TRUE(record.mh.IsEmpty());
-}
-
-TEST(GeosetFields, AFieldThatIsNoNumberIsNamed) {
-  struct Case {
-    const char *year, *mx, *my, *mh;
-    geoset::GeosetFault fault;
-  } cases[] = {
-      {"19x5", "", "", "", geoset::GeosetFault::kYear}, {"0", "", "", "", geoset::GeosetFault::kYear},
-      {"", "a", "", "", geoset::GeosetFault::kMx},      {"", "", "0,5", "", geoset::GeosetFault::kMy},
-      {"", "", "", "--1", geoset::GeosetFault::kMh},    {"2001", "1", "2", "3", geoset::GeosetFault::kNone},
-  };
-  for (const Case& c : cases) {
-    geoset::GeosetFields f;
-    f.year = c.year;
-    f.mx = c.mx;
-    f.my = c.my;
-    f.mh = c.mh;
-    TSDGeosetData record;
-    EXPECT_EQ(geoset::RecordFromFields(f, record), c.fault) << c.year << "|" << c.mx << "|" << c.my << "|" << c.mh;
-  }
-}
-
-TEST(GeosetFields, WaysAreTheirNumbersAndTheMissingCodeIsNone) {
-  geoset::GeosetFields f;
-  f.mst = 3;
-  f.msg = kNoCode;
-  TSDGeosetData record;
-  ASSERT_EQ(geoset::RecordFromFields(f, record), geoset::GeosetFault::kNone);
-  EXPECT_EQ(record.mst.Value(), 3);
-  EXPECT_TRUE(record.msg.IsEmpty());
-  f.mst.reset();
-  ASSERT_EQ(geoset::RecordFromFields(f, record), geoset::GeosetFault::kNone);
-  EXPECT_TRUE(record.mst.IsEmpty());
-  EXPECT_EQ(geoset::FieldsOfRecord(record).mst, std::nullopt);
 }
 
 }  // namespace encumbrance_fields_test

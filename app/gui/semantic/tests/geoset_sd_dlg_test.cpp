@@ -9,13 +9,21 @@
 
 #include "app/gui/semantic/common/geoset_sd_dlg.h"
 #include "app/gui/semantic/tests/encumbrance_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/views/semantic_data_tools.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/primitive_gs.h"
+#include "utils/calendar.h"
 
 namespace geoset_sd_dlg_test {
 
 using semwin_test::EncumbranceWindowTest;
+
+// A way of stabilisation the shipped classifier does not list, as an import may bring it.
+constexpr std::int32_t kUnlistedWay = 9876;
+
+// The day of 1 January of the year, as the register holds a year of construction.
+double FirstOfYear(int year) { return static_cast<double>(calendar::DayOfDate({year, 1, 1})); }
 
 constexpr int kWorkingPoint = 2;  // "Точка от работната геодезическа основа"
 constexpr TUPoint kPointAt{550, 550};
@@ -39,15 +47,15 @@ protected:
     return p;
   }
   static void Fill(TGeosetSDDlg& d, const char* number, const char* year, const char* mx) {
-    Type(d.edNomer, number);
-    Type(d.edPostr, year);
-    Type(d.ebTochnostX, mx);
-    Type(d.ebTochnostY, "");
-    Type(d.ebTochnostH, "0.5");
-    Type(d.ebOldNum, "стар 1");
-    Type(d.edDescr, "на ъгъла");
-    d.chIzravnena->setChecked(true);
-    Choose(d.csStabilizirane, 2);
+    Type(semwin_test::Named<QLineEdit>(d, "edNomer"), number);
+    Type(semwin_test::Named<QLineEdit>(d, "edPostr"), year);
+    Type(semwin_test::Named<QLineEdit>(d, "ebTochnostX"), mx);
+    Type(semwin_test::Named<QLineEdit>(d, "ebTochnostY"), "");
+    Type(semwin_test::Named<QLineEdit>(d, "ebTochnostH"), "0.5");
+    Type(semwin_test::Named<QLineEdit>(d, "ebOldNum"), "стар 1");
+    Type(semwin_test::Named<QLineEdit>(d, "edDescr"), "на ъгъла");
+    semwin_test::Named<QCheckBox>(d, "chIzravnena")->setChecked(true);
+    Choose(semwin_test::Named<TClfSelector>(d, "csStabilizirane"), 2);
   }
   int point_ = 0, far_ = 0;
 };
@@ -75,7 +83,7 @@ TEST_F(GeosetDlgTest, TheNewPointDialogOfTheHookAddsTheRecordAndADuplicateKeepsI
       Fill(*d, c.number, c.year, "0.0125");
       QTest::mouseClick(d->OKBtn, Qt::LeftButton);
       stayed = d->isVisible();
-      focusOnNumber = d->edNomer->hasFocus();
+      focusOnNumber = semwin_test::Named<QLineEdit>(*d, "edNomer")->hasFocus();
       if (stayed) d->reject();
     });
     messages_.clear();
@@ -92,7 +100,7 @@ TEST_F(GeosetDlgTest, TheNewPointDialogOfTheHookAddsTheRecordAndADuplicateKeepsI
   TSDGeosetData stored;
   ASSERT_TRUE(Cadaster().Geosets().GetGeoset(id, stored));
   EXPECT_EQ(stored.nomer, "T1");
-  EXPECT_EQ(stored.postr, geoset::FirstOfYear(1985));
+  EXPECT_EQ(stored.postr, FirstOfYear(1985));
   EXPECT_EQ(stored.mx.Value(), 0.0125);
   EXPECT_TRUE(stored.my.IsEmpty());
   EXPECT_EQ(stored.mh.Value(), 0.5);
@@ -108,9 +116,10 @@ TEST_F(GeosetDlgTest, TheNewPointDialogOfTheHookAddsTheRecordAndADuplicateKeepsI
 TEST_F(GeosetDlgTest, TheEditorOfThePickedPointShowsItsRecordFromItsLayerAndSavesIt) {
   TSDGeosetData record;
   record.nomer = "R7";
-  record.postr = geoset::FirstOfYear(1990) + 73;  // 15 March 1990
+  record.postr = FirstOfYear(1990) + 73;  // 15 March 1990
   record.mx.Set(0.0125);
   record.msg.Set(1);
+  record.mst.Set(kUnlistedWay);
   const std::int32_t id = Cadaster().Geosets().AddGeoset(record, point_);
   TSDGeosetData other;
   other.nomer = "R8";
@@ -129,12 +138,13 @@ TEST_F(GeosetDlgTest, TheEditorOfThePickedPointShowsItsRecordFromItsLayerAndSave
   EXPECT_TRUE(editor->SaveBtn->isVisible());
   EXPECT_FALSE(editor->OKBtn->isVisible());
   EXPECT_EQ(editor->RecordId(), id);
-  EXPECT_EQ(editor->edNomer->text(), "R7");
-  EXPECT_EQ(editor->edPostr->text(), "1990");
-  EXPECT_EQ(editor->ebTochnostX->text(), "0.013");
-  EXPECT_EQ(editor->ebTochnostY->text(), "");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor, "edNomer")->text(), "R7");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor, "edPostr")->text(), "1990");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor, "ebTochnostX")->text(), "0.013");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor, "ebTochnostY")->text(), "");
   // The rows of the coordinates and of the precisions are each titled at their left.
-  for (const auto& [title, box] : {std::pair{"Координати:", editor->ebX}, std::pair{"Точност:", editor->ebTochnostX}}) {
+  for (const auto& [title, box] : {std::pair{"Координати:", editor->ebX},
+                                   std::pair{"Точност:", semwin_test::Named<QLineEdit>(*editor, "ebTochnostX")}}) {
     QLabel* label = nullptr;
     for (QLabel* l : editor->findChildren<QLabel*>())
       if (l->text() == title) label = l;
@@ -145,21 +155,33 @@ TEST_F(GeosetDlgTest, TheEditorOfThePickedPointShowsItsRecordFromItsLayerAndSave
     EXPECT_LT(labelRect.right(), boxRect.left()) << title;
     EXPECT_TRUE(labelRect.top() < boxRect.bottom() && boxRect.top() < labelRect.bottom()) << title << " on its row";
   }
-  EXPECT_EQ(encumbrance::SelectedNumber(editor->csSignalizirane), 1);
-  EXPECT_EQ(editor->csStabilizirane->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(encumbrance::SelectedNumber(semwin_test::Named<TClfSelector>(*editor, "csSignalizirane")), 1);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*editor, "csStabilizirane")->GetSelectedClfData(), nullptr);
   EXPECT_EQ(editor->ebX->text(), "550.000");
   EXPECT_EQ(editor->ebH->text(), "612.345");
   EXPECT_EQ(editor->ebType->text(), "Точка от работната геодезическа основа");
 
-  // Saved: the date becomes 1 January; a duplicate number is refused with the focus on it.
-  Type(editor->edDescr, "ново описание");
+  // Saved with the description changed alone: what the fields cannot show (the day in the year, a
+  // precision below the millimetre, a way the classifier does not list) stays as stored.
+  Type(semwin_test::Named<QLineEdit>(*editor, "edDescr"), "ново описание");
   QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
   TSDGeosetData stored;
   ASSERT_TRUE(Cadaster().Geosets().GetGeoset(id, stored));
-  EXPECT_EQ(stored.postr, geoset::FirstOfYear(1990));
   EXPECT_EQ(stored.descr, "ново описание");
-  EXPECT_EQ(stored.mx.Value(), 0.013) << "the shown precision is saved";
-  Type(editor->edNomer, "R8");
+  EXPECT_EQ(stored.postr, record.postr);
+  EXPECT_EQ(stored.mx.Value(), 0.0125);
+  EXPECT_EQ(stored.mst.Value(), kUnlistedWay);
+  EXPECT_EQ(stored.msg.Value(), 1);
+  // Typed over, the year becomes 1 January of it and the precision what was typed.
+  Type(semwin_test::Named<QLineEdit>(*editor, "edPostr"), "1991");
+  Type(semwin_test::Named<QLineEdit>(*editor, "ebTochnostX"), "0.014");
+  QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
+  ASSERT_TRUE(Cadaster().Geosets().GetGeoset(id, stored));
+  EXPECT_EQ(stored.postr, FirstOfYear(1991));
+  EXPECT_EQ(stored.mx.Value(), 0.014);
+  EXPECT_EQ(stored.mst.Value(), kUnlistedWay);
+  // A duplicate number is refused with the focus on it.
+  Type(semwin_test::Named<QLineEdit>(*editor, "edNomer"), "R8");
   messages_.clear();
   QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
   EXPECT_TRUE(Said(TGeosetSDDlg::kDuplicate));
@@ -182,13 +204,15 @@ TEST_F(GeosetDlgTest, APointWithoutARecordShowsLockedFieldsAndALayerWithoutAData
   Cadaster().Geosets().AddGeoset(record, far_);
   TGeosetSDDlg editor(nullptr, true, kCadastreLid, Map());
   editor.SetPrimitive(Point(far_));
-  EXPECT_EQ(editor.edNomer->text(), "R1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(editor, "edNomer")->text(), "R1");
   editor.SetPrimitive(Point(point_));
-  for (QLineEdit* edit : {editor.edNomer, editor.edPostr, editor.ebTochnostX, editor.ebX, editor.ebType})
+  for (QLineEdit* edit :
+       {semwin_test::Named<QLineEdit>(editor, "edNomer"), semwin_test::Named<QLineEdit>(editor, "edPostr"),
+        semwin_test::Named<QLineEdit>(editor, "ebTochnostX"), editor.ebX, editor.ebType})
     EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
-  EXPECT_FALSE(editor.edNomer->isEnabled());
+  EXPECT_FALSE(semwin_test::Named<QLineEdit>(editor, "edNomer")->isEnabled());
   EXPECT_FALSE(editor.SaveBtn->isEnabled());
-  EXPECT_EQ(editor.csSignalizirane->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(editor, "csSignalizirane")->GetSelectedClfData(), nullptr);
 
   TGeosetSDDlg drawings(nullptr, false, kDrawingsLid, Map());
   EXPECT_FALSE(drawings.HasDatabase());

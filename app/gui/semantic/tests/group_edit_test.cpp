@@ -19,6 +19,7 @@
 #include "app/gui/semantic/cadastre/pravo_sd_sheet_dlg.h"
 #include "app/gui/semantic/common/sheet_controls.h"
 #include "app/gui/semantic/tests/encumbrance_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/sheet_fields_fixture.h"
 #include "utils/message_box.h"
 
@@ -95,22 +96,25 @@ TEST_F(GroupEditTest, AGroupEditOfLandWritesOnlyTheChangedFieldsAndOneNewOrder) 
   ASSERT_TRUE(sheet.InGroupMode());
   EXPECT_EQ(ActiveTab(*sdWindow_), "Имот");
   // The mode starts neutral.
-  for (QLineEdit* part : {sheet.edRaion, sheet.edImot, sheet.edSgrada, sheet.edAp}) {
+  for (QLineEdit* part : {semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edRaion"),
+                          semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edImot"),
+                          semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edSgrada"),
+                          semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edAp")}) {
     EXPECT_TRUE(part->text().isEmpty());
     EXPECT_FALSE(part->isEnabled());
   }
-  EXPECT_EQ(sheet.VavodChB->checkState(), Qt::PartiallyChecked);
-  EXPECT_EQ(sheet.cbVavodEnd->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "VavodChB")->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbVavodEnd")->checkState(), Qt::PartiallyChecked);
   EXPECT_TRUE(sheet.PozemGB->isVisibleTo(sheet.ImotSheet));
   EXPECT_FALSE(sheet.SgradaGB->isVisibleTo(sheet.ImotSheet));
   EXPECT_FALSE(sheet.LocateBtn->isVisibleTo(sheet.ImotSheet));
   EXPECT_FALSE(sheet.ToAppBtn->isEnabled());
-  EXPECT_TRUE(sheet.KatEdit->isEnabled());
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "KatEdit")->isEnabled());
   EXPECT_TRUE(sheet.SaveBtn->isEnabled());
 
-  Type(sheet.AddrNumEdit, "5");
-  Choose(sheet.clfVidt, 1);
-  Type(sheet.edZapNom, "З-2");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "AddrNumEdit"), "5");
+  Choose(semwin_test::Named<TClfSelector>(*sheet.GetPageControl(), "clfVidt"), 1);
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edZapNom"), "З-2");
   const long long orders = Rows("Zapovedi");
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 2 имота"}) << "the building is not of the mode";
@@ -138,9 +142,9 @@ TEST_F(GroupEditTest, AGroupEditOfLandWritesOnlyTheChangedFieldsAndOneNewOrder) 
   EXPECT_NE(made, std::to_string(order));
 
   // Set boxes and a picked date are written; the mode stays for the next selection.
-  QTest::mouseClick(sheet.VavodChB, Qt::LeftButton);
-  EXPECT_EQ(sheet.VavodChB->checkState(), Qt::Checked);
-  SetDate(sheet.dtpVavodStart, QDate(2021, 3, 4));
+  QTest::mouseClick(semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "VavodChB"), Qt::LeftButton);
+  EXPECT_EQ(semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "VavodChB")->checkState(), Qt::Checked);
+  SetDate(semwin_test::Named<QDateEdit>(*sheet.GetPageControl(), "dtpVavodStart"), QDate(2021, 3, 4));
   Select({PolygonEntry(2)});
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 1 имота"});
@@ -164,13 +168,13 @@ TEST_F(GroupEditTest, ARefusedValueOrAFailedWriteLeavesEveryPropertyAsItWas) {
     QLineEdit* edit;
     const char* text;
   } cases[] = {
-      {"docarea", sheet.edDocarea, "12,5x"},
-      {"category", sheet.KatEdit, "трета"},
-      {"parcel", sheet.edParcel, "4a"},
+      {"docarea", semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocarea"), "12,5x"},
+      {"category", semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "KatEdit"), "трета"},
+      {"parcel", semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edParcel"), "4a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Type(sheet.CommentEdit, "ново");
+    Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "CommentEdit"), "ново");
     Type(c.edit, c.text);
     // Enter in an edit saves, as the button does.
     messages_.clear();
@@ -180,7 +184,7 @@ TEST_F(GroupEditTest, ARefusedValueOrAFailedWriteLeavesEveryPropertyAsItWas) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM IMOTI WHERE COMMENT = 'ново'"), 0);
   }
   // A quarter that is no number is written as unknown, not refused.
-  Type(sheet.edKvartal, "II");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edKvartal"), "II");
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 3 имота"});
   EXPECT_EQ(Count("SELECT COUNT(*) FROM IMOTI WHERE COMMENT = 'ново' AND KVARTAL IS NULL"), 3);
@@ -188,8 +192,8 @@ TEST_F(GroupEditTest, ARefusedValueOrAFailedWriteLeavesEveryPropertyAsItWas) {
   // The second property's write fails: the first is rolled back too and no order is left.
   Refuse("CREATE TRIGGER refuse BEFORE UPDATE ON IMOTI WHEN NEW.ID = " + std::to_string(imoti_[1]) +
          " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
-  Type(sheet.CommentEdit, "после");
-  Type(sheet.edZapNom, "З-9");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "CommentEdit"), "после");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edZapNom"), "З-9");
   const long long orders = Rows("Zapovedi");
   Save(sheet.SaveBtn);
   EXPECT_FALSE(Said("Успешно"));
@@ -205,23 +209,23 @@ TEST_F(GroupEditTest, AGroupEditOfBuildingsTouchesOnlyBuildings) {
   ASSERT_TRUE(sheet.InGroupMode());
   EXPECT_TRUE(sheet.SgradaGB->isVisibleTo(sheet.ImotSheet));
   EXPECT_FALSE(sheet.PozemGB->isVisibleTo(sheet.ImotSheet));
-  Type(sheet.GodEdit, "1999");
-  Type(sheet.EtEdit, "4");
-  Choose(sheet.clfConstr, 1);
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "GodEdit"), "1999");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "EtEdit"), "4");
+  Choose(semwin_test::Named<TClfSelector>(*sheet.GetPageControl(), "clfConstr"), 1);
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 1 сгради"});
   EXPECT_EQ(Column(building_, "ET"), "4");
   EXPECT_EQ(Column(building_, "CONSTR"), "1");
   EXPECT_EQ(Column(building_, "ET1"), "0") << "an empty edit leaves the value";
   EXPECT_EQ(Text("SELECT COUNT(*) FROM IMOTI WHERE ET = 4"), "1");
-  Type(sheet.GodEdit, "0");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "GodEdit"), "0");
   Save(sheet.SaveBtn);
   EXPECT_TRUE(messages_.empty()) << "no year of the calendar";
 
   // Loading one property leaves the mode with two-state boxes.
   sdWindow_->ShowImot(imoti_[0]);
   EXPECT_FALSE(sheet.InGroupMode());
-  EXPECT_FALSE(sheet.VavodChB->isTristate());
+  EXPECT_FALSE(semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "VavodChB")->isTristate());
 }
 
 TEST(ImotGroupValues, EveryNeutralControlLeavesTheStoredValue) {
@@ -326,12 +330,14 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
   TPravoSDSheetDlg& sheet = PravoSheet();
   ASSERT_EQ(sheet.PravoId(), TPravoSDSheetDlg::kGroupEdit);
   EXPECT_EQ(ActiveTab(*sdWindow_), "Право връху имот");
-  for (QCheckBox* box : {sheet.cbHasSrok, sheet.cbDop, sheet.cbProjOwner})
+  for (QCheckBox* box : {semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbHasSrok"),
+                         semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbDop"),
+                         semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbProjOwner")})
     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
-  EXPECT_FALSE(sheet.dtpSrok->isEnabled());
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet.GetPageControl(), "dtpSrok")->isEnabled());
 
   // The kind of ownership alone: every right, no document, no question.
-  Choose(sheet.clfVids, 2);
+  Choose(semwin_test::Named<TClfSelector>(*sheet.GetPageControl(), "clfVids"), 2);
   const long long docs = Rows("DOCS");
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 3 права"});
@@ -345,7 +351,7 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
 
   // A document number: the document the outside right shares is asked about once; No gives the
   // run's rights a copy and the outside right keeps its document.
-  Type(sheet.edDocnum, "нов");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocnum"), "нов");
   answers_ = {MessageBoxes::IDNO};
   Save(sheet.SaveBtn);
   ASSERT_EQ(messages_.size(), 2u);
@@ -360,7 +366,7 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
   // Yes changes a shared document everywhere.
   sheet.LoadPravo(TPravoSDSheetDlg::kGroupEdit);
   Select({PolygonEntry(2)});
-  Type(sheet.DocTomEdit, "7");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "DocTomEdit"), "7");
   answers_ = {MessageBoxes::IDYES};
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_.back(), "Успешно редактирани 1 права");
@@ -379,8 +385,8 @@ TEST_F(PravoGroupEditTest, ARightWhosePartsWouldExceedOneIsLeftWholeAndAFailureU
   Command("acGroupEditPrava");
   TPravoSDSheetDlg& sheet = PravoSheet();
   // 1/2 for each of three owners: the first fits (1/2 + 1/4 + 1/4), the next two would not.
-  Type(sheet.edZnPart, "2");
-  Type(sheet.edDocnum, "решение");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edZnPart"), "2");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocnum"), "решение");
   Save(sheet.SaveBtn);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 1 права"});
   EXPECT_EQ(Right(rights[0], "ZNPART"), "2");
@@ -392,17 +398,17 @@ TEST_F(PravoGroupEditTest, ARightWhosePartsWouldExceedOneIsLeftWholeAndAFailureU
   EXPECT_EQ(Text("SELECT DOCNUM FROM DOCS WHERE ID = " + std::to_string(docs[0])), "решение");
 
   // A numerator that is no number: nothing written, no count.
-  Type(sheet.edChPart, "1/2");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edChPart"), "1/2");
   Save(sheet.SaveBtn);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_TRUE(sheet.edChPart->text().isEmpty());
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edChPart")->text().isEmpty());
 
   // The write of the second right fails: the first right and every document are as before.
   Refuse("CREATE TRIGGER refuse BEFORE UPDATE ON PRAVA WHEN NEW.ID = " + std::to_string(rights[1]) +
          " BEGIN SELECT RAISE(ABORT, 'injected'); END;");
   sheet.LoadPravo(TPravoSDSheetDlg::kGroupEdit);
-  Type(sheet.edDocarea, "100");
-  Type(sheet.DocBookEdit, "книга");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "edDocarea"), "100");
+  Type(semwin_test::Named<QLineEdit>(*sheet.GetPageControl(), "DocBookEdit"), "книга");
   Save(sheet.SaveBtn);
   EXPECT_FALSE(Said("Успешно"));
   EXPECT_FALSE(messages_.empty()) << "the failure is shown";

@@ -33,6 +33,7 @@
 #include "app/gui/semantic/cadastre/imot_sd_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/imoti_srch_sheet_dlg.h"
 #include "app/gui/semantic/tests/cadastre_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/views/map_view_windows.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
@@ -183,20 +184,29 @@ TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
     if (k.id != objects[0]) window->ShowImot(k.id);
     EXPECT_EQ(sheet->ImotId(), k.id);
     EXPECT_TRUE(sheet->SaveBtn->isEnabled()) << k.id;
-    EXPECT_EQ(sheet->EknmEdit->text(), "68134");
-    EXPECT_TRUE(sheet->EknmEdit->isReadOnly());
-    const QLineEdit* parts[] = {sheet->edRaion, sheet->edImot, sheet->edSgrada, sheet->edAp};
+    EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "EknmEdit")->text(), "68134");
+    EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "EknmEdit")->isReadOnly());
+    const QLineEdit* parts[] = {semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRaion"),
+                                semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edImot"),
+                                semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edSgrada"),
+                                semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edAp")};
     QStringList number;
     std::vector<bool> enabled;
     for (const QLineEdit* e : parts) number << e->text(), enabled.push_back(e->isEnabled());
     EXPECT_EQ(number, k.number) << k.id;
     EXPECT_EQ(enabled, k.numberEnabled) << k.id;
-    const QLineEdit* address[] = {sheet->AddrBlokEdit, sheet->AddrVhodEdit, sheet->AddrEtEdit, sheet->AddrApEdit};
+    const QLineEdit* address[] = {semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrBlokEdit"),
+                                  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrVhodEdit"),
+                                  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrEtEdit"),
+                                  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrApEdit")};
     std::vector<bool> addressEnabled;
     for (const QLineEdit* e : address) addressEnabled.push_back(e->isEnabled());
     EXPECT_EQ(addressEnabled, k.addressEnabled) << k.id;
-    EXPECT_EQ((QStringList{sheet->AddrNumEdit->text(), sheet->AddrBlokEdit->text(), sheet->AddrVhodEdit->text(),
-                           sheet->AddrEtEdit->text(), sheet->AddrApEdit->text()}),
+    EXPECT_EQ((QStringList{semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrNumEdit")->text(),
+                           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrBlokEdit")->text(),
+                           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrVhodEdit")->text(),
+                           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrEtEdit")->text(),
+                           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrApEdit")->text()}),
               k.address)
         << k.id;
     for (QGroupBox* group : {sheet->PozemGB, sheet->SgradaGB, sheet->ApartamentGB})
@@ -214,33 +224,36 @@ TEST_F(ImotSheetTest, EachKindShowsItsValuesInTheControlsItAllows) {
   // The land property's own values and its order; its polygon came into a map view.
   window->ShowImot(land);
   EXPECT_NE(manager_->GetActiveMapView(), nullptr) << "the land's polygon is shown on the map";
-  EXPECT_EQ(sheet->clfMestnosti->GetSelectedClfData()->ID, locality);
-  EXPECT_EQ(sheet->clfUlici->GetSelectedClfData()->ID, street);
-  EXPECT_EQ(sheet->edDocarea->text(), "120.5");
-  EXPECT_EQ(sheet->clfVidt->GetSelectedClfData()->Number, 1);
-  EXPECT_EQ(sheet->clfNtp->GetSelectedClfData()->Number, 8);
-  EXPECT_EQ(sheet->clfVidt_n14->GetSelectedClfData(), nullptr);
-  EXPECT_TRUE(sheet->KatEdit->isEnabled());
-  EXPECT_EQ(sheet->KatEdit->text(), "3");
-  EXPECT_EQ(sheet->edKvartal->text(), "") << "no quarter";
-  EXPECT_EQ(sheet->edParcel->text(), "4");
-  EXPECT_TRUE(sheet->VavodChB->isChecked());
-  EXPECT_FALSE(sheet->cbVavodEnd->isChecked());
-  EXPECT_FALSE(sheet->dtpVavodEnd->isEnabled());
-  EXPECT_EQ(sheet->edZapNom->text(), "З-5");
-  EXPECT_EQ(sheet->dtpZapDate->date(), QDate(2001, 5, 4));
-  EXPECT_EQ(sheet->clfIzdatel->GetSelectedClfData()->ID, issuer);
-  EXPECT_EQ(sheet->CommentEdit->text(), "нива");
-  EXPECT_EQ(sheet->edOldIdent->text(), "стар 7");
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfMestnosti")->GetSelectedClfData()->ID,
+            locality);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfUlici")->GetSelectedClfData()->ID, street);
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->text(), "120.5");
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidt")->GetSelectedClfData()->Number, 1);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfNtp")->GetSelectedClfData()->Number, 8);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidt_n14")->GetSelectedClfData(), nullptr);
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KatEdit")->isEnabled());
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KatEdit")->text(), "3");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edKvartal")->text(), "") << "no quarter";
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edParcel")->text(), "4");
+  EXPECT_TRUE(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "VavodChB")->isChecked());
+  EXPECT_FALSE(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbVavodEnd")->isChecked());
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpVavodEnd")->isEnabled());
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapNom")->text(), "З-5");
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpZapDate")->date(), QDate(2001, 5, 4));
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfIzdatel")->GetSelectedClfData()->ID, issuer);
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "CommentEdit")->text(), "нива");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOldIdent")->text(), "стар 7");
   EXPECT_EQ(Units(), QStringList()) << "no object on the land itself";
   EXPECT_FALSE(sheet->ToAppBtn->isEnabled()) << "an empty list";
 
   // The building's values and its objects as full numbers in the order of the numbers.
   window->ShowImot(building);
-  EXPECT_EQ(sheet->GodEdit->text(), "1985");
-  EXPECT_EQ((QStringList{sheet->EtEdit->text(), sheet->Et1Edit->text(), sheet->BrPomEdit->text()}),
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "GodEdit")->text(), "1985");
+  EXPECT_EQ((QStringList{semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "EtEdit")->text(),
+                         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "Et1Edit")->text(),
+                         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "BrPomEdit")->text()}),
             (QStringList{"4", "1", "12"}));
-  EXPECT_EQ(sheet->clfConstr->GetSelectedClfData()->Number, 1);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfConstr")->GetSelectedClfData()->Number, 1);
   EXPECT_EQ(Units(), (QStringList{"12.345.2.1", "12.345.2.3", "12.345.2.10"}));
   EXPECT_EQ(sheet->cbApps->currentText(), "12.345.2.1");
   EXPECT_TRUE(sheet->ToAppBtn->isEnabled());
@@ -265,9 +278,10 @@ TEST_F(ImotSheetTest, ADistrictAloneIsShownOnTheMapButNeverSavedOnto) {
   EXPECT_EQ(ActiveTab(*window), "Имоти");
   EXPECT_FALSE(sheet->RecordShown());
   EXPECT_NE(manager_->GetActiveMapView(), nullptr) << "its polygon is shown";
-  EXPECT_EQ(sheet->EtEdit->text(), "4") << "the controls keep the building";
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "EtEdit")->text(), "4")
+      << "the controls keep the building";
   EXPECT_FALSE(sheet->SaveBtn->isEnabled());
-  TypeOver(sheet->EtEdit, "9");  // Enter in an edit is the save
+  TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "EtEdit"), "9");  // Enter in an edit is the save
   sheet->SaveBtnClick();
   EXPECT_EQ(Column(district, "COALESCE(ET, 0)"), std::vector<std::int64_t>{0}) << "nothing written onto the district";
   EXPECT_EQ(Column(building, "ET"), std::vector<std::int64_t>{4});
@@ -279,7 +293,7 @@ TEST_F(ImotSheetTest, SavesTakeTheTypedTextsAndRefuseBadOnes) {
   struct Case {
     const char* what;
     std::int32_t* id;
-    QLineEdit* TImotSDSheetDlg::*edit;
+    const char* edit;  // the object name of the edit
     const char* typed;
     bool refused;        // beep, emptied, focused, nothing written
     const char* column;  // the column then, when written
@@ -288,32 +302,30 @@ TEST_F(ImotSheetTest, SavesTakeTheTypedTextsAndRefuseBadOnes) {
   };
   std::int32_t object = objects[0];
   const Case cases[] = {
-      {"a building's empty floors above", &building, &TImotSDSheetDlg::EtEdit, "", true, nullptr, 0, "4"},
-      {"a building's floors below that are no number", &building, &TImotSDSheetDlg::Et1Edit, "x", true, nullptr, 0,
-       "1"},
-      {"a building's empty rooms", &building, &TImotSDSheetDlg::BrPomEdit, "", true, nullptr, 0, "12"},
-      {"a year of construction", &building, &TImotSDSheetDlg::GodEdit, "1990", false, "GOD",
+      {"a building's empty floors above", &building, "EtEdit", "", true, nullptr, 0, "4"},
+      {"a building's floors below that are no number", &building, "Et1Edit", "x", true, nullptr, 0, "1"},
+      {"a building's empty rooms", &building, "BrPomEdit", "", true, nullptr, 0, "12"},
+      {"a year of construction", &building, "GodEdit", "1990", false, "GOD",
        static_cast<std::int64_t>(formkit::EncodeDate(1990, 1, 1)), "1990"},
-      {"no year of construction", &building, &TImotSDSheetDlg::GodEdit, "", false, "COALESCE(GOD, 0)", 0, ""},
-      {"a year the calendar refuses", &building, &TImotSDSheetDlg::GodEdit, "0", true, nullptr, 0, ""},
-      {"floors above", &building, &TImotSDSheetDlg::EtEdit, "6", false, "ET", 6, "6"},
-      {"an object's empty number of floors", &object, &TImotSDSheetDlg::BrEtEdit, "", true, nullptr, 0, "2"},
-      {"an object's empty floor", &object, &TImotSDSheetDlg::AddrEtEdit, "", true, nullptr, 0, "3"},
-      {"an object's floor", &object, &TImotSDSheetDlg::AddrEtEdit, "-1", false, "ADDRET", -1, "-1"},
-      {"an empty area", &land, &TImotSDSheetDlg::edDocarea, "", true, nullptr, 0, "120.5"},
-      {"an area", &land, &TImotSDSheetDlg::edDocarea, "99.25", false, "DOCAREA * 100", 9925, "99.25"},
-      {"a quarter that is no number", &land, &TImotSDSheetDlg::edKvartal, "17а", false, "COALESCE(KVARTAL, -1)", -1,
-       ""},
-      {"a quarter", &land, &TImotSDSheetDlg::edKvartal, "17", false, "KVARTAL", 17, "17"},
-      {"a parcel that is no number", &land, &TImotSDSheetDlg::edParcel, "IV", true, nullptr, 0, "4"},
-      {"an empty category", &land, &TImotSDSheetDlg::KatEdit, "", true, nullptr, 0, "3"},
+      {"no year of construction", &building, "GodEdit", "", false, "COALESCE(GOD, 0)", 0, ""},
+      {"a year the calendar refuses", &building, "GodEdit", "0", true, nullptr, 0, ""},
+      {"floors above", &building, "EtEdit", "6", false, "ET", 6, "6"},
+      {"an object's empty number of floors", &object, "BrEtEdit", "", true, nullptr, 0, "2"},
+      {"an object's empty floor", &object, "AddrEtEdit", "", true, nullptr, 0, "3"},
+      {"an object's floor", &object, "AddrEtEdit", "-1", false, "ADDRET", -1, "-1"},
+      {"an empty area", &land, "edDocarea", "", true, nullptr, 0, "120.5"},
+      {"an area", &land, "edDocarea", "99.25", false, "DOCAREA * 100", 9925, "99.25"},
+      {"a quarter that is no number", &land, "edKvartal", "17а", false, "COALESCE(KVARTAL, -1)", -1, ""},
+      {"a quarter", &land, "edKvartal", "17", false, "KVARTAL", 17, "17"},
+      {"a parcel that is no number", &land, "edParcel", "IV", true, nullptr, 0, "4"},
+      {"an empty category", &land, "KatEdit", "", true, nullptr, 0, "3"},
       // An object has no polygon whose label would follow its number.
-      {"an object's new number", &object, &TImotSDSheetDlg::edAp, "5", false, "IDENTA", 5, "5"},
+      {"an object's new number", &object, "edAp", "5", false, "IDENTA", 5, "5"},
   };
   for (const Case& c : cases) {
     window->ShowImot(*c.id);
-    sheet->CommentEdit->setText("пробен");
-    QLineEdit* edit = sheet->*c.edit;
+    semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "CommentEdit")->setText("пробен");
+    QLineEdit* edit = semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), c.edit);
     messages_.clear();
     TypeOver(edit, c.typed);
     EXPECT_TRUE(messages_.empty()) << c.what << ": " << (messages_.empty() ? "" : messages_[0]);
@@ -335,23 +347,24 @@ TEST_F(ImotSheetTest, NumberChangesAreRefusedWithTheirTexts) {
   Row(12, 346, 0, 0, 104);
   struct Case {
     std::int32_t* id;
-    QLineEdit* TImotSDSheetDlg::*edit;
+    const char* edit;  // the object name of the edit
     const char* typed;
     const char* said;
   };
   const Case cases[] = {
-      {&land, &TImotSDSheetDlg::edImot, "346", "Вече съществува имот с този кадастрален номер."},
+      {&land, "edImot", "346", "Вече съществува имот с този кадастрален номер."},
       // Outside a redaction no label can follow the new number.
-      {&land, &TImotSDSheetDlg::edImot, "347", "етикет"},
-      {&building, &TImotSDSheetDlg::edSgrada, "0", "Неправилен номер на имот"},
+      {&land, "edImot", "347", "етикет"},
+      {&building, "edSgrada", "0", "Неправилен номер на имот"},
   };
   for (const Case& c : cases) {
     window->ShowImot(*c.id);
     messages_.clear();
-    TypeOver(sheet->*c.edit, c.typed);
+    TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), c.edit), c.typed);
     ASSERT_EQ(messages_.size(), 1u) << c.typed;
     EXPECT_NE(messages_[0].find(c.said), std::string::npos) << messages_[0];
-    EXPECT_EQ((sheet->*c.edit)->text(), c.typed) << "the sheet keeps what was typed";
+    EXPECT_EQ((semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), c.edit))->text(), c.typed)
+        << "the sheet keeps what was typed";
   }
   EXPECT_EQ(Column(land, "IDENTI"), std::vector<std::int64_t>{345});
   EXPECT_EQ(Column(building, "IDENTN"), std::vector<std::int64_t>{2});
@@ -375,7 +388,7 @@ TEST_F(ImotSheetTest, ALandPropertySavesItsOrderAndAsksAboutASharedOneFirst) {
     onMessage_ = [&](const std::string&) { held = Database().inTransaction(); };
     sheet->gbZapoved->SetMinimized(false);
     sheet->gbZapovedMinimize();
-    TypeOver(sheet->edZapNom, c.typed);
+    TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapNom"), c.typed);
     onMessage_ = nullptr;
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], CSDZapovedi::kSharedQuestion);
@@ -389,10 +402,10 @@ TEST_F(ImotSheetTest, ALandPropertySavesItsOrderAndAsksAboutASharedOneFirst) {
   // A land property without an order gets one only when a number is typed.
   Set(land, "REGDOC = 0");
   window->ShowImot(land);
-  EXPECT_EQ(sheet->edZapNom->text(), "");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapNom")->text(), "");
   sheet->SaveBtn->click();
   EXPECT_EQ(Column(land, "REGDOC"), std::vector<std::int64_t>{0});
-  TypeOver(sheet->edZapNom, "З-8");
+  TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapNom"), "З-8");
   EXPECT_NE(Column(land, "REGDOC"), std::vector<std::int64_t>{0});
 }
 
@@ -402,8 +415,8 @@ TEST_F(ImotSheetTest, TheObjectsOfABuildingAreReachedAddedAndDeleted) {
   sheet->cbApps->setCurrentIndex(2);
   sheet->ToAppBtn->click();
   EXPECT_EQ(sheet->ImotId(), objects[2]);
-  EXPECT_EQ(sheet->edAp->text(), "10");
-  EXPECT_FALSE(sheet->edRaion->isEnabled());
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edAp")->text(), "10");
+  EXPECT_FALSE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRaion")->isEnabled());
   sheet->ObektToImotBtn->click();
   EXPECT_EQ(sheet->ImotId(), building);
   sheet->cbApps->setFocus();
@@ -420,7 +433,7 @@ TEST_F(ImotSheetTest, TheObjectsOfABuildingAreReachedAddedAndDeleted) {
     QTest::keyClick(dialog->edAp, Qt::Key_Return);
   });
   sheet->AddObektBtn->click();
-  EXPECT_EQ(sheet->edAp->text(), "4");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edAp")->text(), "4");
   EXPECT_EQ(sheet->Kind(), ImotNumber::kSelfContained);
   const std::int32_t added = sheet->ImotId();
   EXPECT_EQ(Column(added, "IDENTN * 1000 + IDENTA"), std::vector<std::int64_t>{2004});
@@ -540,7 +553,7 @@ TEST_F(ImotSheetTest, TheNumberRowAndEveryGroupAreReachedWithTheKeyboard) {
   QCoreApplication::processEvents();
   auto tabChain = [&] {
     std::set<QWidget*> reached;
-    sheet->edRaion->setFocus();
+    semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRaion")->setFocus();
     for (int i = 0; i < 80; ++i) {
       reached.insert(QApplication::focusWidget());
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -549,13 +562,21 @@ TEST_F(ImotSheetTest, TheNumberRowAndEveryGroupAreReachedWithTheKeyboard) {
   };
   std::set<QWidget*> reached = tabChain();
   for (QWidget* w : std::initializer_list<QWidget*>{
-           sheet->edImot, sheet->clfVids->NumberBox(), sheet->edDocarea, sheet->clfMestnosti->NumberBox(),
-           sheet->AddrNumEdit, sheet->clfVidt->NumberBox(), sheet->KatEdit, sheet->edParcel, sheet->gbVyvod,
-           sheet->gbZapoved, sheet->CommentEdit, sheet->cbApps, sheet->AddObektBtn, sheet->LocateBtn, sheet->SaveBtn})
+           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edImot"),
+           semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVids")->NumberBox(),
+           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea"),
+           semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfMestnosti")->NumberBox(),
+           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrNumEdit"),
+           semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidt")->NumberBox(),
+           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KatEdit"),
+           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edParcel"), sheet->gbVyvod, sheet->gbZapoved,
+           semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "CommentEdit"), sheet->cbApps, sheet->AddObektBtn,
+           sheet->LocateBtn, sheet->SaveBtn})
     EXPECT_TRUE(reached.count(w)) << w->objectName().toStdString();
-  EXPECT_FALSE(reached.count(sheet->edSgrada)) << "a disabled part";
-  EXPECT_FALSE(reached.count(sheet->VavodChB)) << "inside a rolled-up group";
-  EXPECT_FALSE(reached.count(sheet->edZapNom));
+  EXPECT_FALSE(reached.count(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edSgrada"))) << "a disabled part";
+  EXPECT_FALSE(reached.count(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "VavodChB")))
+      << "inside a rolled-up group";
+  EXPECT_FALSE(reached.count(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapNom")));
 
   // Space rolls a group down; its controls join the chain and the groups below move down.
   const int zapovedTop = sheet->gbZapoved->y();
@@ -567,21 +588,21 @@ TEST_F(ImotSheetTest, TheNumberRowAndEveryGroupAreReachedWithTheKeyboard) {
   sheet->gbZapoved->setFocus();
   QTest::keyClick(sheet->gbZapoved, Qt::Key_Space);
   reached = tabChain();
-  EXPECT_TRUE(reached.count(sheet->VavodChB));
-  EXPECT_TRUE(reached.count(sheet->edZapNom));
-  EXPECT_TRUE(reached.count(sheet->cbVavodEnd));
+  EXPECT_TRUE(reached.count(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "VavodChB")));
+  EXPECT_TRUE(reached.count(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapNom")));
+  EXPECT_TRUE(reached.count(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbVavodEnd")));
 
   // The end of possession: its box switches its date picker.
-  sheet->cbVavodEnd->setFocus();
-  QTest::keyClick(sheet->cbVavodEnd, Qt::Key_Space);
-  EXPECT_TRUE(sheet->dtpVavodEnd->isEnabled());
-  sheet->dtpVavodEnd->setDate(QDate(2020, 3, 1));
-  TypeOver(sheet->edParcel, "5");
+  semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbVavodEnd")->setFocus();
+  QTest::keyClick(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbVavodEnd"), Qt::Key_Space);
+  EXPECT_TRUE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpVavodEnd")->isEnabled());
+  semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpVavodEnd")->setDate(QDate(2020, 3, 1));
+  TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edParcel"), "5");
   EXPECT_EQ(Column(land, "ENDDATE"),
             std::vector<std::int64_t>{static_cast<std::int64_t>(formkit::EncodeDate(2020, 3, 1))});
-  QTest::keyClick(sheet->cbVavodEnd, Qt::Key_Space);
-  EXPECT_FALSE(sheet->dtpVavodEnd->isEnabled());
-  TypeOver(sheet->edParcel, "5");
+  QTest::keyClick(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbVavodEnd"), Qt::Key_Space);
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpVavodEnd")->isEnabled());
+  TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edParcel"), "5");
   EXPECT_EQ(Column(land, "COALESCE(ENDDATE, 0)"), std::vector<std::int64_t>{0});
 
   QImage shot = window->grab().toImage();
@@ -634,17 +655,17 @@ TEST_F(ImotSheetTest, ANewUserDrawsAParcelNumbersItFillsItAndAddsAUnit) {
   search->gridResults->setFocus();
   QTest::keyClick(search->gridResults, Qt::Key_Return);
   ASSERT_EQ(ActiveTab(*window), "Имот");
-  EXPECT_EQ(sheet->edImot->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edImot")->text(), "1");
 
   // The address and the classifiers typed, then Enter saves.
-  typeText(sheet->clfUlici->NumberBox(), "7");
-  QTest::keyClick(sheet->clfUlici->NumberBox(), Qt::Key_Return);
-  typeText(sheet->clfVidt->NumberBox(), "2");
-  QTest::keyClick(sheet->clfVidt->NumberBox(), Qt::Key_Return);
-  sheet->edDocarea->setText("250");
-  sheet->KatEdit->setText("4");
+  typeText(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfUlici")->NumberBox(), "7");
+  QTest::keyClick(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfUlici")->NumberBox(), Qt::Key_Return);
+  typeText(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidt")->NumberBox(), "2");
+  QTest::keyClick(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidt")->NumberBox(), Qt::Key_Return);
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->setText("250");
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KatEdit")->setText("4");
   messages_.clear();
-  TypeOver(sheet->AddrNumEdit, "12");
+  TypeOver(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "AddrNumEdit"), "12");
   EXPECT_TRUE(messages_.empty()) << (messages_.empty() ? "" : messages_[0]);
   const std::int32_t parcel = sheet->ImotId();
   EXPECT_EQ(Column(parcel, "ULIC"), std::vector<std::int64_t>{street});
@@ -657,8 +678,8 @@ TEST_F(ImotSheetTest, ANewUserDrawsAParcelNumbersItFillsItAndAddsAUnit) {
     QTest::keyClick(dialog->edAp, Qt::Key_Return);
   });
   sheet->AddObektBtn->click();
-  EXPECT_EQ(sheet->edAp->text(), "1");
-  EXPECT_EQ(sheet->edImot->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edAp")->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edImot")->text(), "1");
   sheet->ObektToImotBtn->click();
   EXPECT_EQ(sheet->ImotId(), parcel);
   EXPECT_EQ(Units(), QStringList{"13.1.0.1"});

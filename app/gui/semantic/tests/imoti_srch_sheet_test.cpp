@@ -20,6 +20,7 @@
 #include "app/gui/semantic/cadastre/imoti_srch_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/prava_imot_sd_sheet_dlg.h"
 #include "app/gui/semantic/tests/cadastre_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/views/map_view_windows.h"
 #include "formkit/better_group_box.h"
 #include "formkit/clf_selector.h"
@@ -159,7 +160,8 @@ TEST_F(ImotiSearchTest, RowActionsFollowTheRowsAndRefreshRerunsTheSearch) {
   search->gridResults->setFocus();
   QTest::keyClick(search->gridResults, Qt::Key_Return);
   EXPECT_EQ(ActiveTab(*window), "Имот");
-  EXPECT_EQ(static_cast<TImotSDSheetDlg*>(window->SheetForm(Wnd::kImotSheet))->edImot->text(), "345");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*window->SheetForm(Wnd::kImotSheet)->GetPageControl(), "edImot")->text(),
+            "345");
   window->ResetPages();
   messages_.clear();
   // "Права върху този имот..." lists the rights of the row's property.

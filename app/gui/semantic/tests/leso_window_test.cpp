@@ -33,6 +33,7 @@
 #include "app/gui/semantic/forestry/leso_sd_sheets.h"
 #include "app/gui/semantic/forestry/leso_sdv.h"
 #include "app/gui/semantic/tests/cadastre_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "formkit/clf_selector.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/tests/message_box_answer.h"
@@ -167,7 +168,8 @@ TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
   ASSERT_GT(SDLesoPochDM->cdsVidgora.entries.size(), 0u);
 
   TSDPodotdelData full = Number("12", 5, "а");
-  full.VIDGORA.Set(sheet->clfVidgora->ClfDataSet()->Entry(0)->Number);
+  full.VIDGORA.Set(
+      semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidgora")->ClfDataSet()->Entry(0)->Number);
   full.WASR.Set(35), full.WISO.Set(12.5), full.DIAM.Set(18), full.ZAPAS.Set(120.25), full.DOCAREA.Set(1.5);
   const std::int32_t fullId = Add(full, polygons[0]);
   const std::int32_t emptyId = Add(Number("12", 6, "б"), polygons[1]);
@@ -178,17 +180,23 @@ TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
       << "the window takes the record sheet's design size, or what its pages need where that is more";
   EXPECT_EQ(window->Pages->currentWidget(), sheet->GetPageControl());
   EXPECT_EQ(sheet->EknmEdit->text(), "68134");
-  EXPECT_EQ(sheet->edDl->text(), "12");
-  EXPECT_EQ(sheet->edOtdel->text(), "5");
-  EXPECT_EQ(sheet->edPodotdel->text(), "а");
-  EXPECT_EQ(sheets::SelectedNumber(sheet->clfVidgora), full.VIDGORA.Value());
-  EXPECT_EQ(sheet->edWiso->text(), "12.5");
-  EXPECT_EQ(sheet->edZapas->text(), "120.25");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDl")->text(), "12");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->text(), "5");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edPodotdel")->text(), "а");
+  EXPECT_EQ(sheets::SelectedNumber(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidgora")),
+            full.VIDGORA.Value());
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWiso")->text(), "12.5");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapas")->text(), "120.25");
 
   window->ShowPodotdel(emptyId);
-  EXPECT_EQ(sheet->edOtdel->text(), "6");
-  EXPECT_EQ(sheets::SelectedNumber(sheet->clfVidgora), 0) << "nothing carried over";
-  for (QLineEdit* edit : {sheet->edWasr, sheet->edWiso, sheet->edDiam, sheet->edZapas, sheet->edDocArea})
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->text(), "6");
+  EXPECT_EQ(sheets::SelectedNumber(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVidgora")), 0)
+      << "nothing carried over";
+  for (QLineEdit* edit : {semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWasr"),
+                          semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWiso"),
+                          semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDiam"),
+                          semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZapas"),
+                          semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocArea")})
     EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
   // Saved as shown, the empty record stays empty.
   sheet->edSave->click();
@@ -203,7 +211,7 @@ TEST_F(LesoWindowTest, ARecordLoadedAfterAFullOneShowsItsOwnEmptyValues) {
   window->ShowPodotdel(9999);
   EXPECT_FALSE(messages_.empty());
   EXPECT_EQ(window->Pages->currentIndex(), 0);
-  EXPECT_EQ(sheet->edOtdel->text(), "6");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->text(), "6");
 }
 
 TEST_F(LesoWindowTest, TheSaveRefusesWhatItCannotReadAndATakenNumber) {
@@ -225,17 +233,24 @@ TEST_F(LesoWindowTest, TheSaveRefusesWhatItCannotReadAndATakenNumber) {
   TSDPodotdelData measured = Number("12", 6, "б");
   measured.WASR.Set(40), measured.WISO.Set(2.75);
   const Case cases[] = {
-      {"a compartment that is no number", [&] { sheet->edOtdel->setText("5а"); }, sheet->edOtdel, nullptr,
-       Number("12", 6, "б")},
+      {"a compartment that is no number",
+       [&] { semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->setText("5а"); },
+       semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel"), nullptr, Number("12", 6, "б")},
       {"a height that is no number",
        [&] {
-         sheet->edOtdel->setText("6");
-         sheet->edWasr->setText("40");
-         sheet->edWiso->setText("2,75");
+         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->setText("6");
+         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWasr")->setText("40");
+         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWiso")->setText("2,75");
        },
-       sheet->edWiso, nullptr, Number("12", 6, "б")},
-      {"the measurements read", [&] { sheet->edWiso->setText("2.75"); }, nullptr, nullptr, measured},
-      {"the number of another sub-compartment", [&] { sheet->edOtdel->setText("5"), sheet->edPodotdel->setText("а"); },
+       semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWiso"), nullptr, Number("12", 6, "б")},
+      {"the measurements read",
+       [&] { semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edWiso")->setText("2.75"); }, nullptr, nullptr,
+       measured},
+      {"the number of another sub-compartment",
+       [&] {
+         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->setText("5"),
+             semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edPodotdel")->setText("а");
+       },
        nullptr, kTaken, measured},
   };
   for (const Case& c : cases) {
@@ -248,7 +263,8 @@ TEST_F(LesoWindowTest, TheSaveRefusesWhatItCannotReadAndATakenNumber) {
     }
     if (c.said) {
       EXPECT_TRUE(Said(c.said)) << c.what;
-      EXPECT_EQ(sheet->edOtdel->text(), "5") << c.what << ": the sheet keeps what was typed";
+      EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edOtdel")->text(), "5")
+          << c.what << ": the sheet keeps what was typed";
     } else {
       EXPECT_TRUE(messages_.empty()) << c.what;
     }
@@ -289,9 +305,9 @@ TEST_F(LesoWindowTest, TheSearchListsByNumberAndOpensTheRecord) {
       {"14", "", "", {}},
   };
   for (const Case& c : cases) {
-    search->edDl->setText(c.dl);
-    search->edOtdel->setText(c.otdel);
-    search->edPodotdel->setText(c.podotdel);
+    semwin_test::Named<QLineEdit>(*search->GetPageControl(), "edDl")->setText(c.dl);
+    semwin_test::Named<QLineEdit>(*search->GetPageControl(), "edOtdel")->setText(c.otdel);
+    semwin_test::Named<QLineEdit>(*search->GetPageControl(), "edPodotdel")->setText(c.podotdel);
     search->SearchBtn->click();
     EXPECT_EQ(listed(), c.found) << c.dl << " " << c.otdel;
     search->ActionListUpdate();
@@ -300,12 +316,12 @@ TEST_F(LesoWindowTest, TheSearchListsByNumberAndOpensTheRecord) {
   }
 
   // A double-click on a result brings the record page up, which then stays.
-  search->edDl->setText("12");
-  search->edOtdel->clear();
+  semwin_test::Named<QLineEdit>(*search->GetPageControl(), "edDl")->setText("12");
+  semwin_test::Named<QLineEdit>(*search->GetPageControl(), "edOtdel")->clear();
   search->SearchBtn->click();
   search->gridResults->setCurrentIndex(search->gridResults->model()->index(1, 0));
   search->gridResultsDblClick();
-  EXPECT_EQ(Record(window)->edOtdel->text(), "6");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*Record(window)->GetPageControl(), "edOtdel")->text(), "6");
   EXPECT_EQ(window->Pages->currentWidget(), Record(window)->GetPageControl());
   window->Pages->setCurrentIndex(0);
   EXPECT_EQ(VisibleTabs(*window), (QStringList{"Подотдели", "Подотдел"}));
@@ -386,7 +402,7 @@ TEST_F(LesoWindowTest, TheMapsDataOfAPolygonOpensTheWindowOnItsRecordAndAPointAs
   ASSERT_EQ(LesoDataViewWnd, nullptr);
   EXPECT_TRUE(Leso().Show(Polygon(CSDLeso::kSubCompartment, polygons[0])));
   ASSERT_NE(LesoDataViewWnd, nullptr) << "opened as the data command does";
-  EXPECT_EQ(Record(LesoDataViewWnd)->edDl->text(), "21");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*Record(LesoDataViewWnd)->GetPageControl(), "edDl")->text(), "21");
   EXPECT_EQ(LesoDataViewWnd->Pages->currentWidget(), Record(LesoDataViewWnd)->GetPageControl());
   EXPECT_FALSE(Leso().Show(Polygon(CSDLeso::kSubCompartment, 4242))) << "a polygon without a row";
 

@@ -11,6 +11,7 @@
 #include "app/gui/semantic/cadastre/ogr_imot_sd_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/ogr_sd_sheet_dlg.h"
 #include "app/gui/semantic/tests/encumbrance_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
@@ -144,10 +145,10 @@ TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgai
   EXPECT_FALSE(sheet.grpbEnddoc->Checked()) << "a new restriction starts without cancellation";
   EXPECT_EQ(sheet.Header.edImotNomer->text(), QString("%1.11").arg(kDistrict));
 
-  Choose(sheet.RegDoc.doctype, 2);
-  Type(sheet.RegDoc.docnum, "123/2020");
-  Type(sheet.RegDoc.doctom, "IV");
-  QTest::keyClick(sheet.RegDoc.doctom, Qt::Key_Return);  // Enter saves
+  Choose(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfDocType"), 2);
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "123/2020");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "DocTomEdit"), "IV");
+  QTest::keyClick(semwin_test::Named<QLineEdit>(*sheet.Sheet, "DocTomEdit"), Qt::Key_Return);  // Enter saves
   ASSERT_NE(sheet.OgrId(), 0) << (messages_.empty() ? "" : messages_.back());
   EXPECT_EQ(sheet.SaveBtn->text(), "Запис");
   EXPECT_FALSE(sheet.CancelBtn->isVisible());
@@ -182,6 +183,47 @@ TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgai
   EXPECT_EQ(List(*window).Rows()->recordCount(), 1);
 }
 
+// A new restriction, alone or made for a selection, gets a document only when the user entered
+// one: a sheet left with its document's fields empty stores none.
+TEST_F(OgrSheetsTest, ANewRestrictionGetsADocumentOnlyWhenOneWasEntered) {
+  Wnd* window = Open();
+  TOgrSDSheetDlg& sheet = Sheet(*window);
+  QAction* groupCreate = window->findChild<QAction*>("acGroupCreateOgr");
+  ASSERT_NE(groupCreate, nullptr);
+  const struct {
+    const char* name;
+    bool group;
+    const char* docnum;  // empty: no document entered
+    int type;            // each case its own, so that none repeats another's restriction
+  } cases[] = {
+      {"alone, no document", false, "", 2},
+      {"alone, with a document", false, "7/2021", 3},
+      {"for a selection, no document", true, "", 4},
+      {"for a selection, with a document", true, "заповед 2", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long long docs = Rows("DOCS"), rows = Rows("OGR");
+    const bool entered = *c.docnum != 0;
+    if (c.group) {
+      Select({PolygonEntry(0), PolygonEntry(1)});
+      groupCreate->trigger();
+      ASSERT_TRUE(sheet.GroupCreate());
+      Choose(sheet.TypeSelector, c.type);
+      encumbrance::SetDay(sheet.dtpRegdate, 41000);
+    } else {
+      window->NewOgr(imoti_[1], c.type);
+    }
+    if (entered) Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), c.docnum);
+    messages_.clear();
+    QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
+    const long long made = c.group ? 2 : 1;
+    ASSERT_EQ(Rows("OGR"), rows + made) << (messages_.empty() ? "" : messages_.back());
+    EXPECT_EQ(Rows("DOCS"), docs + (entered ? made : 0));
+    EXPECT_EQ(Ogr("OGRTYPE = " + std::to_string(c.type) + " AND COALESCE(REGDOC, 0) = 0"), entered ? 0 : made);
+  }
+}
+
 TEST_F(OgrSheetsTest, SavingAsksAboutASharedDocumentBeforeWritingAndKeepsWhatTheSheetDoesNotShow) {
   struct Case {
     const char* name;
@@ -204,7 +246,7 @@ TEST_F(OgrSheetsTest, SavingAsksAboutASharedDocumentBeforeWritingAndKeepsWhatThe
     ++round;
     window->ShowOgr(mine);
     TOgrSDSheetDlg& sheet = Sheet(*window);
-    Type(sheet.RegDoc.docnum, "ново");
+    Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "ново");
     messages_.clear();
     answers_ = {c.answer};
     QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
@@ -223,7 +265,7 @@ TEST_F(OgrSheetsTest, SavingAsksAboutASharedDocumentBeforeWritingAndKeepsWhatThe
     if (c.copy) {
       // The next save works on the copy and asks nothing.
       messages_.clear();
-      Type(sheet.RegDoc.docnum, "трето");
+      Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "трето");
       QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
       EXPECT_TRUE(messages_.empty());
       Cadaster().Docs().GetDoc(row.regdoc, written);
@@ -241,7 +283,7 @@ TEST_F(OgrSheetsTest, AFailedRowWriteLeavesNoNewDocument) {
   Wnd* window = Open();
   window->NewOgr(imoti_[0], 2);  // the same type on the same day: the row is refused
   TOgrSDSheetDlg& sheet = Sheet(*window);
-  Type(sheet.RegDoc.docnum, "9");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "9");
   sheet.grpbEnddoc->SetEnable(true);
   messages_.clear();
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
@@ -276,7 +318,7 @@ TEST_F(OgrSheetsTest, TheCancellationGroupDecidesWhetherTheEndIsWritten) {
     TSDOgrData before;
     Cadaster().Ogr().GetOgr(c.ogr, before);
     sheet.grpbEnddoc->SetEnable(c.switchTo);
-    Type(sheet.EndDoc.docnum, "отмяна");
+    Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edEndDocnum"), "отмяна");
     encumbrance::SetDay(sheet.dtpEnddate, 45000);
     QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
     TSDOgrData after;
@@ -323,7 +365,7 @@ TEST_F(OgrSheetsTest, GroupCreationFromTheWindowsCommandMakesOneRestrictionPerSe
   EXPECT_EQ(sheet.cbStatus->currentIndex(), -1);
   EXPECT_EQ(encumbrance::Day(sheet.dtpRegdate), encumbrance::kZeroDate);
   Choose(sheet.TypeSelector, 5);
-  Type(sheet.RegDoc.docnum, "заповед 1");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "заповед 1");
   encumbrance::SetDay(sheet.dtpRegdate, 41000);
 
   // A failure at the second property: the run leaves nothing.
@@ -379,7 +421,7 @@ TEST_F(OgrSheetsTest, GroupEditChangesWhatWasSetOnEveryRestrictionOfTheSelection
 
   // A document number: the shared document is asked about once; No gives the run a copy.
   sheet.ClearForGroup();
-  Type(sheet.RegDoc.docnum, "нов");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "нов");
   messages_.clear();
   answers_ = {MessageBoxes::IDNO};
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "app/gui/semantic/cadastre/person_sd_sheet_dlg.h"
 #include "app/gui/semantic/pad/pad_fill.h"
 #include "app/gui/semantic/pad/pad_search_panel.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -207,16 +208,16 @@ TEST_F(PadPanelTest, SearchesFindTheTypedTextsAndShowTheirColumns) {
 TEST_F(PadPanelTest, AFoundRowFillsOnlyEmptyFieldsOfARightAndOverwritesAnOwnersFields) {
   // A land property: the percentage as a fraction, the typed number kept, the date replaced.
   window->NewPravo(land, ivan);
-  Type(sheet->edDocnum, "мой");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "мой");
   Search(*Panel(), "5'");
   ASSERT_EQ(Rows(*Panel()), 1);
   QTest::mouseClick(Panel()->btnPad, Qt::LeftButton);
   DoubleClickFirstRow(*Panel());
-  EXPECT_EQ(sheet->edDocnum->text(), "мой");
-  EXPECT_EQ(sheet->DocDateDTP->date(), QDate(2019, 6, 1));
-  EXPECT_EQ(sheet->edChPart->text(), "3333");
-  EXPECT_EQ(sheet->edZnPart->text(), "10000");
-  EXPECT_EQ(sheet->edDocarea->text(), "250.5");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum")->text(), "мой");
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "DocDateDTP")->date(), QDate(2019, 6, 1));
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text(), "3333");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "10000");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->text(), "250.5");
   EXPECT_EQ(Count("PRAVA"), 0) << "nothing written until the save";
   sheet->SaveBtn->click();
   EXPECT_EQ(Rights(land), std::vector<std::string>{"Иван: 3333/10000"});
@@ -225,29 +226,29 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyEmptyFieldsOfARightAndOverwritesAnOwnersF
   window->NewPravo(building, maria);
   Search(*Panel(), "");
   DoubleClickFirstRow(*Panel());
-  ASSERT_NE(sheet->clfVids->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(sheet->clfVids->GetSelectedClfData()->Number, 1);
-  EXPECT_EQ(sheet->edChPart->text(), "1");
-  EXPECT_EQ(sheet->edZnPart->text(), "2");
-  EXPECT_EQ(sheet->edDocarea->text(), "80.25");
-  EXPECT_EQ(sheet->edDocnum->text(), "16");
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVids")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfVids")->GetSelectedClfData()->Number, 1);
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "2");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->text(), "80.25");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum")->text(), "16");
 
   // The owner's sheet takes every value the row has, over what the user typed.
   auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
   window->ShowPerson(ivan);
-  person->edName->setText("Друг");
-  person->edNumber->setText("1");
+  semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->setText("Друг");
+  semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edNumber")->setText("1");
   Search(*person->gbPadSearch, "5'");
   DoubleClickFirstRow(*person->gbPadSearch);
-  EXPECT_EQ(person->edName->text(), "Пад Петров");
-  EXPECT_EQ(person->edNumber->text(), "8001");
-  EXPECT_EQ(person->AddrNumEdit->text(), "5'");
-  EXPECT_EQ(person->AddrVhodEdit->text(), "А");
-  EXPECT_EQ(person->AddrEtEdit->text(), "2");
-  EXPECT_EQ(person->edCountry->text(), "BG");
-  EXPECT_EQ(person->edEknm->text(), "68134");
-  ASSERT_NE(person->clfSubtype->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(person->clfSubtype->GetSelectedClfData()->Number, 1);
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->text(), "Пад Петров");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edNumber")->text(), "8001");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "AddrNumEdit")->text(), "5'");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "AddrVhodEdit")->text(), "А");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "AddrEtEdit")->text(), "2");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edCountry")->text(), "BG");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edEknm")->text(), "68134");
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfSubtype")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*person->GetPageControl(), "clfSubtype")->GetSelectedClfData()->Number, 1);
   TSDPersonData stored;
   Cadaster().Persons().GetPerson(ivan, stored);
   EXPECT_EQ(stored.name, "Иван") << "nothing written until the save";
@@ -270,19 +271,21 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyTheEmptyControlsOfAPropertyAndItsSaveStor
       {"land",
        land,
        "5'",
-       {{imot->AddrNumEdit, "9"}},
-       {{imot->AddrNumEdit, "9"}, {imot->edOldIdent, "стар 1"}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrNumEdit"), "9"}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrNumEdit"), "9"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "edOldIdent"), "стар 1"}},
        {"ADDRNUM", "OLDIDENT"},
        {"9", "стар 1"}},
       {"building",
        building,
        "",
-       {{imot->EtEdit, "9"}, {imot->Et1Edit, ""}},
-       {{imot->AddrNumEdit, "7"},
-        {imot->AddrBlokEdit, "3"},
-        {imot->EtEdit, "9"},
-        {imot->Et1Edit, "2"},
-        {imot->GodEdit, "1975"}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "EtEdit"), "9"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "Et1Edit"), ""}},
+       {{semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrNumEdit"), "7"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "AddrBlokEdit"), "3"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "EtEdit"), "9"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "Et1Edit"), "2"},
+        {semwin_test::Named<QLineEdit>(*imot->GetPageControl(), "GodEdit"), "1975"}},
        {"ADDRNUM", "ADDRBLOK", "ET", "ET1", "CAST(GOD AS INTEGER)", "CONSTR"},
        {"7", "3", "9", "2", year1975, "2"}},
   };
@@ -304,8 +307,9 @@ TEST_F(PadPanelTest, AFoundRowFillsOnlyTheEmptyControlsOfAPropertyAndItsSaveStor
     QTest::mouseClick(imot->SaveBtn, Qt::LeftButton);
     EXPECT_EQ(Stored(fill.id, fill.columns), fill.stored);
   }
-  ASSERT_NE(imot->clfConstr->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(imot->clfConstr->GetSelectedClfData()->Number, 2) << "the building's construction from the row";
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*imot->GetPageControl(), "clfConstr")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*imot->GetPageControl(), "clfConstr")->GetSelectedClfData()->Number, 2)
+      << "the building's construction from the row";
 }
 
 // The controls of a sheet by name, as the fill sees them.

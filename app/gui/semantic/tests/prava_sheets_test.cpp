@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "app/gui/semantic/cadastre/imoti_srch_sheet_dlg.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/prava_sheets_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/data_set_model.h"
@@ -76,15 +77,15 @@ TEST_F(PravaSheetsTest, ARightIsEnteredListedOpenedAndDeletedAsANewUserDoesIt) {
   EXPECT_EQ(sheet->edImotNomer->text(), "12.345");
   EXPECT_EQ(sheet->SaveBtn->text(), "Ново");
   EXPECT_TRUE(sheet->CancelBtn->isVisibleTo(sheet->PravoSheet));
-  EXPECT_EQ(sheet->RegDateDTP->date(), QDate::currentDate());
-  EXPECT_FALSE(sheet->cbHasSrok->isChecked());
-  EXPECT_FALSE(sheet->dtpSrok->isEnabled());
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->date(), QDate::currentDate());
+  EXPECT_FALSE(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbHasSrok")->isChecked());
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->isEnabled());
 
-  Choose(sheet->clfPravotype, "1");
-  Choose(sheet->clfDocType, "1");
-  Type(sheet->edDocnum, "12/2024");
-  Type(sheet->edChPart, "1");
-  Type(sheet->edZnPart, "2");
+  Choose(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfPravotype"), "1");
+  Choose(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfDocType"), "1");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "12/2024");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart"), "1");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"), "2");
   QTest::mouseClick(sheet->SaveBtn, Qt::LeftButton);
   EXPECT_TRUE(boxes.empty()) << "nothing stands against the first right";
   EXPECT_EQ(Rights(land), std::vector<std::string>{"Иван: 1/2"});
@@ -102,15 +103,15 @@ TEST_F(PravaSheetsTest, ARightIsEnteredListedOpenedAndDeletedAsANewUserDoesIt) {
   EXPECT_EQ(Column(*list, "RegDate"), QStringList{"от " + QDate::currentDate().toString("dd.MM.yyyy")});
   list->ActionListUpdate();
   EXPECT_TRUE(list->acGotoPravo->isEnabled());
-  sheet->edChPart->clear();
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->clear();
   list->gridPrava->setFocus();
   list->gridPrava->setCurrentIndex(list->gridPrava->model()->index(0, 0));
   QTest::keyClick(list->gridPrava, Qt::Key_Return);
   EXPECT_EQ(ActiveTab(*window), "Право връху имот");
   EXPECT_EQ(sheet->PravoId(), saved);
-  EXPECT_EQ(sheet->edChPart->text(), "1");
-  EXPECT_EQ(sheet->edZnPart->text(), "2");
-  EXPECT_EQ(sheet->edDocnum->text(), "12/2024");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "2");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum")->text(), "12/2024");
 
   // Deleted from the list's menu after the question; the document that only it used goes too.
   window->ShowImotPrava(land);
@@ -173,11 +174,13 @@ TEST_F(PravaSheetsTest, EachCheckCodeIsAnsweredBeforeAnythingIsWritten) {
     const long long docs = Count("DOCS");
     boxes.clear();
     window->NewPravo(imot, ivan);
-    Choose(sheet->clfPravotype, "1");
-    sheet->RegDateDTP->setDate(QDate(2021, 5, 5));
-    Type(sheet->edChPart, c.tested.ch);
-    Type(sheet->edZnPart, c.tested.zn);
-    sheet->cbProjOwner->setChecked(c.project);
+    Choose(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfPravotype"), "1");
+    semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->setDate(QDate(2021, 5, 5));
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart"), c.tested.ch);
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"), c.tested.zn);
+    semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbProjOwner")->setChecked(c.project);
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"),
+         "акт 3");  // a document entered, written only with its right
     if (c.answer) answers_ = {c.answer};
     sheet->SaveBtn->click();
     if (c.question) {
@@ -209,7 +212,7 @@ TEST_F(PravaSheetsTest, EachCheckCodeIsAnsweredBeforeAnythingIsWritten) {
     SCOPED_TRACE(e.zn);
     window->ShowPravo(edited);
     boxes.clear();
-    Type(sheet->edZnPart, e.zn);
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"), e.zn);
     if (e.answer) answers_ = {e.answer};
     sheet->SaveBtn->click();
     ASSERT_FALSE(boxes.empty());
@@ -218,18 +221,52 @@ TEST_F(PravaSheetsTest, EachCheckCodeIsAnsweredBeforeAnythingIsWritten) {
   }
 }
 
+// A new right gets a document only when the user entered one.
+TEST_F(PravaSheetsTest, ANewRightGetsADocumentOnlyWhenOneWasEntered) {
+  const struct {
+    std::int32_t owner;
+    const char* docnum;  // empty: no document entered
+  } cases[] = {{ivan, ""}, {maria, "15/2024"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.docnum);
+    const long long docs = Count("DOCS");
+    window->NewPravo(land, c.owner);
+    Choose(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfPravotype"), "1");
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart"), "1");
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"), "2");
+    if (*c.docnum) Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), c.docnum);
+    answers_ = {MessageBoxes::IDYES};  // the second owner's half is co-ownership
+    QTest::mouseClick(sheet->SaveBtn, Qt::LeftButton);
+    answers_.clear();
+    ASSERT_GT(sheet->PravoId(), 0) << (boxes.empty() ? "" : boxes.back().text);
+    TSDPravoData stored;
+    Cadaster().Prava().GetPravo(sheet->PravoId(), stored);
+    EXPECT_EQ(Count("DOCS"), docs + (*c.docnum ? 1 : 0));
+    if (!*c.docnum) {
+      EXPECT_EQ(stored.regdoc, 0);
+      continue;
+    }
+    // The document as the sheet set it: dated today, registered with the right.
+    TSDDocData doc;
+    Cadaster().Docs().GetDoc(stored.regdoc, doc);
+    EXPECT_EQ(doc.docnum, c.docnum);
+    EXPECT_EQ(doc.docdate, sheets::DayOf(QDate::currentDate()));
+    EXPECT_EQ(doc.regdate, doc.docdate);
+  }
+}
+
 TEST_F(PravaSheetsTest, AFailedRightWriteLeavesNoDocumentAndNoChangedOne) {
   semantic::execSql(*Cadaster().Database,
                     "CREATE TRIGGER refuse_rights BEFORE INSERT ON PRAVA BEGIN SELECT RAISE(ABORT, 'отказано'); END");
   window->NewPravo(land, ivan);
-  Type(sheet->edDocnum, "1");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "1");
   sheet->SaveBtn->click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Грешка");
   EXPECT_NE(boxes[0].text.find("отказано"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(Count("DOCS"), 0) << "the new document went with the right";
   EXPECT_EQ(sheet->SaveBtn->text(), "Ново") << "the sheet keeps its mode";
-  EXPECT_EQ(sheet->edDocnum->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum")->text(), "1");
   semantic::execSql(*Cadaster().Database, "DROP TRIGGER refuse_rights");
   sheet->SaveBtn->click();
   EXPECT_EQ(Rights(land).size(), 1u) << "saved once the table takes it";
@@ -238,7 +275,7 @@ TEST_F(PravaSheetsTest, AFailedRightWriteLeavesNoDocumentAndNoChangedOne) {
   // A changed right that cannot be written leaves its document as it was.
   semantic::execSql(*Cadaster().Database,
                     "CREATE TRIGGER refuse_changes BEFORE UPDATE ON PRAVA BEGIN SELECT RAISE(ABORT, 'отказано'); END");
-  Type(sheet->edDocnum, "2");
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "2");
   boxes.clear();
   sheet->SaveBtn->click();
   ASSERT_EQ(boxes.size(), 1u);
@@ -264,7 +301,7 @@ TEST_F(PravaSheetsTest, ASharedDocumentIsChangedEverywhereOrCopiedAndTheCopyIsSa
 
     window->ShowPravo(first);
     boxes.clear();
-    Type(sheet->edDocnum, "нов");
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "нов");
     answers_ = {MessageBoxes::IDYES, answer};  // the co-ownership, then the shared document
     sheet->SaveBtn->click();
     ASSERT_EQ(boxes.size(), 2u);
@@ -288,7 +325,7 @@ TEST_F(PravaSheetsTest, ASharedDocumentIsChangedEverywhereOrCopiedAndTheCopyIsSa
       // The second save works on the copy, used once now: no question, changed in place.
       const std::int32_t copy = sheet->DocId();
       boxes.clear();
-      Type(sheet->edDocnum, "нов 2");
+      Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocnum"), "нов 2");
       answers_ = {MessageBoxes::IDYES};
       sheet->SaveBtn->click();
       ASSERT_EQ(boxes.size(), 1u) << "only the co-ownership";
@@ -440,9 +477,9 @@ TEST_F(PravaSheetsTest, DeletionKeepsADocumentOthersUseAndCopyingComesFromTheLev
 TEST_F(PravaSheetsTest, ARightWithoutAnEndDateIsSavedAgainWithoutOne) {
   const std::int32_t right = AddRight(land, ivan, 1, 1.0);
   window->ShowPravo(right);
-  EXPECT_FALSE(sheet->cbHasSrok->isChecked());
-  EXPECT_FALSE(sheet->dtpSrok->isEnabled());
-  Type(sheet->edDocarea, "120");
+  EXPECT_FALSE(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbHasSrok")->isChecked());
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->isEnabled());
+  Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea"), "120");
   answers_ = {MessageBoxes::IDYES, MessageBoxes::IDYES};
   sheet->SaveBtn->click();
   TSDPravoData stored;
@@ -455,36 +492,39 @@ TEST_F(PravaSheetsTest, ARightWithoutAnEndDateIsSavedAgainWithoutOne) {
 TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   window->NewPravo(land, ivan);
   // The end date: only with its box, never before the entry date.
-  sheet->RegDateDTP->setDate(QDate(2022, 3, 10));
-  EXPECT_EQ(sheet->dtpSrok->minimumDate(), QDate(2022, 3, 10));
-  sheet->dtpSrok->setDate(QDate(2022, 1, 1));
-  EXPECT_EQ(sheet->dtpSrok->date(), QDate(2022, 3, 10));
-  QTest::mouseClick(sheet->cbHasSrok, Qt::LeftButton, {}, QPoint(5, sheet->cbHasSrok->height() / 2));
-  EXPECT_TRUE(sheet->cbHasSrok->isChecked());
-  EXPECT_TRUE(sheet->dtpSrok->isEnabled());
-  sheet->cbHasSrok->setChecked(false);
-  EXPECT_FALSE(sheet->dtpSrok->isEnabled());
-  sheet->Comment->setPlainText(QString(300, 'x'));
-  EXPECT_EQ(sheet->Comment->toPlainText().size(), TPravoSDSheetDlg::kCommentLength);
+  semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->setDate(QDate(2022, 3, 10));
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->minimumDate(), QDate(2022, 3, 10));
+  semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->setDate(QDate(2022, 1, 1));
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->date(), QDate(2022, 3, 10));
+  QTest::mouseClick(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbHasSrok"), Qt::LeftButton, {},
+                    QPoint(5, semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbHasSrok")->height() / 2));
+  EXPECT_TRUE(semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbHasSrok")->isChecked());
+  EXPECT_TRUE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->isEnabled());
+  semwin_test::Named<QCheckBox>(*sheet->GetPageControl(), "cbHasSrok")->setChecked(false);
+  EXPECT_FALSE(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "dtpSrok")->isEnabled());
+  semwin_test::Named<QPlainTextEdit>(*sheet->GetPageControl(), "Comment")->setPlainText(QString(300, 'x'));
+  EXPECT_EQ(semwin_test::Named<QPlainTextEdit>(*sheet->GetPageControl(), "Comment")->toPlainText().size(),
+            TPravoSDSheetDlg::kCommentLength);
 
   // A number that is no number: beep, emptied, focused, nothing written; the first bad one stops.
   struct Bad {
     const char *ch, *zn, *area;
-    QLineEdit* TPravoSDSheetDlg::*wrong;
+    const char* wrong;  // the object name of the edit
   };
-  for (const Bad b :
-       {Bad{"1", "1,5", "2,5", &TPravoSDSheetDlg::edZnPart}, Bad{"1.0", "2", "3", &TPravoSDSheetDlg::edChPart},
-        Bad{"1", "2", "12,5", &TPravoSDSheetDlg::edDocarea}, Bad{"x", "y", "z", &TPravoSDSheetDlg::edChPart}}) {
+  for (const Bad b : {Bad{"1", "1,5", "2,5", "edZnPart"}, Bad{"1.0", "2", "3", "edChPart"},
+                      Bad{"1", "2", "12,5", "edDocarea"}, Bad{"x", "y", "z", "edChPart"}}) {
     SCOPED_TRACE(std::string(b.ch) + " " + b.zn + " " + b.area);
-    Type(sheet->edChPart, b.ch);
-    Type(sheet->edZnPart, b.zn);
-    Type(sheet->edDocarea, b.area);
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart"), b.ch);
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"), b.zn);
+    Type(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea"), b.area);
     boxes.clear();
     sheet->SaveBtn->click();
-    QLineEdit* wrong = sheet->*b.wrong;
+    QLineEdit* wrong = semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), b.wrong);
     EXPECT_TRUE(wrong->text().isEmpty());
     EXPECT_EQ(wrong->window()->focusWidget(), wrong) << "the focus, once the window is active";
-    for (QLineEdit* other : {sheet->edChPart, sheet->edZnPart, sheet->edDocarea})
+    for (QLineEdit* other : {semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart"),
+                             semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"),
+                             semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")})
       if (other != wrong) {
         EXPECT_FALSE(other->text().isEmpty()) << "only the bad edit is emptied";
       }
@@ -494,9 +534,12 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   }
 
   // Nothing required: the first right with everything as the sheet set it.
-  for (QLineEdit* edit : {sheet->edChPart, sheet->edZnPart, sheet->edDocarea}) edit->clear();
-  sheet->Comment->clear();
-  sheet->RegDateDTP->setDate(QDate::currentDate());
+  for (QLineEdit* edit : {semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart"),
+                          semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart"),
+                          semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")})
+    edit->clear();
+  semwin_test::Named<QPlainTextEdit>(*sheet->GetPageControl(), "Comment")->clear();
+  semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->setDate(QDate::currentDate());
   sheet->SaveBtn->click();
   ASSERT_EQ(Rights(land).size(), 1u);
   TSDPravoData stored;
@@ -509,10 +552,9 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   EXPECT_TRUE(stored.enddate.IsEmpty());
   EXPECT_TRUE(stored.pridobivane.IsEmpty());
   EXPECT_EQ(stored.enddoc, OptionalInt(0));
-  TSDDocData doc;
-  Cadaster().Docs().GetDoc(sheet->DocId(), doc);
-  EXPECT_EQ(doc.docdate, sheets::DayOf(QDate::currentDate()));
-  EXPECT_EQ(doc.regdate, doc.docdate);
+  // No document entered: none written.
+  EXPECT_EQ(sheet->DocId(), 0);
+  EXPECT_EQ(Count("DOCS"), 0);
 
   // A right with a manner of acquisition, then one without: nothing stays selected.
   const std::int32_t with = AddRight(building, ivan, 1, 3.0);
@@ -523,12 +565,14 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   acquired.docarea.Set(120.25);
   Cadaster().Prava().EditPravo(with, acquired, CSDPrava::kAcceptAll);
   window->ShowPravo(with);
-  EXPECT_NE(sheet->clfPridobivane->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(sheet->edZnPart->text(), "2.5");
-  EXPECT_EQ(sheet->edDocarea->text(), "120.25");
+  EXPECT_NE(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfPridobivane")->GetSelectedClfData(),
+            nullptr);
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "2.5");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edDocarea")->text(), "120.25");
   window->ShowPravo(AddRight(building, maria, {}, {}));
-  EXPECT_EQ(sheet->clfPridobivane->GetSelectedClfData(), nullptr);
-  EXPECT_TRUE(sheet->edChPart->text().isEmpty());
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfPridobivane")->GetSelectedClfData(),
+            nullptr);
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text().isEmpty());
 
   // "Отказ" on a new right goes back to the rights of its property.
   window->NewPravo(building, maria);

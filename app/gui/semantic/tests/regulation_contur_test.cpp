@@ -18,6 +18,7 @@
 #include "app/gui/semantic/common/sheet_controls.h"
 #include "app/gui/semantic/regulation/reg_contur_sd_dlg.h"
 #include "app/gui/semantic/regulation/regconturi_sd_sheet_dlg.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/regulation_window_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/tests/message_box_answer.h"
@@ -65,25 +66,31 @@ TEST_F(ConturSheetTest, TheSheetShowsTheContourAndItsOrder) {
   const std::int32_t second = AddContur(Contur(0, 12, 4, 0));
 
   window->ShowContur(first);
-  EXPECT_EQ((QStringList{sheet->edEknm->text(), sheet->edRegnum->text(), sheet->edRegkv->text(),
-                         sheet->edRegpar->text(), sheet->edRegNN->text()}),
+  EXPECT_EQ((QStringList{semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edEknm")->text(),
+                         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegnum")->text(),
+                         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegkv")->text(),
+                         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegpar")->text(),
+                         semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegNN")->text()}),
             (QStringList{"68134", "1", "12", "3", "2"}));
-  EXPECT_FALSE(sheet->edRegNN->isReadOnly()) << "a sub-number above 0 is edited";
-  EXPECT_EQ(sheet->NomerEdit->text(), "РД-12");
-  EXPECT_EQ(sheet->KodEdit->text(), "5");
-  ASSERT_NE(sheet->clfIzdatel->GetSelectedClfData(), nullptr) << "the issuer is picked by its ID";
-  EXPECT_EQ(sheet->clfIzdatel->GetSelectedClfData()->ID, issuer);
-  EXPECT_EQ(sheet->RegDateDTP->date(), boxes::DateOfDay(40000));
-  EXPECT_EQ(sheet->CommentEdit->text(), "ъгъл");
+  EXPECT_FALSE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegNN")->isReadOnly())
+      << "a sub-number above 0 is edited";
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "NomerEdit")->text(), "РД-12");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KodEdit")->text(), "5");
+  ASSERT_NE(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfIzdatel")->GetSelectedClfData(), nullptr)
+      << "the issuer is picked by its ID";
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfIzdatel")->GetSelectedClfData()->ID, issuer);
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->date(), boxes::DateOfDay(40000));
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "CommentEdit")->text(), "ъгъл");
   EXPECT_EQ(sheet->OrderId(), orderId);
 
   window->ShowContur(second);
-  EXPECT_TRUE(sheet->edRegNN->text().isEmpty());
-  EXPECT_TRUE(sheet->edRegNN->isReadOnly()) << "sub-number 0: nothing to edit";
-  EXPECT_TRUE(sheet->NomerEdit->text().isEmpty());
-  EXPECT_TRUE(sheet->KodEdit->text().isEmpty());
-  EXPECT_EQ(sheet->clfIzdatel->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(sheet->RegDateDTP->date(), QDate::currentDate());
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegNN")->text().isEmpty());
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegNN")->isReadOnly())
+      << "sub-number 0: nothing to edit";
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "NomerEdit")->text().isEmpty());
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KodEdit")->text().isEmpty());
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfIzdatel")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->date(), QDate::currentDate());
   EXPECT_EQ(sheet->OrderId(), 0);
 }
 
@@ -94,18 +101,18 @@ TEST_F(ConturSheetTest, ABoxWithoutANumberStopsTheSaveWithNothingWritten) {
   window_->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   struct Case {
-    QLineEdit* TRegconturiSDSheetDlg::*box;
+    const char* box;  // the object name of the box
     const char* typed;
     bool saved;
   };
   const Case cases[] = {
-      {&TRegconturiSDSheetDlg::edRegnum, "", false},   {&TRegconturiSDSheetDlg::edRegkv, "x", false},
-      {&TRegconturiSDSheetDlg::edRegpar, "3a", false}, {&TRegconturiSDSheetDlg::edRegNN, "", false},
-      {&TRegconturiSDSheetDlg::edRegpar, "7", true},
+      {"edRegnum", "", false}, {"edRegkv", "x", false}, {"edRegpar", "3a", false},
+      {"edRegNN", "", false},  {"edRegpar", "7", true},
   };
   for (const Case& c : cases) {
     window->ShowContur(id);
-    QLineEdit* box = sheet->*c.box;
+    QLineEdit* box = semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), c.box);
+    ASSERT_NE(box, nullptr);
     box->setText(c.typed);
     sheet->SaveBtn->click();
     const TSDRegConturiData stored = Stored(id);
@@ -129,16 +136,24 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
   const std::int32_t id = AddContur(given);
   AddContur(Contur(0, 12, 9, 0));
 
-  // Without an order: a new one is made and linked; the contour keeps its own date.
+  // Without an order, none entered: the contour keeps its own date and gets none.
   window->ShowContur(id);
-  sheet->NomerEdit->setText("РД-1");
-  sheet->KodEdit->setText("не");
-  sheet->RegDateDTP->setDate(QDate(2020, 5, 4));
-  sheet->CommentEdit->setText("нов");
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "CommentEdit")->setText("без");
+  sheet->SaveBtn->click();
+  EXPECT_EQ(Stored(id).regdate, 41000);
+  EXPECT_EQ(Stored(id).regzap, 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 0);
+
+  // Without an order: a new one is made and linked; the contour takes the order's date.
+  window->ShowContur(id);
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "NomerEdit")->setText("РД-1");
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KodEdit")->setText("не");
+  semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->setDate(QDate(2020, 5, 4));
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "CommentEdit")->setText("нов");
   sheet->SaveBtn->click();
   TSDRegConturiData stored = Stored(id);
   ASSERT_NE(stored.regzap, 0);
-  EXPECT_EQ(stored.regdate, 41000) << "the contour's own date stays";
+  EXPECT_EQ(stored.regdate, boxes::DayNumber(QDate(2020, 5, 4))) << "the date of the order";
   EXPECT_EQ(stored.enddate, 42000);
   EXPECT_EQ(stored.codmer, 4);
   EXPECT_EQ(stored.regnn, 0) << "a locked sub-number saves as 0";
@@ -154,19 +169,28 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
   // With its order: the same order is rewritten.
   const std::int32_t orderId = stored.regzap;
   window->ShowContur(id);
-  sheet->KodEdit->setText("11");
-  sheets::Select(sheet->clfIzdatel, issuer);
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KodEdit")->setText("11");
+  sheets::Select(semwin_test::Named<TClfSelector>(*sheet->GetPageControl(), "clfIzdatel"), issuer);
   sheet->SaveBtn->click();
   EXPECT_EQ(Stored(id).regzap, orderId);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 1);
   Regulacia().Zapovedi().GetZapoved(orderId, order);
   EXPECT_EQ(order.doccod, 11);
   EXPECT_EQ(order.izdatel, issuer);
+  EXPECT_EQ(Stored(id).regdate, order.regdate) << "the order's date, as it stays";
+
+  // The order's date changed alone: the order and the contour take it.
+  window->ShowContur(id);
+  semwin_test::Named<QDateEdit>(*sheet->GetPageControl(), "RegDateDTP")->setDate(QDate(2021, 6, 7));
+  sheet->SaveBtn->click();
+  Regulacia().Zapovedi().GetZapoved(orderId, order);
+  EXPECT_EQ(order.regdate, boxes::DayNumber(QDate(2021, 6, 7)));
+  EXPECT_EQ(Stored(id).regdate, order.regdate);
 
   // A number another contour holds: the failure is shown, neither the order nor the contour change.
   messages_.clear();
-  sheet->KodEdit->setText("99");
-  sheet->edRegpar->setText("9");
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "KodEdit")->setText("99");
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegpar")->setText("9");
   sheet->SaveBtn->click();
   EXPECT_TRUE(Said("Вече съществува")) << "the failure is shown";
   EXPECT_EQ(Stored(id).regpar, 3);
@@ -176,7 +200,7 @@ TEST_F(ConturSheetTest, TheOrderAndTheContourAreSavedTogetherOrNotAtAll) {
   // A contour without an order whose save fails leaves no order behind.
   const std::int32_t bare = AddContur(Contur(0, 12, 5, 0));
   window->ShowContur(bare);
-  sheet->edRegpar->setText("9");
+  semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edRegpar")->setText("9");
   sheet->SaveBtn->click();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 1);
   EXPECT_EQ(sheet->OrderId(), 0);

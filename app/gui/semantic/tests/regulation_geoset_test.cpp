@@ -10,6 +10,7 @@
 
 #include "app/core/mapops/map_view_handlers.h"
 #include "app/gui/semantic/common/geoset_sd_dlg.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/regulation_window_fixture.h"
 #include "formkit/tests/message_box_answer.h"
 #include "formkit/tests/typing.h"
@@ -64,8 +65,8 @@ TEST_F(RegulationGeosetTest, ANewPointOfTheRegulationLayerOpensTheDialogWhichSav
     bool newMode = false;
     whenModal<TGeosetSDDlg>([&](TGeosetSDDlg* d) {
       newMode = d->OKBtn->isVisible() && !d->SaveBtn->isVisible();
-      d->edNomer->clear();
-      typeText(d->edNomer, c.number);
+      semwin_test::Named<QLineEdit>(*d, "edNomer")->clear();
+      typeText(semwin_test::Named<QLineEdit>(*d, "edNomer"), c.number);
       QTest::mouseClick(c.ok ? d->OKBtn : d->CancelBtn, Qt::LeftButton);
     });
     // The map's new-primitive hook, as the new-point tool calls it on the point it made.
@@ -89,13 +90,13 @@ TEST_F(RegulationGeosetTest, APointWithARecordGetsItsEditorWhichIsReusedForTheNe
   auto* editor = dynamic_cast<TGeosetSDDlg*>(shown.get());
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->HasDatabase());
-  EXPECT_EQ(editor->edNomer->text(), "Р7");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor, "edNomer")->text(), "Р7");
   EXPECT_EQ(editor->ebX->text(), "100.000");
 
   EXPECT_EQ(Regulacia().EditorForm(Point(second), editor), editor) << "the editor is reused";
-  EXPECT_EQ(editor->edNomer->text(), "Р8");
-  editor->edDescr->clear();
-  typeText(editor->edDescr, "до оградата");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor, "edNomer")->text(), "Р8");
+  semwin_test::Named<QLineEdit>(*editor, "edDescr")->clear();
+  typeText(semwin_test::Named<QLineEdit>(*editor, "edDescr"), "до оградата");
   QTest::mouseClick(editor->SaveBtn, Qt::LeftButton);
   std::int32_t id = 0;
   ASSERT_TRUE(Regulacia().Geosets().FindGeosetByGrId(second, id));

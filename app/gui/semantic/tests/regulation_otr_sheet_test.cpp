@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -15,6 +16,7 @@
 #include "app/gui/semantic/regulation/otr_sd_sheet_dlg.h"
 #include "app/gui/semantic/regulation/pm_edit_sheet_dlg.h"
 #include "app/gui/semantic/regulation/pm_sd_sheet_dlg.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/regulation_window_fixture.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
@@ -188,10 +190,10 @@ TEST_F(OtrSheetTest, ThePlacesOfAPropertyAreComputedAnewAndDeletedAfterAYes) {
   places->EditPMAction->trigger();
   EXPECT_EQ(ActiveTab(*window), "Придаваемо място");
   auto* editor = static_cast<TPMEditSheetDlg*>(window->SheetForm(Wnd::kPMEditSheet));
-  EXPECT_EQ(editor->PMNumberEdit->text(), "2");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor->GetPageControl(), "PMNumberEdit")->text(), "2");
   EXPECT_EQ((QStringList{editor->edRaion->text(), editor->edImot->text()}), (QStringList{"1", "1"}));
-  EXPECT_TRUE(editor->GroupBox1.NomerEdit->text().isEmpty());
-  editor->GroupBox1.NomerEdit->setText("З-5");
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*editor->GroupBox1.group, "NomerEdit")->text().isEmpty());
+  semwin_test::Named<QLineEdit>(*editor->GroupBox1.group, "NomerEdit")->setText("З-5");
   editor->SaveButton->click();
   EXPECT_EQ(ActiveTab(*window), "Придаваеми места") << "the list comes back";
   const std::vector<std::int64_t> docs = semantic::selectInts(Database(), "SELECT doc_id FROM RegPriMesta");
@@ -199,16 +201,16 @@ TEST_F(OtrSheetTest, ThePlacesOfAPropertyAreComputedAnewAndDeletedAfterAYes) {
   EXPECT_NE(docs[0], 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS WHERE docnum = 'З-5'"), 1);
   places->EditPMAction->trigger();
-  EXPECT_EQ(editor->GroupBox1.NomerEdit->text(), "З-5");
-  editor->GroupBox1.KodEdit->setText("3");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*editor->GroupBox1.group, "NomerEdit")->text(), "З-5");
+  semwin_test::Named<QLineEdit>(*editor->GroupBox1.group, "KodEdit")->setText("3");
   editor->SaveButton->click();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS"), 1) << "the same order";
   EXPECT_EQ(semantic::selectInts(Database(), "SELECT doc_id FROM RegPriMesta"), docs);
 
   // A number box without an integer saves nothing.
   places->EditPMAction->trigger();
-  editor->PMNumberEdit->setText("x");
-  editor->GroupBox1.KodEdit->setText("4");
+  semwin_test::Named<QLineEdit>(*editor->GetPageControl(), "PMNumberEdit")->setText("x");
+  semwin_test::Named<QLineEdit>(*editor->GroupBox1.group, "KodEdit")->setText("4");
   editor->SaveButton->click();
   EXPECT_EQ(ActiveTab(*window), "Придаваемо място");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DOCS WHERE doccod = 4"), 0);

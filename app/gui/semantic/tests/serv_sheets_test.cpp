@@ -11,6 +11,7 @@
 #include "app/gui/semantic/cadastre/serv_imot_sd_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/serv_sd_sheet_dlg.h"
 #include "app/gui/semantic/tests/encumbrance_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/views/semantic_data_tools.h"
 #include "formkit/better_group_box.h"
 #include "formkit/data_set_model.h"
@@ -100,7 +101,7 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   EXPECT_EQ(sheet.SaveBtn->text(), "Ново");
   EXPECT_FALSE(sheet.grpbEnddoc->Checked());
   EXPECT_EQ(encumbrance::Day(sheet.dtpRegdate), encumbrance::Today());
-  Type(sheet.RegDoc.docnum, "д-р 5");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "д-р 5");
 
   struct Case {
     const char* name;
@@ -164,6 +165,30 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   EXPECT_EQ(sheet.edAp->text(), "");
   EXPECT_EQ(sheet.edArea->text(), "120.75");
   EXPECT_EQ(sheet.edWidth->text(), "");
+}
+
+// A new easement gets a document only when the user entered one.
+TEST_F(ServSheetsTest, ANewEasementGetsADocumentOnlyWhenOneWasEntered) {
+  Wnd* window = Open();
+  TServSDSheetDlg& sheet = Sheet(*window);
+  const struct {
+    const char* docnum;  // empty: no document entered
+    int type;            // each case its own, so that none repeats the other's easement
+  } cases[] = {{"", 1}, {"д-р 9", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.docnum);
+    const long long docs = Rows("DOCS");
+    window->NewServ(imoti_[0], c.type);
+    TypeNumber(sheet, {"7", "11", "", ""});
+    if (*c.docnum) Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), c.docnum);
+    messages_.clear();
+    QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
+    ASSERT_NE(sheet.ServId(), 0) << (messages_.empty() ? "" : messages_.back());
+    TSDServData stored;
+    Cadaster().Servituti().GetServitut(sheet.ServId(), stored);
+    EXPECT_EQ(stored.regdoc != 0, *c.docnum != 0);
+    EXPECT_EQ(Rows("DOCS"), docs + (*c.docnum ? 1 : 0));
+  }
 }
 
 TEST_F(ServSheetsTest, TheSubordinatesGoToLooksItUpAndCancelGoesBackToTheList) {
@@ -232,7 +257,7 @@ TEST_F(ServSheetsTest, ThePickOnTheMapFillsTheNumberAndBringsTheWindowForward) {
   EXPECT_EQ(sheet.edAp->text(), "0");
   EXPECT_TRUE(window->IsActive()) << "the window comes forward";
   EXPECT_EQ(sheet.SubordinateId(), 0) << "the lookup of the save sets it";
-  Type(sheet.RegDoc.docnum, "1");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "1");
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
   ASSERT_NE(sheet.ServId(), 0);
   EXPECT_EQ(sheet.SubordinateId(), imoti_[2]);

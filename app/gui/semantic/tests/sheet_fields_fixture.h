@@ -19,6 +19,7 @@
 #include "app/gui/semantic/cadastre/imot_sheet_fields.h"
 #include "app/gui/semantic/cadastre/person_record.h"
 #include "app/gui/semantic/cadastre/pravo_sheet_fields.h"
+#include "app/gui/semantic/common/geoset_fields.h"
 #include "app/gui/semantic/common/sheet_fields.h"
 #include "app/gui/semantic/floors/new_sgrada_fields.h"
 #include "app/gui/semantic/forestry/podotdel_sheet_fields.h"
@@ -131,6 +132,12 @@ struct OgrFieldsPage : FieldsPage<OgrField> {
 struct PlaceFieldsPage : FieldsPage<PlaceField> {
   sheets::SheetFields<TSDPriMestoData, PlaceField> fields{PlaceFields()};
   PlaceFieldsPage() : FieldsPage([](PlaceField) { return false; }) { MakeAll(fields); }
+};
+
+// The geodetic-point dialog's table on one page.
+struct GeosetFieldsPage : FieldsPage<GeosetField> {
+  sheets::SheetFields<TSDGeosetData, GeosetField> fields{GeosetFields()};
+  GeosetFieldsPage() : FieldsPage([](GeosetField) { return false; }) { MakeAll(fields); }
 };
 
 // The regulation contour's table on one page.

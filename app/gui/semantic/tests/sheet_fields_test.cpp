@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -30,9 +31,11 @@
 #include "app/gui/semantic/cadastre/encumbrance_controls.h"
 #include "app/gui/semantic/cadastre/imot_sheet_fields.h"
 #include "app/gui/semantic/common/sheet_controls.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "app/gui/semantic/tests/sheet_fields_fixture.h"
 #include "formkit/clf_selector.h"
 #include "formkit/date_utils.h"
+#include "utils/calendar.h"
 
 namespace sheet_fields_test {
 
@@ -472,6 +475,33 @@ void ForEachNewSgradaTable(const NewSgradaFieldsPage& page, const Check& check) 
                                 {F::kBrPom, "12"}}});
 }
 
+// The day of 1 January of the year, as the register holds a year of construction.
+double FirstOfYear(int year) { return static_cast<double>(calendar::DayOfDate({year, 1, 1})); }
+
+// The geodetic point: the year of construction held as 1 January of it, the precisions to the
+// millimetre, the ways by number.
+template <class Check>
+void ForEachGeosetTable(const GeosetFieldsPage& page, const Check& check) {
+  using F = GeosetField;
+  TSDGeosetData point;
+  point.nomer = "R7";
+  point.descr = "на ъгъла";
+  point.ono = "стар 1";
+  point.postr = FirstOfYear(1985);
+  point.mx.Set(0.125);
+  point.my.Set(2.5);
+  point.mh.Set(0.013);
+  point.mst.Set(2);
+  point.msg.Set(3);
+  point.izravnena = point.cen = true;
+  check(TableCase<TSDGeosetData, F>{"geodetic point",
+                                    page.fields,
+                                    point,
+                                    [](TSDGeosetData, double) { return TSDGeosetData{}; },
+                                    {},
+                                    {F::kPostr, F::kMx, F::kMy, F::kMh}});
+}
+
 class SheetFieldsTest : public ::testing::Test {
 protected:
   // Every table of every converted sheet.
@@ -487,6 +517,7 @@ protected:
     ForEachPlaceTable(place, check);
     ForEachPodotdelTable(podotdel, check);
     ForEachNewSgradaTable(newSgrada, check);
+    ForEachGeosetTable(geoset, check);
     for (const OrderSheet sheet : {OrderSheet::kContour, OrderSheet::kPlace}) ForEachOrderTable(order, sheet, check);
   }
   ImotFieldsPage imot;
@@ -499,6 +530,7 @@ protected:
   PlaceFieldsPage place;
   PodotdelFieldsPage podotdel;
   NewSgradaFieldsPage newSgrada;
+  GeosetFieldsPage geoset;
   OrderFieldsPage order;
 };
 
@@ -706,6 +738,8 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                  {"podotdel.grarea", "podotdel.REGDATE", "podotdel.ENDDATE"},
                  {},
                  {}};
+  // The signal the exchange formats bring.
+  Sheet point{"geodetic point", {Register("point", semantic::geosetColumns())}, {"point.SGN"}, {}, {}};
   const auto collect = [](Sheet& sheet) {
     return [&sheet](const auto& c) {
       for (const auto& b : c.fields.Bindings()) {
@@ -721,6 +755,7 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachPlaceTable(place, collect(placeSheet));
   ForEachPodotdelTable(podotdel, collect(forestry));
   ForEachNewSgradaTable(newSgrada, collect(wizard));
+  ForEachGeosetTable(geoset, collect(point));
   ForEachPersonTable(person, collect(owner));
   ForEachServTable(serv, collect(easement));
   ForEachOgrTable(ogr, collect(restriction));
@@ -729,7 +764,7 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
   ForEachOrderTable(order, OrderSheet::kContour, collect(contourOrder));
   ForEachOrderTable(order, OrderSheet::kPlace, collect(placeOrder));
   for (const Sheet& sheet : {property, right, owner, easement, restriction, regDoc, endDoc, regulation, placeSheet,
-                             forestry, wizard, contourOrder, placeOrder}) {
+                             forestry, wizard, contourOrder, placeOrder, point}) {
     SCOPED_TRACE(sheet.name);
     std::map<const void*, int> bindings;
     for (const void* column : sheet.bound) ++bindings[column];
@@ -775,9 +810,9 @@ TEST(EncumbranceDocControls, ASaveKeepsWhatTheGroupDoesNotShowAndAGroupEditOnlyW
   stored.doctom = "I";
   stored.docdate = 40000;
   doc.Show(stored);
-  doc.docnum->setText("99");
-  doc.doctom->clear();
-  doc.izdatel->UnselectClf();
+  semwin_test::Named<QLineEdit>(group, "edDocnum")->setText("99");
+  semwin_test::Named<QLineEdit>(group, "DocTomEdit")->clear();
+  semwin_test::Named<TClfSelector>(group, "clfIzdatel")->UnselectClf();
   group.setEnabled(false);  // a cancellation group switched off reads alike
   const TSDDocData saved = doc.Read(stored);
   EXPECT_EQ(saved.eknm, 68134);
@@ -794,11 +829,167 @@ TEST(EncumbranceDocControls, ASaveKeepsWhatTheGroupDoesNotShowAndAGroupEditOnlyW
   group.setEnabled(true);
   doc.Clear(encumbrance::kZeroDate);
   EXPECT_TRUE(doc.SetFields().empty());
-  doc.docbook->setText("K");
-  sheets::field_controls::Choose(doc.doctype, 5, false);
+  semwin_test::Named<QLineEdit>(group, "DocBookEdit")->setText("K");
+  sheets::field_controls::Choose(semwin_test::Named<TClfSelector>(group, "clfDocType"), 5, false);
   EXPECT_EQ(doc.SetFields(), (std::vector<DocField>{DocField::kDocType, DocField::kDocBook}));
-  encumbrance::SetDay(doc.docdate, 45000);
+  encumbrance::SetDay(semwin_test::Named<QDateEdit>(group, "DocDateDTP"), 45000);
   EXPECT_EQ(doc.SetFields(), (std::vector<DocField>{DocField::kDocType, DocField::kDocDate, DocField::kDocBook}));
+}
+
+// The year of construction: typed, 1 January of it; shown, the year; empty, no date. A stored day
+// within the year shows its year and reads back as 1 January when read whole, but stays as stored
+// when the user left the field as shown.
+TEST_F(SheetFieldsTest, APointsYearIsTheFirstOfJanuaryAndAYearLeftAsShownKeepsItsDay) {
+  const auto& fields = geoset.fields;
+  auto* year = fields.ControlAs<QLineEdit>(GeosetField::kPostr);
+  TSDGeosetData record;
+  year->setText("1985");
+  ASSERT_TRUE(fields.ReadField(GeosetField::kPostr, record));
+  EXPECT_EQ(record.postr, FirstOfYear(1985));
+  fields.Show(record);
+  EXPECT_EQ(year->text(), "1985");
+
+  TSDGeosetData march;
+  march.postr = FirstOfYear(1990) + 31 + 28 + 14;  // 15 March 1990
+  fields.Show(march);
+  EXPECT_EQ(year->text(), "1990");
+  TSDGeosetData kept = march;
+  ASSERT_EQ(fields.ReadChanged(kept), std::nullopt);
+  EXPECT_EQ(kept.postr, march.postr) << "left as shown";
+  TSDGeosetData whole = march;
+  ASSERT_EQ(fields.Read(whole), std::nullopt);
+  EXPECT_EQ(whole.postr, FirstOfYear(1990));
+
+  year->clear();
+  ASSERT_TRUE(fields.ReadField(GeosetField::kPostr, record));
+  EXPECT_EQ(record.postr, 0) << "an empty year stores no date";
+  fields.Show(record);
+  EXPECT_EQ(year->text(), "");
+}
+
+// The precisions show three decimals; the value older writers store for "none" reads as none.
+TEST_F(SheetFieldsTest, APointsPrecisionsShowThreeDecimalsAndTheSentinelIsNoValue) {
+  const auto& fields = geoset.fields;
+  const auto edit = [&](GeosetField f) { return fields.ControlAs<QLineEdit>(f); };
+  TSDGeosetData record;
+  record.mx.Set(0.0125);
+  fields.Show(record);
+  EXPECT_EQ(edit(GeosetField::kMx)->text(), "0.013");
+  EXPECT_EQ(edit(GeosetField::kMy)->text(), "");
+  TSDGeosetData kept = record;
+  ASSERT_EQ(fields.ReadChanged(kept), std::nullopt);
+  EXPECT_EQ(kept.mx.Value(), 0.0125) << "left as shown";
+
+  const struct {
+    GeosetField field;
+    OptionalDouble TSDGeosetData::*member;
+    const char* typed;
+    std::optional<double> read;
+  } cases[] = {{GeosetField::kMx, &TSDGeosetData::mx, "0.02", 0.02},
+               {GeosetField::kMy, &TSDGeosetData::my, "100000000", std::nullopt},  // the stored "none"
+               {GeosetField::kMh, &TSDGeosetData::mh, "", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    edit(c.field)->setText(c.typed);
+    TSDGeosetData read;
+    (read.*c.member).Set(99);
+    ASSERT_TRUE(fields.ReadField(c.field, read));
+    EXPECT_EQ((read.*c.member).IsEmpty(), !c.read.has_value());
+    if (c.read) {
+      EXPECT_EQ((read.*c.member).Value(), *c.read);
+    }
+  }
+}
+
+// A save of the point stops at the first field that holds no value of its own, in the order year,
+// precision in X, in Y, in H.
+TEST_F(SheetFieldsTest, APointsFieldThatIsNoNumberIsNamed) {
+  using F = GeosetField;
+  const struct {
+    const char *year, *mx, *my, *mh;
+    std::optional<F> refused;
+  } cases[] = {
+      {"19x5", "", "", "", F::kPostr},  {"0", "", "", "", F::kPostr}, {"", "a", "", "", F::kMx},
+      {"", "", "0,5", "", F::kMy},      {"", "", "", "--1", F::kMh},  {"2001", "1", "2", "3", std::nullopt},
+      {"19x5", "a", "", "", F::kPostr},
+  };
+  const auto& fields = geoset.fields;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "|" + c.mx + "|" + c.my + "|" + c.mh);
+    fields.Clear();
+    for (const auto& [field, text] : {std::pair{F::kPostr, c.year}, {F::kMx, c.mx}, {F::kMy, c.my}, {F::kMh, c.mh}})
+      fields.ControlAs<QLineEdit>(field)->setText(text);
+    TSDGeosetData record;
+    EXPECT_EQ(fields.Read(record), c.refused);
+  }
+}
+
+// The ways are the numbers of the entries chosen; none chosen, and a stored code that stands for
+// none, is none.
+TEST_F(SheetFieldsTest, APointsWaysAreTheirNumbersAndTheMissingCodeIsNone) {
+  using F = GeosetField;
+  const auto& fields = geoset.fields;
+  TSDGeosetData shown;
+  shown.mst.Set(3);
+  shown.msg.Set(kNoCode);
+  fields.Show(shown);
+  TSDGeosetData record;
+  ASSERT_EQ(fields.Read(record), std::nullopt);
+  EXPECT_EQ(record.mst.Value(), 3);
+  EXPECT_TRUE(record.msg.IsEmpty());
+  sheets::field_controls::Unchoose(fields.Control(F::kMst));
+  ASSERT_EQ(fields.Read(record), std::nullopt);
+  EXPECT_TRUE(record.mst.IsEmpty());
+}
+
+// A sheet whose own layout made the controls: each row reaches its control by object name and its
+// caption by the label that leads to it, and reads and shows through them; a row whose control the
+// sheet lacks is a fault of the sheet, named as the sheet is built.
+TEST_F(SheetFieldsTest, RowsReachTheControlsOfTheirNamesAndOneWithoutItsControlIsAFault) {
+  TestSets sets;
+  const struct {
+    const char* what;
+    bool number, status;
+    const char* missing;  // the control the fault names, null for none
+  } cases[] = {{"every control made", true, true, nullptr},
+               {"no status selector", true, false, "clfStatus"},
+               {"no number edit", false, true, "PMNumberEdit"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget sheet;
+    QLineEdit* number = c.number ? sheets::Edit(&sheet, "PMNumberEdit") : nullptr;
+    auto* caption = new QLabel("Номер", &sheet);
+    caption->setBuddy(number);
+    TClfSelector* status = c.status ? sheets::Selector(&sheet, "clfStatus", &sets.byNumber, 0.2) : nullptr;
+    sheets::SheetFields<TSDPriMestoData, PlaceField> fields(PlaceFields());
+    if (c.missing) {
+      try {
+        fields.Attach(&sheet);
+        ADD_FAILURE() << "bound without its control";
+      } catch (const sheets::UnboundField& e) {
+        EXPECT_NE(std::string(e.what()).find(c.missing), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    fields.Attach(&sheet);
+    EXPECT_EQ(fields.Control(PlaceField::kNumber), number);
+    EXPECT_EQ(fields.Caption(PlaceField::kNumber), caption);
+    EXPECT_EQ(fields.Control(PlaceField::kStatus), status);
+    TSDPriMestoData place;
+    place.pri_num = 7;
+    place.status = 3;
+    fields.Show(place);
+    EXPECT_EQ(number->text(), "7");
+    TSDPriMestoData read;
+    ASSERT_EQ(fields.Read(read), std::nullopt);
+    EXPECT_EQ(read.pri_num, 7);
+    EXPECT_EQ(read.status, 3);
+    // Bound once: a second pass over the same sheet binds nothing twice.
+    fields.Attach(&sheet);
+    number->setText("8");
+    ASSERT_EQ(fields.Read(read), std::nullopt);
+    EXPECT_EQ(read.pri_num, 8);
+  }
 }
 
 }  // namespace
