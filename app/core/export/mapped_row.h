@@ -87,8 +87,9 @@ public:
       db::Value& value = values_[Index(row)];
       if (row.rule == column_maps::Rule::Code) value = ValueOf(row.column.of<Record>(), record, owner);
       if (!owner.fieldByName(row.column.name()).isNull()) continue;
-      // The record's zero where it has one, else the field's.
-      if (empty == Empty::Missing)
+      // The record's zero where it has one, else the field's; a measure nobody gave (an area, a
+      // length) stays empty, as 0 would claim one.
+      if (empty == Empty::Missing || row.field->kind == formatbank::ValueKind::Real)
         value = db::Value();
       else if (value.isNull())
         value = ZeroOf(*row.field);

@@ -275,7 +275,8 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
 }
 
 // A register's empty value is written as each file has held it: an empty field where the file
-// tells none from 0, else the field's zero; a code of 0 is written as 0.
+// tells none from 0, else the field's zero; a code of 0 is written as 0. A measure nobody gave is
+// empty in every file: 0 would claim an area.
 TEST_F(PlainTablesTest, AnEmptyRegisterValueIsWrittenAsEachFileHoldsIt) {
   struct Case {
     const char* what;
@@ -293,13 +294,13 @@ TEST_F(PlainTablesTest, AnEmptyRegisterValueIsWrittenAsEachFileHoldsIt) {
        "UPDATE OGR SET OGRTYPE = NULL WHERE OGRTYPE = 2", "OGRPIMO", "D 12000300,0"},
       {"a CAD3 restriction's kind is 0", &PlainTablesTest::Export<CCAD3Export>,
        "UPDATE OGR SET OGRTYPE = NULL WHERE OGRTYPE = 2", "OGRPIMO", "D \"12.3\",0"},
-      {"a CAD3 easement's area is 0, its width empty", &PlainTablesTest::Export<CCAD3Export>,
+      {"a CAD3 easement's area and width are empty", &PlainTablesTest::Export<CCAD3Export>,
        "UPDATE SERVITUTI SET AREA = NULL, WIDTH = NULL WHERE ID = 1", "SERVITUTI",
-       "D \"12.3\",\"12.3.1\",1,0.000, ,\"" + Mik("Н-1") + "\",31.10.2021,5"},
-      {"a CAD3 object's purpose, floor and area are zeros", &PlainTablesTest::Export<CCAD3Export>,
+       "D \"12.3\",\"12.3.1\",1, , ,\"" + Mik("Н-1") + "\",31.10.2021,5"},
+      {"a CAD3 object's purpose and floor are zeros, its area empty", &PlainTablesTest::Export<CCAD3Export>,
        "UPDATE IMOTI SET IDENTI = 345, IDENTN = 0, IDENTA = 7, PREDNAZ = NULL, ADDRET = NULL, DOCAREA = NULL"
        " WHERE ID = 13",
-       "APARTS", "D \"12.345.0.7\",0,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\",0.000,1,\"\", "},
+       "APARTS", "D \"12.345.0.7\",0,101,\"5\",\"" + Mik("Б") + "\",\"" + Mik("А") + "\",\"0\",\"\", ,1,\"\", "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
