@@ -43,7 +43,7 @@ constexpr int kSketchModes[] = {Windows::kSketchOfProperty, Windows::kSketchOfBu
 }  // namespace
 
 MapViewCommands* TMainWnd::MapCommands(CDocViewBase* view) {
-  if (auto* commands = dynamic_cast<MapViewCommands*>(view)) return commands;
+  if (auto* commands = view ? view->MapCommands() : nullptr) return commands;
   ShellWindows::TellMissing(Windows::kMapView.name);
   return nullptr;
 }
@@ -54,7 +54,7 @@ void TMainWnd::RedrawActiveMapView() {
   // The active view only: a redraw makes no view.
   for (CDocViewBase* view : documents_.Views)
     if (view->ViewKind == CDocViewBase::kMapView && view->IsActive())
-      if (auto* commands = dynamic_cast<MapViewCommands*>(view)) commands->RedrawMapPanel();
+      if (auto* commands = view->MapCommands()) commands->RedrawMapPanel();
 }
 
 void TMainWnd::NewSDView() { OpenSDView(); }
@@ -141,7 +141,7 @@ void TMainWnd::Import(int mode) {
   }
   for (CDocViewBase* view : std::vector<CDocViewBase*>(documents_.Views))
     if (view->ViewKind == CDocViewBase::kMapView)
-      if (auto* commands = dynamic_cast<MapViewCommands*>(view)) commands->ShowWholeMap();
+      if (auto* commands = view->MapCommands()) commands->ShowWholeMap();
 }
 
 void TMainWnd::BatchImport() {

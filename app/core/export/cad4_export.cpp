@@ -46,6 +46,14 @@ std::int32_t NumberOr(const std::string& text, std::int32_t otherwise) {
   return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? value : otherwise;
 }
 
+// Whether a floor scheme's stream holds a record; the stream is left at its start.
+bool HoldsRecords(PrimitiveStream& stream) {
+  CLayerStreamer probe({}, {});
+  const bool any = probe.ReadFirst(&stream);
+  stream.Seek(0);
+  return any;
+}
+
 }  // namespace
 
 CCAD4Export::CCAD4Export(const std::string& file, TProgressMngrBase* progress, formatbank::TErrorMngrBase2* errors,
@@ -201,13 +209,25 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
         cadastre->Floors().GetFloorGraph(static_cast<std::int32_t>(floors->fieldByName("FID").asInt()));
     if (!blob) continue;
     BlobPrimitiveStream stream(*blob);
-    CLayerStreamer probe({}, {});
-    if (!probe.ReadFirst(&stream)) continue;
-    stream.Seek(0);
+    if (!HoldsRecords(stream)) continue;
     const std::string number = ImotNumber::ImotNumberToStr(building);
     PutETAJ(number, floor);
     WriteFloor(*cadastre, stream, now, counts, lid, "сграда " + number + ", етаж " + std::to_string(floor));
     PutENDET();
+  }
+  // The schemes above are those of buildings in the register; one whose building is gone has no
+  // number to be written under, and is said rather than lost in silence.
+  std::unique_ptr<db::Query> orphans = cadastre ? cadastre->Floors().QueryFloorsWithoutSgrada() : nullptr;
+  for (bool row = orphans && orphans->first(); row; row = orphans->next()) {
+    CheckStop();
+    std::unique_ptr<db::BlobStream> blob =
+        cadastre->Floors().GetFloorGraph(static_cast<std::int32_t>(orphans->fieldByName("FID").asInt()));
+    if (!blob) continue;
+    BlobPrimitiveStream stream(*blob);
+    if (!HoldsRecords(stream)) continue;
+    Warn(lid, "Етажна схема на сграда с ID = " + std::to_string(orphans->fieldByName("ImotID").asInt()) + ", етаж " +
+                  std::to_string(orphans->fieldByName("FL_etaj").asInt()) +
+                  ": сградата не съществува, схемата не е изведена");
   }
   EndLAYER();
   // Every layer is followed by its control block, the floor schemes' too: readers refuse a layer

@@ -23,7 +23,8 @@ void RegisterDxfWindows(ShellWindows& windows) {
                      drawlink::TImportDXFDlg dialog(owner, &documents.Document->Map);
                      dialog.exec();
                      // The active view shows the whole drawing the imports made.
-                     if (auto* view = dynamic_cast<MapViewCommands*>(documents.GetActiveMapView()))
+                     CDocViewBase* active = documents.GetActiveMapView();
+                     if (MapViewCommands* view = active ? active->MapCommands() : nullptr)
                        if (dialog.Drawn()) view->ShowWhole(*dialog.Drawn());
                      documents.UpdateMapViews();
                    }));
@@ -32,7 +33,8 @@ void RegisterDxfWindows(ShellWindows& windows) {
                      if (!documents.Document) return;
                      // The window of the active map view, asked when the export runs.
                      const auto shown = [&documents]() -> std::optional<TUWindow> {
-                       auto* view = dynamic_cast<MapViewCommands*>(documents.GetActiveMapView());
+                       CDocViewBase* active = documents.GetActiveMapView();
+                       MapViewCommands* view = active ? active->MapCommands() : nullptr;
                        return view ? view->ShownWindow() : std::nullopt;
                      };
                      drawlink::TExportDXFDlg dialog(owner, &documents.Document->Map, shown);

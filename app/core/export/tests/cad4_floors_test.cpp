@@ -111,6 +111,41 @@ TEST_F(Cad4FloorsTest, AnApartmentWhoseObjectIsGoneIsSaidAndTheRestOfTheFloorWri
             said);
 }
 
+struct GoneBuildingCase {
+  std::int32_t building;
+  int floor;
+  bool drawn;  // the scheme holds the saved scheme's drawing, else none
+};
+
+// A scheme whose building row is gone has no number to be written under: a drawn one is said with
+// its building's ID and floor, an empty one is nothing lost, and the rest of the layer is written.
+TEST_F(Cad4FloorsTest, ASchemeWhoseBuildingIsGoneIsSaidAndTheOthersWritten) {
+  const std::vector<GoneBuildingCase> cases = {{997, 2, false}, {998, 4, true}, {999, -1, true}};
+  int apartment = 0;
+  SavedScheme(apartment);
+  Cadastre().Imoti().Open();
+  for (const GoneBuildingCase& c : cases)
+    db::Query(Cadastre().Database, "INSERT INTO Floors (FL_ImotID, FL_Etaj, FL_Name, FL_BegDate, FL_Graph) SELECT " +
+                                       std::to_string(c.building) + ", " + std::to_string(c.floor) +
+                                       ", FL_Name, FL_BegDate, " + (c.drawn ? "FL_Graph" : "NULL") +
+                                       " FROM Floors WHERE FL_ImotID = " + std::to_string(building_))
+        .exec();
+  Cadastre().Close();
+  const std::vector<std::string> shemi = Shemi(nullptr);
+  ASSERT_GE(shemi.size(), 3u) << testing::PrintToString(shemi);
+  EXPECT_EQ("ET 1.2.3 1", shemi[1]);
+  EXPECT_EQ(1, std::count(shemi.begin(), shemi.end(), "END_ET")) << testing::PrintToString(shemi);
+  EXPECT_EQ("CONTROL SHEMI", control_.at(0));
+  std::vector<std::string> expected, said;
+  for (const GoneBuildingCase& c : cases)
+    if (c.drawn)
+      expected.push_back("Етажна схема на сграда с ID = " + std::to_string(c.building) + ", етаж " +
+                         std::to_string(c.floor) + ": сградата не съществува, схемата не е изведена");
+  for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
+    if (lists_.GraphErrors[i].text.starts_with("Етажна схема")) said.push_back(lists_.GraphErrors[i].text);
+  EXPECT_EQ(expected, said);
+}
+
 TEST_F(Cad4FloorsTest, AFloorWhoseBuildingCannotBeReadFailsTheExportAndLeavesNoFile) {
   int apartment = 0;
   SavedScheme(apartment);

@@ -551,6 +551,68 @@ TEST_F(Cad4RowsTest, SubCompartmentsRewriteTheirPlaceholdersKeepingTheArea) {
   EXPECT_EQ(std::vector<int>{2}, Severities("Нама графични данни за този подотдел."));
 }
 
+// --- a file imported again --------------------------------------------------------------------------------
+
+// A row the test emptied in the register and a column the file fills, of one table.
+struct EmptiedRowCase {
+  const char* what;
+  int lid;
+  std::string table;
+  std::string where;
+  std::vector<std::string> emptied;
+  // A column the file fills, changed before the import and expected back with the file's value.
+  std::string filled;
+  std::string value;
+};
+
+// A file imported again over its contour, order and sub-compartment rewrites what it fills and
+// leaves null each column the register holds null where the file leaves it empty.
+TEST_F(Cad4RowsTest, AFileImportedAgainLeavesTheColumnsItDoesNotFill) {
+  const std::vector<EmptiedRowCase> cases = {
+      {"a regulation contour",
+       kRegulationLid,
+       "RegConturi",
+       "regkv = 12",
+       {"regnn", "nzastr", "enddate", "codmer", "comment"},
+       "hzastr",
+       "3"},
+      {"a regulation order", kRegulationLid, "DOCS", "DOCCOD = 7", {"REGDATE", "IZDATEL"}, "DOCNUM", "З-7"},
+      {"a sub-compartment", kForestryLid, "PODOTDELI", "OTDEL = 12", {"GRAREA"}, "VT", "1"},
+  };
+  const std::string path = File(
+      "again.cad", 1,
+      [](TCAD4Writer& w) {
+        w.PutZAPOVEDI(7, WinToMik("З-7"), kNullDate, kMissingInt, kBegin, kNullDate);
+        w.PutREGCONTURI("12.5", 1, kMissingInt, 3, 7, TDateTime{38100}, kNullDate);
+        w.PutPODOTDELI("L1", WinToMik("А"), 12, WinToMik("б"), 1, 2, 3, 4, 5, 6, 60, 30, 40, 50, 2.5, kBegin,
+                       kNullDate);
+      },
+      [](TCAD4Writer& w) {
+        RegulationLayer(w);
+        w.StartLAYER("LESO");
+        cad4_contour_map::WriteSquare(w, 1, 2, "L1", 5000, 5000);
+        w.EndLAYER();
+      });
+  Import(path);
+  for (const EmptiedRowCase& c : cases) {
+    std::string set = c.filled + " = 99";
+    for (const std::string& column : c.emptied) set += ", " + column + " = NULL";
+    ASSERT_EQ(1,
+              semantic::execSql(*Register(c.lid)->Database, "UPDATE " + c.table + " SET " + set + " WHERE " + c.where))
+        << c.what;
+  }
+  Import(path);
+  for (const EmptiedRowCase& c : cases) {
+    std::string columns, expected;
+    for (const std::string& column : c.emptied) {
+      columns += column + " IS NULL, ";
+      expected += "1|";
+    }
+    EXPECT_EQ(expected + c.value, One(c.lid, "SELECT " + columns + c.filled + " FROM " + c.table + " WHERE " + c.where))
+        << c.what;
+  }
+}
+
 // --- history, forest properties and soil categories ----------------------------------------------------
 
 // A step of a property's history joins its two properties with its type and day; one that names a

@@ -147,6 +147,20 @@ std::unique_ptr<db::Query> CSDFloors::QueryAllFloors() {
   }
 }
 
+std::unique_ptr<db::Query> CSDFloors::QueryFloorsWithoutSgrada() {
+  try {
+    OpenUnfiltered();
+    auto q = std::make_unique<db::Query>(Owner()->Database,
+                                         "SELECT Floors.ID AS FID, FL_ImotID AS ImotID, FL_etaj FROM Floors "
+                                         "WHERE NOT EXISTS (SELECT 1 FROM Imoti WHERE Imoti.ID = Floors.FL_ImotID) "
+                                         "ORDER BY FL_ImotID, FL_etaj, Floors.ID");
+    q->open();
+    return q;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 std::unique_ptr<db::BlobStream> CSDFloors::GetFloorGraph(std::int32_t id, db::DataSet* dataset) {
   if (dataset) return std::make_unique<db::BlobStream>(dataset->fieldByName(kGraphColumn), db::BlobMode::Read);
   PositionOn(id, kMissingFloor);

@@ -65,6 +65,9 @@ public:
   std::unique_ptr<db::Query> QueryFloorsOfSgrada(std::int32_t imotId);
   // Every scheme with its building's number parts and floor counts, building by building.
   std::unique_ptr<db::Query> QueryAllFloors();
+  // The schemes (FID, ImotID, FL_etaj) whose building row is gone, which QueryAllFloors leaves out;
+  // null when the query cannot be opened.
+  std::unique_ptr<db::Query> QueryFloorsWithoutSgrada();
 
   // A read stream over the graphics of the row with that ID, or of the dataset's current row when
   // one is given. ESemanticData when no row has the ID.

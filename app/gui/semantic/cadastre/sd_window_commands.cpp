@@ -123,7 +123,8 @@ void AdminNumbers(Wnd& window) {
 
 // A polygon of the window's cadastre layer among the active map view's selection.
 bool ImotiSelected(Wnd& window) {
-  auto* view = dynamic_cast<MapViewCommands*>(window.Documents().GetActiveMapView());
+  CDocViewBase* active = window.Documents().GetActiveMapView();
+  MapViewCommands* view = active ? active->MapCommands() : nullptr;
   if (!view) return false;
   for (const THilightPrimInfo& record : view->Selection())
     if (record.Kind == prim_kind::Polygon && record.LayerId == window.Cadaster().Number) return true;

@@ -103,7 +103,7 @@ void TOtrWinDlg::SelectWindowButtonClick() {
   if (!window_ || !window_->Documents().Frame) return;
   CDocViewBase* view = window_->Documents().Frame->ActiveOrNewMapView();
   TUWindow picked{};
-  if (auto* commands = dynamic_cast<MapViewCommands*>(view);
+  if (auto* commands = view ? view->MapCommands() : nullptr;
       commands && commands->InputWindow("Посочете прозорец", picked)) {
     X1Edit->setText(Coordinate(picked.YMin));
     Y1Edit->setText(Coordinate(picked.XMin));
