@@ -216,8 +216,10 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     PutENDET();
   }
   // The schemes above are those of buildings in the register; one whose building is gone has no
-  // number to be written under, and is said rather than lost in silence.
-  std::unique_ptr<db::Query> orphans = cadastre ? cadastre->Floors().QueryFloorsWithoutSgrada() : nullptr;
+  // number to be written under, and is said rather than lost in silence. It has no place either, so
+  // only the whole map's export says it: a window's would name schemes outside the window.
+  std::unique_ptr<db::Query> orphans =
+      cadastre && !WindowMode ? cadastre->Floors().QueryFloorsWithoutSgrada() : nullptr;
   for (bool row = orphans && orphans->first(); row; row = orphans->next()) {
     CheckStop();
     std::unique_ptr<db::BlobStream> blob =
