@@ -166,7 +166,7 @@ bool TMainWnd::NoCommandRunning() const {
 
 void TMainWnd::BeginRedaction() {
   CDocViewBase* view = ActiveOrNewMapView();
-  if (auto* mapView = dynamic_cast<MapViewCommands*>(view)) {
+  if (MapViewCommands* mapView = view ? view->MapCommands() : nullptr) {
     mapView->BeginRedactionInWindow();
     return;
   }

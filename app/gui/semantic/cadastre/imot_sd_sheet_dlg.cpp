@@ -563,7 +563,7 @@ QLineEdit* TImotSDSheetDlg::FieldEdit(ImotField field) const {
 
 void TImotSDSheetDlg::SaveGroupEdit() {
   SheetHost* window = Window();
-  auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
+  MapViewCommands* map = window ? window->ActiveMapCommands() : nullptr;
   if (!map) {
     MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
     return;

@@ -146,8 +146,7 @@ void TOgrSDSheetDlg::SaveOne() {
 
 void TOgrSDSheetDlg::SaveGroup() {
   SheetHost* window = Window();
-  CDocViewBase* view = window ? window->Documents().GetActiveMapView() : nullptr;
-  auto* map = dynamic_cast<MapViewCommands*>(view);
+  MapViewCommands* map = window ? window->ActiveMapCommands() : nullptr;
   if (!map) {
     MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
     return;

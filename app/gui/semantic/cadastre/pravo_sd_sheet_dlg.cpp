@@ -350,7 +350,7 @@ PravoGroupTexts TPravoSDSheetDlg::GroupTexts() const {
 
 void TPravoSDSheetDlg::SaveGroupEdit() {
   auto* window = dynamic_cast<SheetHost*>(HostView);
-  auto* map = dynamic_cast<MapViewCommands*>(window ? window->Documents().GetActiveMapView() : nullptr);
+  MapViewCommands* map = window ? window->ActiveMapCommands() : nullptr;
   if (!map) {
     MessageBoxes::Show(kNoSelection, "", MessageBoxes::MB_OK);
     return;

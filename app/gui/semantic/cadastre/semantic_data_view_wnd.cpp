@@ -18,6 +18,7 @@
 
 #include "app/core/base/helpers/error_box.h"
 #include "app/core/document/doc_manager.h"
+#include "app/core/document/doc_view_base.h"
 #include "app/core/document/document_listener.h"
 #include "app/core/semantic/cadastre/dm_nomen.h"
 #include "app/core/semantic/cadastre/dmc_cadaster.h"
@@ -46,6 +47,11 @@
 TSemanticDataViewWnd* SemanticDataViewWnd = nullptr;
 
 SheetHost* CadastreSheetHost() { return SemanticDataViewWnd; }
+
+MapViewCommands* SheetHost::ActiveMapCommands() const {
+  CDocViewBase* view = Documents().GetActiveMapView();
+  return view ? view->MapCommands() : nullptr;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@ class CDocManager;
 class CDocViewBase;
 class CMapDocument;
 class CSDRegulacia;
+class MapViewCommands;
 class QWidget;
 class TClfDataSet;
 
@@ -22,6 +23,8 @@ public:
   enum class Dictionary { kMestnosti, kUlici, kIzdateli, kPersons, kPadUlici, kPadPersons };
   virtual TClfDataSet& DictionarySet(Dictionary dictionary) = 0;
   virtual CDocManager& Documents() const = 0;
+  // The commands of the active map view, which a group edit acts on; null when none is open.
+  MapViewCommands* ActiveMapCommands() const;
   // The window as a view of the document manager.
   virtual CDocViewBase& HostingView() = 0;
   // Hides the tab of a sheet's page; nothing when the window does not hold it.
