@@ -2,15 +2,14 @@
 // sub-compartments: rows bound to the polygons of the REGPLAN and LESO layers.
 #include <memory>
 
-#include "app/core/exchange/file_values.h"
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/semantic/regulation/regulation_columns.h"
 #include "app/core/semantic/regulation/regulation_number.h"
 #include "platform/db/query.h"
 
 using cad4_rules::FromMik;
-using column_maps::FileValue;
 
 namespace {
 
@@ -48,10 +47,9 @@ void CCAD4Import::PutREGCONTURI(const std::string& PIDENT, int OTR, int NZASTR, 
       r.comment = stored.comment;
     }
     r.eknm = Ekatte;
-    const db::Value row[] = {FileValue(PIDENT), FileValue(OTR),      FileValue(NZASTR),  FileValue(HZASTR),
-                             FileValue(CODZAP), FileValue(BEG_DATE), FileValue(END_DATE)};
-    column_maps::ReadFileRow(column_maps::Cad4Map().Table("REGCONTURI"), row, semantic::regConturColumns(), r,
-                             Regulacia->Conturi().Table());
+    mapped_record::FileRow(column_maps::Cad4Map().Table("REGCONTURI"), PIDENT, OTR, NZASTR, HZASTR, CODZAP, BEG_DATE,
+                           END_DATE)
+        .Fill(semantic::regConturColumns(), r);
     r.regzap = OrderIds(CODZAP).regulation;
     r.gr_id = entry->Info;
     if (entry->ID != 0)
@@ -98,10 +96,9 @@ void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, c
   if (PRIDENT < 0 || PRIDENT >= kMissingInt) return SemError("Невалиден номер на придаваемо място.");
   try {
     r.eknm = Ekatte;
-    const db::Value row[] = {FileValue(PRIDENT), FileValue(PIDENT),   FileValue(IIDENT),  FileValue(STATUS),
-                             FileValue(DOCCOD),  FileValue(BEG_DATE), FileValue(END_DATE)};
-    column_maps::ReadFileRow(column_maps::Cad4Map().Table("PRIMESTA"), row, semantic::priMestoColumns(), r,
-                             Regulacia->PriMesta().Table());
+    mapped_record::FileRow(column_maps::Cad4Map().Table("PRIMESTA"), PRIDENT, PIDENT, IIDENT, STATUS, DOCCOD, BEG_DATE,
+                           END_DATE)
+        .Fill(semantic::priMestoColumns(), r);
     // The file's own export leaves it empty; another program's file may name the order.
     r.doc_id = GetDocId(DOCCOD);
     Regulacia->PriMesta().AddPriMesto(r);

@@ -8,9 +8,9 @@
 
 #include "app/core/document/map_document.h"
 #include "app/core/exchange/column_maps.h"
-#include "app/core/exchange/file_values.h"
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/cad4_import_rules.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
@@ -466,13 +466,10 @@ void CCAD4Import::PutHISTORY(const std::string& IDENT1, const std::string& IDENT
   if (r.imot_id1 == 0) return;
   r.imot_id2 = EncumberedImot(IDENT2);
   if (r.imot_id2 == 0) return;
-  const db::Value row[] = {column_maps::FileValue(IDENT1), column_maps::FileValue(IDENT2), column_maps::FileValue(TYPE),
-                           column_maps::FileValue(REGDATE)};
   try {
-    const column_maps::TableMap& map = column_maps::Cad4Map().Table("HISTORY");
-    db::DataSet& owner = TargetCadaster->History().Table();
-    column_maps::ReadFileRow(map, row, semantic::historyColumns(), r, owner);
-    column_maps::ReadFileRow(map, row, semantic::historyDayColumns(), r, owner);
+    mapped_record::FileRow(column_maps::Cad4Map().Table("HISTORY"), IDENT1, IDENT2, TYPE, REGDATE)
+        .Fill(semantic::historyColumns(), r)
+        .Fill(semantic::historyDayColumns(), r);
     TargetCadaster->History().AddHistory(r);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
