@@ -60,57 +60,54 @@ std::vector<std::vector<TreeCell>> packLevel(std::vector<TreeCell> cells, std::s
   return out;
 }
 
-// The entries into an empty tree, written as its nodes: packed full, they cost a fraction of the
-// inserts one by one, which choose a leaf, split and reinsert for every row. False, nothing
-// written, where the tree holds anything or its shadow tables are not of the form known here
-// (then the caller inserts the entries).
-bool buildEmptyTree(Connection& c, const std::string& tree, const std::string& entriesSql, std::int64_t afterRow) {
-  sqlite3* db = c.handle();
-  int defensive = 0;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
-  if (defensive) return false;
-  const std::string nodeTable = shadowName(tree, "_node"), rowTable = shadowName(tree, "_rowid"),
-                    parentTable = shadowName(tree, "_parent");
-  std::size_t nodeSize = 0;
-  {
-    Statement root(c, "SELECT length(data), hex(substr(data, 1, 4)), (SELECT count(*) FROM " + nodeTable +
-                          "), EXISTS (SELECT 1 FROM " + rowTable + "), EXISTS (SELECT 1 FROM " + parentTable +
-                          ") FROM " + nodeTable + " WHERE nodeno = 1");
-    if (!root.step() || root.columnInt(2) != 1 || root.columnInt(3) != 0 || root.columnInt(4) != 0 ||
-        root.column(1).asString() != "00000000")
-      return false;
-    nodeSize = static_cast<std::size_t>(root.columnInt(0));
+// The node size of an empty tree whose shadow tables are of the form known here; 0 otherwise.
+std::size_t emptyTreeNodeSize(Connection& c, const std::string& nodeTable, const std::string& rowTable,
+                              const std::string& parentTable) {
+  Statement root(c, "SELECT length(data), hex(substr(data, 1, 4)), (SELECT count(*) FROM " + nodeTable +
+                        "), EXISTS (SELECT 1 FROM " + rowTable + "), EXISTS (SELECT 1 FROM " + parentTable + ") FROM " +
+                        nodeTable + " WHERE nodeno = 1");
+  if (!root.step() || root.columnInt(2) != 1 || root.columnInt(3) != 0 || root.columnInt(4) != 0 ||
+      root.column(1).asString() != "00000000")
+    return 0;
+  const auto nodeSize = static_cast<std::size_t>(root.columnInt(0));
+  return nodeSize < kNodeHead + 2 * kCellBytes ? 0 : nodeSize;
+}
+
+// The entries of the rows after `afterRow`; false where one is not a whole 32-bit box.
+bool readEntries(Connection& c, const std::string& entriesSql, std::int64_t afterRow, std::vector<TreeCell>& cells) {
+  Statement entries(c, entriesSql);
+  entries.bind(1, Value(afterRow));
+  while (entries.step()) {
+    for (int i = 0; i < 5; ++i)
+      if (sqlite3_column_type(entries.raw(), i) != SQLITE_INTEGER) return false;
+    std::int64_t v[5];
+    for (int i = 0; i < 5; ++i) v[i] = entries.columnInt(i);
+    for (int i = 1; i < 5; ++i)
+      if (v[i] < INT32_MIN || v[i] > INT32_MAX) return false;
+    if (v[1] > v[2] || v[3] > v[4]) return false;
+    cells.push_back({v[0], static_cast<std::int32_t>(v[1]), static_cast<std::int32_t>(v[2]),
+                     static_cast<std::int32_t>(v[3]), static_cast<std::int32_t>(v[4])});
   }
-  if (nodeSize < kNodeHead + 2 * kCellBytes) return false;
-  const std::size_t fanout = (nodeSize - kNodeHead) / kCellBytes;
-  std::vector<TreeCell> cells;
-  {
-    Statement entries(c, entriesSql);
-    entries.bind(1, Value(afterRow));
-    while (entries.step()) {
-      for (int i = 0; i < 5; ++i)
-        if (sqlite3_column_type(entries.raw(), i) != SQLITE_INTEGER) return false;
-      std::int64_t v[5];
-      for (int i = 0; i < 5; ++i) v[i] = entries.columnInt(i);
-      for (int i = 1; i < 5; ++i)
-        if (v[i] < INT32_MIN || v[i] > INT32_MAX) return false;
-      if (v[1] > v[2] || v[3] > v[4]) return false;
-      cells.push_back({v[0], static_cast<std::int32_t>(v[1]), static_cast<std::int32_t>(v[2]),
-                       static_cast<std::int32_t>(v[3]), static_cast<std::int32_t>(v[4])});
-    }
-  }
-  if (cells.empty()) return true;
-  // The levels from the leaves up; the root, the last, is node 1, the others numbered from 2.
-  std::vector<std::vector<std::vector<TreeCell>>> levels{packLevel(std::move(cells), fanout)};
-  std::int64_t next = 2;
+  return true;
+}
+
+// A tree packed from its leaves up: each level's nodes and their numbers; the root, the last level,
+// is node 1, the others are numbered from 2.
+struct PackedTree {
+  std::vector<std::vector<std::vector<TreeCell>>> levels;
   std::vector<std::vector<std::int64_t>> numbers;
+};
+
+PackedTree packTree(std::vector<TreeCell> cells, std::size_t fanout) {
+  PackedTree tree{{packLevel(std::move(cells), fanout)}, {}};
+  std::int64_t next = 2;
   while (true) {
-    const auto& level = levels.back();
+    const auto& level = tree.levels.back();
     std::vector<std::int64_t> ids;
     if (level.size() == 1) {
       ids.push_back(1);
-      numbers.push_back(std::move(ids));
-      break;
+      tree.numbers.push_back(std::move(ids));
+      return tree;
     }
     std::vector<TreeCell> parents;
     for (const auto& node : level) {
@@ -121,20 +118,26 @@ bool buildEmptyTree(Connection& c, const std::string& tree, const std::string& e
       ids.push_back(next++);
       parents.push_back(box);
     }
-    numbers.push_back(std::move(ids));
-    levels.push_back(packLevel(std::move(parents), fanout));
+    tree.numbers.push_back(std::move(ids));
+    tree.levels.push_back(packLevel(std::move(parents), fanout));
   }
+}
+
+// The packed tree into the shadow tables: each node's blob, each leaf cell's row and each inner
+// cell's child under their node.
+void writeTree(Connection& c, const PackedTree& tree, std::size_t nodeSize, const std::string& nodeTable,
+               const std::string& rowTable, const std::string& parentTable) {
   Statement writeRoot(c, "UPDATE " + nodeTable + " SET data = ?1 WHERE nodeno = 1");
   Statement writeNode(c, "INSERT INTO " + nodeTable + " (nodeno, data) VALUES (?1, ?2)");
   Statement writeRow(c, "INSERT INTO " + rowTable + " (rowid, nodeno) VALUES (?1, ?2)");
   Statement writeParent(c, "INSERT INTO " + parentTable + " (nodeno, parentnode) VALUES (?1, ?2)");
   std::vector<unsigned char> blob(nodeSize);
-  const int depth = static_cast<int>(levels.size()) - 1;
+  const int depth = static_cast<int>(tree.levels.size()) - 1;
   for (int height = 0; height <= depth; ++height) {
-    const auto& level = levels[static_cast<std::size_t>(height)];
+    const auto& level = tree.levels[static_cast<std::size_t>(height)];
     for (std::size_t n = 0; n < level.size(); ++n) {
       const auto& node = level[n];
-      const std::int64_t number = numbers[static_cast<std::size_t>(height)][n];
+      const std::int64_t number = tree.numbers[static_cast<std::size_t>(height)][n];
       std::fill(blob.begin(), blob.end(), 0);
       if (number == 1) putBigEndian(blob.data(), static_cast<std::uint64_t>(depth), 2);
       putBigEndian(blob.data() + 2, node.size(), 2);
@@ -158,6 +161,25 @@ bool buildEmptyTree(Connection& c, const std::string& tree, const std::string& e
       write.reset();
     }
   }
+}
+
+// The entries into an empty tree, written as its nodes: packed full, they cost a fraction of the
+// inserts one by one, which choose a leaf, split and reinsert for every row. False, nothing
+// written, where the tree holds anything or its shadow tables are not of the form known here
+// (then the caller inserts the entries).
+bool buildEmptyTree(Connection& c, const std::string& tree, const std::string& entriesSql, std::int64_t afterRow) {
+  int defensive = 0;
+  sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+  if (defensive) return false;
+  const std::string nodeTable = shadowName(tree, "_node"), rowTable = shadowName(tree, "_rowid"),
+                    parentTable = shadowName(tree, "_parent");
+  const std::size_t nodeSize = emptyTreeNodeSize(c, nodeTable, rowTable, parentTable);
+  if (nodeSize == 0) return false;
+  std::vector<TreeCell> cells;
+  if (!readEntries(c, entriesSql, afterRow, cells)) return false;
+  if (cells.empty()) return true;
+  const std::size_t fanout = (nodeSize - kNodeHead) / kCellBytes;
+  writeTree(c, packTree(std::move(cells), fanout), nodeSize, nodeTable, rowTable, parentTable);
   return true;
 }
 
