@@ -145,7 +145,8 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
       if (!written(rows)) continue;
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
-      PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
+      const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number;
+      PutMapped(mapped_row::MappedRow(map.Table("OTREGDANE")).Set("PIDENT", contour).Set("IDENT", property));
       pass.NotCarried(rows, "RegOtrejdania", map.Table("OTREGDANE"));
     }
     regulation.Otrejdania().Close();

@@ -229,6 +229,7 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
         !trimmed(Text(represented, "sperson_person")).empty())
       named.Add(Int(represented, "sperson_id"));
   named.Sort();
+  const column_maps::TableMap& owners = column_maps::Cad3Map().Table("PERSONS");
   const auto person = [&](db::DataSet& row, const std::string& representative) {
     const std::int32_t id = Int(row, "ID");
     if (!written(id)) return;
@@ -236,14 +237,16 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
       if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) Warn(TargetLID, NamelessOwnerLost(id));
       return;
     }
-    const FirmParts firm = SplitFirm(Text(row, "Firmreg"));
-    PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), 100, Int(row, "Eknm"), Int(row, "Zip"),
-               pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
-               Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
-               representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
-    pass.NotCarried(row, "Persons", column_maps::Cad3Map().Table("PERSONS"), {"Country"});
+    // An empty code, measure or flag is the file's zero; every owner is of the home country.
+    TSDPersonData owner;
+    mapped_row::MappedRow file = StoredRow(owners, row, owner, Empty::Zero, semantic::personColumns());
+    const FirmParts firm = SplitFirm(owner.firmreg);
+    file.Set("NSTATE", 100).Set("NULIC", pass.Street(owner.ulic).value_or(0)).Set("SPERSON", representative);
+    file.Set("FIRMS", firm.S).Set("FIRMREG", firm.Reg).Set("FIRMPART", firm.Part).Set("FIRMTOM", firm.Tom);
+    PutMapped(file.Set("FIRMASTR", firm.Astr));
+    pass.NotCarried(row, "Persons", owners, {"Country"});
     pass.NotCarried(ForeignCountry(row), "Persons", "Country");
-    if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
+    if (WindowMode) pass.UsedStreets.Add(owner.ulic);
   };
   for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
     person(represented, Mik(represented, "sperson_person"));
