@@ -143,9 +143,7 @@ void CCAD3Export::ExportObjects(PlainTablePass& pass, const std::vector<std::int
     }
     pass.ExportedProperties.Sort();
   } else {
-    db::Query rows(pass.Cadastre.Database, kObjectRows);
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) object(rows);
+    pass.Properties(kObjectRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) { object(row); });
   }
 }
 

@@ -127,12 +127,40 @@ PlainTablePass::Document PlainTablePass::DocumentOf(db::Table& docs, std::int32_
   return &docs;
 }
 
-void PlainTablePass::Properties(const char* sql, int digits,
+db::Table& WalkedTable(CSDCadBase& object, const char* index) {
+  object.Open();
+  db::Table& table = object.Table();
+  if (table.hasRange()) table.cancelRange();
+  if (table.filtered()) table.setFiltered(false);
+  table.setIndexName(index);
+  return table;
+}
+
+namespace {
+
+bool OfKind(PropertyRows kind, const PropertyParts& p) {
+  switch (kind) {
+    case PropertyRows::Numbered: return p.A == 0 && p.I != 0;
+    case PropertyRows::Land: return p.A == 0 && p.N == 0 && p.I != 0;
+    case PropertyRows::Buildings: return p.A == 0 && p.N != 0;
+    case PropertyRows::Objects: return p.A != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PlainTablePass::Properties(PropertyRows kind, int digits,
                                 const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
-  db::Query rows(Cadastre.Database, sql);
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick())
+  db::Table& rows = WalkedTable(Cadastre.Imoti(), "IMOTIUNIQUE");
+  for (bool row = rows.first(); row; row = rows.next()) {
+    const PropertyParts parts = PartsOf(rows, 0);
+    if (!OfKind(kind, parts)) continue;
     if (!Hooks.WindowMode || Hooks.Drawn(Int(rows, "GR_ID"))) write(rows, PartsOf(rows, digits));
+    Hooks.Tick();
+  }
+  // The register's own readers search by id.
+  rows.setIndexName("");
 }
 
 void PlainTablePass::Rights(
@@ -140,8 +168,7 @@ void PlainTablePass::Rights(
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& persons = KeyedTable(Cadastre.Persons());
   db::Table& docs = KeyedTable(Cadastre.Docs());
-  db::Query rights(Cadastre.Database, "SELECT * FROM PRAVA ORDER BY ID");
-  rights.open();
+  db::Table& rights = WalkedTable(Cadastre.Prava());
   for (bool row = rights.first(); row; row = rights.next(), Hooks.Tick()) {
     const std::int32_t imotId = Int(rights, "IMOT_ID"), personId = Int(rights, "PERSON_ID");
     if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
@@ -163,8 +190,7 @@ void PlainTablePass::Rights(
 }
 
 void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
-  db::Query owners(Cadastre.Database, "SELECT * FROM Persons ORDER BY ID");
-  owners.open();
+  db::Table& owners = WalkedTable(Cadastre.Persons());
   for (bool row = owners.first(); row; row = owners.next(), Hooks.Tick()) {
     const std::int32_t id = Int(owners, "ID");
     if (Hooks.WindowMode && !ExportedOwners.Contains(id)) continue;
@@ -181,8 +207,7 @@ void PlainTablePass::Easements(
     int digits, const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& docs = KeyedTable(Cadastre.Docs());
-  db::Query rows(Cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
-  rows.open();
+  db::Table& rows = WalkedTable(Cadastre.Servituti());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
     const std::int32_t first = Int(rows, "IMOT_ID"), second = Int(rows, "IMOT_ID1");
     // An easement between a written property and one outside the window is written.
@@ -199,9 +224,7 @@ void PlainTablePass::Easements(
 
 void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
-  Cadastre.Ogr().Open();
-  db::Query rows(Cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
-  rows.open();
+  db::Table& rows = WalkedTable(Cadastre.Ogr());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
     const std::int32_t imotId = Int(rows, "IMOT_ID");
     if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
@@ -210,19 +233,22 @@ void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataS
   Cadastre.Ogr().Close();
 }
 
-const Dictionary kStreets{"Ulici", "CodUlic", &semantic::streetColumns, "Улица", &PlainTablePass::UsedStreets};
-const Dictionary kLocalities{"Mestnosti", "CodMest", &semantic::localityColumns, "Местност",
-                             &PlainTablePass::UsedLocalities};
-const Dictionary kIssuers{"Izdateli", "CodIzd", &semantic::issuerColumns, "Издател", &PlainTablePass::UsedPublishers};
+const Dictionary kStreets{"Ulici", &CSDCadaster::Ulici,         "ULICIUNIQUE", &semantic::streetColumns,
+                          "Улица", &PlainTablePass::UsedStreets};
+const Dictionary kLocalities{"Mestnosti", &CSDCadaster::Mestnosti,        "MESTNOSTIUNIQUE", &semantic::localityColumns,
+                             "Местност",  &PlainTablePass::UsedLocalities};
+const Dictionary kIssuers{"Izdateli", &CSDCadaster::Izdateli,         "IZDATELIUNIQUE", &semantic::issuerColumns,
+                          "Издател",  &PlainTablePass::UsedPublishers};
 
 void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
                   const std::function<void(const TSDRechnikData&, db::DataSet&)>& write) {
-  const std::string sql = std::string("SELECT * FROM ") + dictionary.Table + " ORDER BY Eknm, " + dictionary.CodeColumn;
-  ForEachUsed(pass.Cadastre.Database, sql.c_str(), pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
+  db::Table& rows = WalkedTable((pass.Cadastre.*dictionary.Register)(), dictionary.CodeIndex);
+  ForEachUsed(rows, pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
     TSDRechnikData entry;
     semantic::readRow(row, dictionary.Columns(), entry);
     write(entry, row);
   });
+  rows.setIndexName("");
 }
 
 std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {

@@ -9,7 +9,6 @@
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
-#include "platform/db/query.h"
 
 using namespace plain_tables;
 
@@ -44,10 +43,13 @@ constexpr Lost kZemBuildingLost[] = {
 // The kind of ownership of each property's first right in the order of the unique index.
 std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
   std::map<std::int32_t, std::int32_t> first;
-  db::Query rights(pass.Cadastre.Database, "SELECT IMOT_ID, VIDS FROM PRAVA ORDER BY IMOT_ID, PERSON_ID, REGDOC");
-  rights.open();
-  for (bool row = rights.first(); row; row = rights.next())
-    first.try_emplace(Int(rights, "IMOT_ID"), Int(rights, "VIDS"));
+  db::Table& rights = WalkedTable(pass.Cadastre.Prava(), "PRAVAUNIQUE");
+  for (bool row = rights.first(); row; row = rights.next()) {
+    TSDPravoData right;
+    semantic::readRow(rights, semantic::pravoColumns(), right);
+    first.try_emplace(static_cast<std::int32_t>(right.imot_id), right.vids);
+  }
+  rights.setIndexName("");
   return first;
 }
 
