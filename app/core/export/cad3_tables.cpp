@@ -19,7 +19,6 @@
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
-#include "platform/db/query.h"
 
 using namespace plain_tables;
 
@@ -36,15 +35,6 @@ std::string Ident(const PropertyParts& p, bool withObject = true) {
 std::string Ident(const TSDImotBaseData& n, bool withBuilding, bool withObject) {
   return export_rules::MakeContourId(n.identm, n.identi, withBuilding ? n.identn : 0, withObject ? n.identa : 0);
 }
-
-// Every person that has a representative, with him; then every person without one, or whose
-// representative is gone (the register keeps no empty Sperson apart from 0).
-inline constexpr const char* kRepresentedPersons =
-    "SELECT a.*, b.ID AS sperson_id, b.Person AS sperson_person FROM Persons a, Persons b WHERE b.ID = a.Sperson"
-    " ORDER BY a.ID";
-inline constexpr const char* kUnrepresentedPersons =
-    "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
-    " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID";
 
 // The register columns that have no place in the file.
 using Lost = PlainTablePass::Lost;
@@ -210,22 +200,40 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
 
 void CCAD3Export::ExportOwners(PlainTablePass& pass) {
   TableStep("PERSONS", 2);
-  db::Query represented(pass.Cadastre.Database, kRepresentedPersons);
-  represented.open();
+  // Each owner's number, name and representative, read once: a representative is named by his
+  // number, and the owners with one come first.
+  struct Owner {
+    std::string Number, Name;
+    std::int32_t Representative;
+  };
+  std::map<std::int32_t, Owner> all;
+  db::Table& rows = WalkedTable(pass.Cadastre.Persons());
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDPersonData owner;
+    semantic::readRow(rows, semantic::personColumns(), owner);
+    all.emplace(Int(rows, "ID"), Owner{owner.person, owner.name, owner.sperson});
+  }
+  // The representative of a represented owner; none for one without, or whose representative is
+  // gone (the register keeps no empty Sperson apart from 0).
+  const auto representativeOf = [&](const Owner& owner) -> const Owner* {
+    const auto at = owner.Representative == 0 ? all.end() : all.find(owner.Representative);
+    return at == all.end() ? nullptr : &at->second;
+  };
   KeySet representatives, named;
   if (WindowMode) {
-    for (bool row = represented.first(); row; row = represented.next())
-      if (pass.ExportedOwners.Contains(Int(represented, "ID"))) representatives.Add(Int(represented, "sperson_id"));
+    for (const auto& [id, owner] : all)
+      if (representativeOf(owner) && pass.ExportedOwners.Contains(id)) representatives.Add(owner.Representative);
     representatives.Sort();
   }
   const auto written = [&](std::int32_t id) {
     return !WindowMode || pass.ExportedOwners.Contains(id) || representatives.Contains(id);
   };
   // The representatives whose numbers the written owners name.
-  for (bool row = represented.first(); row; row = represented.next())
-    if (written(Int(represented, "ID")) && !Nameless(represented) &&
-        !trimmed(Text(represented, "sperson_person")).empty())
-      named.Add(Int(represented, "sperson_id"));
+  for (const auto& [id, owner] : all)
+    if (const Owner* representative = representativeOf(owner);
+        representative && written(id) && !trimmed(owner.Number).empty() && !trimmed(owner.Name).empty() &&
+        !trimmed(representative->Number).empty())
+      named.Add(owner.Representative);
   named.Sort();
   const column_maps::TableMap& owners = column_maps::Cad3Map().Table("PERSONS");
   const auto person = [&](db::DataSet& row, const std::string& representative) {
@@ -246,16 +254,17 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
     pass.NotCarried(ForeignCountry(row), "Persons", "Country");
     if (WindowMode) pass.UsedStreets.Add(owner.ulic);
   };
-  for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
-    person(represented, Mik(represented, "sperson_person"));
-  db::Query unrepresented(pass.Cadastre.Database, kUnrepresentedPersons);
-  unrepresented.open();
-  for (bool row = unrepresented.first(); row; row = unrepresented.next(), Step(0, {})) {
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {}))
+    if (const Owner* representative = representativeOf(all.at(Int(rows, "ID"))))
+      person(rows, WinToMik(representative->Number));
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+    const Owner& owner = all.at(Int(rows, "ID"));
+    if (representativeOf(owner)) continue;
     // An owner whose representative is gone is written without him rather than left out.
-    if (const std::int32_t gone = Int(unrepresented, "Sperson"); gone != 0)
-      Warn(TargetLID, RowName("Лице", Int(unrepresented, "ID")) + ": представител с ID = " + std::to_string(gone) +
-                          " не съществува");
-    person(unrepresented, {});
+    if (owner.Representative != 0)
+      Warn(TargetLID, RowName("Лице", Int(rows, "ID")) +
+                          ": представител с ID = " + std::to_string(owner.Representative) + " не съществува");
+    person(rows, {});
   }
 }
 
