@@ -16,7 +16,6 @@
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad_document_kind.h"
-#include "platform/db/query.h"
 #include "utils/trimmed.h"
 
 namespace plain_tables {
@@ -277,13 +276,14 @@ void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<
                            const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write) {
   auto* leso = document.RegisterOf<CSDLeso>(lid);
   if (!leso || !leso->Database) return;
-  db::Query rows(leso->Database, "SELECT ID, GR_ID FROM PODOTDELI ORDER BY ID");
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next()) {
-    const auto grId = static_cast<std::int32_t>(rows.field(1).asInt());
-    if (!wanted(grId)) continue;
+  // The ids and polygons first: a sub-compartment is read by a key search of the same table.
+  std::vector<std::pair<std::int32_t, std::int32_t>> wantedRows;
+  db::Table& rows = WalkedTable(leso->Podotdeli());
+  for (bool row = rows.first(); row; row = rows.next())
+    if (const std::int32_t grId = Int(rows, "GR_ID"); wanted(grId)) wantedRows.emplace_back(Int(rows, "ID"), grId);
+  for (const auto& [id, grId] : wantedRows) {
     TSDPodotdelData d;
-    leso->Podotdeli().GetPodotdel(static_cast<std::int32_t>(rows.field(0).asInt()), d);
+    leso->Podotdeli().GetPodotdel(id, d);
     write(grId, d);
   }
 }

@@ -226,8 +226,8 @@ std::string FirmOf(const CMapDocument& document);
 double HeaderCorner(double corner, std::int32_t origin);
 
 // Each sub-compartment of the layer's forestry database in ID order with the Info of its
-// polygon, those that `wanted` takes; none without the database. The table's filter is never
-// touched: the rows are read through a query of their own.
+// polygon, those that `wanted` takes; none without the database. A range or filter left on the
+// table is dropped, as by every walk.
 void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<bool(std::int32_t grId)>& wanted,
                            const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write);
 // An optional code or measure of a sub-compartment: the writer's missing value when empty, a
