@@ -138,6 +138,7 @@ const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();
 const FormatMap& Cad1Map();
+const FormatMap& Pad4Map();
 // The point files have no tables: their records that carry register rows, as the readers hand
 // them over, and the maps of those records.
 std::span<const formatbank::CadTableDef> KorRecords();
