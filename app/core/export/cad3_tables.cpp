@@ -42,6 +42,22 @@ using Lost = PlainTablePass::Lost;
 constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                       {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
 
+// Each owner's number, name and representative, read once: a representative is named by his
+// number, and the owners with one come first.
+struct Cad3Owner {
+  std::string Number, Name;
+  std::int32_t Representative;
+};
+std::map<std::int32_t, Cad3Owner> ReadCad3Owners(db::Table& rows) {
+  std::map<std::int32_t, Cad3Owner> all;
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDPersonData owner;
+    semantic::readRow(rows, semantic::personColumns(), owner);
+    all.emplace(Int(rows, "ID"), Cad3Owner{owner.person, owner.name, owner.sperson});
+  }
+  return all;
+}
+
 }  // namespace
 
 void CCAD3Export::ExportProperties(PlainTablePass& pass) {
@@ -200,22 +216,11 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
 
 void CCAD3Export::ExportOwners(PlainTablePass& pass) {
   TableStep("PERSONS", 2);
-  // Each owner's number, name and representative, read once: a representative is named by his
-  // number, and the owners with one come first.
-  struct Owner {
-    std::string Number, Name;
-    std::int32_t Representative;
-  };
-  std::map<std::int32_t, Owner> all;
   db::Table& rows = WalkedTable(pass.Cadastre.Persons());
-  for (bool row = rows.first(); row; row = rows.next()) {
-    TSDPersonData owner;
-    semantic::readRow(rows, semantic::personColumns(), owner);
-    all.emplace(Int(rows, "ID"), Owner{owner.person, owner.name, owner.sperson});
-  }
+  const std::map<std::int32_t, Cad3Owner> all = ReadCad3Owners(rows);
   // The representative of a represented owner; none for one without, or whose representative is
   // gone (the register keeps no empty Sperson apart from 0).
-  const auto representativeOf = [&](const Owner& owner) -> const Owner* {
+  const auto representativeOf = [&](const Cad3Owner& owner) -> const Cad3Owner* {
     const auto at = owner.Representative == 0 ? all.end() : all.find(owner.Representative);
     return at == all.end() ? nullptr : &at->second;
   };
@@ -230,7 +235,7 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
   };
   // The representatives whose numbers the written owners name.
   for (const auto& [id, owner] : all)
-    if (const Owner* representative = representativeOf(owner);
+    if (const Cad3Owner* representative = representativeOf(owner);
         representative && written(id) && !trimmed(owner.Number).empty() && !trimmed(owner.Name).empty() &&
         !trimmed(representative->Number).empty())
       named.Add(owner.Representative);
@@ -255,10 +260,10 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
     if (WindowMode) pass.UsedStreets.Add(owner.ulic);
   };
   for (bool row = rows.first(); row; row = rows.next(), Step(0, {}))
-    if (const Owner* representative = representativeOf(all.at(Int(rows, "ID"))))
+    if (const Cad3Owner* representative = representativeOf(all.at(Int(rows, "ID"))))
       person(rows, WinToMik(representative->Number));
   for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-    const Owner& owner = all.at(Int(rows, "ID"));
+    const Cad3Owner& owner = all.at(Int(rows, "ID"));
     if (representativeOf(owner)) continue;
     // An owner whose representative is gone is written without him rather than left out.
     if (owner.Representative != 0)
