@@ -169,17 +169,21 @@ void PlainTablePass::Rights(
   db::Table& docs = KeyedTable(Cadastre.Docs());
   db::Table& rights = WalkedTable(Cadastre.Prava());
   for (bool row = rights.first(); row; row = rights.next(), Hooks.Tick()) {
-    const std::int32_t imotId = Int(rights, "IMOT_ID"), personId = Int(rights, "PERSON_ID");
+    TSDPravoData right;
+    semantic::readRow(rights, semantic::pravoColumns(), right);
+    const auto imotId = static_cast<std::int32_t>(right.imot_id);
     if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
     const std::string name = RowName("Право", Int(rights, "ID"));
     const PropertyParts property = Property(imoti, imotId, name, digits);
     std::string person;
-    if (Find(persons, personId, name, "собственик")) {
-      person = Mik(persons, "Person");
-      if (Hooks.WindowMode) ExportedOwners.Add(personId);
-      if (!trimmed(person).empty()) NamedOwners.Add(personId);
+    if (Find(persons, right.person_id, name, "собственик")) {
+      TSDPersonData owner;
+      semantic::readRow(persons, semantic::personColumns(), owner);
+      person = WinToMik(owner.person);
+      if (Hooks.WindowMode) ExportedOwners.Add(right.person_id);
+      if (!trimmed(person).empty()) NamedOwners.Add(right.person_id);
     }
-    write(rights, property, person, DocumentOf(docs, Int(rights, "REGDOC"), name));
+    write(rights, property, person, DocumentOf(docs, right.regdoc, name));
   }
   Cadastre.Prava().Close();
   Cadastre.Persons().Close();
@@ -198,7 +202,9 @@ void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
       continue;
     }
     write(owners);
-    if (Hooks.WindowMode) UsedStreets.Add(Int(owners, "Ulic"));
+    TSDPersonData owner;
+    semantic::readRow(owners, semantic::personColumns(), owner);
+    if (Hooks.WindowMode) UsedStreets.Add(owner.ulic);
   }
 }
 
@@ -208,13 +214,16 @@ void PlainTablePass::Easements(
   db::Table& docs = KeyedTable(Cadastre.Docs());
   db::Table& rows = WalkedTable(Cadastre.Servituti());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
-    const std::int32_t first = Int(rows, "IMOT_ID"), second = Int(rows, "IMOT_ID1");
+    TSDServData easement;
+    semantic::readRow(rows, semantic::servitutColumns(), easement);
     // An easement between a written property and one outside the window is written.
-    if (Hooks.WindowMode && !ExportedProperties.Contains(first) && !ExportedProperties.Contains(second)) continue;
+    if (Hooks.WindowMode && !ExportedProperties.Contains(easement.imot_id) &&
+        !ExportedProperties.Contains(easement.imot_id1))
+      continue;
     const std::string name = RowName("Сервитут", Int(rows, "ID"));
-    const PropertyParts p1 = Property(imoti, first, name, digits);
-    const PropertyParts p2 = Property(imoti, second, name, digits);
-    write(rows, p1, p2, DocumentOf(docs, Int(rows, "REGDOC"), name));
+    const PropertyParts p1 = Property(imoti, easement.imot_id, name, digits);
+    const PropertyParts p2 = Property(imoti, easement.imot_id1, name, digits);
+    write(rows, p1, p2, DocumentOf(docs, easement.regdoc, name));
   }
   Cadastre.Docs().Close();
   Cadastre.Servituti().Close();
@@ -225,9 +234,10 @@ void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataS
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& rows = WalkedTable(Cadastre.Ogr());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
-    const std::int32_t imotId = Int(rows, "IMOT_ID");
-    if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
-    write(rows, Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), digits));
+    TSDOgrData restriction;
+    semantic::readRow(rows, semantic::ogrColumns(), restriction);
+    if (Hooks.WindowMode && !ExportedProperties.Contains(restriction.imot_id)) continue;
+    write(rows, Property(imoti, restriction.imot_id, RowName("Ограничение", Int(rows, "ID")), digits));
   }
   Cadastre.Ogr().Close();
 }
