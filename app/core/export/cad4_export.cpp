@@ -189,7 +189,13 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
       std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) != std::end(kFloorSchemeLids)
           ? Document->RegisterOf<CSDCadaster>(lid)
           : nullptr;
-  std::unique_ptr<db::Query> floors = cadastre ? cadastre->Floors().QueryAllFloors() : nullptr;
+  // A register whose schemes cannot be read would give an empty layer that passes for a whole one.
+  const auto schemes = [&](std::unique_ptr<db::Query> rows) {
+    if (cadastre && !rows)
+      throw std::runtime_error("Етажните схеми на слоя не могат да бъдат прочетени: файлът не е изведен.");
+    return rows;
+  };
+  std::unique_ptr<db::Query> floors = cadastre ? schemes(cadastre->Floors().QueryAllFloors()) : nullptr;
   FloorCounts counts;
   for (bool row = floors && floors->first(); row; row = floors->next()) {
     CheckStop();
@@ -219,7 +225,7 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
   // number to be written under, and is said rather than lost in silence. It has no place either, so
   // only the whole map's export says it: a window's would name schemes outside the window.
   std::unique_ptr<db::Query> orphans =
-      cadastre && !WindowMode ? cadastre->Floors().QueryFloorsWithoutSgrada() : nullptr;
+      cadastre && !WindowMode ? schemes(cadastre->Floors().QueryFloorsWithoutSgrada()) : nullptr;
   for (bool row = orphans && orphans->first(); row; row = orphans->next()) {
     CheckStop();
     std::unique_ptr<db::BlobStream> blob =
