@@ -154,6 +154,46 @@ TEST_F(Cad4RowsTest, AValueTheMapHasNoPlaceForIsSaidOnceWithItsRows) {
   EXPECT_EQ("18", One(kCadastreLid, "SELECT ADDRNUM FROM IMOTI WHERE IDENTI = 2 AND IDENTN = 0"));
 }
 
+// A value in a column the map has no place for is said with its table, column and rows in every
+// table of the file that has one, not only in the property tables.
+TEST_F(Cad4RowsTest, AValueWithoutPlaceIsSaidInTheTablesOfOrdersDocumentsOwnersAndRights) {
+  const TDateTime ended{39000};
+  Import(File("unkept-rows.cad", 1, [&](TCAD4Writer& w) {
+    w.PutZAPOVEDI(7, WinToMik("З-7"), kBegin, kMissingInt, kBegin, ended);
+    w.PutDOCS(17, 1, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, ended);
+    w.PutPRAVA(Ident(0), 1, "9000000001", 17, 1, 1, 120.5, kMissingInt, 3, kNullDate, "", false, kBegin, kNullDate,
+               ended);
+    w.PutPERSONS("9000000001", 1, WinToMik("Иван"), "", kMissingInt, "", "", "", false, "", "", kBegin, ended);
+  }));
+  const std::vector<std::string> reports = Reports();
+  for (const char* said : {"Таблица ZAPOVEDI, колона END_DATE", "Таблица DOCS, колона END_DATE",
+                           "Таблица PRAVA, колона END_TIME", "Таблица PERSONS, колона END_DATE"}) {
+    const std::string text = std::string(said) + ": картата няма място за нея, не е въведена в 1 ред";
+    EXPECT_EQ(std::vector<int>{1}, Severities(text)) << text;
+  }
+  // The rows themselves are in.
+  EXPECT_EQ("З-7|1|Иван", One(kCadastreLid,
+                              "SELECT (SELECT ZAPNUM FROM Zapovedi), (SELECT COUNT(*) FROM PRAVA),"
+                              " (SELECT Name FROM Persons WHERE Person = '9000000001')"));
+}
+
+// An empty column of a right or a document is the register's none, not the reader's number for
+// a missing one.
+TEST_F(Cad4RowsTest, AnEmptyColumnOfARightOrADocumentIsTheRegistersNone) {
+  Import(File("empty.cad", 1, [](TCAD4Writer& w) {
+    w.PutDOCS(17, kMissingInt, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, kNullDate);
+    w.PutPRAVA(Ident(0), kMissingInt, "9000000001", 17, 1, 1, kMissingReal, kMissingInt, kMissingInt, kNullDate, "",
+               false, kBegin, kNullDate, kNullDate);
+  }));
+  const struct {
+    const char* column;
+    const char* sql;
+  } cases[] = {{"DOCVID", "SELECT DOCTYPE FROM DOCS WHERE DOCCOD = 17"},
+               {"VIDS", "SELECT VIDS FROM PRAVA"},
+               {"PRAVOVID", "SELECT PRAVOTYPE FROM PRAVA"}};
+  for (const auto& c : cases) EXPECT_EQ("0", One(kCadastreLid, c.sql)) << c.column;
+}
+
 // A code the classifier does not list is kept as the file gave it, and said once per code and column
 // with every row that carries it; the codes it lists, and an empty code, are said nothing of.
 TEST_F(Cad4RowsTest, ACodeTheClassifierDoesNotListIsSaidOnceWithItsRows) {
