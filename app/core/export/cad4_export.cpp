@@ -30,12 +30,12 @@ constexpr double kCad4Version = 4.0;
 constexpr const char* kHeightSystem = "Балтийска";
 constexpr int kFloorSchemeLids[] = {0, 1, 2};
 
-// The largest ID of a register table, 0 for an empty one or a database not open.
-std::int32_t LargestId(CSDBase& sd, const char* table) {
+// The largest ID of a register, the last of its primary index; 0 for an empty one or a database
+// not open.
+std::int32_t LargestId(CSDBase& sd, CSDCadBase& table) {
   if (!sd.Database) return 0;
-  db::Query q(sd.Database, std::string("SELECT MAX(ID) FROM ") + table);
-  q.open();
-  return q.first() && !q.field(0).isNull() ? static_cast<std::int32_t>(q.field(0).asInt()) : 0;
+  db::Table& rows = table_fields::KeyedTable(table);
+  return rows.last() ? table_fields::RowId(rows) : 0;
 }
 
 // A whole decimal number, else `otherwise`.
@@ -147,7 +147,7 @@ void CCAD4Export::ExportTables(int lid) {
   ForEachTableLayer([&](int, const LayerExportFlags&, CSDCadaster& cadastre) {
     CheckStop();
     OrderOffsets.push_back(orders);
-    orders += LargestId(cadastre, "Zapovedi");
+    orders += LargestId(cadastre, cadastre.Zapovedi());
   });
   Cad4TablePass pass;
   pass.PostCode = NumberOr(Document->PostCode, formatbank::kMissingInt);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,8 +15,11 @@
 #include "app/core/export/cad4_address_data.h"
 #include "app/core/export/cad4_table_keys.h"
 #include "app/core/export/table_fields.h"
+#include "app/core/semantic/cadastre/cadastre_records.h"
+#include "app/core/semantic/common/register_columns.h"
 #include "formatbank/date_time.h"
 #include "platform/db/data_set.h"
+#include "platform/db/table.h"
 
 class CSDRechnik;
 
@@ -57,5 +61,9 @@ using namespace table_fields;
 // The dictionary code of a row id, remembered per layer; none when the dictionary lacks the row.
 std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::optional<std::int32_t>>& known,
                                            CSDRechnik& dictionary, std::int32_t lid, std::int32_t id);
+// Calls take(entry) with `rows` on its row for each entry of a dictionary's keyed table, in the
+// order of EKATTE and code (of ID where those are the same).
+void ForEachEntry(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
+                  const std::function<void(const TSDRechnikData&)>& take);
 
 }  // namespace cad4_tables

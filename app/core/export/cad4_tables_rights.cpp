@@ -41,7 +41,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       const auto imotId = static_cast<std::int32_t>(r.imot_id);
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
       if (WindowMode) pass.PersonRefs.Add({CurrentLID, r.person_id});
-      const std::string right = RowName("Право", Int(rights, "ID"));
+      const std::string right = RowName("Право", RowId(rights));
       const auto lacks = [&](const char* kind, std::int32_t id) {
         Warn(CurrentLID, right + ": " + RowName(kind, id) + " не съществува");
       };
@@ -105,26 +105,34 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
 void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
   const TDateTime now = Now();
   TableStep("PERSONS");
+  const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    cadastre.Persons().Open();
     if (WindowMode) pass.PersonRefs.Sort();
     pass.RepresentativeRefs.Clear();
     const formatbank::TDateTime birth = FileDate(export_rules::OutputBirthDate(&flags, now));
-    const auto passes = [&](db::DataSet& row) {
-      if (pass.WrittenPersons.count(Text(row, "Person"))) return false;
-      const std::int32_t id = Int(row, "ID");
+    // In the order of their ids, the primary index's: each owner's number, and the representative
+    // of each owner whose representative is in the register.
+    db::Table& rows = KeyedTable(cadastre.Persons());
+    std::unordered_map<std::int32_t, std::string> numbers;
+    std::unordered_map<std::int32_t, std::int32_t> agentOf;
+    for (bool row = rows.first(); row; row = rows.next()) {
+      TSDPersonData owner;
+      semantic::readRow(rows, semantic::personColumns(), owner);
+      numbers.emplace(RowId(rows), owner.person);
+      if (owner.sperson != 0) agentOf.emplace(RowId(rows), owner.sperson);
+    }
+    std::erase_if(agentOf, [&](const auto& entry) { return !numbers.count(entry.second); });
+    const auto passes = [&](std::int32_t id, const TSDPersonData& owner) {
+      if (pass.WrittenPersons.count(owner.person)) return false;
       return !WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id);
     };
-    const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
-    const auto write = [&](db::DataSet& row, const std::string& representative) {
-      TSDPersonData owner;
-      semantic::readRow(row, semantic::personColumns(), owner);
+    const auto write = [&](db::DataSet& row, const TSDPersonData& owner, const std::string& representative) {
       const std::int32_t street =
           DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, owner.ulic).value_or(0);
       mapped_row::MappedRow file(ownerMap);
       file.Fill(semantic::personColumns(), owner, row)
           .Set("ADDRCODE", pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok, owner.addrvhod))
-          .Set("SPERSON", representative)
+          .Set("SPERSON", WinToMik(representative))
           .Set("BEG_DATE", birth.value);
       PutMapped(formatbank::cad4PERSONS, file);
       pass.WrittenPersons.insert(owner.person);
@@ -133,16 +141,8 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
       // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
       pass.NotCarried.Count(trimmed(owner.eknm) != std::to_string(Document->EKNM), "Persons", "Eknm");
     };
-    // The owners with a representative, by ID.
-    db::Query represented(cadastre.Database,
-                          "SELECT a.*, b.ID AS sperson_id, b.Person AS sperson_person FROM Persons a, Persons b"
-                          " WHERE b.ID = a.Sperson ORDER BY a.ID");
-    represented.open();
     if (WindowMode) {
       // The representatives of the owners written, and theirs in turn.
-      std::unordered_map<std::int32_t, std::int32_t> agentOf;
-      for (bool row = represented.first(); row; row = represented.next())
-        agentOf[Int(represented, "ID")] = Int(represented, "sperson_id");
       std::unordered_set<std::int32_t> reached;
       for (const auto& [owner, agent] : agentOf) {
         if (!pass.PersonRefs.Contains({CurrentLID, owner})) continue;
@@ -153,33 +153,43 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
       pass.RepresentativeRefs.Sort();
     }
     // The owners the file names: by the written rights, and as representatives of written owners.
+    const auto nameless = [](const TSDPersonData& owner) {
+      return trimmed(owner.person).empty() || trimmed(owner.name).empty();
+    };
     pass.NamedPersons.Sort();
     CAD4IntKeys representatives;
-    for (bool row = represented.first(); row; row = represented.next())
-      if (passes(represented) && !Nameless(represented) && !trimmed(Text(represented, "sperson_person")).empty())
-        representatives.Add(Int(represented, "sperson_id"));
+    // The owners with a representative first, then those without one and those whose
+    // representative is gone; each part by ID.
+    const auto each = [&](bool represented, const auto& take) {
+      for (bool row = rows.first(); row; row = rows.next()) {
+        const std::int32_t id = RowId(rows);
+        const auto agent = agentOf.find(id);
+        if ((agent != agentOf.end()) != represented) continue;
+        if (!represented) Step(0, {});
+        TSDPersonData owner;
+        semantic::readRow(rows, semantic::personColumns(), owner);
+        if (passes(id, owner)) take(id, owner, agent == agentOf.end() ? std::string() : numbers[agent->second]);
+      }
+    };
+    each(true, [&](std::int32_t, const TSDPersonData& owner, const std::string& agent) {
+      if (!nameless(owner) && !trimmed(agent).empty()) representatives.Add(owner.sperson);
+    });
     representatives.Sort();
-    const auto nameless = [&](db::DataSet& row) {
-      if (!Nameless(row)) return false;
-      const std::int32_t id = Int(row, "ID");
+    const auto unnamed = [&](std::int32_t id, const TSDPersonData& owner) {
+      if (!nameless(owner)) return false;
       if (!pass.NamedPersons.Contains({CurrentLID, id}) && !representatives.Contains(id))
         Warn(CurrentLID, NamelessOwnerLost(id));
       return true;
     };
-    for (bool row = represented.first(); row; row = represented.next())
-      if (passes(represented) && !nameless(represented)) write(represented, Mik(represented, "sperson_person"));
-    // The persons without a representative, and those whose representative is gone.
-    db::Query alone(cadastre.Database,
-                    "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
-                    " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID");
-    alone.open();
-    for (bool row = alone.first(); row; row = alone.next(), Step(0, {})) {
-      if (!passes(alone) || nameless(alone)) continue;
-      if (const std::int32_t agent = Int(alone, "Sperson"); agent != 0)
-        Warn(CurrentLID,
-             RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");
-      write(alone, "");
-    }
+    each(true, [&](std::int32_t id, const TSDPersonData& owner, const std::string& agent) {
+      if (!unnamed(id, owner)) write(rows, owner, agent);
+    });
+    each(false, [&](std::int32_t id, const TSDPersonData& owner, const std::string&) {
+      if (unnamed(id, owner)) return;
+      if (owner.sperson != 0)
+        Warn(CurrentLID, RowName("Собственик", id) + ": " + RowName("представител", owner.sperson) + " не съществува");
+      write(rows, owner, "");
+    });
     SayNotCarried(pass);
   });
 }
@@ -218,14 +228,12 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
-    cadastre.Ogr().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
-    rows.open();
+    db::Table& rows = KeyedTable(cadastre.Ogr());
     for (bool row = rows.first(); row; row = rows.next()) {
       TSDOgrData r;
       semantic::readRow(rows, semantic::ogrColumns(), r);
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, r.imot_id})) continue;
-      const std::string name = RowName("Ограничение", Int(rows, "ID"));
+      const std::string name = RowName("Ограничение", RowId(rows));
       mapped_row::MappedRow file(restrictionMap);
       file.Fill(semantic::ogrColumns(), r, rows);
       // Numbered in the order of the columns, as the import meets them.
@@ -246,9 +254,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
-    cadastre.Servituti().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
-    rows.open();
+    db::Table& rows = KeyedTable(cadastre.Servituti());
     for (bool row = rows.first(); row; row = rows.next()) {
       TSDServData r;
       semantic::readRow(rows, semantic::servitutColumns(), r);
@@ -256,7 +262,7 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, r.imot_id}) &&
           !pass.PropertyRefs.Contains({CurrentLID, r.imot_id1}))
         continue;
-      const std::string name = RowName("Сервитут", Int(rows, "ID"));
+      const std::string name = RowName("Сервитут", RowId(rows));
       mapped_row::MappedRow file(easementMap);
       file.Fill(semantic::servitutColumns(), r, rows);
       file.Set("IDENT1", PropertyIdent(imoti, r.imot_id, 3, name))
@@ -286,7 +292,7 @@ void CCAD4Export::ExportHistoryTable(Cad4TablePass& pass) {
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, h.imot_id1}) &&
           !pass.PropertyRefs.Contains({CurrentLID, h.imot_id2}))
         continue;
-      const std::string name = RowName("Исторически запис", Int(rows, "ID"));
+      const std::string name = RowName("Исторически запис", RowId(rows));
       const std::string first = PropertyIdent(imoti, h.imot_id1, 4, name),
                         second = PropertyIdent(imoti, h.imot_id2, 4, name);
       // A step that names no property is said, not written as one the import refuses.
