@@ -63,7 +63,7 @@ std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::o
                                            CSDRechnik& dictionary, std::int32_t lid, std::int32_t id);
 // Calls take(entry) with `rows` on its row for each entry of a dictionary's keyed table, in the
 // order of EKATTE and code (of ID where those are the same).
-void ForEachEntry(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
-                  const std::function<void(const TSDRechnikData&)>& take);
+void ForEachInCodeOrder(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
+                        const std::function<void(const TSDRechnikData&)>& take);
 
 }  // namespace cad4_tables

@@ -30,8 +30,8 @@ std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::o
   return at->second;
 }
 
-void ForEachEntry(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
-                  const std::function<void(const TSDRechnikData&)>& take) {
+void ForEachInCodeOrder(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
+                        const std::function<void(const TSDRechnikData&)>& take) {
   struct Key {
     std::int32_t eknm, code, id;
   };

@@ -35,10 +35,6 @@ std::string EkatteText(std::int32_t code) {
 void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation) {
   const TDateTime now = Now();
   const column_maps::TableMap& documentMap = column_maps::Cad4Map().Table("DOCS");
-  const column_maps::TableMap& orderMap = column_maps::Cad4Map().Table("ZAPOVEDI");
-  const auto issuer = [&](CSDCadaster& cadastre, std::int32_t id) {
-    return DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, id);
-  };
 
   TableStep("DOCS");
   if (WindowMode) pass.DocumentRefs.Sort();
@@ -56,7 +52,8 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
       if (WindowMode && !pass.DocumentRefs.Contains({CurrentLID, id})) continue;
       TSDDocData d;
       semantic::readRow(rows, semantic::docColumns(), d);
-      const std::optional<std::int32_t> code = issuer(cadastre, d.izdatel);
+      const std::optional<std::int32_t> code =
+          DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, d.izdatel);
       const bool plain = d.doctype == 0 || d.doctype == 9;  // without date and issuer
       const std::int32_t number = pass.DocumentCode(CurrentLID, id);
       mapped_row::MappedRow file(documentMap);
@@ -75,7 +72,12 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
   std::sort(documents.begin(), documents.end(),
             [](const DocumentRow& a, const DocumentRow& b) { return a.Code < b.Code; });
   for (const DocumentRow& d : documents) PutMapped(formatbank::cad4DOCS, d.File);
+  ExportOrderTable(pass, regulation);
+}
 
+void CCAD4Export::ExportOrderTable(Cad4TablePass& pass, CSDRegulacia* regulation) {
+  const TDateTime now = Now();
+  const column_maps::TableMap& orderMap = column_maps::Cad4Map().Table("ZAPOVEDI");
   TableStep("ZAPOVEDI");
   // The codes the written rows refer to; each is that of the first order of its number.
   std::unordered_set<std::int32_t> referenced;
@@ -94,7 +96,8 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
       semantic::readRow(rows, semantic::zapovedColumns(), z);
       if (pass.WrittenOrderNumbers.count(z.zapnum)) continue;
       if (WindowMode && !referenced.count(code)) continue;
-      const std::optional<std::int32_t> publisher = issuer(cadastre, z.izdatel);
+      const std::optional<std::int32_t> publisher =
+          DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, z.izdatel);
       const TDateTime date = z.zapdate == 0 ? now : z.zapdate;
       mapped_row::MappedRow file(orderMap);
       file.Fill(semantic::zapovedColumns(), z, rows)
@@ -126,7 +129,7 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
     ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
       db::Table& rows = KeyedTable((cadastre.*of)());
       const TDateTime birth = export_rules::OutputBirthDate(&flags, now);
-      ForEachEntry(rows, columns, [&](const TSDRechnikData& entry) {
+      ForEachInCodeOrder(rows, columns, [&](const TSDRechnikData& entry) {
         if (filtered && !refs.Contains({CurrentLID, RowId(rows)})) return;
         if (written.count(entry.code)) {
           const auto first = firsts.find(entry.code);

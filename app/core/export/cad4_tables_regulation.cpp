@@ -120,7 +120,7 @@ void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& reg
   const column_maps::TableMap& map = column_maps::Cad4Map().Table("IZDATELI");
   if (WindowMode) pass.RegPublisherRefs.Sort();
   db::Table& rows = KeyedTable(regulation.Izdateli());
-  ForEachEntry(rows, semantic::regIssuerColumns(), [&](const TSDRechnikData& entry) {
+  ForEachInCodeOrder(rows, semantic::regIssuerColumns(), [&](const TSDRechnikData& entry) {
     if (pass.WrittenPublishers.count(entry.code)) return;
     if (WindowMode && !pass.RegPublisherRefs.Contains(RowId(rows))) return;
     mapped_row::MappedRow file(map);
@@ -157,8 +157,30 @@ void CCAD4Export::ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& re
   SayNotCarried(pass.NotCarried, kRegulationLid);
 }
 
+void CCAD4Export::RegulationIdents(mapped_row::MappedRow& file, const char* propertyField, RegulationPair pair,
+                                   std::int32_t regId, std::int32_t cadId, const std::string& name) {
+  if (pair.contours.findKey({regId})) {
+    TSDRegConturiData c;
+    semantic::readRow(pair.contours, semantic::regConturColumns(), c);
+    file.Set("PIDENT", ContourIdent(c));
+  } else {
+    Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
+  }
+  if (pair.imoti.findKey({cadId})) {
+    TSDImotBaseData number;
+    semantic::readRow(pair.imoti, semantic::imotNumberColumns(), number);
+    file.Set(propertyField, export_rules::MakeContourId(number.identm, number.identi, number.identn, 0));
+  } else {
+    Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
+  }
+}
+
+bool CCAD4Export::RegulationRowWritten(Cad4TablePass& pass, std::int32_t regId, std::int32_t cadId) const {
+  return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId}) ||
+         pass.RegContourRefs.Contains(regId);
+}
+
 void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation) {
-  const TDateTime now = Now();
   ExportRegulationContours(pass, regulation);
   // The places and assignments name the properties of the actual cadastre.
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
@@ -167,30 +189,16 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
     regulation.Conturi().Close();
     return;
   }
-  db::Table& imoti = KeyedTable(cadastre->Imoti());
-  db::Table& contours = KeyedTable(regulation.Conturi());
-  // The identifiers of a row's contour and property, empty (and said) for a row its register lacks.
-  const auto idents = [&](mapped_row::MappedRow& file, const char* propertyField, std::int32_t regId,
-                          std::int32_t cadId, const std::string& name) {
-    if (contours.findKey({regId})) {
-      TSDRegConturiData c;
-      semantic::readRow(contours, semantic::regConturColumns(), c);
-      file.Set("PIDENT", ContourIdent(c));
-    } else {
-      Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
-    }
-    if (imoti.findKey({cadId})) {
-      TSDImotBaseData number;
-      semantic::readRow(imoti, semantic::imotNumberColumns(), number);
-      file.Set(propertyField, export_rules::MakeContourId(number.identm, number.identi, number.identn, 0));
-    } else {
-      Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
-    }
-  };
-  const auto written = [&](std::int32_t regId, std::int32_t cadId) {
-    return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId}) ||
-           pass.RegContourRefs.Contains(regId);
-  };
+  const RegulationPair pair{KeyedTable(regulation.Conturi()), KeyedTable(cadastre->Imoti())};
+  ExportPlaces(pass, regulation, pair);
+  ExportAssignments(pass, regulation, pair);
+  regulation.Otrejdania().Close();
+  regulation.PriMesta().Close();
+  regulation.Conturi().Close();
+}
+
+void CCAD4Export::ExportPlaces(Cad4TablePass& pass, CSDRegulacia& regulation, RegulationPair pair) {
+  const TDateTime now = Now();
   TableStep("PRIMESTA");
   const column_maps::TableMap& placeMap = column_maps::Cad4Map().Table("PRIMESTA");
   db::Table& places = KeyedTable(regulation.PriMesta());
@@ -198,10 +206,10 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
   for (bool row = places.first(); row; row = places.next()) {
     TSDPriMestoData p;
     semantic::readRow(places, semantic::priMestoColumns(), p);
-    if (!written(p.reg_id, p.cad_id)) continue;
+    if (!RegulationRowWritten(pass, p.reg_id, p.cad_id)) continue;
     mapped_row::MappedRow file(placeMap);
     file.Fill(semantic::priMestoColumns(), p, places).Set("BEG_DATE", now);
-    idents(file, "IIDENT", p.reg_id, p.cad_id, RowName("Място", RowId(places)));
+    RegulationIdents(file, "IIDENT", pair, p.reg_id, p.cad_id, RowName("Място", RowId(places)));
     // The file's DOCCOD of a place is always empty: its document is said, not dropped.
     if (p.doc_id != 0) ++documented;
     PutMapped(formatbank::cad4PRIMESTA, file);
@@ -211,22 +219,23 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
     Warn(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " + std::to_string(documented) +
                              (documented == 1 ? " ред" : " реда"));
   SayNotCarried(pass.NotCarried, kRegulationLid);
+}
+
+void CCAD4Export::ExportAssignments(Cad4TablePass& pass, CSDRegulacia& regulation, RegulationPair pair) {
+  const TDateTime now = Now();
   TableStep("OTREGDANE");
   const column_maps::TableMap& assignmentMap = column_maps::Cad4Map().Table("OTREGDANE");
   db::Table& assigned = KeyedTable(regulation.Otrejdania());
   for (bool row = assigned.first(); row; row = assigned.next()) {
     TSDOtrejdaneData a;
     semantic::readRow(assigned, semantic::otrejdaneColumns(), a);
-    if (!written(a.reg_id, a.cad_id)) continue;
+    if (!RegulationRowWritten(pass, a.reg_id, a.cad_id)) continue;
     mapped_row::MappedRow file(assignmentMap);
     file.Fill(semantic::otrejdaneColumns(), a, assigned).Set("BEG_DATE", now);
-    idents(file, "IDENT", a.reg_id, a.cad_id, RowName("Отреждане", RowId(assigned)));
+    RegulationIdents(file, "IDENT", pair, a.reg_id, a.cad_id, RowName("Отреждане", RowId(assigned)));
     PutMapped(formatbank::cad4OTREGDANE, file);
     mapped_row::CountNotCarried(pass.NotCarried, assignmentMap, semantic::otrejdaneColumns(), a, assigned,
                                 "RegOtrejdania");
   }
   SayNotCarried(pass.NotCarried, kRegulationLid);
-  regulation.Otrejdania().Close();
-  regulation.PriMesta().Close();
-  regulation.Conturi().Close();
 }
