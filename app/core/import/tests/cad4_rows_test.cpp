@@ -114,6 +114,29 @@ void Right(TCAD4Writer& w, const std::string& ident, const std::string& person, 
              kBegin, kNullDate, kNullDate);
 }
 
+// The header and a layer of the land properties 1.1 and 1.2 and the building 1.1.1 on the first.
+void BuildingLayer(TCAD4Writer& w) {
+  cad4_contour_map::WriteHeader(w, kEkatte);
+  w.StartLAYER("CADASTER");
+  for (int i = 0; i < 2; ++i)
+    cad4_contour_map::WriteSquare(w, i + 1, 2, Ident(i), cad4_contour_map::Left(i), cad4_contour_map::Bottom(i));
+  const double x = cad4_contour_map::Left(0) + 5, y = cad4_contour_map::Bottom(0) + 5;
+  const formatbank::CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                            {2, x + 5, y, 0, 0, 0},
+                                            {3, x + 5, y + 5, 0, 0, 0},
+                                            {4, x, y + 5, 0, 0, 0},
+                                            {1, x, y, 0, 0, 0}};
+  const int building = 3;
+  w.PutLINE(0, building, 1, kBegin, kNullDate, 20, ring, 5);
+  w.PutCONTUR(1, "1.1.1", x + 2.5, y + 2.5, kBegin, kNullDate, &building, 1);
+  w.EndLAYER();
+  w.StartControl("CADASTER");
+  w.PutNUMLINES(3);
+  w.PutNUMCONTURS(3);
+  w.PutNUMTEXTS(0);
+  w.EndControl();
+}
+
 // --- land properties ---------------------------------------------------------------------------------
 
 // A value the map has no place for is said once for its column, with its rows, as a warning; a
@@ -177,18 +200,27 @@ TEST_F(Cad4RowsTest, AValueWithoutPlaceIsSaidInTheTablesOfOrdersDocumentsOwnersA
                               " (SELECT Name FROM Persons WHERE Person = '9000000001')"));
 }
 
-// An empty column of a right or a document is the register's none, not the reader's number for
-// a missing one.
-TEST_F(Cad4RowsTest, AnEmptyColumnOfARightOrADocumentIsTheRegistersNone) {
-  Import(File("empty.cad", 1, [](TCAD4Writer& w) {
+// An empty column of a building, an object, a right or a document is the register's none, not the
+// reader's number for a missing one.
+TEST_F(Cad4RowsTest, AnEmptyColumnOfARowIsTheRegistersNone) {
+  const std::string path = (dir_ / "empty.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    BuildingLayer(w);
+    w.PutSGRADI("1.1.1", 1, 1, 1, 1, 1960, "", "", 2, 1, 6, kMissingInt, kMissingInt, "", kBegin, kNullDate);
+    w.PutAPARTS("1.1.1.1", "", kMissingInt, 1, "", kMissingInt, "", "", kMissingReal, kMissingInt, "", kBegin,
+                kNullDate);
     w.PutDOCS(17, kMissingInt, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, kNullDate);
     w.PutPRAVA(Ident(0), kMissingInt, "9000000001", 17, 1, 1, kMissingReal, kMissingInt, kMissingInt, kNullDate, "",
                false, kBegin, kNullDate, kNullDate);
-  }));
+  }
+  Import(path);
   const struct {
     const char* column;
     const char* sql;
-  } cases[] = {{"DOCVID", "SELECT DOCTYPE FROM DOCS WHERE DOCCOD = 17"},
+  } cases[] = {{"LEGAL", "SELECT LEGAL FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"},
+               {"PREDN", "SELECT PREDNAZ FROM IMOTI WHERE IDENTA = 1"},
+               {"DOCVID", "SELECT DOCTYPE FROM DOCS WHERE DOCCOD = 17"},
                {"VIDS", "SELECT VIDS FROM PRAVA"},
                {"PRAVOVID", "SELECT PRAVOTYPE FROM PRAVA"}};
   for (const auto& c : cases) EXPECT_EQ("0", One(kCadastreLid, c.sql)) << c.column;
@@ -200,25 +232,7 @@ TEST_F(Cad4RowsTest, ACodeTheClassifierDoesNotListIsSaidOnceWithItsRows) {
   const std::string path = (dir_ / "unlisted.cad").string();
   {
     TCAD4Writer w(path, nullptr, nullptr);
-    cad4_contour_map::WriteHeader(w, kEkatte);
-    w.StartLAYER("CADASTER");
-    for (int i = 0; i < 2; ++i)
-      cad4_contour_map::WriteSquare(w, i + 1, 2, Ident(i), cad4_contour_map::Left(i), cad4_contour_map::Bottom(i));
-    const double x = cad4_contour_map::Left(0) + 5, y = cad4_contour_map::Bottom(0) + 5;
-    const formatbank::CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
-                                              {2, x + 5, y, 0, 0, 0},
-                                              {3, x + 5, y + 5, 0, 0, 0},
-                                              {4, x, y + 5, 0, 0, 0},
-                                              {1, x, y, 0, 0, 0}};
-    const int building = 3;
-    w.PutLINE(0, building, 1, kBegin, kNullDate, 20, ring, 5);
-    w.PutCONTUR(1, "1.1.1", x + 2.5, y + 2.5, kBegin, kNullDate, &building, 1);
-    w.EndLAYER();
-    w.StartControl("CADASTER");
-    w.PutNUMLINES(3);
-    w.PutNUMCONTURS(3);
-    w.PutNUMTEXTS(0);
-    w.EndControl();
+    BuildingLayer(w);
     // VIDT, VIDTOLD, VIDS, NTP, NTPOLD, ZACON, KAT and NVAST listed but for NTP of both parcels.
     for (int i = 0; i < 2; ++i)
       w.PutPOZEMLIMOTI(Ident(i), 1, 1, 1, 2100, 8, kMissingInt, "", kMissingInt, "", "", "", kMissingInt, kMissingInt,
