@@ -23,6 +23,11 @@
 
 class CSDRechnik;
 
+// The ids of a layer's buildings and objects in the order of their numbers.
+struct PropertiesInOrder {
+  std::vector<std::int32_t> Buildings, Objects;
+};
+
 struct Cad4TablePass {
   std::int32_t PostCode = 0;        // of the map; 2147483647 when it is not a number
   std::int32_t CadastreOrders = 0;  // the sum of every table layer's largest order id
@@ -50,6 +55,8 @@ struct Cad4TablePass {
   std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
   // The register values of the layer's rows that the file has no column for.
   table_fields::NotCarriedColumns NotCarried;
+  // Met by the step of the land properties, by layer, for the steps of the buildings and objects.
+  std::map<int, PropertiesInOrder> OtherProperties;
   // What the property tables do not carry, by layer: said with the layer's APARTS, under it.
   std::map<int, table_fields::NotCarriedColumns> PropertiesNotCarried;
 };

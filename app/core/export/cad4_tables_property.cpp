@@ -19,28 +19,38 @@ using namespace cad4_tables;
 
 namespace {
 
-// The kinds of property by their number: a land property has no building part, a building no
-// object part, an object has one.
-bool IsLand(const TSDImotBaseData& n) { return n.identn == 0 && n.identa == 0 && n.identi != 0; }
-bool IsBuilding(const TSDImotBaseData& n) { return n.identn != 0 && n.identa == 0; }
-bool IsObject(const TSDImotBaseData& n) { return n.identa != 0; }
-
-// Calls take(row) for each property of the register of the kind, in the order of their numbers
-// (EKATTE, then the parts): the number columns are the register's unique index.
+// Calls take(row) for each land property of the register in the order of the numbers (EKATTE,
+// then the parts: the number columns are the register's unique index), and keeps the ids of its
+// buildings and objects in that order for their steps. A land property has no building part, a
+// building no object part, an object has one.
 template <class Take>
-void ForEachProperty(CSDCadaster& cadastre, bool (*kind)(const TSDImotBaseData&), const Take& take) {
+void ForEachLandProperty(CSDCadaster& cadastre, PropertiesInOrder& others, const Take& take) {
   std::string order;
   for (const semantic::Column<TSDImotBaseData>& c : semantic::imotNumberColumns())
     order += (order.empty() ? "" : ";") + std::string(c.name);
   cadastre.Imoti().Open();
   db::Table& rows = cadastre.Imoti().Table();
   rows.setIndexFields(order);
+  others = {};
   for (bool row = rows.first(); row; row = rows.next()) {
-    TSDImotBaseData number;
-    semantic::readRow(rows, semantic::imotNumberColumns(), number);
-    if (kind(number)) take(rows);
+    TSDImotBaseData n;
+    semantic::readRow(rows, semantic::imotNumberColumns(), n);
+    if (n.identa != 0)
+      others.Objects.push_back(RowId(rows));
+    else if (n.identn != 0)
+      others.Buildings.push_back(RowId(rows));
+    else if (n.identi != 0)
+      take(rows);
   }
   rows.setIndexName("");
+}
+
+// Calls take(row) for each property of `ids` the register holds, in their order.
+template <class Take>
+void ForEachPropertyOf(CSDCadaster& cadastre, const std::vector<std::int32_t>& ids, const Take& take) {
+  db::Table& rows = KeyedTable(cadastre.Imoti());
+  for (const std::int32_t id : ids)
+    if (rows.findKey({id})) take(rows);
 }
 
 using Lost = table_fields::NotCarriedColumns::Lost;
@@ -99,7 +109,7 @@ void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
   const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
   TableStep("POZEMLIMOTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    ForEachProperty(cadastre, IsLand, [&](db::DataSet& rows) {
+    ForEachLandProperty(cadastre, pass.OtherProperties[CurrentLID], [&](db::DataSet& rows) {
       Step(0, {});
       if (!PropertyExported(rows)) return;
       TSDImotPozemlenData land;
@@ -139,7 +149,7 @@ void CCAD4Export::ExportBuildings(Cad4TablePass& pass) {
   TableStep("SGRADI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& docs = KeyedTable(cadastre.Docs());
-    ForEachProperty(cadastre, IsBuilding, [&](db::DataSet& rows) {
+    ForEachPropertyOf(cadastre, pass.OtherProperties[CurrentLID].Buildings, [&](db::DataSet& rows) {
       Step(0, {});
       if (!PropertyExported(rows)) return;
       TSDImotSgradaData building;
@@ -185,7 +195,7 @@ void CCAD4Export::ExportObjects(Cad4TablePass& pass) {
     };
     if (!WindowMode) {
       // Their streets are written too: an object may lie on another street than its building.
-      ForEachProperty(cadastre, IsObject, write);
+      ForEachPropertyOf(cadastre, pass.OtherProperties[CurrentLID].Objects, write);
       SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
       return;
     }

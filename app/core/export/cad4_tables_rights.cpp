@@ -112,9 +112,14 @@ namespace {
 // representative is in the register.
 struct OwnerAgents {
   explicit OwnerAgents(db::Table& rows) {
+    // Only the owner's number and representative, by the register columns the file's carry.
+    const column_maps::TableMap& map = Cad4FileTable("PERSONS");
+    const semantic::Column<TSDPersonData>& number = map.Rows("PERSON").front()->column.of<TSDPersonData>();
+    const semantic::Column<TSDPersonData>& agent = map.Rows("SPERSON").front()->column.of<TSDPersonData>();
     for (bool row = rows.first(); row; row = rows.next()) {
       TSDPersonData owner;
-      semantic::readRow(rows, semantic::personColumns(), owner);
+      number.read(rows.fieldByName(number.name), owner);
+      agent.read(rows.fieldByName(agent.name), owner);
       numbers.emplace(RowId(rows), owner.person);
       if (owner.sperson != 0) agentOf.emplace(RowId(rows), owner.sperson);
     }
