@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "utils/missing_values.h"
+#include "utils/trimmed.h"
 
 namespace mapped_record {
 
@@ -37,6 +38,16 @@ const column_maps::TableMap& TableAt(const column_maps::FormatMap& map, std::spa
   if (at >= map.tables.size() || at >= tables.size() || map.tables[at].table != &tables[at])
     throw std::logic_error(std::string("картата на ") + map.name + " няма таблица " + std::to_string(index));
   return map.tables[at];
+}
+
+std::vector<const column_maps::ColumnRow*> FileRow::HeldNotCarried() const {
+  std::vector<const column_maps::ColumnRow*> held;
+  for (const column_maps::ColumnRow& row : map_->rows)
+    if (row.field != nullptr && row.rule == column_maps::Rule::NotCarried) {
+      const db::Value& value = values_[Index(row)];
+      if (!value.isNull() && !trimmed(value.asString()).empty()) held.push_back(&row);
+    }
+  return held;
 }
 
 void FileRow::CheckCount() const {
