@@ -1,8 +1,9 @@
 // Redactions that the program's commands apply themselves, not the main window's "end of
 // redaction": a copy of the selection into another layer from the map view, and "Карта > Импорт...",
 // while the layer file of the layer they write fails at one write after another. Every failure is
-// told; a run whose rows stayed although the release of its session's slot failed says so, and the
-// next redaction of the layer ends without a word.
+// told; a copy whose rows stayed although the release of its session's slot failed says they are
+// saved, and the next redaction of the layer ends without a word; an import names the slot among
+// the failures that take it back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
