@@ -148,13 +148,7 @@ TEST_F(ReleaseTold, EveryFailedWriteOfTheLayerFileInAnImportIsToldAndAFailedRele
   int maps = 0;
   // A new map of the file's settlement, open with its cadastre layer current.
   const auto fresh = [&] {
-    CMapDocument& made = NewMap("Карта " + std::to_string(++maps), cad4_contour_map::kEkatte);
-    EXPECT_TRUE(made.GetLayer(kCadastreLid, true));
-    const std::string folder = made.Path;
-    EXPECT_TRUE(manager_->CloseDocument(true));
-    EXPECT_TRUE(window_->OpenMap(folder));
-    EXPECT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
-    widget_test::RunUntilQuiet();
+    OpenNewMap("Карта " + std::to_string(++maps));
     WatchLayerFile(kCadastreLid);
   };
   // The import with its errors list's lines; whether the parcel came in.

@@ -39,10 +39,8 @@ protected:
   void SetUp() override {
     AtScreenSize::SetUp();
     if (HasFatalFailure()) return;
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    OpenParcelsMap(kParcels);
-    widget_test::RunUntilQuiet();
+    OpenActiveParcelsMap(kParcels);
+    if (HasFatalFailure()) return;
     view_ = dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
     ASSERT_NE(view_, nullptr);
     frame_ = qobject_cast<QMdiSubWindow*>(view_->parentWidget());

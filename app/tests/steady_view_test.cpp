@@ -57,10 +57,8 @@ protected:
   void SetUp() override {
     AtScreenSize::SetUp();
     if (HasFatalFailure()) return;
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    OpenParcelsMap(kParcels);
-    widget_test::RunUntilQuiet();
+    OpenActiveParcelsMap(kParcels);
+    if (HasFatalFailure()) return;
   }
 
   TMapViewWnd* View() const {
@@ -108,6 +106,14 @@ protected:
     std::int32_t id = -1;
     EXPECT_TRUE(cadastre.Imoti().FindImotByNumber(number, id)) << cad4_contour_map::Ident(i);
     return id;
+  }
+
+  // The register window active with the page shown, as its tab is clicked.
+  static void ShowPage(TSemanticDataViewWnd& cadastre, int page) {
+    cadastre.Activate();
+    cadastre.Pages->setTabVisible(page, true);
+    cadastre.Pages->setCurrentIndex(page);
+    widget_test::RunUntilQuiet();
   }
 
   TImotSDSheetDlg* Sheet() const {
@@ -251,10 +257,7 @@ TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
   EXPECT_TRUE(room.contains(Frame(cadastre)->geometry())) << "as it opens";
   for (int page = 0; page < cadastre->Pages->count(); ++page) {
     SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
-    cadastre->Activate();
-    cadastre->Pages->setTabVisible(page, true);
-    cadastre->Pages->setCurrentIndex(page);
-    widget_test::RunUntilQuiet();
+    ShowPage(*cadastre, page);
     expectSteady("the register window");
     EXPECT_TRUE(room.contains(Frame(cadastre)->geometry()))
         << Frame(cadastre)->geometry().height() << " px high in " << room.height();
@@ -292,10 +295,7 @@ TEST_P(SteadyView, EveryRegisterPageThatFitsInTheWorkAreaIsShownWithoutScrolling
   int fitting = 0;
   for (int page = 0; page < cadastre->Pages->count(); ++page) {
     SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
-    cadastre->Activate();
-    cadastre->Pages->setTabVisible(page, true);
-    cadastre->Pages->setCurrentIndex(page);
-    widget_test::RunUntilQuiet();
+    ShowPage(*cadastre, page);
     QWidget* shown = cadastre->Pages->currentWidget();
     // The page's own need and the frame's parts round it: the tab bar, the window's bars and borders.
     const int around =

@@ -54,17 +54,22 @@ protected:
     for (const fs::path& p : {root_, kept(), keep(), cut()}) fs::remove_all(p);
   }
 
+  // Every member opened into the handles, its rows added inside a transaction of its own.
+  void AddRows(std::vector<std::shared_ptr<db::Database>>& handles) {
+    for (const fs::path& f : members_) {
+      handles.push_back(db::Database::open(f.string()));
+      handles.back()->begin();
+      db::Table t(handles.back(), "T");
+      t.open();
+      for (int i = 1; i <= kRows; ++i) member_tables::Add(t, i);
+    }
+  }
+
   // Rows added to every member, then one commit group over them all; the failure, empty when none.
   std::string Work() {
     std::vector<std::shared_ptr<db::Database>> handles;
     try {
-      for (const fs::path& f : members_) {
-        handles.push_back(db::Database::open(f.string()));
-        handles.back()->begin();
-        db::Table t(handles.back(), "T");
-        t.open();
-        for (int i = 1; i <= kRows; ++i) member_tables::Add(t, i);
-      }
+      AddRows(handles);
       db::CommitGroup group(members_);
       while (!handles.empty()) {
         group.commit(*handles.back());
@@ -297,13 +302,7 @@ TEST_F(FileCallsTest, AMarkerLeftByAGroupWithNothingToTakeBackIsRemovedAtTheNext
     std::string failure;
     {
       std::vector<std::shared_ptr<db::Database>> handles;
-      for (const fs::path& f : members_) {
-        handles.push_back(db::Database::open(f.string()));
-        handles.back()->begin();
-        db::Table t(handles.back(), "T");
-        t.open();
-        for (int i = 1; i <= kRows; ++i) member_tables::Add(t, i);
-      }
+      AddRows(handles);
       const int owner = 0;
       handles.back()->connection().setBeforeCommit(&owner, [&c] {
         file_faults::arm(c.kind, 1, EIO, true);
