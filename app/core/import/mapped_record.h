@@ -29,6 +29,8 @@ db::Value FileValue(int value);
 db::Value FileValue(std::int64_t value);
 db::Value FileValue(double value);
 db::Value FileValue(const std::string& value);
+// A literal is a text, not the flag its pointer would convert to.
+inline db::Value FileValue(const char* value) { return FileValue(std::string(value)); }
 db::Value FileValue(formatbank::TDateTime value);
 db::Value FileValue(bool value);
 db::Value FileValue(const PartVals::StateVal<bool>& value);
