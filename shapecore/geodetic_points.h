@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "layerstore/primitive.h"
@@ -95,7 +97,9 @@ private:
   using Cell = std::pair<std::int64_t, std::int64_t>;
   struct CellHash {
     std::size_t operator()(const Cell& c) const {
-      return std::hash<std::int64_t>()(c.first * 0x9E3779B97F4A7C15LL ^ c.second);
+      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(c.first) *
+                                            0x9E3779B97F4A7C15ULL ^
+                                        static_cast<std::uint64_t>(c.second));
     }
   };
 
