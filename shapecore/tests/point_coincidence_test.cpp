@@ -4,27 +4,20 @@
 // before the index, through it and moved by it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "layerstore/layer.h"
+#include "label_fixture.h"
 #include "layerstore/primitive_gs.h"
-#include "layerstore/user_objects.h"
-#include "platform/db/database.h"
 #include "shapecore/geodetic_points.h"
 
 namespace point_coincidence_test {
 
 constexpr double kTolerance = 0.001;
 constexpr int kClass = 5, kOther = 6;
-constexpr double kFar = 2000;  // the layer's half width
-constexpr TQuadWindow kQuad{-2000, -2000, 2000, 2000};
+constexpr TQuadWindow kBothQuad{-2000, -2000, static_cast<int>(engine_test::X0) + 1000,
+                                static_cast<int>(engine_test::Y0) + 1000};
 
 struct Written {
   int info, userIndex;
@@ -32,24 +25,14 @@ struct Written {
   bool offWindow = false;  // its stored window lies off it
 };
 
-class PointCoincidenceTest : public ::testing::Test {
+// The label tests' map layer in a redaction round the origin and the national grid's corner both.
+class PointCoincidenceTest : public label_test::LabelFixture {
 protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("point-coincidence-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    path_ = folder_.string() + "/";
-    TLayer::CreateLayerDatabase(path_.c_str(), {-kFar, -kFar, kFar, kFar}, 1000, kTolerance,
-                                kTolerance, {300, 300}, 0, nullptr, 0, nullptr, 0xFF);
-    TUserObjects::CreateTable(path_.c_str(), 0, nullptr);
-    layer_ = std::make_unique<TLayer>(path_.c_str(), 0);
-    layer_->BeginRedaction(kQuad, "");
-  }
-  void TearDown() override {
-    layer_.reset();
-    db::Database::open(path_)->disconnect();
-    std::filesystem::remove_all(folder_);
+    LabelFixture::SetUp();
+    ASSERT_EQ(kTolerance, layer_->Get_DistanceEps());
+    layer_->CancelRedaction();
+    layer_->BeginRedaction(kBothQuad, "");
   }
 
   TPrimitiveGS& Gs() { return *static_cast<TPrimitiveGS*>(layer_->Get_Prim(prim_kind::GeoPoint)); }
@@ -113,8 +96,7 @@ protected:
   // The index answers every probe round every written point as the layer's search does, and
   // names a point of the brute-force search (none when it finds none).
   void ExpectSameAnswers(TPointCoincidence& index, int& hits) {
-    const double offsets[] = {
-        0, kTolerance / 2, kTolerance, 1.5 * kTolerance, -kTolerance * 0.999};
+    const double offsets[] = {0, kTolerance / 2, kTolerance, 1.5 * kTolerance, -kTolerance * 0.999};
     const std::vector<Written> points = written_;
     // The windows off their points first, so that the index holds them when their points are asked.
     for (const Written& w : points)
@@ -145,9 +127,6 @@ protected:
             }
   }
 
-  std::filesystem::path folder_;
-  std::string path_;
-  std::unique_ptr<TLayer> layer_;
   std::vector<Written> written_;
 };
 
@@ -159,13 +138,14 @@ TEST_F(PointCoincidenceTest, AnswersAsTheLayersSearchInDenseClusters) {
       {"a millimetre grid on the zero lines", 0, 0, 0.001},
       {"a centimetre grid on negative metre lines", -37, -12, 0.01},
       {"0.4 m across metre lines", 123.2, -77.6, 0.4},
-      {"a centimetre grid far out", 1500.995, 1800.995, 0.01},
+      {"a centimetre grid on the national grid", engine_test::X0 + 0.995, engine_test::Y0 - 0.005,
+       0.01},
   };
   for (const Cluster& c : clusters) {
     SCOPED_TRACE(c.what);
     written_.clear();
     layer_->CancelRedaction();
-    layer_->BeginRedaction(kQuad, "");
+    layer_->BeginRedaction(kBothQuad, "");
     // Half the cluster is in the layer before the index opens, one point of every seven of it
     // spanning 30 m and one of every eleven standing off its window; the other half is written
     // through the index, twice each in part.
@@ -181,7 +161,7 @@ TEST_F(PointCoincidenceTest, AnswersAsTheLayersSearchInDenseClusters) {
     cluster.push_back({std::floor(c.x), std::floor(c.y), 0});
     const std::size_t before = cluster.size() / 2;
     for (std::size_t i = 0; i < before; ++i) {
-      Put(i % 5 == 0 ? kOther : kClass, cluster[i]);
+      ASSERT_NO_FATAL_FAILURE(Put(i % 5 == 0 ? kOther : kClass, cluster[i]));
       if (i % 7 == 3) Widen(written_.back().info, 15);
       if (i % 11 == 6) Displace(written_.back().info);
     }
@@ -197,7 +177,7 @@ TEST_F(PointCoincidenceTest, AnswersAsTheLayersSearchInDenseClusters) {
         ASSERT_EQ(0, index.Generate(&info, userIndex, at, 1, 1, &none));
         if (layerAnswer != 0)
           EXPECT_EQ(layerAnswer, info) << "the point the layer finds is updated";
-        Learn(info);
+        ASSERT_NO_FATAL_FAILURE(Learn(info));
       }
     }
     ExpectSameAnswers(index, hits);
@@ -207,7 +187,7 @@ TEST_F(PointCoincidenceTest, AnswersAsTheLayersSearchInDenseClusters) {
       const TGeoPoint to = i % 8 == 0 ? TGeoPoint{std::round(w.at.x) + 0.0, w.at.y + 0.03, w.at.h}
                                       : TGeoPoint{w.at.x + 0.05, w.at.y - 0.5, w.at.h};
       ASSERT_EQ(0, index.SetPrms(w.info, w.userIndex, to, 1, 1));
-      Learn(w.info);
+      ASSERT_NO_FATAL_FAILURE(Learn(w.info));
     }
     ExpectSameAnswers(index, hits);
     EXPECT_GT(hits, static_cast<int>(written_.size())) << "the probes meet points";
