@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "layerstore/primitive_ch.h"
@@ -64,6 +65,34 @@ int CoincidingPoint(TPrimitiveGS& gs, int userIndex, const TGeoPoint& p) {
   return 0;
 }
 
+// Inserts the point, or updates the one `coinciding` names.
+template <class Coinciding>
+int GeneratePoint(TPrimitiveGS& gs, int* newInfo, const TGeoValues& v,
+                  const TLocalArray<unsigned int, 0>* visible, Coinciding&& coinciding) {
+  *newInfo = 0;
+  return RunOperation(*gs.Layer, GroupRule::Always, 0, &gs, [&] {
+    if (const int same = coinciding(); same != 0 && gs.FindRecord(same)) {
+      EditRow(gs, [&] {
+        Write(gs, v);
+        WriteVisible(gs, visible);
+        SetWindowFromExtent(gs, v, false);
+      });
+      *newInfo = same;
+      return 0;
+    }
+    gs.InsertRecord();
+    const int info = gs.Get_Info();
+    Write(gs, v);
+    WriteVisible(gs, visible);
+    SetWindowFromExtent(gs, v, false);
+    if (const int mask = GetLBsMask(gs, v.userIndex))
+      GenerateMaskLBs(gs, {v.point.x, v.point.y}, info, mask);
+    gs.PostRecord(true, true);
+    *newInfo = info;
+    return 0;
+  });
+}
+
 // Takes every entry naming `gone` out of the positioned point's list.
 void RemoveVisible(TPrimitiveGS& gs, int gone) {
   std::vector<TVisiblePointInfo> kept;
@@ -103,30 +132,8 @@ int AttractChains(TPrimitiveGS& gs, std::unique_ptr<TPrimitiveCH>& chains, doubl
 int GS_Generate(TPrimitiveGS* gs, int* newInfo, int userIndex, const TGeoPoint* point,
                 std::uint8_t symbolClass, std::uint8_t heightClass,
                 const TLocalArray<unsigned int, 0>* visible) {
-  *newInfo = 0;
-  const TGeoValues v{userIndex, *point, symbolClass, heightClass};
-  return RunOperation(*gs->Layer, GroupRule::Always, 0, gs, [&] {
-    if (const int same = CoincidingPoint(*gs, userIndex, *point);
-        same != 0 && gs->FindRecord(same)) {
-      EditRow(*gs, [&] {
-        Write(*gs, v);
-        WriteVisible(*gs, visible);
-        SetWindowFromExtent(*gs, v, false);
-      });
-      *newInfo = same;
-      return 0;
-    }
-    gs->InsertRecord();
-    const int info = gs->Get_Info();
-    Write(*gs, v);
-    WriteVisible(*gs, visible);
-    SetWindowFromExtent(*gs, v, false);
-    if (const int mask = GetLBsMask(*gs, userIndex))
-      GenerateMaskLBs(*gs, {point->x, point->y}, info, mask);
-    gs->PostRecord(true, true);
-    *newInfo = info;
-    return 0;
-  });
+  return GeneratePoint(*gs, newInfo, {userIndex, *point, symbolClass, heightClass}, visible,
+                       [&] { return CoincidingPoint(*gs, userIndex, *point); });
 }
 
 int GS_FindCoinciding(TPrimitiveGS* gs, int userIndex, const TGeoPoint* point) {
@@ -261,4 +268,152 @@ int GS_QuadAttractCHs(TPrimitiveGS* gs, const TUWindow* window, const TBits* hid
     layer.PulseFunc(100);
     return 0;
   });
+}
+
+// --- the coincidence index of a run
+// ---------------------------------------------------------------
+
+namespace {
+
+// A search reaching more metre squares than this (a layer of a very wide tolerance) asks the
+// layer: reading them all first would cost more than the search.
+constexpr std::int64_t kMostCoincidenceSquares = 16;
+
+bool StoredQuadMeets(const TPrimaryKey& r, const TQuadWindow& q) {
+  return r.XMin <= q.XMax && r.XMax >= q.XMin && r.YMin <= q.YMax && r.YMax >= q.YMin;
+}
+
+// The order of the layer's spatial key, in which its search gives the rows.
+bool SpatialKeyBefore(const TPrimaryKey& a, const TPrimaryKey& b) {
+  return std::tie(a.XMin, a.YMin, a.XMax, a.YMax, a.Info, a.RID) <
+         std::tie(b.XMin, b.YMin, b.XMax, b.YMax, b.Info, b.RID);
+}
+
+std::int64_t CoincidenceCellOf(double v, double cell) {
+  constexpr double kFar = 4.0e18;
+  return static_cast<std::int64_t>(std::floor(std::clamp(v / cell, -kFar, kFar)));
+}
+
+}  // namespace
+
+TPointCoincidence::TPointCoincidence(TPrimitiveGS& gs)
+    : gs_(gs), eps_(gs.Layer->Get_DistanceEps()), cell_(std::max(eps_, 1e-6)) {}
+
+TPointCoincidence::Cell TPointCoincidence::FineCell(double x, double y) const {
+  return {CoincidenceCellOf(x, cell_), CoincidenceCellOf(y, cell_)};
+}
+
+int TPointCoincidence::Find(int userIndex, const TGeoPoint& p) {
+  // The search's quad is a union of whole metre squares: the rows meeting it are those meeting
+  // one of them.
+  const TQuadWindow q = TTableOwner::WindToQuad(PickWindow({p.x, p.y}, eps_));
+  const std::int64_t wide = std::int64_t{q.XMax} - q.XMin, high = std::int64_t{q.YMax} - q.YMin;
+  if (wide * high > kMostCoincidenceSquares) return CoincidingPoint(gs_, userIndex, p);
+  try {
+    for (std::int64_t x = q.XMin; x < q.XMax; ++x)
+      for (std::int64_t y = q.YMin; y < q.YMax; ++y)
+        if (!loaded_.count({x, y})) LoadSquare(x, y);
+  } catch (...) {
+    Forget();
+    throw;
+  }
+  // A cell more on each side takes in a point that the rounding of p - eps leaves out.
+  const Cell lo = FineCell(p.x - eps_, p.y - eps_), hi = FineCell(p.x + eps_, p.y + eps_);
+  const Entry* best = nullptr;
+  for (std::int64_t cx = lo.first - 1; cx <= hi.first + 1; ++cx)
+    for (std::int64_t cy = lo.second - 1; cy <= hi.second + 1; ++cy) {
+      const auto cell = cells_.find({cx, cy});
+      if (cell == cells_.end()) continue;
+      for (const int info : cell->second) {
+        const Entry& e = points_.at(info);
+        if (e.userIndex != userIndex || !StoredQuadMeets(e.key, q)) continue;
+        if (!(std::sqrt((e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y) +
+                        (e.h - p.h) * (e.h - p.h)) <= eps_))
+          continue;
+        if (!best || SpatialKeyBefore(e.key, best->key)) best = &e;
+      }
+    }
+  return best ? best->key.Info : 0;
+}
+
+int TPointCoincidence::Generate(int* newInfo, int userIndex, const TGeoPoint& point,
+                                std::uint8_t symbolClass, std::uint8_t heightClass,
+                                const TLocalArray<unsigned int, 0>* visible) {
+  int result = 0;
+  try {
+    result = GeneratePoint(gs_, newInfo, {userIndex, point, symbolClass, heightClass}, visible,
+                           [&] { return Find(userIndex, point); });
+    if (result == 0 && *newInfo != 0) {
+      Learn(*newInfo);
+      return result;
+    }
+  } catch (...) {
+    Forget();
+    throw;
+  }
+  Forget();
+  return result;
+}
+
+int TPointCoincidence::SetPrms(int info, int userIndex, const TGeoPoint& point,
+                               std::uint8_t symbolClass, std::uint8_t heightClass) {
+  try {
+    const int result = GS_SetPrms(&gs_, info, userIndex, &point, symbolClass, heightClass);
+    if (result == 0)
+      Learn(info);
+    else
+      Forget();
+    return result;
+  } catch (...) {
+    Forget();
+    throw;
+  }
+}
+
+void TPointCoincidence::LoadSquare(std::int64_t x, std::int64_t y) {
+  // A window inside the square: its quad is the square.
+  const TUWindow inside{x + 0.25, y + 0.25, x + 0.75, y + 0.75};
+  for (bool hit = gs_.FindFirst(inside, 0, nullptr); hit; hit = gs_.FindNext()) {
+    // A point of a square read before, or written by the run, is known as it stands.
+    if (points_.count(gs_.Get_Info())) continue;
+    const TQuadWindow r = gs_.Get_PrimKey();
+    const TUPoint at = gs_.Get_Pos();
+    Add({{r.XMin, r.YMin, r.XMax, r.YMax, gs_.Get_Info(), gs_.Get_RID()},
+         gs_.Get_UserIndex(),
+         at.x,
+         at.y,
+         gs_.Get_Height()});
+  }
+  loaded_.insert({x, y});
+}
+
+void TPointCoincidence::Learn(int info) {
+  Remove(info);
+  if (!gs_.FindRecord(info)) return;
+  const TQuadWindow r = gs_.Get_PrimKey();
+  const TUPoint at = gs_.Get_Pos();
+  Add({{r.XMin, r.YMin, r.XMax, r.YMax, info, gs_.Get_RID()},
+       gs_.Get_UserIndex(),
+       at.x,
+       at.y,
+       gs_.Get_Height()});
+}
+
+void TPointCoincidence::Add(const Entry& e) {
+  points_.emplace(e.key.Info, e);
+  cells_[FineCell(e.x, e.y)].push_back(e.key.Info);
+}
+
+void TPointCoincidence::Remove(int info) {
+  const auto known = points_.find(info);
+  if (known == points_.end()) return;
+  std::vector<int>& cell = cells_[FineCell(known->second.x, known->second.y)];
+  cell.erase(std::find(cell.begin(), cell.end(), info));
+  points_.erase(known);
+}
+
+void TPointCoincidence::Forget() {
+  loaded_.clear();
+  points_.clear();
+  cells_.clear();
 }

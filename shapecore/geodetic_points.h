@@ -4,9 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "layerstore/primitive.h"
 #include "layerstore/primitive_gs.h"
+#include "layerstore/table_owner.h"
 #include "planemath/plane_types.h"
 #include "shapecore/prim_info.h"
 #include "utils/local_array.h"
@@ -64,3 +70,51 @@ int GS_AttractCHs(TPrimitiveGS* gs, int info, double tolerance);
 // and the sweep goes on.
 int GS_QuadAttractCHs(TPrimitiveGS* gs, const TUWindow* window, const TBits* hidden, int flags,
                       double tolerance);
+
+// The coincidence search of a run that writes many points into one layer (an import), exact at
+// any density: the layer's box index keeps whole metres, so each search in a cluster of points
+// within a metre would read every point of the cluster. It reads the layer's points of a metre
+// square once, the first time a search reaches it, keeps them by their exact positions and learns
+// every point written through it; it answers as GS_FindCoinciding and GS_Generate do as long as
+// the run changes the layer's points through it only.
+class TPointCoincidence {
+public:
+  explicit TPointCoincidence(TPrimitiveGS& gs);
+
+  // GS_FindCoinciding, GS_Generate and GS_SetPrms over the index.
+  int Find(int userIndex, const TGeoPoint& point);
+  int Generate(int* newInfo, int userIndex, const TGeoPoint& point, std::uint8_t symbolClass,
+               std::uint8_t heightClass, const TLocalArray<unsigned int, 0>* visible);
+  int SetPrms(int info, int userIndex, const TGeoPoint& point, std::uint8_t symbolClass,
+              std::uint8_t heightClass);
+
+private:
+  struct Entry {
+    TPrimaryKey key;
+    int userIndex;
+    double x, y, h;
+  };
+  using Cell = std::pair<std::int64_t, std::int64_t>;
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const {
+      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(c.first) *
+                                            0x9E3779B97F4A7C15ULL ^
+                                        static_cast<std::uint64_t>(c.second));
+    }
+  };
+
+  Cell FineCell(double x, double y) const;
+  void LoadSquare(std::int64_t x, std::int64_t y);
+  // The row's current version into the index, or the row out of it when it has none.
+  void Learn(int info);
+  void Add(const Entry& e);
+  void Remove(int info);
+  // Drops what was read: after a write that failed, the rows may not be what the index holds.
+  void Forget();
+
+  TPrimitiveGS& gs_;
+  double eps_, cell_;
+  std::unordered_set<Cell, CellHash> loaded_;  // the metre squares read
+  std::unordered_map<int, Entry> points_;      // by Info
+  std::unordered_map<Cell, std::vector<int>, CellHash> cells_;
+};

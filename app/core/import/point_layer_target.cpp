@@ -53,6 +53,7 @@ void CPointLayerTarget::Open(bool importMode) {
     layer->DirectWrite = 1;
     layer->BeginRedaction(kWholePlane, kImportRedaction);
     Points = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
+    coincidence_ = std::make_unique<TPointCoincidence>(*Points);
     int largest[prim_kind::kCount] = {};
     TMap::GetMaxUOIndexes(layer, largest);
     maxPointIndex_ = largest[prim_kind::GeoPoint];
@@ -97,6 +98,7 @@ void CPointLayerTarget::Rollback() noexcept {
 void CPointLayerTarget::Forget() {
   Layer = nullptr;
   Points = nullptr;
+  coincidence_.reset();
   maxPointIndex_ = 0;
 }
 
@@ -111,11 +113,11 @@ void CPointLayerTarget::PutPoint(int type, const TGeoPoint& at, int signClass, i
     userIndex = 0;
   }
   const auto symbolClass = static_cast<std::uint8_t>(signClass), heightByte = static_cast<std::uint8_t>(heightClass);
-  int info = GS_FindCoinciding(Points, userIndex, &at);
+  int info = coincidence_->Find(userIndex, at);
   const bool again = info != 0;
   const TLocalArray<unsigned int, 0> noVisiblePoints;
-  const int result = again ? GS_SetPrms(Points, info, userIndex, &at, symbolClass, heightByte)
-                           : GS_Generate(Points, &info, userIndex, &at, symbolClass, heightByte, &noVisiblePoints);
+  const int result = again ? coincidence_->SetPrms(info, userIndex, at, symbolClass, heightByte)
+                           : coincidence_->Generate(&info, userIndex, at, symbolClass, heightByte, &noVisiblePoints);
   if (!Reports.Generated(result, Lid)) return;
   try {
     CSDGeosets& register_ = Cadastre->Geosets();

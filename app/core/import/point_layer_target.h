@@ -4,6 +4,7 @@
 // file lands whole when the reading ends (a stop included) and not at all when it fails.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/core/import/import_reports.h"
@@ -13,6 +14,7 @@
 class CMapDocument;
 class CSDCadaster;
 class TLayer;
+class TPointCoincidence;
 class TPrimitiveGS;
 class TProgressMngrBase;
 struct TGeoPoint;
@@ -69,6 +71,9 @@ private:
   void Forget();
 
   CImportRun run_;
+  // The run's coincidence search: a file of dense detail points meets the layer's whole-metre
+  // boxes many times over.
+  std::unique_ptr<TPointCoincidence> coincidence_;
   int maxPointIndex_ = 0;
   bool importMode_ = false;
 };

@@ -196,6 +196,97 @@ TEST_F(KorImportTest, KptLinesTakeFixedClassesAndAHeightOfZeroWhenTheyHaveNone) 
   ExpectReleased(kCadastreLid);
 }
 
+// A surveyor's dense detail points, every line against the points before it (of the layer and of
+// the file): a place within the tolerance updates the point of its class, a place three tolerances
+// away or another class makes a new one; across metre lines and on both sides of zero alike.
+TEST_F(KorImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly) {
+  const double eps = target_->Get_DistanceEps();
+  ASSERT_GT(eps, 0);
+  ASSERT_LE(eps, 0.002) << "the cluster is laid out for a tolerance of a millimetre or so";
+  struct Kept {
+    std::string nomer;
+    int userIndex, sign, height;
+    double x, y, h;
+    std::string measures;
+  };
+  std::vector<Kept> model;
+  std::string first, second;
+  int number = 0;
+  const auto text = [](double v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.6f", v);
+    return std::string(t);
+  };
+  // One line into the file and the model: the point of its class within the tolerance is updated
+  // (its number stays, its place, classes and measures are the line's), else the line is a point.
+  const auto line = [&](std::string& file, const char* prefix, int userIndex, double x, double y, double h, int sign) {
+    const std::string nomer = std::to_string(++number), measures = text(0.001 * (number % 7 + 1));
+    file += prefix + nomer + " " + std::to_string(sign) + " " + text(y) + " " + text(x) + " 3 " + text(h) + " " +
+            measures + " " + measures + " 0 " + measures + "\n";
+    for (Kept& k : model)
+      if (k.userIndex == userIndex && std::hypot(std::hypot(k.x - x, k.y - y), k.h - h) <= eps) {
+        k = {k.nomer, userIndex, sign, 3, x, y, h, measures};
+        return;
+      }
+    model.push_back({nomer, userIndex, sign, 3, x, y, h, measures});
+  };
+  constexpr int kTT = 2, kT = 23;
+  const double step = 10 * eps;
+  std::vector<TGeoPoint> places;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j)
+      places.push_back({(i - 5) * step + 0.5 * eps, (j - 5) * step, 10 + (i % 3) * 0.3 * eps});
+  // On metre lines and their crossings (the origin is no point of a file).
+  for (const TGeoPoint at : {TGeoPoint{0, 1, 10}, TGeoPoint{1, 0, 10}, TGeoPoint{-1, -1, 10}, TGeoPoint{2, -3, 10}})
+    places.push_back(at);
+  for (const TGeoPoint& at : places) line(first, "TT", kTT, at.x, at.y, at.h, 1);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const TGeoPoint at = places[i];
+    switch (i % 5) {
+      case 0: line(second, "TT", kTT, at.x, at.y, at.h, 2); break;                      // the same place
+      case 1: line(second, "TT", kTT, at.x - 0.6 * eps, at.y, at.h, 2); break;          // within, across lines
+      case 2: line(second, "TT", kTT, at.x + 3 * eps, at.y - 3 * eps, at.h, 2); break;  // apart
+      case 3: line(second, "T", kT, at.x, at.y, at.h, 2); break;                        // another class
+      default:
+        // Apart, then twice more within the tolerance of it: the file's own points are met too.
+        line(second, "TT", kTT, at.x, at.y + 4 * eps, at.h, 4);
+        line(second, "TT", kTT, at.x, at.y + 4.5 * eps, at.h, 5);
+        line(second, "TT", kTT, at.x + 0.4 * eps, at.y + 4.5 * eps, at.h + 0.5 * eps, 6);
+    }
+  }
+  Kor(first);
+  Kor(second);
+  EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  std::vector<std::string> expected, stored;
+  for (const Kept& k : model)
+    expected.push_back("[" + k.nomer + "] " + std::to_string(k.userIndex) + ":" + std::to_string(k.sign) + "/" +
+                       std::to_string(k.height) + " " + text(k.x) + " " + text(k.y) + " " + text(k.h) + " " +
+                       k.measures);
+  TPrimitiveGS& gs = Gs(*target_);
+  std::vector<int> infos;
+  for (bool row = gs.FindFirst(kArea, 1, nullptr); row; row = gs.FindNext()) infos.push_back(gs.Get_Info());
+  for (const int info : infos) {
+    ASSERT_TRUE(gs.FindRecord(info));
+    std::int32_t id = 0;
+    TSDGeosetData row;
+    ASSERT_TRUE(Cadastre().Geosets().FindGeosetByGrId(info, id) && Cadastre().Geosets().GetGeoset(id, row));
+    const TUPoint at = gs.Get_Pos();
+    // The three measures are one number in every line.
+    ASSERT_TRUE(!row.mx.IsEmpty() && row.mx.Value() == row.my.Value() && row.my.Value() == row.mh.Value());
+    stored.push_back("[" + row.nomer + "] " + std::to_string(gs.Get_UserIndex()) + ":" +
+                     std::to_string(gs.Get_SBClass()) + "/" + std::to_string(gs.Get_HeightClass()) + " " + text(at.x) +
+                     " " + text(at.y) + " " + text(gs.Get_Height()) + " " + text(row.mx.Value()));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(stored.begin(), stored.end());
+  std::vector<std::string> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), stored.begin(), stored.end(), std::back_inserter(missing));
+  std::set_difference(stored.begin(), stored.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+  EXPECT_EQ(missing, extra) << "the points the model keeps against those stored";
+  ExpectReleased(kCadastreLid);
+}
+
 // --- RGO ------------------------------------------------------------------------------------------
 
 // Points of a KOR file the RGO files name: тт (class 2) 1 to 4, and 5 of an unknown code (class 23,
