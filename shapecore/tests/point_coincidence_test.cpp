@@ -175,8 +175,9 @@ TEST_F(PointCoincidenceTest, AnswersAsTheLayersSearchInDenseClusters) {
         const int layerAnswer = GS_FindCoinciding(&Gs(), userIndex, &at);
         int info = 0;
         ASSERT_EQ(0, index.Generate(&info, userIndex, at, 1, 1, &none));
-        if (layerAnswer != 0)
+        if (layerAnswer != 0) {
           EXPECT_EQ(layerAnswer, info) << "the point the layer finds is updated";
+        }
         ASSERT_NO_FATAL_FAILURE(Learn(info));
       }
     }
