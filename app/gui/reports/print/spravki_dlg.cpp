@@ -119,50 +119,50 @@ TableOptions RegulationOptions(int table) { return {{}, table == TSpravkiTexts::
 // opened for the dialog and let go after it, the rows of each, and the cadastral register's parcels
 // and PAD database where the register has them.
 struct TSpravkiDlg::Register {
-  bool (*holds)(const CSDBase* sd);
+  bool (*holds)(const TSpravkiTexts& texts);
   std::vector<const char*> tables, titles;
   TableOptions (*options)(int table);
   void (TSpravkiDlg::*open)();
   void (TSpravkiDlg::*close)();
   db::DataSet* (TSpravkiDlg::*rows)(int table, int filter);
-  CSDImoti* (*parcels)(CSDBase& sd);
-  CSDPad* (*pad)(CSDBase& sd);
+  CSDImoti* (*parcels)(const TSpravkiTexts& texts);
+  CSDPad* (*pad)(const TSpravkiTexts& texts);
 };
 
-const TSpravkiDlg::Register* TSpravkiDlg::RegisterOf(CSDBase* sd) {
+const TSpravkiDlg::Register* TSpravkiDlg::RegisterOf(const TSpravkiTexts& texts) {
   static const Register kRegisters[] = {
-      {[](const CSDBase* sd) { return dynamic_cast<const CSDCadaster*>(sd) != nullptr; },
+      {[](const TSpravkiTexts& texts) { return texts.Cadastre() != nullptr; },
        {std::begin(kSpravkiCadastreTables), std::end(kSpravkiCadastreTables)},
        {std::begin(kCadastreTitles), std::end(kCadastreTitles)},
        CadastreOptions,
        &TSpravkiDlg::OpenCadastre,
        &TSpravkiDlg::CloseCadastre,
        &TSpravkiDlg::CadastreTable,
-       [](CSDBase& sd) { return &static_cast<CSDCadaster&>(sd).Imoti(); },
-       [](CSDBase& sd) { return static_cast<CSDCadaster&>(sd).GetPad(); }},
-      {[](const CSDBase* sd) { return dynamic_cast<const CSDRegulacia*>(sd) != nullptr; },
+       [](const TSpravkiTexts& texts) { return &texts.Cadastre()->Imoti(); },
+       [](const TSpravkiTexts& texts) { return texts.Cadastre()->GetPad(); }},
+      {[](const TSpravkiTexts& texts) { return texts.Regulation() != nullptr; },
        {std::begin(kSpravkiRegulationTables), std::end(kSpravkiRegulationTables)},
        {std::begin(kRegulationTitles), std::end(kRegulationTitles)},
        RegulationOptions,
        &TSpravkiDlg::OpenRegulation,
        &TSpravkiDlg::CloseRegulation,
        &TSpravkiDlg::RegulationTable,
-       [](CSDBase&) -> CSDImoti* { return nullptr; },
-       [](CSDBase&) -> CSDPad* { return nullptr; }},
+       [](const TSpravkiTexts&) -> CSDImoti* { return nullptr; },
+       [](const TSpravkiTexts&) -> CSDPad* { return nullptr; }},
   };
   for (const Register& row : kRegisters)
-    if (row.holds(sd)) return &row;
+    if (row.holds(texts)) return &row;
   return nullptr;
 }
 
 // Called only from the rows of their own register.
-CSDCadaster& TSpravkiDlg::Cadastre() const { return static_cast<CSDCadaster&>(*texts_.Texts.SD); }
-CSDRegulacia& TSpravkiDlg::Regulation() const { return static_cast<CSDRegulacia&>(*texts_.Texts.SD); }
+CSDCadaster& TSpravkiDlg::Cadastre() const { return *texts_.Cadastre(); }
+CSDRegulacia& TSpravkiDlg::Regulation() const { return *texts_.Regulation(); }
 
 TSpravkiDlg::TSpravkiDlg(QWidget* owner, CSDReportServicesImp& services)
     : TSDReportForm(owner, services), texts_(*services.GetDocument()) {
-  texts_.Texts.SD = texts_.Document().GetCurrentSD();
-  register_ = RegisterOf(texts_.Texts.SD);
+  texts_.TakeCurrentRegister();
+  register_ = RegisterOf(texts_);
   setObjectName("TSpravkiDlg");
   setWindowTitle("Справки");
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -294,7 +294,7 @@ void TSpravkiDlg::Guarded(const std::function<void()>& step) {
 }
 
 void TSpravkiDlg::FormCreate() {
-  pcReports->setTabVisible(kPadPage, register_ && register_->pad(*texts_.Texts.SD));
+  pcReports->setTabVisible(kPadPage, register_ && register_->pad(texts_));
   if (register_) (this->*register_->open)();
   rgNomenNaredbaClick();
   rgNomenTypeClick();
@@ -345,8 +345,8 @@ void TSpravkiDlg::CloseRegulation() {
 
 void TSpravkiDlg::FillTablesList() {
   cbTables->clear();
-  if (const Register* shown = RegisterOf(texts_.Document().GetCurrentSD()))
-    for (const char* table : shown->tables) cbTables->addItem(table);
+  if (register_)
+    for (const char* table : register_->tables) cbTables->addItem(table);
   cbTables->setCurrentIndex(cbTables->count() > 0 ? 0 : -1);
 }
 
@@ -450,7 +450,7 @@ TDBHintGrid* TSpravkiDlg::ActiveGrid() const {
 void TSpravkiDlg::RepaintActive() { ActiveGrid()->Model()->RefreshTexts(); }
 
 void TSpravkiDlg::ShowKadRegister() {
-  CSDImoti* parcels = register_ ? register_->parcels(*texts_.Texts.SD) : nullptr;
+  CSDImoti* parcels = register_ ? register_->parcels(texts_) : nullptr;
   if (!parcels) return;
   CSDImoti& imoti = *parcels;
   imoti.Open();
@@ -593,7 +593,7 @@ void TSpravkiDlg::ShowPadSpravka() {
   dgPad->SetDataSet(nullptr);
   padSpravkaQ_.reset();
   TSpravkiTexts::ClearColumns(*dgPad);
-  CSDPad* pad = register_ ? register_->pad(*texts_.Texts.SD) : nullptr;
+  CSDPad* pad = register_ ? register_->pad(texts_) : nullptr;
   if (!pad) return;
   const int report = cbPadSpravka->currentIndex();
   try {

@@ -19,7 +19,6 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
-class CSDBase;
 class CSDCadBase;
 class CSDCadaster;
 class CSDRegulacia;
@@ -89,7 +88,7 @@ private:
   db::DataSet* Query(std::unique_ptr<db::Query> query);
   // What the dialog queries in a register of one kind: a row of the table of registers.
   struct Register;
-  static const Register* RegisterOf(CSDBase* sd);
+  static const Register* RegisterOf(const TSpravkiTexts& texts);
   CSDCadaster& Cadastre() const;
   CSDRegulacia& Regulation() const;
   void OpenCadastre();
