@@ -103,6 +103,8 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate")), encumbrance::Today());
   Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "д-р 5");
 
+  QLineEdit* width = semwin_test::Named<QLineEdit>(*sheet.Sheet, "edWidth");
+  QLineEdit* area = semwin_test::Named<QLineEdit>(*sheet.Sheet, "edArea");
   struct Case {
     const char* name;
     std::array<const char*, 4> number;
@@ -115,30 +117,16 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   } cases[] = {
       {"a district alone names none", {"7", "", "", ""}, "", "", false, true, nullptr, 0},
       {"no such property", {"7", "99", "", ""}, "", "", false, true, nullptr, 0},
-      {"a comma in the width",
-       {"7", "11", "", ""},
-       "2,5",
-       "",
-       false,
-       false,
-       semwin_test::Named<QLineEdit>(*sheet.Sheet, "edWidth"),
-       imoti_[1]},
-      {"a text as the area",
-       {"7", "11", "", ""},
-       "2.5",
-       "голяма",
-       false,
-       false,
-       semwin_test::Named<QLineEdit>(*sheet.Sheet, "edArea"),
-       imoti_[1]},
+      {"a comma in the width", {"7", "11", "", ""}, "2,5", "", false, false, width, imoti_[1]},
+      {"a text as the area", {"7", "11", "", ""}, "2.5", "голяма", false, false, area, imoti_[1]},
       {"the land property", {"7", "11", "", ""}, "2.5", "", true, false, nullptr, imoti_[1]},
       {"changed to its building", {"7", "11", "2", ""}, "", "120.75", true, false, nullptr, building},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TypeNumber(sheet, c.number);
-    Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edWidth"), c.width);
-    Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edArea"), c.area);
+    Type(width, c.width);
+    Type(area, c.area);
     const long long rows = Rows("SERVITUTI"), docs = Rows("DOCS");
     messages_.clear();
     QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
