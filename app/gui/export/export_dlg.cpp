@@ -6,12 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,109 +58,18 @@ std::size_t ErrorCount(const TImportErrorsDlg& errors) {
   return static_cast<std::size_t>(lists.SynErrors.Count() + lists.GraphErrors.Count() + lists.SemErrors.Count());
 }
 
-TBetterGroupBox* Frame(QWidget* parent, const char* name, const char* caption) {
-  auto* group = new TBetterGroupBox(parent);
-  group->setObjectName(name);
-  group->setTitle(Text(caption));
-  group->SetShowEnableBtn(false);
-  group->SetShowMinimizeBtn(false);
-  return group;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool checked) {
-  auto* box = new QCheckBox(Text(caption), parent);
-  box->setObjectName(name);
-  box->setChecked(checked);
-  return box;
-}
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption) {
-  auto* radio = new QRadioButton(Text(caption), parent);
-  radio->setObjectName(name);
-  return radio;
-}
-
 }  // namespace
 
 const std::span<const ExportFormat> TExportDlg::kKinds = ExportFormats();
 
 TExportDlg::TExportDlg(QWidget* owner, CDocManager& documents, const CSelectedPrims* selection)
     : QDialog(owner), documents_(documents), selection_(selection) {
-  setObjectName("ExportDlg");
+  setupUi(this);
   setWindowTitle(Text(kTitle));
-  auto* layout = new QVBoxLayout(this);
-
-  layout->addWidget(new QLabel(Text("Име и местоположение на файл:"), this));
-  auto* fileRow = new QHBoxLayout;
-  edFile = new QLineEdit(this);
-  edFile->setObjectName("edFile");
-  BrowseBtn = new QPushButton(Text("..."), this);
-  BrowseBtn->setObjectName("BrowseBtn");
-  BrowseBtn->setFixedWidth(28);
-  fileRow->addWidget(edFile);
-  fileRow->addWidget(BrowseBtn);
-  layout->addLayout(fileRow);
-
-  auto* typeRow = new QHBoxLayout;
-  typeRow->addWidget(new QLabel(Text("Вид на файла:"), this));
-  cbType = new QComboBox(this);
-  cbType->setObjectName("cbType");
-  typeRow->addWidget(cbType, 1);
-  layout->addLayout(typeRow);
-
-  GroupBox1 = Frame(this, "GroupBox1", "Кадастрален слой");
-  auto* layerRow = new QHBoxLayout(GroupBox1);
-  layerRow->setContentsMargins(8, 20, 8, 8);
-  cbCadLayer = new QComboBox(GroupBox1);
-  cbCadLayer->setObjectName("cbCadLayer");
-  cbCadLayer->setToolTip(Text("Слой от картата, където да се импортират данните от слой \"Кадастър\" от файла"));
-  btnLayerSettings = new QPushButton(Text("..."), GroupBox1);
-  btnLayerSettings->setObjectName("btnLayerSettings");
-  btnLayerSettings->setToolTip(Text("Настройки за изход от слоеве"));
-  btnLayerSettings->setFixedWidth(28);
-  layerRow->addWidget(cbCadLayer, 1);
-  layerRow->addWidget(btnLayerSettings);
-  layout->addWidget(GroupBox1);
-  cbRotate = Check(this, "cbRotate", "Завъртане на стрелки за вход", false);
-  layout->addWidget(cbRotate);
-
-  GroupBox2 = Frame(this, "GroupBox2", "Филтри");
-  auto* filters = new QVBoxLayout(GroupBox2);
-  filters->setContentsMargins(8, 20, 8, 8);
-  cbVisFilter = Check(GroupBox2, "cbVisFilter", "Филтри", true);
-  cbHistoryFilter = Check(GroupBox2, "cbHistoryFilter", "Исторически филтър", true);
-  filters->addWidget(cbVisFilter);
-  filters->addWidget(cbHistoryFilter);
-  layout->addWidget(GroupBox2);
-
-  // The three radio buttons share their parent, which makes them exclusive.
-  auto* extent = new QWidget(this);
-  auto* extentRows = new QVBoxLayout(extent);
-  extentRows->setContentsMargins(0, 0, 0, 0);
-  rbExportWhole = Radio(extent, "rbExportWhole", "Целият обект");
-  rbExportWhole->setChecked(true);
-  rbExportWindow = Radio(extent, "rbExportWindow", "Част от обекта");
-  bnSelectWindow = new QPushButton(Text("Прозорец >>"), extent);
-  bnSelectWindow->setObjectName("bnSelectWindow");
-  auto* windowRow = new QHBoxLayout;
-  windowRow->addWidget(rbExportWindow);
-  windowRow->addWidget(bnSelectWindow);
-  rbExportSelected = Radio(extent, "rbExportSelected", "Маркираните");
-  extentRows->addWidget(rbExportWhole);
-  extentRows->addLayout(windowRow);
-  extentRows->addWidget(rbExportSelected);
-  layout->addWidget(extent);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  ExportBtn = new QPushButton(Text("Извеждане"), this);
-  ExportBtn->setObjectName("ExportBtn");
-  ExportBtn->setDefault(true);
-  CancelBtn = new QPushButton(Text("Отказ"), this);
-  CancelBtn->setObjectName("CancelBtn");
-  buttons->addWidget(ExportBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  for (TBetterGroupBox* group : {GroupBox1, GroupBox2}) {
+    group->SetShowEnableBtn(false);
+    group->SetShowMinimizeBtn(false);
+  }
 
   AskSaveName = [this] {
     QFileDialog save(this, QString::fromStdString(SaveTitle), {}, QtFilter(SaveFilter));

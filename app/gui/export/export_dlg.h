@@ -17,21 +17,17 @@
 #include "app/core/export/export_flags.h"
 #include "app/core/export/export_formats.h"
 #include "app/core/export/export_run.h"
+#include "ui_export_dlg.h"
 #include "utils/coordinates.h"
 
 class CDocManager;
 class CMapDocument;
 class CSelectedPrims;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class TBetterGroupBox;
 class TImportErrorsDlg;
 class TLayerExportSettingsDlg;
 
-class TExportDlg : public QDialog {
+// The form is laid out in export_dlg.ui.
+class TExportDlg : public QDialog, public Ui::TExportDlg {
 public:
   // The formats in the order of cbType.
   static const std::span<const ExportFormat> kKinds;
@@ -63,23 +59,6 @@ public:
   std::function<std::string()> AskSaveName;
   std::function<int(TLayerExportSettingsDlg&)> ShowLayerSettings;
   std::function<void(TImportErrorsDlg&)> ShowErrors;
-
-  QLineEdit* edFile = nullptr;
-  QPushButton* BrowseBtn = nullptr;
-  QComboBox* cbType = nullptr;
-  TBetterGroupBox* GroupBox1 = nullptr;
-  QComboBox* cbCadLayer = nullptr;
-  QPushButton* btnLayerSettings = nullptr;
-  QCheckBox* cbRotate = nullptr;
-  TBetterGroupBox* GroupBox2 = nullptr;
-  QCheckBox* cbVisFilter = nullptr;
-  QCheckBox* cbHistoryFilter = nullptr;
-  QRadioButton* rbExportWhole = nullptr;
-  QRadioButton* rbExportWindow = nullptr;
-  QPushButton* bnSelectWindow = nullptr;
-  QRadioButton* rbExportSelected = nullptr;
-  QPushButton* ExportBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
 
   void BrowseBtnClick();
   void btnLayerSettingsClick();

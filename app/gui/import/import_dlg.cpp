@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -35,27 +34,8 @@ void Tell(const std::string& text) { MessageBoxes::Show(text, "", MessageBoxes::
 
 TImportDlg::TImportDlg(QWidget* owner, bool newMap, CDocManager& documents)
     : QDialog(owner), NewMap(newMap), documents_(documents) {
-  setObjectName("TImportDlg");
-  setWindowTitle(QString::fromUtf8("Импорт на данни"));
-  auto* layout = new QVBoxLayout(this);
-
-  edFile = AddPathRow(this, layout, "Файл:", "edFile", BrowseBtn);
-  Options.Make(this, layout);
-  cbCadLayer = Options.cbCadLayer;
-  cbIntersect = Options.cbIntersect;
-  cbFormConturs = Options.cbFormConturs;
-  cbRotate = Options.cbRotate;
-  cbDoubleLines = Options.cbDoubleLines;
-  cbFilters = Options.cbFilters;
-  btnFilters = Options.btnFilters;
-  cbHistProjZem = new QCheckBox(QString::fromUtf8("История/Проект според Вид на данни в ЗЕМ"), this);
-  cbHistProjZem->setObjectName("cbHistProjZem");
-  cbHistProjZem->setToolTip(
-      QString::fromUtf8("История и Проекти да се определят в зависимост от полето Вид на Данните в \n"
-                        "таблица ЗЕМИМОТИ. Важи само за ZEM файл"));
-  layout->addWidget(cbHistProjZem);
-
-  AddRunButtons(this, layout, ImportBtn, CancelBtn);
+  setupUi(this);
+  Options.Attach(*this);
   setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
   AskFileName = [this] {

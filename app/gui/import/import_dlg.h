@@ -11,11 +11,13 @@
 
 // The options' header declares the map, the document manager, the header reader and the controls.
 #include "app/gui/import/import_options.h"
+#include "ui_import_dlg.h"
 
 class TImportErrorsDlg;
 struct ImportFormat;
 
-class TImportDlg : public QDialog {
+// The form is laid out in import_dlg.ui; its size follows the font, so the code sets it.
+class TImportDlg : public QDialog, public Ui::TImportDlg {
 public:
   TImportDlg(QWidget* owner, bool newMap, CDocManager& documents);
   ~TImportDlg() override;
@@ -35,19 +37,6 @@ public:
   // replace them.
   std::function<std::string()> AskFileName;
   std::function<void(TImportErrorsDlg&)> ShowErrors;
-
-  QLineEdit* edFile = nullptr;
-  QPushButton* BrowseBtn = nullptr;
-  QComboBox* cbCadLayer = nullptr;
-  QCheckBox* cbIntersect = nullptr;
-  QCheckBox* cbFormConturs = nullptr;
-  QCheckBox* cbRotate = nullptr;
-  QCheckBox* cbDoubleLines = nullptr;
-  QCheckBox* cbFilters = nullptr;
-  QPushButton* btnFilters = nullptr;
-  QCheckBox* cbHistProjZem = nullptr;
-  QPushButton* ImportBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
 
 private:
   void UpdateActions();

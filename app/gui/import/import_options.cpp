@@ -2,15 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "app/core/base/config/config.h"
 #include "app/core/base/helpers/error_box.h"
@@ -28,17 +24,13 @@ namespace {
 
 constexpr int kTargetLids[] = {kCadastreLid, kOldCadastreLid, kProjectCadastreLid, kAuxiliaryCadastreLid};
 
-QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool on) {
-  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-  box->setObjectName(name);
-  box->setChecked(on);
-  return box;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(name);
-  return button;
+// A control of the form by its object name; the form is the program's own, so one missing is a
+// fault of the program.
+template <typename Control>
+Control* FormControl(QWidget& form, const char* name) {
+  auto* control = form.findChild<Control*>(QString::fromLatin1(name));
+  if (!control) throw std::logic_error(std::string("the import form has no control ") + name);
+  return control;
 }
 
 std::string& UserAttribute(CMapDocument& document, const std::string& key) {
@@ -50,30 +42,17 @@ std::string& UserAttribute(CMapDocument& document, const std::string& key) {
 
 }  // namespace
 
-void ImportOptionBoxes::Make(QWidget* parent, QVBoxLayout* layout) {
-  auto* layerGroup = new QGroupBox(QString::fromUtf8("Кадастрален слой"), parent);
-  auto* inGroup = new QVBoxLayout(layerGroup);
-  cbCadLayer = new QComboBox(layerGroup);
-  cbCadLayer->setObjectName("cbCadLayer");
+void ImportOptionBoxes::Attach(QWidget& form) {
+  cbCadLayer = FormControl<QComboBox>(form, "cbCadLayer");
+  cbIntersect = FormControl<QCheckBox>(form, "cbIntersect");
+  cbFormConturs = FormControl<QCheckBox>(form, "cbFormConturs");
+  cbRotate = FormControl<QCheckBox>(form, "cbRotate");
+  cbDoubleLines = FormControl<QCheckBox>(form, "cbDoubleLines");
+  cbFilters = FormControl<QCheckBox>(form, "cbFilters");
+  btnFilters = FormControl<QPushButton>(form, "btnFilters");
   for (const int lid : kTargetLids) cbCadLayer->addItem(QString::fromUtf8(LayerKindTable[lid].name), lid);
   cbCadLayer->setCurrentIndex(0);
-  inGroup->addWidget(cbCadLayer);
-  layout->addWidget(layerGroup);
-  cbIntersect = Check(parent, "cbIntersect", "Пресичане на линии", false);
-  cbFormConturs = Check(parent, "cbFormConturs", "Формиране на контури", true);
-  cbRotate = Check(parent, "cbRotate", "Завъртане на стрелки за вход", false);
-  cbDoubleLines = Check(parent, "cbDoubleLines", "Дублирани линии на Кадастър Помощен", false);
-  for (QCheckBox* box : {cbIntersect, cbFormConturs, cbRotate, cbDoubleLines}) layout->addWidget(box);
-  auto* filterRow = new QHBoxLayout;
-  cbFilters = Check(parent, "cbFilters", "Филтри", false);
-  btnFilters = new QPushButton(QString::fromUtf8("Филтри"), parent);
-  btnFilters->setObjectName("btnFilters");
-  btnFilters->setEnabled(false);
   QObject::connect(cbFilters, &QCheckBox::toggled, btnFilters, &QPushButton::setEnabled);
-  filterRow->addWidget(cbFilters);
-  filterRow->addWidget(btnFilters);
-  filterRow->addStretch();
-  layout->addLayout(filterRow);
 }
 
 int ImportOptionBoxes::Lid() const { return cbCadLayer->currentData().toInt(); }
@@ -87,33 +66,6 @@ void ImportOptionBoxes::Apply(ImportArgs& args) const {
   args.rotate = cbRotate->isChecked();
   args.doubleLines = cbDoubleLines->isChecked();
   args.formContours = cbFormConturs->isChecked();
-}
-
-QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption, const char* editName,
-                      QPushButton*& browse) {
-  auto* row = new QHBoxLayout;
-  auto* label = new QLabel(QString::fromUtf8(caption), parent);
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(editName);
-  label->setBuddy(edit);
-  browse = Button(parent, "BrowseBtn", "...");
-  browse->setFixedWidth(24);
-  row->addWidget(label);
-  row->addWidget(edit, 1);
-  row->addWidget(browse);
-  layout->addLayout(row);
-  return edit;
-}
-
-void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel) {
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  import = Button(parent, "ImportBtn", "Въвеждане");
-  import->setDefault(true);
-  cancel = Button(parent, "CancelBtn", "Отказ");
-  buttons->addWidget(import);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
 }
 
 int ProposedZone(const formatbank::TCadZemHeader& header, const CConfig& config) {

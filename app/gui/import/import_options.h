@@ -12,18 +12,18 @@ class CDocManager;
 class CMapDocument;
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 class QWidget;
 struct ImportArgs;
 namespace formatbank {
 class TCadZemHeader;
 }
 
+// The options' controls of a dialog's form, found by their object names.
 struct ImportOptionBoxes {
-  // Made into the layout in the dialogs' order; the layer list on its first item.
-  void Make(QWidget* parent, QVBoxLayout* layout);
+  // Takes the form's controls, fills the layer list (on its first item) and lets "Филтри" enable
+  // its button.
+  void Attach(QWidget& form);
   int Lid() const;
   // The run's filter: every flag true, or the edited record when "Филтри" is checked.
   TImportFilters RunFilters(const TImportFilters& edited) const;
@@ -38,12 +38,6 @@ struct ImportOptionBoxes {
   QCheckBox* cbFilters = nullptr;
   QPushButton* btnFilters = nullptr;
 };
-
-// The row "caption [edit] [...]" at the top of the import dialogs; its edit.
-QLineEdit* AddPathRow(QWidget* parent, QVBoxLayout* layout, const char* caption, const char* editName,
-                      QPushButton*& browse);
-// "Въвеждане", the default, and "Отказ" at the bottom right.
-void AddRunButtons(QWidget* parent, QVBoxLayout* layout, QPushButton*& import, QPushButton*& cancel);
 
 // The zone proposed for a map made from an exchange file: the zone of the middle of the header's
 // window, else the zone of the map the configuration knows last (the surveyor's own region), else 0.

@@ -2,12 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cctype>
@@ -75,46 +73,9 @@ std::vector<std::string> BatchFiles(const std::string& folder) {
   return files;
 }
 
-namespace {
-
-QProgressBar* Bar(QWidget* parent, const char* name) {
-  auto* bar = new QProgressBar(parent);
-  bar->setObjectName(name);
-  bar->setRange(0, 100);
-  bar->setValue(0);
-  return bar;
-}
-
-}  // namespace
-
 TPacketImportDlg::TPacketImportDlg(QWidget* owner, CDocManager& documents) : QDialog(owner), documents_(documents) {
-  setObjectName("TPacketImportDlg");
-  setWindowTitle(QString::fromUtf8("Пакетен импорт на данни"));
-  auto* layout = new QVBoxLayout(this);
-  edPath = AddPathRow(this, layout, "Директория:", "edPath", BrowseBtn);
-  Options.Make(this, layout);
-
-  auto* all = new QGroupBox(QString::fromUtf8("Общо за операцията"), this);
-  auto* inAll = new QVBoxLayout(all);
-  lblFile = new QLabel(all);
-  lblFile->setObjectName("lblFile");
-  pbBatch = Bar(all, "pbBatch");
-  inAll->addWidget(lblFile);
-  inAll->addWidget(pbBatch);
-  layout->addWidget(all);
-  auto* current = new QGroupBox(QString::fromUtf8("За текущия файл"), this);
-  auto* inCurrent = new QVBoxLayout(current);
-  lblProgress = new QLabel(current);
-  lblProgress->setObjectName("lblProgress");
-  pbFile = Bar(current, "pbFile");
-  Button1 = new QPushButton(QString::fromUtf8("Стоп!"), current);
-  Button1->setObjectName("Button1");
-  inCurrent->addWidget(lblProgress);
-  inCurrent->addWidget(pbFile);
-  inCurrent->addWidget(Button1, 0, Qt::AlignRight);
-  layout->addWidget(current);
-
-  AddRunButtons(this, layout, ImportBtn, CancelBtn);
+  setupUi(this);
+  Options.Attach(*this);
   Progress.TakeBars();
   setFixedSize(sizeHint().expandedTo(QSize(314, 427)));
 

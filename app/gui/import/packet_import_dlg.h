@@ -15,12 +15,9 @@
 #include "app/gui/import/import_options.h"
 #include "formkit/gauge_position.h"
 #include "formkit/progress_mngr_base.h"
+#include "ui_packet_import_dlg.h"
 
 class CDocManager;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class TPacketImportDlg;
 
 // The progress of the batch in the dialog's two bars: the current file's bytes and all files'. The
@@ -51,7 +48,8 @@ public:
 // group by name; ordinary files only.
 std::vector<std::string> BatchFiles(const std::string& folder);
 
-class TPacketImportDlg : public QDialog {
+// The form is laid out in packet_import_dlg.ui; its size follows the font, so the code sets it.
+class TPacketImportDlg : public QDialog, public Ui::TPacketImportDlg {
 public:
   TPacketImportDlg(QWidget* owner, CDocManager& documents);
   ~TPacketImportDlg() override;
@@ -68,16 +66,6 @@ public:
 
   // The user's choice of a folder (empty: none); tests replace it.
   std::function<std::string()> AskFolder;
-
-  QLineEdit* edPath = nullptr;
-  QPushButton* BrowseBtn = nullptr;
-  QLabel* lblFile = nullptr;
-  QProgressBar* pbBatch = nullptr;
-  QLabel* lblProgress = nullptr;
-  QProgressBar* pbFile = nullptr;
-  QPushButton* Button1 = nullptr;
-  QPushButton* ImportBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
 
 protected:
   void reject() override;

@@ -5,26 +5,17 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <filesystem>
 #include <system_error>
-#include <tuple>
 
 #include "app/core/base/config/config.h"
 #include "app/core/document/doc_manager.h"
 #include "app/core/document/map_document.h"
 #include "app/gui/shell/clf_editor_dlg.h"
-#include "edkit/named_widget.h"
 #include "utils/message_box.h"
 #include "utils/qt_text.h"
 
@@ -38,12 +29,6 @@ constexpr int kColorByte = 0xFF;
 constexpr int kGreenShift = 8, kBlueShift = 16;
 
 void CfgNotice(const std::string& text) { Show(text, "", MB_OK | MB_ICONINFORMATION); }
-
-QGridLayout* TabGrid(QWidget* tab) {
-  auto* grid = new QGridLayout(tab);
-  grid->setRowStretch(10, 1);
-  return grid;
-}
 
 }  // namespace
 
@@ -59,114 +44,22 @@ int TCfgDlg::StoredColor(const QColor& color) {
 
 TCfgDlg::TCfgDlg(QWidget* owner, CConfig& config, CDocManager& documents)
     : QDialog(owner), KeysHeld(&QGuiApplication::queryKeyboardModifiers), config_(config), documents_(documents) {
-  BuildForm();
+  setupUi(this);
+  ConnectForm();
 }
 
-void TCfgDlg::BuildForm() {
-  setObjectName("TCfgDlg");
-  setWindowTitle("Конфигурация");
-  auto* layout = new QVBoxLayout(this);
-  Pages = Named(new QTabWidget(this), "Pages");
-  Pages->addTab(MapTab(), "Карта");
-  Pages->addTab(BundlesTab(), "Характеристики");
-  Pages->addTab(IntersectionsTab(), "Сечения");
-  Pages->addTab(ViewTab(), "Изглед");
-  layout->addWidget(Pages);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  OKBtn = Named(new QPushButton("OK", this), "OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = Named(new QPushButton("Отказ", this), "CancelBtn");
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+void TCfgDlg::ConnectForm() {
+  pnColor->installEventFilter(this);
   connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-// A label over a file or folder edit with its "..." button, on two rows of the grid from `row`.
-std::pair<QLineEdit*, QPushButton*> TCfgDlg::BrowseRows(QGridLayout* grid, int row, const char* label, const char* edit,
-                                                        const char* button) {
-  QWidget* tab = grid->parentWidget();
-  grid->addWidget(new QLabel(label, tab), row, 0, 1, 2);
-  auto* line = Named(new QLineEdit(tab), edit);
-  auto* browse = Named(new QPushButton("...", tab), button);
-  grid->addWidget(line, row + 1, 0);
-  grid->addWidget(browse, row + 1, 1);
-  return {line, browse};
-}
-
-QWidget* TCfgDlg::MapTab() {
-  auto* tab = new QWidget(this);
-  QGridLayout* grid = TabGrid(tab);
-  std::tie(MapsRootDirEdit, MapRootBrwose) =
-      BrowseRows(grid, 0, "Директория за създаване на нови карти:", "MapsRootDirEdit", "MapRootBrwose");
-  grpSpecial = Named(new QGroupBox("Специални настройки", tab), "grpSpecial");
-  auto* special = new QHBoxLayout(grpSpecial);
-  ClfBtn = Named(new QPushButton("Редактор на класификатори...", grpSpecial), "ClfBtn");
-  special->addWidget(ClfBtn);
-  grid->addWidget(grpSpecial, 2, 0, 1, 2);
   connect(MapRootBrwose, &QPushButton::clicked, this, [this] { BrowseMapsRoot(); });
   connect(ClfBtn, &QPushButton::clicked, this, [this] {
     TClfEditorDlg editor(this, config_.ProgramFolder() / "Clf");
     editor.exec();
   });
-  return tab;
-}
-
-QWidget* TCfgDlg::BundlesTab() {
-  auto* tab = new QWidget(this);
-  QGridLayout* grid = TabGrid(tab);
-  std::tie(edDisplayBundle, btnOpenDBundle) =
-      BrowseRows(grid, 0, "Визуализационни характеристики:", "edDisplayBundle", "btnOpenDBundle");
-  std::tie(edPrintBundle, btnOpenPBundle) =
-      BrowseRows(grid, 2, "Характеристики за отпечатване: ", "edPrintBundle", "btnOpenPBundle");
   connect(btnOpenDBundle, &QPushButton::clicked, this, [this] { BrowseBundle(edDisplayBundle); });
   connect(btnOpenPBundle, &QPushButton::clicked, this, [this] { BrowseBundle(edPrintBundle); });
-  return tab;
-}
-
-QWidget* TCfgDlg::IntersectionsTab() {
-  auto* tab = new QWidget(this);
-  QGridLayout* grid = TabGrid(tab);
-  grid->addWidget(new QLabel("Минимална площ на сечение, което да се отразява:", tab), 0, 0, 1, 2);
-  edMinIsectArea = Named(new QLineEdit(tab), "edMinIsectArea");
-  grid->addWidget(edMinIsectArea, 1, 0);
-  grid->addWidget(new QLabel("[кв. м]", tab), 1, 1);
-  return tab;
-}
-
-QWidget* TCfgDlg::ViewTab() {
-  auto* tab = new QWidget(this);
-  QGridLayout* grid = TabGrid(tab);
-  constexpr int kPanelSize = 24;
-  grid->addWidget(new QLabel("Цвят на изгледа: ", tab), 0, 0);
-  pnColor = Named(new QFrame(tab), "pnColor");
-  pnColor->setFrameShape(QFrame::Panel);
-  pnColor->setFrameShadow(QFrame::Sunken);
-  pnColor->setAutoFillBackground(true);
-  pnColor->setMinimumSize(kPanelSize * 2, kPanelSize);
-  pnColor->setCursor(Qt::PointingHandCursor);
-  pnColor->installEventFilter(this);
-  btnDefault = Named(new QPushButton("По подразбиране", tab), "btnDefault");
-  grid->addWidget(pnColor, 0, 1);
-  grid->addWidget(btnDefault, 0, 2);
-  cbDrawHint = Named(new QCheckBox("Подсказващ надпис", tab), "cbDrawHint");
-  cbDrawHint->setVisible(false);
-  cbDrawHint->setEnabled(false);
-  cbCoords = Named(new QCheckBox("Въвеждане на координати", tab), "cbCoords");
-  grid->addWidget(cbDrawHint, 1, 0, 1, 3);
-  grid->addWidget(cbCoords, 2, 0, 1, 3);
-  grid->addWidget(new QLabel("Минимален размер за рисуване: ", tab), 3, 0);
-  edMinPix = Named(new QLineEdit(tab), "edMinPix");
-  grid->addWidget(edMinPix, 3, 1);
-  grid->addWidget(new QLabel("пиксела", tab), 3, 2);
-  grid->addWidget(new QLabel("Максимален размер на прозореца \nза изчертаване на текстове", tab), 4, 0);
-  edMinDx = Named(new QLineEdit(tab), "edMinDx");
-  grid->addWidget(edMinDx, 4, 1);
-  grid->addWidget(new QLabel("метра", tab), 4, 2);
   connect(btnDefault, &QPushButton::clicked, this, [this] { SetPanelColor(CConfig::kButtonFaceColor); });
-  return tab;
 }
 
 void TCfgDlg::showEvent(QShowEvent* event) {

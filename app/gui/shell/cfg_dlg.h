@@ -11,18 +11,14 @@
 #include <utility>
 
 #include "app/gui/shell/cfg_checks.h"
+#include "ui_cfg_dlg.h"
 
 class CConfig;
 class CDocManager;
-class QCheckBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
-class TCfgDlg : public QDialog {
+// The form is laid out in cfg_dlg.ui.
+class TCfgDlg : public QDialog, public Ui::TCfgDlg {
 public:
   TCfgDlg(QWidget* owner, CConfig& config, CDocManager& documents);
 
@@ -34,37 +30,12 @@ public:
   // The keys held while the dialog comes up; the special group shows only for Ctrl and Shift.
   std::function<Qt::KeyboardModifiers()> KeysHeld;
 
-  QTabWidget* Pages = nullptr;
-  QLineEdit* MapsRootDirEdit = nullptr;
-  QPushButton* MapRootBrwose = nullptr;
-  QGroupBox* grpSpecial = nullptr;
-  QPushButton* ClfBtn = nullptr;
-  QLineEdit* edDisplayBundle = nullptr;
-  QPushButton* btnOpenDBundle = nullptr;
-  QLineEdit* edPrintBundle = nullptr;
-  QPushButton* btnOpenPBundle = nullptr;
-  QLineEdit* edMinIsectArea = nullptr;
-  QFrame* pnColor = nullptr;
-  QPushButton* btnDefault = nullptr;
-  QCheckBox* cbDrawHint = nullptr;
-  QCheckBox* cbCoords = nullptr;
-  QLineEdit* edMinPix = nullptr;
-  QLineEdit* edMinDx = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-
 protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  void BuildForm();
-  static std::pair<QLineEdit*, QPushButton*> BrowseRows(QGridLayout* grid, int row, const char* label, const char* edit,
-                                                        const char* button);
-  QWidget* MapTab();
-  QWidget* BundlesTab();
-  QWidget* IntersectionsTab();
-  QWidget* ViewTab();
+  void ConnectForm();
   void FormShow();
   void SetPanelColor(int setting);
   void BrowseMapsRoot();

@@ -4,21 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <fstream>
 #include <iterator>
 
 #include "app/core/base/helpers/error_box.h"
 #include "app/gui/shell/number_text.h"
-#include "edkit/named_widget.h"
 #include "formkit/data_set_model.h"
 #include "formkit/db_hint_grid.h"
 #include "formkit/db_navigator2.h"
@@ -55,13 +48,6 @@ int FieldIndex(const QLineEdit* edit, const char* label) {
   const std::optional<int> index = ReadWhole(edit->text().toStdString());
   if (!index) throw Exception(std::string("Полето \"") + label + "\" трябва да е цяло число.");
   return *index;
-}
-
-QLineEdit* LabelledEdit(QGridLayout* grid, int row, const char* label, const char* name, QWidget* owner) {
-  grid->addWidget(new QLabel(label, owner), row, 0);
-  auto* edit = Named(new QLineEdit(owner), name);
-  grid->addWidget(edit, row, 1);
-  return edit;
 }
 
 }  // namespace
@@ -103,7 +89,8 @@ TClfEditorDlg::TClfEditorDlg(QWidget* owner, std::filesystem::path clfFolder)
       clf_(folder_),
       database_(db::Database::open(folder_.string())),
       ClfTable_(std::make_unique<db::Table>(database_, CSDClf::kTable)) {
-  BuildForm();
+  setupUi(this);
+  ConnectForm();
   FormCreate();
 }
 
@@ -115,44 +102,8 @@ TClfEditorDlg::~TClfEditorDlg() {
 
 int TClfEditorDlg::SelectedType() const { return cbClfType->currentIndex() < 0 ? 0 : cbClfType->currentData().toInt(); }
 
-void TClfEditorDlg::BuildForm() {
-  setObjectName("TClfEditorDlg");
-  setWindowTitle("Редактор на класификатори");
-  auto* layout = new QVBoxLayout(this);
-  auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel("Класификатор:", this));
-  cbClfType = Named(new QComboBox(this), "cbClfType");
-  top->addWidget(cbClfType, 1);
-  layout->addLayout(top);
-  chToBinary = Named(new QCheckBox("Данните на класификатора отиват в BLOB полето clf_data", this), "chToBinary");
-  layout->addWidget(chToBinary);
-  DBGrid1 = Named(new TDBHintGrid(this), "DBGrid1");
-  layout->addWidget(DBGrid1, 1);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel("Номер:", this));
-  edNomer = Named(new QLineEdit(this), "edNomer");
-  edNomer->setMaximumWidth(kCodeWidth * 2);
-  row->addWidget(edNomer);
-  row->addWidget(new QLabel("Описание:", this));
-  edText = Named(new QLineEdit(this), "edText");
-  row->addWidget(edText, 1);
-  layout->addLayout(row);
-  DBNavigator1 = Named(new TDBNavigator2(this), "DBNavigator1");
+void TClfEditorDlg::ConnectForm() {
   DBNavigator1->SetShowCaptions(false);  // the glyphs and hints say it; captions do not fit its height
-  layout->addWidget(DBNavigator1);
-  auto* groups = new QHBoxLayout;
-  groups->addWidget(ImportDBGroup());
-  auto* right = new QVBoxLayout;
-  right->addWidget(TxtImportGroup());
-  right->addWidget(TableGroup());
-  groups->addLayout(right);
-  layout->addLayout(groups);
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  CloseBtn = Named(new QPushButton("Затвори", this), "CloseBtn");
-  bottom->addWidget(CloseBtn);
-  layout->addLayout(bottom);
-
   connect(cbClfType, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { RefreshClfTable(); }); });
   connect(ImportDB, &QPushButton::clicked, this, [this] { ImportDBClick(); });
   connect(TxtImport, &QPushButton::clicked, this, [this] { TxtImportClick(); });
@@ -161,41 +112,6 @@ void TClfEditorDlg::BuildForm() {
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
   connect(edNomer, &QLineEdit::textEdited, this, [this] { Guarded([this] { TypedIntoRow(); }); });
   connect(edText, &QLineEdit::textEdited, this, [this] { Guarded([this] { TypedIntoRow(); }); });
-}
-
-QWidget* TClfEditorDlg::ImportDBGroup() {
-  auto* group = new QGroupBox("Импорт от БД:", this);
-  auto* grid = new QGridLayout(group);
-  edImportDB = LabelledEdit(grid, 0, "Директория:", "edImportDB", group);
-  edImportTable = LabelledEdit(grid, 1, "Таблица:", "edImportTable", group);
-  edIndexNomer = LabelledEdit(grid, 2, "Индекс на поле за номер:", "edIndexNomer", group);
-  edIndexText = LabelledEdit(grid, 3, "Индекс на поле за текст:", "edIndexText", group);
-  edImportFilter = LabelledEdit(grid, 4, "Филтър:", "edImportFilter", group);
-  ImportDB = Named(new QPushButton("Импорт", group), "ImportDB");
-  grid->addWidget(ImportDB, 5, 1, Qt::AlignRight);
-  return group;
-}
-
-QWidget* TClfEditorDlg::TxtImportGroup() {
-  auto* group = new QGroupBox("Импорт от текстов файл:", this);
-  auto* grid = new QGridLayout(group);
-  edTxtFile = LabelledEdit(grid, 0, "Файл:", "edTxtFile", group);
-  TxtImport = Named(new QPushButton("Импорт", group), "TxtImport");
-  grid->addWidget(TxtImport, 1, 1, Qt::AlignRight);
-  return group;
-}
-
-QWidget* TClfEditorDlg::TableGroup() {
-  auto* group = new QGroupBox("Таблица с класиф.", this);
-  group->setStyleSheet("QGroupBox { color: red; }");
-  auto* buttons = new QHBoxLayout(group);
-  CreateBtn = Named(new QPushButton("Създай", group), "CreateBtn");
-  CreateBtn->setToolTip("Създава празна таблица за класификатори");
-  bnDelete = Named(new QPushButton("Изтриване", group), "bnDelete");
-  bnDelete->setToolTip("Изтрива всички записи от текущо избарния класификатор");
-  buttons->addWidget(CreateBtn);
-  buttons->addWidget(bnDelete);
-  return group;
 }
 
 void TClfEditorDlg::FormCreate() {

@@ -14,20 +14,16 @@
 #include "app/core/semantic/cadastre/sd_clf.h"
 #include "app/gui/shell/clf_text_grammar.h"
 #include "platform/db/data_set.h"
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class TDBHintGrid;
-class TDBNavigator2;
+#include "ui_clf_editor_dlg.h"
 
 namespace db {
 class Database;
 class Table;
 }  // namespace db
 
-class TClfEditorDlg : public QDialog, private db::DataSetObserver {
+// The form is laid out in clf_editor_dlg.ui; the grid shows the rows, the current row's code and text
+// are typed into edNomer and edText.
+class TClfEditorDlg : public QDialog, public Ui::TClfEditorDlg, private db::DataSetObserver {
 public:
   struct ClfType {
     const char* text;
@@ -42,32 +38,10 @@ public:
   // The type chosen in the list; 0 when none is.
   int SelectedType() const;
 
-  QComboBox* cbClfType = nullptr;
-  QCheckBox* chToBinary = nullptr;
-  TDBHintGrid* DBGrid1 = nullptr;
-  TDBNavigator2* DBNavigator1 = nullptr;
-  // The grid shows the rows; the current row's code and text are typed here.
-  QLineEdit* edNomer = nullptr;
-  QLineEdit* edText = nullptr;
-  QLineEdit* edImportDB = nullptr;
-  QLineEdit* edImportTable = nullptr;
-  QLineEdit* edIndexNomer = nullptr;
-  QLineEdit* edIndexText = nullptr;
-  QLineEdit* edImportFilter = nullptr;
-  QPushButton* ImportDB = nullptr;
-  QLineEdit* edTxtFile = nullptr;
-  QPushButton* TxtImport = nullptr;
-  QPushButton* CreateBtn = nullptr;
-  QPushButton* bnDelete = nullptr;
-  QPushButton* CloseBtn = nullptr;
-
   db::Table& ClfTable() { return *ClfTable_; }
 
 private:
-  void BuildForm();
-  QWidget* ImportDBGroup();
-  QWidget* TxtImportGroup();
-  QWidget* TableGroup();
+  void ConnectForm();
   void FormCreate();
   void OpenClfTable();
   void RefreshClfTable();

@@ -3,16 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "app/core/document/layer_kind_table.h"
 #include "app/core/document/map_document.h"
-#include "edkit/named_widget.h"
 
 namespace choose_layer {
 
@@ -44,33 +40,9 @@ bool SemanticCopyAllowed(int targetLid, int currentLid) { return IsCadastre(targ
 
 TChooseLayerDlg::TChooseLayerDlg(QWidget* owner, bool deleteMode, CMapDocument& document)
     : QDialog(owner), document_(document) {
-  setObjectName(QStringLiteral("ChooseLayerDlg"));
-  setWindowTitle(QStringLiteral("Избор на слой"));
-  lbCaption = Named(new QLabel(this), "lbCaption");
-  lbCaption->setWordWrap(true);
-  cbLayers = Named(new QComboBox(this), "cbLayers");
-  CopySemDataCheckBox =
-      Named(new QCheckBox(QStringLiteral("Копиране и на семантични данни"), this), "CopySemDataCheckBox");
-  CopySemDataCheckBox->setChecked(true);
-  ProjectCheckBox = Named(new QCheckBox(QStringLiteral("Отразяване на проект"), this), "ProjectCheckBox");
-  cbLineInters = Named(new QCheckBox(QStringLiteral("Пресичане на линии"), this), "cbLineInters");
-  cbLineInters->setChecked(true);
-  bnOK = Named(new QPushButton(deleteMode ? QStringLiteral("&Изтриване") : QStringLiteral("&Копиране"), this), "bnOK");
-  bnOK->setDefault(true);
-  bnOK->setEnabled(false);
-  bnCancel = Named(new QPushButton(QStringLiteral("Отказ"), this), "bnCancel");
+  setupUi(this);
+  if (deleteMode) bnOK->setText(QStringLiteral("&Изтриване"));
   for (QCheckBox* box : {CopySemDataCheckBox, ProjectCheckBox, cbLineInters}) box->setVisible(!deleteMode);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(bnOK);
-  buttons->addWidget(bnCancel);
-  auto* layout = new QVBoxLayout(this);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{lbCaption, cbLayers, CopySemDataCheckBox, ProjectCheckBox, cbLineInters})
-    layout->addWidget(w);
-  layout->addStretch();
-  layout->addLayout(buttons);
   resize(width(), deleteMode ? kDeleteModeHeight : kCopyModeHeight);
 
   connect(cbLayers, &QComboBox::currentIndexChanged, this, [this] { cbLayersChange(); });

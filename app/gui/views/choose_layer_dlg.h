@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ui_choose_layer_dlg.h"
+
 class CMapDocument;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace choose_layer {
 struct TChoice {
@@ -25,7 +23,8 @@ std::vector<TChoice> Choices(CMapDocument& document, bool withCurrent = false);
 bool SemanticCopyAllowed(int targetLid, int currentLid);
 }  // namespace choose_layer
 
-class TChooseLayerDlg : public QDialog {
+// The form is laid out in choose_layer_dlg.ui; the mode names the button and hides the copy options.
+class TChooseLayerDlg : public QDialog, public Ui::TChooseLayerDlg {
 public:
   static constexpr int kCopyModeHeight = 196;
   static constexpr int kDeleteModeHeight = 148;
@@ -35,14 +34,6 @@ public:
   bool Execute(const QString& question);
   // The LID of the chosen layer, -1 when none is chosen.
   int GetSelectedLayer() const;
-
-  QLabel* lbCaption;
-  QComboBox* cbLayers;
-  QCheckBox* CopySemDataCheckBox;
-  QCheckBox* ProjectCheckBox;
-  QCheckBox* cbLineInters;
-  QPushButton* bnOK;
-  QPushButton* bnCancel;
 
   void FormCreate();
   void cbLayersChange();

@@ -59,6 +59,27 @@ const RasterAction kActions[] = {
     {"acRotate", "Завъртане", "Завъртане на растерното изображение", "", true},
 };
 
+// The toolbars' and the menus' items in their order, "" a separator.
+const char* const kVisibilityBar[] = {"acZoomWindow", "acWholeImage", "acZoomIn", "acZoomOut", "acPan", "",
+                                      "acPrevWindow", "acNextWindow"};
+const char* const kRasterBar[] = {"acOpenRaster", "acRotate", "acTransferToMap"};
+const char* const kShowMenu[] = {"acZoomWindow", "acWholeImage", "acZoomIn", "acZoomOut", "acPan", "",
+                                 "acPrevWindow", "acNextWindow", ""};
+const char* const kRasterMenu[] = {"acOpenRaster", "", "acTransferToMap"};
+
+template <typename Items>
+void AddRasterItems(QWidget* to, const Items& names, const TRasterViewWnd& view) {
+  for (const char* name : names) {
+    if (*name == '\0') {
+      auto* separator = new QAction(to);
+      separator->setSeparator(true);
+      to->addAction(separator);
+    } else {
+      to->addAction(view.Action(name));
+    }
+  }
+}
+
 TDRect ClientRect(TPanelWst& panel) {
   const QRect r = panel.Get_ClientRect();
   return TDRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
@@ -68,11 +89,10 @@ TDRect ClientRect(TPanelWst& panel) {
 
 TRasterViewWnd::TRasterViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager)
     : QMainWindow(owner), CDocViewBase(document, kRasterView), manager_(manager), topDock_(this, Qt::TopToolBarArea) {
-  setObjectName(QStringLiteral("RasterViewWnd"));
-  setWindowTitle(QString::fromUtf8(kCaption));
-  setMinimumSize(10, kRefusedHeight + 1);
+  setupUi(this);
   BuildActions();
-  BuildForm();
+  ConnectPanel();
+  BuildMenus();
   transferTool_ = std::make_unique<CCollectTransfPtsTool>(*this);
   EnableImageActions(false);
 }
@@ -124,28 +144,12 @@ void TRasterViewWnd::BuildActions() {
   on("acRotate", [this] { Rotate(); });
 }
 
-void TRasterViewWnd::BuildForm() {
-  auto* visibility = new QToolBar(QStringLiteral("Видимост"), this);
-  visibility->setObjectName(QStringLiteral("TBToolbar1"));
-  visibility->setFloatable(false);
-  for (const char* name :
-       {"acZoomWindow", "acWholeImage", "acZoomIn", "acZoomOut", "acPan", "", "acPrevWindow", "acNextWindow"}) {
-    if (*name == '\0') {
-      visibility->addSeparator();
-    } else {
-      visibility->addAction(Action(name));
-    }
-  }
-  addToolBar(Qt::TopToolBarArea, visibility);
-  connect(Action("acTBVisibility"), &QAction::toggled, visibility, &QToolBar::setVisible);
-  auto* raster = new QToolBar(QStringLiteral("Операции над растер"), this);
-  raster->setObjectName(QStringLiteral("TBToolbar2"));
-  for (const char* name : {"acOpenRaster", "acRotate", "acTransferToMap"}) raster->addAction(Action(name));
-  for (QToolBar* bar : {visibility, raster}) SetToolbarIcons(*bar);
-  addToolBar(Qt::TopToolBarArea, raster);
+void TRasterViewWnd::ConnectPanel() {
+  connect(Action("acTBVisibility"), &QAction::toggled, TBToolbar1, &QToolBar::setVisible);
+  AddRasterItems(TBToolbar1, kVisibilityBar, *this);
+  AddRasterItems(TBToolbar2, kRasterBar, *this);
+  for (QToolBar* bar : {TBToolbar1, TBToolbar2}) SetToolbarIcons(*bar);
 
-  WstPanel = new TPanelWst(this);
-  WstPanel->setObjectName(QStringLiteral("WstPanel"));
   WstPanel->BevelOuter = TPaintPanel::TBevel::Lowered;
   WstPanel->ShowHint = false;
   WstPanel->ShowCoords = false;
@@ -156,31 +160,6 @@ void TRasterViewWnd::BuildForm() {
       WstPanel->Primitives().SetTransformation(nullptr, ClientRect(*WstPanel));
   };
   WstPanel->OnHint = [this](TLocator& locator) { setStatusTip(locator.Hint()); };
-  setCentralWidget(WstPanel);
-
-  pmEnd = new QMenu(this);
-  pmEnd->setObjectName(QStringLiteral("pmEnd"));
-  pmEnd->addAction(Action("acCancelCommand"));
-
-  RasterViewMnu = new QMenuBar(this);
-  RasterViewMnu->setObjectName(QStringLiteral("RasterViewMnu"));
-  RasterViewMnu->hide();
-  QMenu* show = RasterViewMnu->addMenu(QStringLiteral("Визуализация"));
-  SetGroupIndex(show->menuAction(), kShowMenuIndex);
-  for (const char* name : {"acZoomWindow", "acWholeImage", "acZoomIn", "acZoomOut", "acPan"})
-    show->addAction(Action(name));
-  show->addSeparator();
-  show->addAction(Action("acPrevWindow"));
-  show->addAction(Action("acNextWindow"));
-  show->addSeparator();
-  QMenu* switches = show->addMenu(QStringLiteral("Инструменти"));
-  SetGroupIndex(switches->menuAction(), kToolbarSwitchesIndex);
-  switches->addAction(Action("acTBVisibility"));
-  QMenu* rasterMenu = RasterViewMnu->addMenu(QStringLiteral("Растер"));
-  SetGroupIndex(rasterMenu->menuAction(), kRasterMenuIndex);
-  rasterMenu->addAction(Action("acOpenRaster"));
-  rasterMenu->addSeparator();
-  rasterMenu->addAction(Action("acTransferToMap"));
 
   OpenDlg = new QFileDialog(this, QString::fromUtf8(kOpenTitle));
   OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
@@ -190,6 +169,26 @@ void TRasterViewWnd::BuildForm() {
   OpenDlg->setDefaultSuffix(QStringLiteral("bmp"));
   OpenDlg->setNameFilters({QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),
                            QStringLiteral("TIFF (*.tif *.tiff)")});
+}
+
+// The menu bar the main window merges while the view is active; it is never shown in the view.
+void TRasterViewWnd::BuildMenus() {
+  pmEnd = new QMenu(this);
+  pmEnd->setObjectName(QStringLiteral("pmEnd"));
+  pmEnd->addAction(Action("acCancelCommand"));
+
+  RasterViewMnu = new QMenuBar(this);
+  RasterViewMnu->setObjectName(QStringLiteral("RasterViewMnu"));
+  RasterViewMnu->hide();
+  QMenu* show = RasterViewMnu->addMenu(QStringLiteral("Визуализация"));
+  SetGroupIndex(show->menuAction(), kShowMenuIndex);
+  AddRasterItems(show, kShowMenu, *this);
+  QMenu* switches = show->addMenu(QStringLiteral("Инструменти"));
+  SetGroupIndex(switches->menuAction(), kToolbarSwitchesIndex);
+  switches->addAction(Action("acTBVisibility"));
+  QMenu* raster = RasterViewMnu->addMenu(QStringLiteral("Растер"));
+  SetGroupIndex(raster->menuAction(), kRasterMenuIndex);
+  AddRasterItems(raster, kRasterMenu, *this);
 }
 
 // --- view hooks ----------------------------------------------------------------------------------

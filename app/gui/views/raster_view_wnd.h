@@ -16,6 +16,7 @@
 #include "app/gui/shell/view_menus.h"
 #include "app/gui/views/raster_view_site.h"
 #include "edkit/services/view_stack.h"
+#include "ui_raster_view_wnd.h"
 #include "utils/coordinates.h"
 
 class CCollectTransfPtsTool;
@@ -27,7 +28,13 @@ class QMenu;
 class QMenuBar;
 class TPanelWst;
 
-class TRasterViewWnd : public QMainWindow, public CDocViewBase, public ViewMenus, public RasterViewSite {
+// The window, its toolbars and its panel are laid out in raster_view_wnd.ui; the toolbars' and the
+// menus' items come from the action table.
+class TRasterViewWnd : public QMainWindow,
+                       public CDocViewBase,
+                       public ViewMenus,
+                       public RasterViewSite,
+                       public Ui::TRasterViewWnd {
 public:
   static constexpr const char* kCaption = "Растрено изображение";
   static constexpr const char* kUnknownType = "Неразпознат тип на растерното изображение.";
@@ -35,7 +42,6 @@ public:
   static constexpr const char* kOpenTitle = "Изберете файл с растерно изображение";
   // The world window before an image is loaded.
   static constexpr double kEmptyExtent = 10000;
-  static constexpr int kRefusedHeight = 60;
 
   TRasterViewWnd(QWidget* owner, CMapDocument* document, CDocManager& manager);
   ~TRasterViewWnd() override;
@@ -85,7 +91,6 @@ public:
   void ActionListUpdate();
   QAction* Action(std::string_view name) const;
 
-  TPanelWst* WstPanel = nullptr;
   QMenuBar* RasterViewMnu = nullptr;
   QMenu* pmEnd = nullptr;
   QFileDialog* OpenDlg = nullptr;
@@ -95,7 +100,8 @@ protected:
 
 private:
   void BuildActions();
-  void BuildForm();
+  void ConnectPanel();
+  void BuildMenus();
   void ShowWindow(const TUWindow& window);
   void Show(const TUWindow& window);
   void WstPanelDraw();

@@ -288,6 +288,20 @@ void TThemeFilterDlg::FormCreate() {
   ThemeFilterPages->setTabVisible(ThemeFilterPages->indexOf(tsAddress), dictionaries);
   ThemeFilterPages->setTabVisible(ThemeFilterPages->indexOf(tsPerson), dictionaries);
 
+  ShowHatches(filter, layers);
+  if (display) ShowLineColours();
+  EditableColumns(gridHatch, {1});
+  EditableColumns(gridCadNum, {0});
+  EditableColumns(gridAddress);
+  EditableColumns(gridPerson);
+  EditableColumns(grdLineColor, {1});
+  FollowAddressRow();
+  FollowPersonRow();
+  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, gridAddress, gridPerson, grdLineColor})
+    grid_fit::FitColumns(*grid);
+}
+
+void TThemeFilterDlg::ShowHatches(const CThemeFilter& filter, const std::vector<choose_layer::TChoice>& layers) {
   for (const CThemeFilter::TThemeHatch& item : filter.Hatches) {
     const auto colour = static_cast<std::uint32_t>(item.Color);
     if (item.Criteria == CThemeFilter::kCriterionNumbers) {
@@ -323,27 +337,19 @@ void TThemeFilterDlg::FormCreate() {
       kept_.push_back(item);
     }
   }
-  if (display) {
-    lines_ = DisplayFilter().LineColors;
-    grdLineColor->setRowCount(static_cast<int>(lines_.size()));
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      QStringList infos;
-      for (std::int32_t info : lines_[i].Infos) infos << QString::number(info);
-      const int row = static_cast<int>(i);
-      SetCell(grdLineColor, row, 0, infos.join(','));
-      SetCell(grdLineColor, row, 1, QString::number(lines_[i].Thickness));
-      SetCell(grdLineColor, row, 2, {}, lines_[i].Color);
-    }
+}
+
+void TThemeFilterDlg::ShowLineColours() {
+  lines_ = DisplayFilter().LineColors;
+  grdLineColor->setRowCount(static_cast<int>(lines_.size()));
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    QStringList infos;
+    for (std::int32_t info : lines_[i].Infos) infos << QString::number(info);
+    const int row = static_cast<int>(i);
+    SetCell(grdLineColor, row, 0, infos.join(','));
+    SetCell(grdLineColor, row, 1, QString::number(lines_[i].Thickness));
+    SetCell(grdLineColor, row, 2, {}, lines_[i].Color);
   }
-  EditableColumns(gridHatch, {1});
-  EditableColumns(gridCadNum, {0});
-  EditableColumns(gridAddress);
-  EditableColumns(gridPerson);
-  EditableColumns(grdLineColor, {1});
-  FollowAddressRow();
-  FollowPersonRow();
-  for (QTableWidget* grid : {gridLayerColor, gridHatch, gridCadNum, gridAddress, gridPerson, grdLineColor})
-    grid_fit::FitColumns(*grid);
 }
 
 bool TThemeFilterDlg::FillAddressAndPersonLists() {

@@ -26,6 +26,9 @@ class QPainter;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+namespace choose_layer {
+struct TChoice;
+}
 
 namespace theme_dlg {
 // The codes text of a classifier row: "min" or "min-max"; 0..0 when either is no integer.
@@ -89,6 +92,10 @@ protected:
 private:
   void ConnectForm();
   void FormCreate();
+  // The filter's hatches, each in the grid of its criterion; the ones of no grid are kept as they are.
+  void ShowHatches(const CThemeFilter& filter, const std::vector<choose_layer::TChoice>& layers);
+  // The display filter's line colours.
+  void ShowLineColours();
   // The localities, streets and owners of the cadastre of layer 0 when it is the current layer;
   // false (the address and owner pages hidden) otherwise.
   bool FillAddressAndPersonLists();

@@ -5,22 +5,32 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "app/core/base/config/config.h"
+#include "app/core/semantic/cadastre/sd_clf.h"
 #include "app/gui/shell/cfg_checks.h"
 #include "app/gui/shell/cfg_dlg.h"
 #include "app/gui/shell/clf_editor_dlg.h"
+#include "formkit/db_navigator2.h"
+#include "formkit/tests/typing.h"
 #include "main_wnd_fixture.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
 #include "when_shown.h"
 
 namespace cfg_dlg_test {
@@ -277,6 +287,98 @@ TEST_F(CfgDlgTest, TheSpecialGroupOnlyWithCtrlAndShiftHeldAndItOpensTheClassifie
   });
   dialog.ClfBtn->click();
   EXPECT_TRUE(opened);
+}
+
+// The text of the label in the column before the control in its grid layout, as the user reads it.
+QString LabelBefore(QWidget* control) {
+  auto* grid = qobject_cast<QGridLayout*>(control->parentWidget()->layout());
+  if (!grid) return {};
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(grid->indexOf(control), &row, &column, &rows, &columns);
+  QLayoutItem* before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+  auto* label = before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+  return label ? label->text() : QString();
+}
+
+TEST_F(CfgDlgTest, TheConfigurationOpensTheClassifierEditorWhoseTypedRowIsStoredUnderTheChosenType) {
+  const fs::path clfFolder = config_->ProgramFolder() / "Clf";
+  CSDClf clf(clfFolder);
+  clf.CreateTable();
+  clf.Add(5, 1, "Масивна");
+  // Ctrl and Shift held as the user opens the configuration: its special group shows.
+  window_->show();
+  QWindow* handle = window_->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  QTest::keyPress(handle, Qt::Key_Control, Qt::ControlModifier);
+  QTest::keyPress(handle, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+
+  bool opened = false;
+  WhenShown<TClfEditorDlg> editor([&](TClfEditorDlg& e) {
+    opened = true;
+    EXPECT_EQ(e.windowTitle(), "Редактор на класификатори");
+    EXPECT_EQ(e.cbClfType->count(), static_cast<int>(TClfEditorDlg::Types().size()));
+    EXPECT_EQ(e.cbClfType->currentText(), "Вид територия, Нар. № 5");
+    EXPECT_EQ(e.chToBinary->text(), "Данните на класификатора отиват в BLOB полето clf_data");
+    // Each edit of an import in its group, under the label that names it; each button with its text.
+    const struct {
+      QWidget* control;
+      const char* group;
+      const char* text;  // the label before an edit, a button's own text
+    } controls[] = {
+        {e.edImportDB, "Импорт от БД:", "Директория:"},
+        {e.edImportTable, "Импорт от БД:", "Таблица:"},
+        {e.edIndexNomer, "Импорт от БД:", "Индекс на поле за номер:"},
+        {e.edIndexText, "Импорт от БД:", "Индекс на поле за текст:"},
+        {e.edImportFilter, "Импорт от БД:", "Филтър:"},
+        {e.ImportDB, "Импорт от БД:", "Импорт"},
+        {e.edTxtFile, "Импорт от текстов файл:", "Файл:"},
+        {e.TxtImport, "Импорт от текстов файл:", "Импорт"},
+        {e.CreateBtn, "Таблица с класиф.", "Създай"},
+        {e.bnDelete, "Таблица с класиф.", "Изтриване"},
+    };
+    for (const auto& c : controls) {
+      SCOPED_TRACE(c.text);
+      ASSERT_NE(c.control, nullptr);
+      EXPECT_TRUE(c.control->isVisible());
+      auto* group = qobject_cast<QGroupBox*>(c.control->parentWidget());
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(group->title(), c.group);
+      if (auto* button = qobject_cast<QPushButton*>(c.control)) {
+        EXPECT_EQ(button->text(), c.text);
+      } else {
+        EXPECT_EQ(LabelBefore(c.control), c.text);
+      }
+    }
+    EXPECT_EQ(e.CloseBtn->text(), "Затвори");
+
+    // A row typed under the building constructions' type.
+    e.cbClfType->setCurrentIndex(e.cbClfType->findData(5));
+    EXPECT_EQ(e.edText->text(), "Масивна");
+    e.DBNavigator1->BtnClick(nbInsert);
+    e.edNomer->setFocus();
+    typeText(e.edNomer, "7");
+    typeText(e.edText, "Паянтова");
+    e.DBNavigator1->BtnClick(nbPost);
+    e.CloseBtn->click();
+  });
+  Configure([](TCfgDlg& dialog) {
+    EXPECT_TRUE(dialog.grpSpecial->isVisible());
+    dialog.ClfBtn->click();
+  });
+  QTest::keyRelease(handle, Qt::Key_Shift, Qt::ControlModifier);
+  QTest::keyRelease(handle, Qt::Key_Control, Qt::NoModifier);
+  ASSERT_TRUE(opened);
+
+  db::Table table(db::Database::open(clfFolder.string()), CSDClf::kTable);
+  table.open();
+  std::map<std::pair<std::int64_t, std::int64_t>, std::string> rows;
+  for (bool on = table.first(); on; on = table.next())
+    rows[{table.fieldByName("clf_type").asInt(), table.fieldByName("nomer").asInt()}] =
+        table.fieldByName("clf_text").asString();
+  const std::map<std::pair<std::int64_t, std::int64_t>, std::string> expected{{{5, 1}, "Масивна"},
+                                                                              {{5, 7}, "Паянтова"}};
+  EXPECT_EQ(rows, expected);
+  ExpectUnchanged();
 }
 
 }  // namespace cfg_dlg_test

@@ -2,13 +2,7 @@
 #include "app/gui/reports/print/rep_card_dlg.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -87,99 +81,16 @@ TRepWordRepKDlg::TRepWordRepKDlg(QWidget* owner, TLayer* cardLayer, int template
   PickButton().hide();
   CloseButton().hide();
 
-  gbGeoset = new QGroupBox("Геодезична точка", this);
-  gbGeoset->setObjectName("gbGeoset");
-  auto* point = new QGridLayout(gbGeoset);
-  auto* numberLabel = new QLabel("Номер:", gbGeoset);
-  QFont bold = numberLabel->font();
-  bold.setBold(true);
-  numberLabel->setFont(bold);
-  ebGSNomer = new QLineEdit(gbGeoset);
-  ebGSNomer->setObjectName("ebGSNomer");
-  ebType = new QLineEdit(gbGeoset);
-  ebType->setObjectName("ebType");
-  btnSelGS = new QPushButton("Избор...", gbGeoset);
-  btnSelGS->setObjectName("btnSelGS");
-  ebYOffset = new QLineEdit("0", gbGeoset);
-  ebYOffset->setObjectName("ebYOffset");
-  ebXOffset = new QLineEdit("0", gbGeoset);
-  ebXOffset->setObjectName("ebXOffset");
-  udLeftRight = new QSpinBox(gbGeoset);
-  udLeftRight->setObjectName("udLeftRight");
-  udUpDown = new QSpinBox(gbGeoset);
-  udUpDown->setObjectName("udUpDown");
-  for (QSpinBox* updown : {udLeftRight, udUpDown}) {
-    updown->setRange(-1000, 1000);
-    updown->setValue(0);
-  }
-  edScale = new QLineEdit("1000", gbGeoset);
-  edScale->setObjectName("edScale");
-  cbVisPntsText = new QCheckBox("Надписи към видими точки", gbGeoset);
-  cbVisPntsText->setObjectName("cbVisPntsText");
-  cbVisPntsText->setChecked(true);
-  cbPGNums = new QCheckBox("Номера на имоти", gbGeoset);
-  cbPGNums->setObjectName("cbPGNums");
-  cbPGNums->setChecked(true);
-  point->addWidget(numberLabel, 0, 0);
-  point->addWidget(ebGSNomer, 0, 1);
-  point->addWidget(btnSelGS, 0, 2);
-  point->addWidget(new QLabel("Описание:", gbGeoset), 1, 0);
-  point->addWidget(ebType, 1, 1, 1, 2);
-  point->addWidget(new QLabel("Отместване по Х:", gbGeoset), 2, 0);
-  point->addWidget(ebYOffset, 2, 1);
-  point->addWidget(udLeftRight, 2, 2);
-  point->addWidget(new QLabel("Отместване по У:", gbGeoset), 3, 0);
-  point->addWidget(ebXOffset, 3, 1);
-  point->addWidget(udUpDown, 3, 2);
-  point->addWidget(new QLabel("Мащаб 1:", gbGeoset), 4, 0);
-  point->addWidget(edScale, 4, 1);
-  point->addWidget(cbVisPntsText, 5, 0, 1, 3);
-  point->addWidget(cbPGNums, 6, 0, 1, 3);
-  Content().addWidget(gbGeoset);
-
-  auto* references = new QGroupBox("Точки за репериране", this);
-  references->setObjectName("GroupBox1");
-  auto* refLayout = new QVBoxLayout(references);
-  gridRepPnts = new QTableWidget(1, 3, references);
-  gridRepPnts->setObjectName("gridRepPnts");
-  gridRepPnts->setHorizontalHeaderLabels({"№", "X", "Y"});
+  auto* panel = new QWidget(this);
+  setupUi(panel);
+  Content().addWidget(panel);
   gridRepPnts->setColumnWidth(0, 77);
   gridRepPnts->setColumnWidth(1, 156);
   gridRepPnts->setColumnWidth(2, 147);
-  gridRepPnts->verticalHeader()->hide();
-  gridRepPnts->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridRepPnts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridRepPnts->setEnabled(false);
-  refLayout->addWidget(gridRepPnts);
-  auto* refButtons = new QHBoxLayout;
-  btnAddRep = new QPushButton("+ Геодезична точка", references);
-  btnAddRep->setObjectName("btnAddRep");
-  btnNodeAdd = new QPushButton("+ Подробна точка", references);
-  btnNodeAdd->setObjectName("btnNodeAdd");
-  Button2 = new QPushButton("+ Условен знак", references);
-  Button2->setObjectName("Button2");
-  Button1 = new QPushButton("Премахване", references);
-  Button1->setObjectName("Button1");
-  for (QPushButton* b : {btnAddRep, btnNodeAdd, Button2, Button1}) refButtons->addWidget(b);
-  refLayout->addLayout(refButtons);
-  Content().addWidget(references);
-
-  auto* actions = new QHBoxLayout;
-  btnGenerate = new QPushButton("Генериране", this);
-  btnGenerate->setObjectName("btnGenerate");
-  btnClear = new QPushButton("Изчистване", this);
-  btnClear->setObjectName("btnClear");
-  btnCadGen = new QPushButton("Генериране на CAD файл", this);
-  btnCadGen->setObjectName("btnCadGen");
   btnWordGen = &PrintButton();
   btnWordGen->setText("Изход в Word");
   btnWordGen->setObjectName("btnWordGen");
-  btnHide = new QPushButton("Скрий", this);
-  btnHide->setObjectName("btnHide");
-  CloseBtn = new QPushButton("Затвори", this);
-  CloseBtn->setObjectName("CloseBtn");
-  for (QPushButton* b : {btnGenerate, btnClear, btnCadGen, btnWordGen, btnHide, CloseBtn}) actions->addWidget(b);
-  Content().addLayout(actions);
+  layoutActions->insertWidget(layoutActions->indexOf(btnHide), btnWordGen);
 
   connect(btnSelGS, &QPushButton::clicked, this, [this] { Finish(kPickGeoset); });
   connect(btnAddRep, &QPushButton::clicked, this, [this] { Finish(kAddGeoset); });

@@ -12,12 +12,9 @@
 
 #include "app/gui/reports/print/rep_card_generator.h"
 #include "app/gui/reports/word/report_form.h"
+#include "ui_rep_card_dlg.h"
 
-class QCheckBox;
 class QFileDialog;
-class QGroupBox;
-class QLineEdit;
-class QSpinBox;
 class TLayer;
 class TLocator;
 class TPanelWst;
@@ -35,7 +32,9 @@ struct CardActions {
 };
 CardActions EnabledCardActions(const CardState& state);
 
-class TRepWordRepKDlg : public TWordReportForm {
+// The card's own part of the form is laid out in rep_card_dlg.ui, a panel over the report form's
+// content; "Изход в Word" is the report form's print button, set among the card's actions.
+class TRepWordRepKDlg : public TWordReportForm, public Ui::TRepWordRepKDlg {
 public:
   enum Action : int { kClose = 0, kPickGeoset, kAddGeoset, kAddVertices, kAddSymbol, kGenerated, kHide };
   static constexpr const char* kCaption = "Реперен карнет";
@@ -60,13 +59,7 @@ public:
   // Breaks the drawing midway, for tests of the one-unit drawing.
   std::function<void(const MadeObject&)> OnCardWritten;
 
-  QGroupBox* gbGeoset;
-  QLineEdit *ebGSNomer, *ebType, *ebYOffset, *ebXOffset, *edScale;
-  QSpinBox *udLeftRight, *udUpDown;
-  QCheckBox *cbVisPntsText, *cbPGNums;
-  QTableWidget* gridRepPnts;
-  QPushButton *btnSelGS, *btnAddRep, *btnNodeAdd, *Button2, *Button1, *btnGenerate, *btnClear, *btnCadGen, *btnWordGen,
-      *btnHide, *CloseBtn;
+  QPushButton* btnWordGen;
 
   // The state the dialog shows.
   int NextAction = kClose;

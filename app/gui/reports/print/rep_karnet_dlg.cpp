@@ -3,15 +3,9 @@
 #include "app/gui/reports/print/rep_karnet_dlg.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/sd_geosets.h"
@@ -26,62 +20,11 @@ constexpr double kPictureMm = 93;
 // The picture's dots per millimetre: a print of 300 dpi.
 constexpr double kPictureDotsPerMm = 300 / 25.4;
 
-QLabel* BoldLabel(const char* text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  return label;
-}
-
 }  // namespace
 
 TRepKarnetDlg::TRepKarnetDlg(QWidget* owner, CSDReportServicesImp& services)
     : TSDReportForm(owner, services), card_(std::make_unique<TQRKarnet>()) {
-  setObjectName("RepKarnetDlg");
-  setWindowTitle("Изготвяне на реперен карнет");
-  auto* layout = new QVBoxLayout(this);
-
-  auto* point = new QGroupBox("Геодезична точка", this);
-  auto* pointRow = new QHBoxLayout(point);
-  edGSNomer = new QLineEdit(point);
-  edGSNomer->setObjectName("edGSNomer");
-  edGSNomer->setReadOnly(true);
-  edGSNomer->setEnabled(false);
-  SelectGSBtn = new QPushButton("Избор...", point);
-  SelectGSBtn->setObjectName("SelectGSBtn");
-  pointRow->addWidget(BoldLabel("Номер:", point));
-  pointRow->addWidget(edGSNomer);
-  pointRow->addWidget(SelectGSBtn);
-  layout->addWidget(point);
-
-  auto* extra = new QGroupBox("Допълнителни данни за карнета", this);
-  auto* form = new QFormLayout(extra);
-  edPointNumber = new QLineEdit(extra);
-  edPointNumber->setObjectName("edPointNumber");
-  form->addRow("Номер:", edPointNumber);
-  edDescr = new QLineEdit(extra);
-  edDescr->setObjectName("edDescr");
-  form->addRow("Описание:", edDescr);
-  edScale = new QLineEdit("1000", extra);
-  edScale->setObjectName("edScale");
-  auto* scaleRow = new QHBoxLayout;
-  scaleRow->addWidget(BoldLabel("1 :", extra));
-  scaleRow->addWidget(edScale);
-  form->addRow("Мащаб:", scaleRow);
-  layout->addWidget(extra);
-
-  auto* buttons = new QHBoxLayout;
-  PrintPreviewBtn = new QPushButton("Преглед", this);
-  PrintPreviewBtn->setObjectName("PrintPreviewBtn");
-  PrintPreviewBtn->setDefault(true);
-  PrintBtn = new QPushButton("Печат", this);
-  PrintBtn->setObjectName("PrintBtn");
-  CloseBtn = new QPushButton("Затвори", this);
-  CloseBtn->setObjectName("CloseBtn");
-  buttons->addStretch();
-  for (QPushButton* button : {PrintPreviewBtn, PrintBtn, CloseBtn}) buttons->addWidget(button);
-  layout->addLayout(buttons);
+  setupUi(this);
   setFixedSize(sizeHint().expandedTo(QSize(377, 215)));
 
   connect(SelectGSBtn, &QPushButton::clicked, this, [this] {

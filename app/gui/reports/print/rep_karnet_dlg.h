@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "app/gui/reports/word/report_form.h"
+#include "ui_rep_karnet_dlg.h"
 
-class QLineEdit;
 class QKeyEvent;
 class TQRKarnet;
 
-class TRepKarnetDlg : public TSDReportForm {
+// The form is laid out in rep_karnet_dlg.ui; its size follows the font, so the code sets it.
+class TRepKarnetDlg : public TSDReportForm, public Ui::TRepKarnetDlg {
 public:
   static constexpr int kPickGeoset = 3;
 
@@ -29,15 +30,6 @@ public:
   bool MakeCardPicture();
 
   TQRKarnet& Card() const { return *card_; }
-
-  QLineEdit* edGSNomer;
-  QPushButton* SelectGSBtn;
-  QLineEdit* edPointNumber;
-  QLineEdit* edDescr;
-  QLineEdit* edScale;
-  QPushButton* PrintPreviewBtn;
-  QPushButton* PrintBtn;
-  QPushButton* CloseBtn;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

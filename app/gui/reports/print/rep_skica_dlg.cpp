@@ -2,16 +2,9 @@
 // and the preview and print of the sketch alone or with its continuation page.
 #include "app/gui/reports/print/rep_skica_dlg.h"
 
-#include <QCheckBox>
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <string_view>
@@ -89,27 +82,6 @@ void SetCaption(const qrep::TQuickRep& form, const char* name, const std::string
 
 std::string DateText(const QDateEdit& date) { return date.date().toString(kDateFormat).toStdString(); }
 
-QDateEdit* DatePicker(const char* name, QWidget* parent) {
-  auto* picker = new QDateEdit(parent);
-  picker->setObjectName(name);
-  picker->setDisplayFormat(kDateFormat);
-  picker->setCalendarPopup(true);
-  picker->setDate(QDate::currentDate());
-  return picker;
-}
-
-QLineEdit* Edit(const char* name, QWidget* parent, const char* text = "") {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(name);
-  return edit;
-}
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
 }  // namespace
 
 void ShowingFailures(const std::function<void()>& step) {
@@ -131,75 +103,8 @@ TRepSkicaDlg::TRepSkicaDlg(QWidget* owner, bool isSgrada, CSDReportServicesImp& 
       FIsSgrada(isSgrada),
       sketch_(std::make_unique<TQRSkica>()),
       pointsPage_(std::make_unique<TQRPointsPage>()) {
-  setObjectName("RepSkicaDlg");
-  setWindowTitle("Изготвяне на скица");
-  auto* layout = new QVBoxLayout(this);
-
-  auto* imot = new QGroupBox("Имот", this);
-  auto* imotForm = new QFormLayout(imot);
-  edImotNomer = Edit("edImotNomer", imot);
-  edImotAddr = Edit("edImotAddr", imot);
-  for (QLineEdit* edit : {edImotNomer, edImotAddr}) edit->setReadOnly(true);
-  BPolyChoose = Button("BPolyChoose", "Избор...", imot);
-  auto* numberRow = new QHBoxLayout;
-  numberRow->addWidget(edImotNomer);
-  numberRow->addWidget(BPolyChoose);
-  imotForm->addRow("Номер:", numberRow);
-  imotForm->addRow("Адрес:", edImotAddr);
-  layout->addWidget(imot);
-
-  auto* sketchRow = new QHBoxLayout;
-  EBSkicaNo = Edit("EBSkicaNo", this);
-  DTPSkicaDate = DatePicker("DTPSkicaDate", this);
-  sketchRow->addWidget(new QLabel("СКИЦА:", this));
-  sketchRow->addWidget(EBSkicaNo);
-  sketchRow->addWidget(new QLabel("/", this));
-  sketchRow->addWidget(DTPSkicaDate);
-  layout->addLayout(sketchRow);
-
-  auto* extra = new QGroupBox("Допълнителни данни за скицата", this);
-  auto* extraForm = new QFormLayout(extra);
-  EBZapoved = Edit("EBZapoved", extra);
-  DTPZapovedData = DatePicker("DTPZapovedData", extra);
-  auto* orderRow = new QHBoxLayout;
-  orderRow->addWidget(EBZapoved);
-  orderRow->addWidget(new QLabel("/", extra));
-  orderRow->addWidget(DTPZapovedData);
-  extraForm->addRow("Заповед за одобряване:", orderRow);
-  EBZapovedNa = Edit("EBZapovedNa", extra);
-  extraForm->addRow("Издадена от:", EBZapovedNa);
-  EBPartida = Edit("EBPartida", extra);
-  extraForm->addRow("Партида:", EBPartida);
-  EBImReg = Edit("EBImReg", extra);
-  extraForm->addRow("Имотен Регистър:", EBImReg);
-  DTPAktualnaKam = DatePicker("DTPAktualnaKam", extra);
-  extraForm->addRow("Актуална към:", DTPAktualnaKam);
-  EBIzgotvil = Edit("EBIzgotvil", extra);
-  extraForm->addRow("Изготвил :", EBIzgotvil);
-  EBMetodOpr = Edit("EBMetodOpr", extra, "полярен");
-  extraForm->addRow("Метод за определяне на подробните точки:", EBMetodOpr);
-  layout->addWidget(extra);
-
-  auto* graphics = new QGroupBox("Графични настройки", this);
-  auto* graphicsLayout = new QVBoxLayout(graphics);
-  CBImotHatch = new QCheckBox("Щриховане на имот", graphics);
-  CBImotHatch->setObjectName("CBImotHatch");
-  CBImotBorder = new QCheckBox("Удебеляване на границата на имота", graphics);
-  CBImotBorder->setObjectName("CBImotBorder");
-  graphicsLayout->addWidget(CBImotHatch);
-  graphicsLayout->addWidget(CBImotBorder);
-  layout->addWidget(graphics);
-
-  auto* buttons = new QHBoxLayout;
-  BPrintPreview = Button("BPrintPreview", "Преглед", this);
-  BPrintPreview->setDefault(true);
-  BPrint = Button("BPrint", "Печат", this);
-  BClose = Button("BClose", "Затвори", this);
-  buttons->addStretch();
-  for (QPushButton* button : {BPrintPreview, BPrint, BClose}) buttons->addWidget(button);
-  layout->addLayout(buttons);
-  // As large as its texts need and no larger.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  setupUi(this);
+  for (QDateEdit* picker : {DTPSkicaDate, DTPZapovedData, DTPAktualnaKam}) picker->setDate(QDate::currentDate());
 
   connect(BPolyChoose, &QPushButton::clicked, this, [this] {
     FChoice = FIsSgrada ? kPickSgrada : kPickImot;

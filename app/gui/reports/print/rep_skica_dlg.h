@@ -14,19 +14,18 @@
 
 #include "app/gui/reports/word/report_form.h"
 #include "platform/report/composite_report.h"
+#include "ui_rep_skica_dlg.h"
 
 class CSDCadaster;
-class QCheckBox;
-class QDateEdit;
 class QKeyEvent;
-class QLineEdit;
 class TQRPointsPage;
 class TQRSkica;
 
 // Runs a button's step; a failure shows its message and the dialog stays.
 void ShowingFailures(const std::function<void()>& step);
 
-class TRepSkicaDlg : public TSDReportForm {
+// The form is laid out in rep_skica_dlg.ui; its dates start today.
+class TRepSkicaDlg : public TSDReportForm, public Ui::TRepSkicaDlg {
 public:
   // The choice codes of Execute.
   static constexpr int kPickImot = 1;
@@ -56,25 +55,6 @@ public:
   bool PointsOnPage() const { return FPointsOnPage; }
   bool OwnersBelow() const { return FOwnersBelow; }
   int FinishedCount() const { return FFinishedCount; }
-
-  QLineEdit* edImotNomer;
-  QLineEdit* edImotAddr;
-  QPushButton* BPolyChoose;
-  QLineEdit* EBSkicaNo;
-  QDateEdit* DTPSkicaDate;
-  QLineEdit* EBZapoved;
-  QDateEdit* DTPZapovedData;
-  QLineEdit* EBZapovedNa;
-  QLineEdit* EBPartida;
-  QLineEdit* EBImReg;
-  QDateEdit* DTPAktualnaKam;
-  QLineEdit* EBIzgotvil;
-  QLineEdit* EBMetodOpr;
-  QCheckBox* CBImotHatch;
-  QCheckBox* CBImotBorder;
-  QPushButton* BPrintPreview;
-  QPushButton* BPrint;
-  QPushButton* BClose;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -231,8 +231,12 @@ std::string NameOfKey(db::Table& table, std::int64_t key) {
 
 }  // namespace
 
-CSDCadaster* TSpravkiTexts::Cadastre() const { return dynamic_cast<CSDCadaster*>(Texts.SD); }
-CSDRegulacia* TSpravkiTexts::Regulation() const { return dynamic_cast<CSDRegulacia*>(Texts.SD); }
+void TSpravkiTexts::TakeCurrentRegister() {
+  Texts.SD = document_.GetCurrentSD();
+  const int lid = document_.CurrentLID();
+  cadastre_ = document_.RegisterOf<CSDCadaster>(lid);
+  regulation_ = document_.RegisterOf<CSDRegulacia>(lid);
+}
 
 std::string TSpravkiTexts::GetNomenText(int type5, int type14, int code5, int code14) {
   return Texts.GetClfFieldText(type5, type14, code14, code5);

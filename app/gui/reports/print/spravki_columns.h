@@ -30,6 +30,12 @@ public:
   explicit TSpravkiTexts(CMapDocument& document) : document_(document) {}
 
   CMapDocument& Document() const { return document_; }
+  // Takes the current layer's register (EMapDocument when there is none): its database, and the
+  // cadastre or the regulation it is, as the document knows it.
+  void TakeCurrentRegister();
+  // Null when the register is of another kind.
+  CSDCadaster* Cadastre() const { return cadastre_; }
+  CSDRegulacia* Regulation() const { return regulation_; }
   // The current layer's database (its kind decides which texts are made), the classifier caches,
   // the ordinance and the display mode.
   CRepFieldTexts Texts;
@@ -87,8 +93,6 @@ public:
   std::string IdealPartGetText(const db::Field& field);
 
 private:
-  CSDCadaster* Cadastre() const;
-  CSDRegulacia* Regulation() const;
   // The property of the identifier, read from the row when it is a row of the properties table
   // itself, else from the database, once for each new identifier.
   const TSDImotCommonData& Imot(CSDCadaster& cadastre, const db::Field& field, std::int32_t id);
@@ -98,6 +102,8 @@ private:
   bool FindPoint(const db::Field& field);
 
   CMapDocument& document_;
+  CSDCadaster* cadastre_ = nullptr;
+  CSDRegulacia* regulation_ = nullptr;
   std::int32_t imotId_ = -1;
   TSDImotCommonData imot_;
 };

@@ -5,8 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,34 +69,18 @@ bool ParseBound(const QLineEdit& edit, std::int32_t& a, std::int32_t& b, std::in
   return true;
 }
 
-TDBHintGrid* Grid(QWidget* page, const char* name) {
-  auto* grid = new TDBHintGrid(page);
-  grid->setObjectName(name);
-  grid->EnableSearchText = false;
-  grid->FilterColor = QColor(0xD9, 0xFF, 0xFF);  // 16777177 as the grids' filter colour
-  return grid;
+void SetQueryGridLook(TDBHintGrid& grid) {
+  grid.EnableSearchText = false;
+  grid.FilterColor = QColor(0xD9, 0xFF, 0xFF);  // 16777177 as the grids' filter colour
 }
 
-QGroupBox* RadioGroup(QWidget* parent, const char* name, const char* title, const std::vector<const char*>& items,
-                      int checked, QButtonGroup*& buttons) {
-  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-  box->setObjectName(name);
-  auto* layout = new QVBoxLayout(box);
-  buttons = new QButtonGroup(box);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    auto* button = new QRadioButton(QString::fromUtf8(items[i]), box);
-    layout->addWidget(button);
-    buttons->addButton(button, static_cast<int>(i));
-    button->setChecked(static_cast<int>(i) == checked);
-  }
-  return box;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* text, bool checked) {
-  auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-  box->setObjectName(name);
-  box->setChecked(checked);
-  return box;
+// The radio buttons of the group, in their order, numbered from 0 in a button group of the box.
+QButtonGroup* NumberedButtons(QGroupBox* box) {
+  auto* buttons = new QButtonGroup(box);
+  int id = 0;
+  for (QRadioButton* button : box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+    buttons->addButton(button, id++);
+  return buttons;
 }
 
 // The table page's filters of a table, the first "Всички", and whether it ranges by typed numbers.
@@ -119,143 +101,58 @@ TableOptions RegulationOptions(int table) { return {{}, table == TSpravkiTexts::
 // opened for the dialog and let go after it, the rows of each, and the cadastral register's parcels
 // and PAD database where the register has them.
 struct TSpravkiDlg::Register {
-  bool (*holds)(const CSDBase* sd);
+  bool (*holds)(const TSpravkiTexts& texts);
   std::vector<const char*> tables, titles;
   TableOptions (*options)(int table);
   void (TSpravkiDlg::*open)();
   void (TSpravkiDlg::*close)();
   db::DataSet* (TSpravkiDlg::*rows)(int table, int filter);
-  CSDImoti* (*parcels)(CSDBase& sd);
-  CSDPad* (*pad)(CSDBase& sd);
+  CSDImoti* (*parcels)(const TSpravkiTexts& texts);
+  CSDPad* (*pad)(const TSpravkiTexts& texts);
 };
 
-const TSpravkiDlg::Register* TSpravkiDlg::RegisterOf(CSDBase* sd) {
+const TSpravkiDlg::Register* TSpravkiDlg::RegisterOf(const TSpravkiTexts& texts) {
   static const Register kRegisters[] = {
-      {[](const CSDBase* sd) { return dynamic_cast<const CSDCadaster*>(sd) != nullptr; },
+      {[](const TSpravkiTexts& texts) { return texts.Cadastre() != nullptr; },
        {std::begin(kSpravkiCadastreTables), std::end(kSpravkiCadastreTables)},
        {std::begin(kCadastreTitles), std::end(kCadastreTitles)},
        CadastreOptions,
        &TSpravkiDlg::OpenCadastre,
        &TSpravkiDlg::CloseCadastre,
        &TSpravkiDlg::CadastreTable,
-       [](CSDBase& sd) { return &static_cast<CSDCadaster&>(sd).Imoti(); },
-       [](CSDBase& sd) { return static_cast<CSDCadaster&>(sd).GetPad(); }},
-      {[](const CSDBase* sd) { return dynamic_cast<const CSDRegulacia*>(sd) != nullptr; },
+       [](const TSpravkiTexts& texts) { return &texts.Cadastre()->Imoti(); },
+       [](const TSpravkiTexts& texts) { return texts.Cadastre()->GetPad(); }},
+      {[](const TSpravkiTexts& texts) { return texts.Regulation() != nullptr; },
        {std::begin(kSpravkiRegulationTables), std::end(kSpravkiRegulationTables)},
        {std::begin(kRegulationTitles), std::end(kRegulationTitles)},
        RegulationOptions,
        &TSpravkiDlg::OpenRegulation,
        &TSpravkiDlg::CloseRegulation,
        &TSpravkiDlg::RegulationTable,
-       [](CSDBase&) -> CSDImoti* { return nullptr; },
-       [](CSDBase&) -> CSDPad* { return nullptr; }},
+       [](const TSpravkiTexts&) -> CSDImoti* { return nullptr; },
+       [](const TSpravkiTexts&) -> CSDPad* { return nullptr; }},
   };
   for (const Register& row : kRegisters)
-    if (row.holds(sd)) return &row;
+    if (row.holds(texts)) return &row;
   return nullptr;
 }
 
 // Called only from the rows of their own register.
-CSDCadaster& TSpravkiDlg::Cadastre() const { return static_cast<CSDCadaster&>(*texts_.Texts.SD); }
-CSDRegulacia& TSpravkiDlg::Regulation() const { return static_cast<CSDRegulacia&>(*texts_.Texts.SD); }
+CSDCadaster& TSpravkiDlg::Cadastre() const { return *texts_.Cadastre(); }
+CSDRegulacia& TSpravkiDlg::Regulation() const { return *texts_.Regulation(); }
 
 TSpravkiDlg::TSpravkiDlg(QWidget* owner, CSDReportServicesImp& services)
     : TSDReportForm(owner, services), texts_(*services.GetDocument()) {
-  texts_.Texts.SD = texts_.Document().GetCurrentSD();
-  register_ = RegisterOf(texts_.Texts.SD);
-  setObjectName("TSpravkiDlg");
-  setWindowTitle("Справки");
+  texts_.TakeCurrentRegister();
+  register_ = RegisterOf(texts_);
+  setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  resize(514, 530);
-  auto* layout = new QVBoxLayout(this);
-
-  pcReports = new QTabWidget(this);
-  pcReports->setObjectName("pcReports");
-  layout->addWidget(pcReports, 1);
-  TabSheet1 = new QWidget(pcReports);
-  TabSheet1->setObjectName("TabSheet1");
-  TabSheet2 = new QWidget(pcReports);
-  TabSheet2->setObjectName("TabSheet2");
-  TabSheet3 = new QWidget(pcReports);
-  TabSheet3->setObjectName("TabSheet3");
-  pcReports->addTab(TabSheet1, "Кадастрален регистър");
-  pcReports->addTab(TabSheet2, "По таблица");
-  pcReports->addTab(TabSheet3, "По данни от PAD");
-
-  kadRegOgr = new TBetterGroupBox(TabSheet1);
-  kadRegOgr->setObjectName("kadRegOgr");
   kadRegOgr->SetShowMinimizeBtn(false);
-  auto* range = new QHBoxLayout(kadRegOgr);
-  range->setContentsMargins(8, 16, 8, 4);
-  ebMin = new QLineEdit(kadRegOgr);
-  ebMin->setObjectName("ebMin");
-  ebMax = new QLineEdit(kadRegOgr);
-  ebMax->setObjectName("ebMax");
-  range->addWidget(new QLabel("От:", kadRegOgr));
-  range->addWidget(ebMin);
-  range->addWidget(new QLabel("До:", kadRegOgr));
-  range->addWidget(ebMax);
   kadRegOgr->SetEnable(false);
-
-  page1_ = new QVBoxLayout(TabSheet1);
-  page1_->addWidget(kadRegOgr);
-  dgKadReg = Grid(TabSheet1, "dgKadReg");
-  page1_->addWidget(dgKadReg, 1);
-
-  page2_ = new QVBoxLayout(TabSheet2);
-  auto* tableRow = new QHBoxLayout;
-  tableRow->addWidget(new QLabel("Таблица: ", TabSheet2));
-  cbTables = new QComboBox(TabSheet2);
-  cbTables->setObjectName("cbTables");
-  tableRow->addWidget(cbTables, 1);
-  page2_->addLayout(tableRow);
-  dgTables = Grid(TabSheet2, "dgTables");
-  page2_->addWidget(dgTables, 1);
-
-  auto* page3 = new QVBoxLayout(TabSheet3);
-  auto* padRow = new QHBoxLayout;
-  padRow->addWidget(new QLabel("Справка:", TabSheet3));
-  cbPadSpravka = new QComboBox(TabSheet3);
-  cbPadSpravka->setObjectName("cbPadSpravka");
-  cbPadSpravka->addItems({"Имоти", "Самост. обекти"});
-  cbPadSpravka->setCurrentIndex(0);
-  padRow->addWidget(cbPadSpravka, 1);
-  page3->addLayout(padRow);
-  dgPad = Grid(TabSheet3, "dgPad");
-  page3->addWidget(dgPad, 1);
-
-  auto* options = new QHBoxLayout;
-  gbNomen = new QGroupBox("Настройки на номенклатури", this);
-  gbNomen->setObjectName("gbNomen");
-  auto* nomen = new QHBoxLayout(gbNomen);
-  rgNomenType =
-      RadioGroup(gbNomen, "rgNomenType", "Начин на извеждане", {"Код", "Наименование", "Заедно"}, 1, nomenType_);
-  rgNomenNaredba = RadioGroup(gbNomen, "rgNomenNaredba", "Тип номенклатура", {"по наредба № 5", "по наредба № 14"}, 1,
-                              nomenNaredba_);
-  nomen->addWidget(rgNomenType);
-  nomen->addWidget(rgNomenNaredba);
-  options->addWidget(gbNomen);
-  rgFilter = RadioGroup(this, "rgFilter", "Покажи:", {}, 0, filter_);
-  rgFilter->hide();
-  options->addWidget(rgFilter);
-  auto* checks = new QVBoxLayout;
-  cbEkatte = Check(this, "cbEkatte", "ЕКАТТЕ", false);
-  cbNoHist = Check(this, "cbNoHist", "Само действителни собственици", true);
-  cbHideIdeal = Check(this, "cbHideIdeal", "Не показва идеални части 1/1", true);
-  for (QCheckBox* box : {cbEkatte, cbNoHist, cbHideIdeal}) checks->addWidget(box);
-  options->addLayout(checks);
-  layout->addLayout(options);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btnPrint = new QPushButton("Печат", this);
-  btnPrint->setObjectName("btnPrint");
-  btnPrint->setToolTip("Отпечатване на справка");
-  btnExit = new QPushButton("Изход", this);
-  btnExit->setObjectName("btnExit");
-  buttons->addWidget(btnPrint);
-  buttons->addWidget(btnExit);
-  layout->addLayout(buttons);
+  for (TDBHintGrid* grid : {dgKadReg, dgTables, dgPad}) SetQueryGridLook(*grid);
+  nomenType_ = NumberedButtons(rgNomenType);
+  nomenNaredba_ = NumberedButtons(rgNomenNaredba);
+  filter_ = new QButtonGroup(rgFilter);
 
   connect(pcReports, &QTabWidget::currentChanged, this, [this] { Guarded([this] { pcReportsChange(); }); });
   connect(cbTables, &QComboBox::activated, this, [this] { Guarded([this] { cbTablesChange(); }); });
@@ -294,7 +191,7 @@ void TSpravkiDlg::Guarded(const std::function<void()>& step) {
 }
 
 void TSpravkiDlg::FormCreate() {
-  pcReports->setTabVisible(kPadPage, register_ && register_->pad(*texts_.Texts.SD));
+  pcReports->setTabVisible(kPadPage, register_ && register_->pad(texts_));
   if (register_) (this->*register_->open)();
   rgNomenNaredbaClick();
   rgNomenTypeClick();
@@ -345,13 +242,13 @@ void TSpravkiDlg::CloseRegulation() {
 
 void TSpravkiDlg::FillTablesList() {
   cbTables->clear();
-  if (const Register* shown = RegisterOf(texts_.Document().GetCurrentSD()))
-    for (const char* table : shown->tables) cbTables->addItem(table);
+  if (register_)
+    for (const char* table : register_->tables) cbTables->addItem(table);
   cbTables->setCurrentIndex(cbTables->count() > 0 ? 0 : -1);
 }
 
 void TSpravkiDlg::PlaceRangeBox(QWidget* page) {
-  QVBoxLayout* layout = page == TabSheet1 ? page1_ : page2_;
+  QVBoxLayout* layout = page == TabSheet1 ? layoutPage1 : layoutPage2;
   if (kadRegOgr->parentWidget() != page) {
     kadRegOgr->setParent(page);
     layout->insertWidget(page == TabSheet1 ? 0 : 1, kadRegOgr);
@@ -450,7 +347,7 @@ TDBHintGrid* TSpravkiDlg::ActiveGrid() const {
 void TSpravkiDlg::RepaintActive() { ActiveGrid()->Model()->RefreshTexts(); }
 
 void TSpravkiDlg::ShowKadRegister() {
-  CSDImoti* parcels = register_ ? register_->parcels(*texts_.Texts.SD) : nullptr;
+  CSDImoti* parcels = register_ ? register_->parcels(texts_) : nullptr;
   if (!parcels) return;
   CSDImoti& imoti = *parcels;
   imoti.Open();
@@ -593,7 +490,7 @@ void TSpravkiDlg::ShowPadSpravka() {
   dgPad->SetDataSet(nullptr);
   padSpravkaQ_.reset();
   TSpravkiTexts::ClearColumns(*dgPad);
-  CSDPad* pad = register_ ? register_->pad(*texts_.Texts.SD) : nullptr;
+  CSDPad* pad = register_ ? register_->pad(texts_) : nullptr;
   if (!pad) return;
   const int report = cbPadSpravka->currentIndex();
   try {

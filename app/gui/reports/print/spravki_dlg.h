@@ -10,21 +10,13 @@
 
 #include "app/gui/reports/print/spravki_columns.h"
 #include "app/gui/reports/word/report_form.h"
+#include "ui_spravki_dlg.h"
 
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QVBoxLayout;
-class CSDBase;
 class CSDCadBase;
 class CSDCadaster;
 class CSDRegulacia;
 class ShellWindows;
-class TBetterGroupBox;
 class TDBHintGrid;
 namespace db {
 class DataSet;
@@ -33,7 +25,8 @@ class Table;
 class Value;
 }  // namespace db
 
-class TSpravkiDlg : public TSDReportForm {
+// The form is laid out in spravki_dlg.ui; the range box moves between the first two pages.
+class TSpravkiDlg : public TSDReportForm, public Ui::TSpravkiDlg {
 public:
   enum Page { kRegisterPage, kTablePage, kPadPage };
 
@@ -55,16 +48,6 @@ public:
 
   TSpravkiTexts& Texts() { return texts_; }
   TDBHintGrid* ActiveGrid() const;
-
-  QTabWidget* pcReports;
-  QWidget *TabSheet1, *TabSheet2, *TabSheet3;
-  TBetterGroupBox* kadRegOgr;
-  QLineEdit *ebMin, *ebMax;
-  TDBHintGrid *dgKadReg, *dgTables, *dgPad;
-  QComboBox *cbTables, *cbPadSpravka;
-  QGroupBox *gbNomen, *rgNomenType, *rgNomenNaredba, *rgFilter;
-  QCheckBox *cbEkatte, *cbNoHist, *cbHideIdeal;
-  QPushButton *btnPrint, *btnExit;
 
 private:
   void FormCreate();
@@ -89,7 +72,7 @@ private:
   db::DataSet* Query(std::unique_ptr<db::Query> query);
   // What the dialog queries in a register of one kind: a row of the table of registers.
   struct Register;
-  static const Register* RegisterOf(CSDBase* sd);
+  static const Register* RegisterOf(const TSpravkiTexts& texts);
   CSDCadaster& Cadastre() const;
   CSDRegulacia& Regulation() const;
   void OpenCadastre();
@@ -104,7 +87,6 @@ private:
   TSpravkiTexts texts_;
   const Register* register_ = nullptr;  // null for a database the dialog has no queries on
   QButtonGroup *nomenType_, *nomenNaredba_, *filter_;
-  QVBoxLayout *page1_, *page2_;
   db::Table* currentTable_ = nullptr;
   std::unique_ptr<db::Query> kadRegQ_, tableSpravkaQ_, padSpravkaQ_;
 };

@@ -3,19 +3,16 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/core/document/map_document.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
@@ -62,13 +59,6 @@ std::string General(double value) {
 void Tell(const std::string& text) { MessageBoxes::Show(text, "", MessageBoxes::MB_OK); }
 
 // The geodetic-point register of the layer's semantic database; null when it has none.
-QToolButton* ActionButton(QAction* action, const char* name, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setDefaultAction(action);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return button;
-}
 
 }  // namespace
 
@@ -109,76 +99,19 @@ TRepWordTrasKDlg::TRepWordTrasKDlg(QWidget* owner, int templateIndex, CSDReportS
     RedrawOverlay();
   });
 
-  auto* userBox = new QGroupBox("Допълнителни данни за скицата", this);
-  userBox->setObjectName("GroupBox1");
-  auto* userLayout = new QVBoxLayout(userBox);
+  auto* panel = new QWidget(this);
+  setupUi(panel);
+  Content().addWidget(panel);
   UserFields().setObjectName("gridUserFields");
   UserFields().horizontalHeader()->hide();
   for (int column : {0, 1}) grid_fit::SetLeastWidth(UserFields(), column, kGridColumnWidth);
-  userLayout->addWidget(&UserFields());
-  Content().addWidget(userBox);
-
-  auto* settings = new QGroupBox("Настройки", this);
-  settings->setObjectName("gbSettings");
-  auto* settingsLayout = new QVBoxLayout(settings);
-  gridGSs = new QTableWidget(1, 3, settings);
-  gridGSs->setObjectName("gridGSs");
-  gridGSs->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gridGSs->setSelectionMode(QAbstractItemView::SingleSelection);
-  gridGSs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gridGSs->setHorizontalHeaderLabels({"№", "X", "Y"});
-  gridGSs->verticalHeader()->hide();
-  settingsLayout->addWidget(gridGSs);
-  auto* stationButtons = new QHBoxLayout;
-  btnChooseGS = ActionButton(acAddPosochna, "btnChooseGS", settings);
-  btnRemove = ActionButton(acDelete, "btnRemove", settings);
-  stationButtons->addWidget(btnChooseGS);
-  stationButtons->addWidget(btnRemove);
-  settingsLayout->addLayout(stationButtons);
-  auto* pointButtons = new QHBoxLayout;
-  auto* label = new QLabel("Трасиране на: ", settings);
-  label->setObjectName("Label1");
-  pointButtons->addWidget(label);
-  btnNodeAdd = ActionButton(acAddNode, "btnNodeAdd", settings);
-  btnGSAdd = ActionButton(acAddGS, "btnGSAdd", settings);
-  btnSmallPGAdd = ActionButton(acAddSmallPG, "btnSmallPGAdd", settings);
-  pointButtons->addWidget(btnNodeAdd);
-  pointButtons->addWidget(btnGSAdd);
-  pointButtons->addWidget(btnSmallPGAdd);
-  settingsLayout->addLayout(pointButtons);
-  Content().addWidget(settings);
-
-  auto* options = new QHBoxLayout;
-  auto* graphics = new QGroupBox("Графични настройки", this);
-  graphics->setObjectName("GroupBox2");
-  auto* graphicsLayout = new QVBoxLayout(graphics);
-  auto addCheck = [&](const char* name, const char* text) {
-    auto* check = new QCheckBox(QString::fromUtf8(text), graphics);
-    check->setObjectName(name);
-    check->setChecked(true);
-    graphicsLayout->addWidget(check);
-    return check;
-  };
-  cbDirectionLines = addCheck("cbDirectionLines", "Посочни линии");
-  cbDistances = addCheck("cbDistances", "Разстояния");
-  cbPntsNumbers = addCheck("cbPntsNumbers", "Номера на подробни точки");
-  options->addWidget(graphics);
-  auto addChoice = [&](const char* name, const char* title, const char* first, const char* second,
-                       QRadioButton*& firstButton, QRadioButton*& secondButton) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), this);
-    box->setObjectName(name);
-    auto* layout = new QVBoxLayout(box);
-    firstButton = new QRadioButton(QString::fromUtf8(first), box);
-    secondButton = new QRadioButton(QString::fromUtf8(second), box);
-    firstButton->setChecked(true);
-    layout->addWidget(firstButton);
-    layout->addWidget(secondButton);
-    options->addWidget(box);
-    return box;
-  };
-  rgMethod = addChoice("rgMethod", "Метод", "Полярен", "Ортогонален", rbPolar, rbOrthogonal);
-  rgSortBy = addChoice("rgSortBy", "Сортиране на точки", "по номер", "по ъгъл", rbByNumber, rbSecond);
-  Content().addLayout(options);
+  layoutUserFields->addWidget(&UserFields());
+  const std::pair<QToolButton*, QAction*> buttons[] = {{btnChooseGS, acAddPosochna},
+                                                       {btnRemove, acDelete},
+                                                       {btnNodeAdd, acAddNode},
+                                                       {btnGSAdd, acAddGS},
+                                                       {btnSmallPGAdd, acAddSmallPG}};
+  for (const auto& [button, action] : buttons) button->setDefaultAction(action);
 
   PickButton().hide();
   PrintButton().setObjectName("BPrint");

@@ -11,13 +11,9 @@
 
 #include "app/gui/reports/print/tras_elements.h"
 #include "app/gui/reports/word/report_form.h"
+#include "ui_tras_card_dlg.h"
 
 class QAction;
-class QCheckBox;
-class QGroupBox;
-class QRadioButton;
-class QTableWidget;
-class QToolButton;
 class TLocator;
 class TPrimitive;
 class TPrimitives;
@@ -31,7 +27,9 @@ struct TrasEnabling {
 };
 TrasEnabling TrasEnablingOf(std::size_t stations, bool directionLines);
 
-class TRepWordTrasKDlg : public TWordReportForm {
+// The card's own part of the form is laid out in tras_card_dlg.ui, a panel over the report form's
+// content; the report form's grid of free fields stands in its first group.
+class TRepWordTrasKDlg : public TWordReportForm, public Ui::TRepWordTrasKDlg {
 public:
   // What the loop does once the dialog is hidden.
   enum Command { kEnd = 0, kAddStation = 1, kAddDetailPoints = 2, kAddGeodeticPoint = 3, kAddSmallParcel = 4 };
@@ -49,12 +47,7 @@ public:
   const TrasGS* CurrentStation() const;
   int PictureScale() const { return pictureScale_; }
 
-  QTableWidget* gridGSs;
   QAction *acAddPosochna, *acDelete, *acAddNode, *acAddGS, *acAddSmallPG;
-  QToolButton *btnChooseGS, *btnRemove, *btnNodeAdd, *btnGSAdd, *btnSmallPGAdd;
-  QCheckBox *cbDirectionLines, *cbDistances, *cbPntsNumbers;
-  QGroupBox *rgMethod, *rgSortBy;
-  QRadioButton *rbPolar, *rbOrthogonal, *rbByNumber, *rbSecond;
 
 protected:
   // A template of no picture size has no place for one.

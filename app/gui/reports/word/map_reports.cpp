@@ -5,7 +5,8 @@
 #include "app/core/document/map_document.h"
 
 CMapReports& CMapReports::Of(CMapDocument& document) {
-  auto* reports = dynamic_cast<CMapReports*>(document.Reports.get());
+  CSDReportServicesImp* services = document.Reports ? document.Reports->Services() : nullptr;
+  CMapReports* reports = services ? services->Reports() : nullptr;
   if (!reports) throw EMapDocument("Картата няма услуги за документи.");
   return *reports;
 }

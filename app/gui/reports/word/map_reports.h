@@ -12,7 +12,11 @@ class CDocManager;
 
 class CMapReports : public IMapReports {
 public:
-  CMapReports(CMapDocument& document, CDocManager& manager) : services_(document, manager) {}
+  CMapReports(CMapDocument& document, CDocManager& manager) : services_(document, manager) {
+    services_.reports_ = this;
+  }
+  CMapReports(const CMapReports&) = delete;
+  CMapReports& operator=(const CMapReports&) = delete;
 
   CSDReportServicesImp* Services() override { return &services_; }
   void SetLastPrimitive(TPrimitive* primitive) override { services_.SetLastPrimitive(primitive); }
@@ -24,7 +28,8 @@ public:
   }
   CWordTemplatesMan& Templates() { return templates_; }
 
-  // The reports of the document; EMapDocument for a document made without them.
+  // The reports of the document, as its report services know them; EMapDocument for a document
+  // made without them.
   static CMapReports& Of(CMapDocument& document);
 
 private:

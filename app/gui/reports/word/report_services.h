@@ -20,6 +20,7 @@
 
 class CDocManager;
 class CMapDocument;
+class CMapReports;
 class QPaintDevice;
 class QPainter;
 class MapViewSite;
@@ -151,6 +152,8 @@ public:
   std::string GetSDName() override;
   CMapDocument* GetDocument() override { return &document_; }
   CDocManager& Documents() { return manager_; }
+  // The document's reports that hold these services; null for services of their own.
+  CMapReports* Reports() const { return reports_; }
 
   // The primitive's kind and Info, or none.
   void SetLastPrimitive(TPrimitive* primitive);
@@ -163,8 +166,11 @@ public:
   MapViewSite* MapView();
 
 private:
+  friend class CMapReports;
+
   CMapDocument& document_;
   CDocManager& manager_;
+  CMapReports* reports_ = nullptr;
   int lastKind_ = 0;
   int lastInfo_ = 0;
   bool hasLastPrimitive_ = false;

@@ -65,6 +65,7 @@ TEncumbranceRecordSheet::TEncumbranceRecordSheet(QWidget* owner, CDocViewBase* h
 SheetHost* TEncumbranceRecordSheet::Window() const { return dynamic_cast<SheetHost*>(HostView); }
 
 void TEncumbranceRecordSheet::Assemble(const std::vector<QWidget*>& ownGroups) {
+  for (QDateEdit* picker : DatePickers()) encumbrance::AllowZeroDate(picker);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(SaveBtn);
@@ -128,8 +129,7 @@ void TEncumbranceRecordSheet::ClearDocuments() {
 
 void TEncumbranceRecordSheet::StartToday() {
   const double today = encumbrance::Today();
-  encumbrance::SetDay(dtpRegdate, today);
-  encumbrance::SetDay(dtpEnddate, today);
+  for (QDateEdit* picker : DatePickers()) encumbrance::SetDay(picker, today);
   grpbEnddoc->SetEnable(false);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QSize>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -41,9 +42,6 @@ public:
 
   QWidget* Sheet = nullptr;
   encumbrance::ImotHeader Header;
-  // The sheet's own fields bind these.
-  TClfSelector* TypeSelector = nullptr;
-  QDateEdit *dtpRegdate = nullptr, *dtpEnddate = nullptr;
   QGroupBox* grpRegDoc = nullptr;
   encumbrance::DocControls RegDoc{RegDocFields()};
   TBetterGroupBox* grpbEnddoc = nullptr;
@@ -63,8 +61,11 @@ protected:
   virtual void Save() = 0;
   // After "Отказ" hid the page.
   virtual void AfterCancel(SheetHost& window) = 0;
+  // The pickers of the dates of registration and of cancellation, as the sheet's fields made them.
+  virtual std::array<QDateEdit*, 2> DatePickers() const = 0;
 
-  // Lays the page out: the header, the sheet's own groups, the documents and the buttons.
+  // Lays the page out: the header, the sheet's own groups, the documents and the buttons; the date
+  // pickers take the zero date of a group edit.
   void Assemble(const std::vector<QWidget*>& ownGroups);
   // The two documents of a stored row; without a cancellation document its group goes off.
   void ShowDocuments(std::int32_t regDocId, std::int32_t endDocId);

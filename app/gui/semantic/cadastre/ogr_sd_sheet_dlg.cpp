@@ -1,7 +1,6 @@
 // The restriction sheet.
 #include "app/gui/semantic/cadastre/ogr_sd_sheet_dlg.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -31,13 +30,12 @@ TOgrSDSheetDlg::TOgrSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDocum
   auto* group = new QGroupBox("Ограничение", Sheet);
   group->setObjectName("grpOgr");
   fields_.Make("ogr", group, [this](OgrField) { return &types_; });
-  sheets::Bind(TypeSelector, fields_, OgrField::kOgrtype);
-  sheets::Bind(cbStatus, fields_, OgrField::kStatus);
-  sheets::Bind(dtpRegdate, fields_, OgrField::kRegdate);
-  sheets::Bind(dtpEnddate, fields_, OgrField::kEnddate);
-  for (QDateEdit* picker : {dtpRegdate, dtpEnddate}) encumbrance::AllowZeroDate(picker);
   fields_.AddRows(new QFormLayout(group), "ogr");
   Assemble({group});
+}
+
+std::array<QDateEdit*, 2> TOgrSDSheetDlg::DatePickers() const {
+  return {fields_.ControlAs<QDateEdit>(OgrField::kRegdate), fields_.ControlAs<QDateEdit>(OgrField::kEnddate)};
 }
 
 void TOgrSDSheetDlg::LoadOgr(std::int32_t ogrId) {
@@ -94,8 +92,7 @@ void TOgrSDSheetDlg::ClearForGroup() {
   fields_.Clear();
   RegDoc.Clear(encumbrance::kZeroDate);
   EndDoc.Clear(encumbrance::kZeroDate);
-  encumbrance::SetDay(dtpRegdate, encumbrance::kZeroDate);
-  encumbrance::SetDay(dtpEnddate, encumbrance::kZeroDate);
+  for (QDateEdit* picker : DatePickers()) encumbrance::SetDay(picker, encumbrance::kZeroDate);
   grpbEnddoc->SetEnable(false);
   acSaveUpdate();
 }

@@ -11,8 +11,6 @@
 #include "app/gui/semantic/cadastre/encumbrance_record_sheet.h"
 #include "app/gui/semantic/cadastre/encumbrance_sheet_fields.h"
 
-class QComboBox;
-
 class TOgrSDSheetDlg : public TEncumbranceRecordSheet {
 public:
   static constexpr const char* kNoSelection = "Трябва да има избрани имоти";
@@ -36,14 +34,13 @@ public:
   bool GroupEdit() const { return groupEdit_; }
   bool GroupCreate() const { return groupCreate_; }
 
-  QComboBox* cbStatus = nullptr;
-
 protected:
   bool Saved() const override { return ogrId_ != 0; }
   bool InGroupMode() const override { return groupEdit_ || groupCreate_; }
   std::int32_t HeaderImot() const override { return imotId_; }
   void Save() override;
   void AfterCancel(SheetHost& window) override;
+  std::array<QDateEdit*, 2> DatePickers() const override;
 
 private:
   void ShowOgrData();

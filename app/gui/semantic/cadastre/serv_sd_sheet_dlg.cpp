@@ -49,14 +49,8 @@ TServSDSheetDlg::TServSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   auto* group = new QGroupBox("Сервитут", Sheet);
   group->setObjectName("grpServ");
   fields_.Make("serv", group, [this](ServField) { return &types_; });
-  sheets::Bind(TypeSelector, fields_, ServField::kServtype);
-  sheets::Bind(edWidth, fields_, ServField::kWidth);
-  sheets::Bind(edArea, fields_, ServField::kArea);
-  sheets::Bind(dtpRegdate, fields_, ServField::kRegdate);
-  sheets::Bind(dtpEnddate, fields_, ServField::kEnddate);
-  for (QDateEdit* picker : {dtpRegdate, dtpEnddate}) encumbrance::AllowZeroDate(picker);
   auto* layout = new QFormLayout(group);
-  sheets::AddFormRow(layout, {TypeSelector, fields_.Caption(ServField::kServtype)});
+  sheets::AddFormRow(layout, {fields_.Control(ServField::kServtype), fields_.Caption(ServField::kServtype)});
   // Two to a row, as the documents' fields below, so that the sheet fits a small screen.
   const auto twoFields = [&](ServField first, ServField second) {
     auto* row = new QHBoxLayout;
@@ -93,6 +87,10 @@ TServSDSheetDlg::TServSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   subordinateLayout->addWidget(new QLabel("Кадастрален номер на имота:", subordinate));
   subordinateLayout->addLayout(number);
   Assemble({group, subordinate});
+}
+
+std::array<QDateEdit*, 2> TServSDSheetDlg::DatePickers() const {
+  return {fields_.ControlAs<QDateEdit>(ServField::kRegdate), fields_.ControlAs<QDateEdit>(ServField::kEnddate)};
 }
 
 void TServSDSheetDlg::LoadServ(std::int32_t servId) {

@@ -31,7 +31,6 @@ public:
   std::int32_t ServId() const { return servId_; }
   std::int32_t SubordinateId() const { return subordinateId_; }
 
-  QLineEdit *edWidth = nullptr, *edArea = nullptr;
   QLineEdit *edRaion = nullptr, *edImot = nullptr, *edSgrada = nullptr, *edAp = nullptr;
   QPushButton *ToImotPageBtn1 = nullptr, *PointButton = nullptr;
 
@@ -40,6 +39,7 @@ protected:
   std::int32_t HeaderImot() const override { return imotId_; }
   void Save() override;
   void AfterCancel(SheetHost& window) override;
+  std::array<QDateEdit*, 2> DatePickers() const override;
 
 private:
   void ShowServData();

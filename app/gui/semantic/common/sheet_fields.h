@@ -556,11 +556,4 @@ private:
   mutable std::vector<QString> shown_;  // each control's state as the last Show left it
 };
 
-// A sheet's member that names a control the tables made (the tests and the sheet's own code reach
-// the controls by these).
-template <class W, class Fields, class Id>
-void Bind(W*& member, const Fields& fields, Id id) {
-  member = static_cast<W*>(fields.Control(id));
-}
-
 }  // namespace sheets

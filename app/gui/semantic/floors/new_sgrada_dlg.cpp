@@ -85,11 +85,6 @@ TNewSgradaDlg::TNewSgradaDlg(QWidget* owner, CSDCadaster& cadastre, CDocManager&
   QWidget* previous = ChooseBtn;
   for (QWidget* box : gbData->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (box->focusPolicy() & Qt::TabFocus) setTabOrder(previous, box), previous = box;
-  const std::pair<QLineEdit**, ImotField> bound[] = {{&edConstr, ImotField::kConstr},   {&edFuncN5, ImotField::kFunc},
-                                                     {&edFuncN14, ImotField::kFuncN14}, {&EtEdit, ImotField::kEt},
-                                                     {&Et1Edit, ImotField::kEt1},       {&BrPomEdit, ImotField::kBrPom},
-                                                     {&GodEdit, ImotField::kGod}};
-  for (const auto& [edit, field] : bound) sheets::Bind(*edit, fields_, field);
   connect(FindButton, &QPushButton::clicked, this, [this] { FindButtonClick(); });
   connect(ChooseBtn, &QPushButton::clicked, this, [this] { ChooseBtnClick(); });
   connect(edImotNomer, &QLineEdit::returnPressed, this, [this] { FindButtonClick(); });

@@ -15,7 +15,6 @@
 
 class CDocManager;
 class CSDCadaster;
-class QLineEdit;
 
 // One proposed scheme of the grid.
 struct NewSgradaRow {
@@ -57,10 +56,6 @@ public:
 
   std::int32_t ImotId() const { return imotId_; }
   const std::vector<NewSgradaRow>& Rows() const { return rows_; }
-
-  // The data boxes, made from the building's field rows.
-  QLineEdit *edConstr = nullptr, *edFuncN5 = nullptr, *edFuncN14 = nullptr, *EtEdit = nullptr, *Et1Edit = nullptr,
-            *BrPomEdit = nullptr, *GodEdit = nullptr;
 
 private:
   void ClearPage();

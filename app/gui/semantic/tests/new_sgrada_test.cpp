@@ -14,6 +14,7 @@
 #include "app/core/semantic/floors/sd_floors_object.h"
 #include "app/gui/semantic/floors/new_sgrada_dlg.h"
 #include "app/gui/semantic/tests/floors_window_fixture.h"
+#include "app/gui/semantic/tests/named_controls.h"
 #include "formkit/tests/message_box_answer.h"
 #include "platform/db/query.h"
 
@@ -114,26 +115,26 @@ TEST_F(NewSgradaTest, TheFindByNumberRefusesWhatIsNoNewBuildingAndFillsThePage) 
     messages_.clear();
     Find(c.number);
     EXPECT_EQ(messages_, std::vector<std::string>{c.said}) << c.number;
-    EXPECT_TRUE(wizard->EtEdit->text().isEmpty()) << c.number;
+    EXPECT_TRUE(semwin_test::Named<QLineEdit>(*wizard, "EtEdit")->text().isEmpty()) << c.number;
   }
   messages_.clear();
   Find("1.2.3");
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ(wizard->ImotId(), building);
   EXPECT_EQ(wizard->edImotNomer->text(), "1.2.3");
-  EXPECT_EQ(wizard->EtEdit->text(), "5");
-  EXPECT_EQ(wizard->Et1Edit->text(), "1");
-  EXPECT_EQ(wizard->BrPomEdit->text(), "0");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*wizard, "EtEdit")->text(), "5");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*wizard, "Et1Edit")->text(), "1");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*wizard, "BrPomEdit")->text(), "0");
   EXPECT_TRUE(wizard->acForward->isEnabled());
 }
 
 TEST_F(NewSgradaTest, NewCountsGiveTheRowsButOnlyCreateWritesThemAndExitWritesNothing) {
   Find("1.2.3");
-  wizard->EtEdit->setText("x");
+  semwin_test::Named<QLineEdit>(*wizard, "EtEdit")->setText("x");
   wizard->acForward->trigger();
   EXPECT_EQ(wizard->pcNewSgrada->currentWidget(), wizard->tsSgrada) << "a count that is no integer";
-  EXPECT_TRUE(wizard->EtEdit->text().isEmpty());
-  wizard->EtEdit->setText("2");
+  EXPECT_TRUE(semwin_test::Named<QLineEdit>(*wizard, "EtEdit")->text().isEmpty());
+  semwin_test::Named<QLineEdit>(*wizard, "EtEdit")->setText("2");
   wizard->acForward->trigger();
   ASSERT_EQ(wizard->pcNewSgrada->currentWidget(), wizard->tsFloors);
   EXPECT_EQ(wizard->acForward->text(), "Създай");
@@ -160,7 +161,7 @@ TEST_F(NewSgradaTest, NewCountsGiveTheRowsButOnlyCreateWritesThemAndExitWritesNo
 
 TEST_F(NewSgradaTest, CreateWritesTheCountsAndTheSchemesTogetherOrNothing) {
   Find("1.2.3");
-  wizard->EtEdit->setText("2");
+  semwin_test::Named<QLineEdit>(*wizard, "EtEdit")->setText("2");
   wizard->acForward->trigger();
   wizard->sgFloorsClick(0, kSgContour);  // the cellar without the outline
   wizard->sgFloors->item(2, kSgName)->setText("");

@@ -89,8 +89,8 @@ TEST_F(OgrSheetsTest, TheListOfAPropertyShowsItsRestrictionsAndItsActionsFollowT
   TOgrSDSheetDlg& sheet = Sheet(*window);
   EXPECT_EQ(ActiveTab(*window), "Ограничение връху имот");
   EXPECT_EQ(sheet.OgrId(), untyped);
-  EXPECT_EQ(sheet.TypeSelector->GetSelectedClfData(), nullptr);
-  EXPECT_EQ(sheet.cbStatus->currentIndex(), -1);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype")->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->currentIndex(), -1);
   EXPECT_EQ(sheet.SaveBtn->text(), "Запис");
   EXPECT_FALSE(sheet.CancelBtn->isVisible());
 }
@@ -138,10 +138,10 @@ TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgai
   ASSERT_EQ(ActiveTab(*window), "Ограничение връху имот");
   EXPECT_EQ(sheet.SaveBtn->text(), "Ново");
   EXPECT_TRUE(sheet.CancelBtn->isVisible());
-  EXPECT_EQ(encumbrance::SelectedNumber(sheet.TypeSelector), 3);
-  EXPECT_EQ(sheet.cbStatus->currentIndex(), 0) << "В сила";
-  EXPECT_EQ(encumbrance::Day(sheet.dtpRegdate), encumbrance::Today());
-  EXPECT_EQ(encumbrance::Day(sheet.dtpEnddate), encumbrance::Today());
+  EXPECT_EQ(encumbrance::SelectedNumber(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype")), 3);
+  EXPECT_EQ(semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->currentIndex(), 0) << "В сила";
+  EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate")), encumbrance::Today());
+  EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpEnddate")), encumbrance::Today());
   EXPECT_FALSE(sheet.grpbEnddoc->Checked()) << "a new restriction starts without cancellation";
   EXPECT_EQ(sheet.Header.edImotNomer->text(), QString("%1.11").arg(kDistrict));
 
@@ -168,7 +168,7 @@ TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgai
   EXPECT_EQ(doc.docdate, encumbrance::Today());
 
   // The second save changes the same row and document.
-  sheet.cbStatus->setCurrentIndex(1);
+  semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->setCurrentIndex(1);
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(Rows("OGR"), 1);
   EXPECT_EQ(Rows("DOCS"), 1);
@@ -209,8 +209,8 @@ TEST_F(OgrSheetsTest, ANewRestrictionGetsADocumentOnlyWhenOneWasEntered) {
       Select({PolygonEntry(0), PolygonEntry(1)});
       groupCreate->trigger();
       ASSERT_TRUE(sheet.GroupCreate());
-      Choose(sheet.TypeSelector, c.type);
-      encumbrance::SetDay(sheet.dtpRegdate, 41000);
+      Choose(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype"), c.type);
+      encumbrance::SetDay(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate"), 41000);
     } else {
       window->NewOgr(imoti_[1], c.type);
     }
@@ -319,7 +319,7 @@ TEST_F(OgrSheetsTest, TheCancellationGroupDecidesWhetherTheEndIsWritten) {
     Cadaster().Ogr().GetOgr(c.ogr, before);
     sheet.grpbEnddoc->SetEnable(c.switchTo);
     Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edEndDocnum"), "отмяна");
-    encumbrance::SetDay(sheet.dtpEnddate, 45000);
+    encumbrance::SetDay(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpEnddate"), 45000);
     QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
     TSDOgrData after;
     Cadaster().Ogr().GetOgr(c.ogr, after);
@@ -362,11 +362,11 @@ TEST_F(OgrSheetsTest, GroupCreationFromTheWindowsCommandMakesOneRestrictionPerSe
   EXPECT_EQ(ActiveTab(*window), "Ограничение връху имот");
   EXPECT_EQ(sheet.SaveBtn->text(), "Запис");
   EXPECT_FALSE(sheet.CancelBtn->isVisible());
-  EXPECT_EQ(sheet.cbStatus->currentIndex(), -1);
-  EXPECT_EQ(encumbrance::Day(sheet.dtpRegdate), encumbrance::kZeroDate);
-  Choose(sheet.TypeSelector, 5);
+  EXPECT_EQ(semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->currentIndex(), -1);
+  EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate")), encumbrance::kZeroDate);
+  Choose(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype"), 5);
   Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "заповед 1");
-  encumbrance::SetDay(sheet.dtpRegdate, 41000);
+  encumbrance::SetDay(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate"), 41000);
 
   // A failure at the second property: the run leaves nothing.
   AddOgr(imoti_[1], 5, 41000, AddDoc("пречи"));
@@ -391,7 +391,7 @@ TEST_F(OgrSheetsTest, GroupCreationFromTheWindowsCommandMakesOneRestrictionPerSe
   // Opening one restriction leaves the group mode.
   window->ShowOgr(Count("SELECT MIN(ID) FROM OGR"));
   EXPECT_FALSE(sheet.GroupCreate());
-  sheet.cbStatus->setCurrentIndex(2);
+  semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->setCurrentIndex(2);
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(Ogr("STATUS = 2"), 1);
 }
@@ -409,7 +409,7 @@ TEST_F(OgrSheetsTest, GroupEditChangesWhatWasSetOnEveryRestrictionOfTheSelection
   ASSERT_TRUE(sheet.GroupEdit());
 
   // Only "Проектно": every selected restriction's state, nothing else, no document touched.
-  sheet.cbStatus->setCurrentIndex(1);
+  semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->setCurrentIndex(1);
   messages_.clear();
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
   EXPECT_EQ(messages_, std::vector<std::string>{"Успешно редактирани 3 ограничения"})
@@ -436,9 +436,9 @@ TEST_F(OgrSheetsTest, GroupEditChangesWhatWasSetOnEveryRestrictionOfTheSelection
 
   // A failure midway (two restrictions of one property on one date): nothing written.
   sheet.ClearForGroup();
-  encumbrance::SetDay(sheet.dtpRegdate, 42000);
-  Choose(sheet.TypeSelector, 1);
-  sheet.cbStatus->setCurrentIndex(0);
+  encumbrance::SetDay(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate"), 42000);
+  Choose(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype"), 1);
+  semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->setCurrentIndex(0);
   messages_.clear();
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
   EXPECT_TRUE(Said("Вече съществува такова ограничение."));

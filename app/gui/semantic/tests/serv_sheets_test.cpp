@@ -100,9 +100,11 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   ASSERT_EQ(ActiveTab(*window), "Сервитут връху имот");
   EXPECT_EQ(sheet.SaveBtn->text(), "Ново");
   EXPECT_FALSE(sheet.grpbEnddoc->Checked());
-  EXPECT_EQ(encumbrance::Day(sheet.dtpRegdate), encumbrance::Today());
+  EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate")), encumbrance::Today());
   Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edDocnum"), "д-р 5");
 
+  QLineEdit* width = semwin_test::Named<QLineEdit>(*sheet.Sheet, "edWidth");
+  QLineEdit* area = semwin_test::Named<QLineEdit>(*sheet.Sheet, "edArea");
   struct Case {
     const char* name;
     std::array<const char*, 4> number;
@@ -115,16 +117,16 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   } cases[] = {
       {"a district alone names none", {"7", "", "", ""}, "", "", false, true, nullptr, 0},
       {"no such property", {"7", "99", "", ""}, "", "", false, true, nullptr, 0},
-      {"a comma in the width", {"7", "11", "", ""}, "2,5", "", false, false, sheet.edWidth, imoti_[1]},
-      {"a text as the area", {"7", "11", "", ""}, "2.5", "голяма", false, false, sheet.edArea, imoti_[1]},
+      {"a comma in the width", {"7", "11", "", ""}, "2,5", "", false, false, width, imoti_[1]},
+      {"a text as the area", {"7", "11", "", ""}, "2.5", "голяма", false, false, area, imoti_[1]},
       {"the land property", {"7", "11", "", ""}, "2.5", "", true, false, nullptr, imoti_[1]},
       {"changed to its building", {"7", "11", "2", ""}, "", "120.75", true, false, nullptr, building},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TypeNumber(sheet, c.number);
-    Type(sheet.edWidth, c.width);
-    Type(sheet.edArea, c.area);
+    Type(width, c.width);
+    Type(area, c.area);
     const long long rows = Rows("SERVITUTI"), docs = Rows("DOCS");
     messages_.clear();
     QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
@@ -163,8 +165,8 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   EXPECT_EQ(sheet.edImot->text(), "11");
   EXPECT_EQ(sheet.edSgrada->text(), "2");
   EXPECT_EQ(sheet.edAp->text(), "");
-  EXPECT_EQ(sheet.edArea->text(), "120.75");
-  EXPECT_EQ(sheet.edWidth->text(), "");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edArea")->text(), "120.75");
+  EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edWidth")->text(), "");
 }
 
 // A new easement gets a document only when the user entered one.
@@ -215,7 +217,7 @@ TEST_F(ServSheetsTest, AnEasementWithoutARegistrationDateOpensWithToday) {
   const std::int32_t serv = AddServWithout({"REGDATE"});
   Wnd* window = Open();
   window->ShowServ(serv);
-  EXPECT_EQ(encumbrance::Day(Sheet(*window).dtpRegdate), encumbrance::Today());
+  EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*Sheet(*window).Sheet, "dtpRegdate")), encumbrance::Today());
 }
 
 // A stored easement without an end date and without a type: none shows selected, and saved again
@@ -225,9 +227,9 @@ TEST_F(ServSheetsTest, AnEasementWithoutAnEndDateOrATypeIsSavedAgainWithoutAnEnd
   Wnd* window = Open();
   window->ShowServ(serv);
   TServSDSheetDlg& sheet = Sheet(*window);
-  EXPECT_EQ(sheet.TypeSelector->GetSelectedClfData(), nullptr);
+  EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfServtype")->GetSelectedClfData(), nullptr);
   EXPECT_FALSE(sheet.grpbEnddoc->Checked());
-  Type(sheet.edWidth, "3.5");
+  Type(semwin_test::Named<QLineEdit>(*sheet.Sheet, "edWidth"), "3.5");
   QTest::mouseClick(sheet.SaveBtn, Qt::LeftButton);
   TSDServData stored;
   Cadaster().Servituti().GetServitut(serv, stored);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -141,6 +142,57 @@ TEST_F(RasterViewTest, AnImageOpensWholeInItsPixelsWithItsActionsAndMenus) {
   for (const char* name : {"acWholeImage", "acZoomIn", "acRotate", "acTransferToMap"})
     EXPECT_FALSE(view->Action(name)->isEnabled()) << name;
   EXPECT_TRUE(view->Action("acOpenRaster")->isEnabled());
+}
+
+// The texts of a toolbar's or a menu's items in their order, "|" for a separator and a submenu's
+// title with its items in brackets.
+QStringList Items(const QWidget& holder) {
+  QStringList items;
+  for (const QAction* action : holder.actions()) {
+    if (action->isSeparator()) {
+      items << "|";
+    } else if (const QMenu* sub = action->menu()) {
+      items << action->text() + "[" + Items(*sub).join(',') + "]";
+    } else {
+      items << action->text();
+    }
+  }
+  return items;
+}
+
+TEST_F(RasterViewTest, TheToolbarsAndMenusShowTheViewsCommandsInTheirOrder) {
+  TRasterViewWnd* view = OpenView(SaveImage("plan.bmp"));
+  ASSERT_NE(view, nullptr);
+  const struct {
+    const QWidget* holder;
+    QStringList items;
+  } cases[] = {
+      {view->TBToolbar1,
+       {"Прозорец", "Цяло изображение", "Увеличение", "Намалявяне", "Преместване", "|", "Предишен изглед",
+        "Следващ изглед"}},
+      {view->TBToolbar2, {"Отвори растерен файл...", "Завъртане", "Афинна трансформация..."}},
+      {view->RasterViewMnu,
+       {"Визуализация[Прозорец,Цяло изображение,Увеличение,Намалявяне,Преместване,|,"
+        "Предишен изглед,Следващ изглед,|,Инструменти[Визуализация]]",
+        "Растер[Отвори растерен файл...,|,Афинна трансформация...]"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.holder, nullptr);
+    SCOPED_TRACE(c.holder->objectName().toStdString());
+    EXPECT_EQ(Items(*c.holder), c.items);
+  }
+  EXPECT_EQ(view->TBToolbar1->windowTitle(), "Видимост");
+  EXPECT_EQ(view->TBToolbar2->windowTitle(), "Операции над растер");
+  EXPECT_EQ(view->centralWidget(), view->WstPanel);
+  EXPECT_FALSE(view->RasterViewMnu->isVisible()) << "the main window shows its menus";
+  // "Визуализация" of the tools menu switches its toolbar.
+  auto* toolbar = window_->findChild<QToolBar*>("TBToolbar1");
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_TRUE(toolbar->isVisible());
+  view->Action("acTBVisibility")->trigger();
+  EXPECT_FALSE(toolbar->isVisible());
+  view->Action("acTBVisibility")->trigger();
+  EXPECT_TRUE(toolbar->isVisible());
 }
 
 TEST_F(RasterViewTest, TheExtensionIsComparedWithoutCaseAndABrokenFileIsTold) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "app/core/base/helpers/map_document_error.h"
 #include "app/core/base/structured_text/si_record.h"
 #include "app/core/base/structured_text/si_text_parser.h"
 #include "app/core/semantic/common/sd_base.h"
@@ -185,6 +186,39 @@ TEST_F(WordTemplatesTest, TheDocumentLoadsItsCatalogueFromTheTemplatesFolderOfTh
   // The databases got the document's services.
   ASSERT_TRUE(other.RegisterOf(kCadastreLid));
   EXPECT_EQ(other.RegisterOf(kCadastreLid)->ReportServices, other.Reports->Services());
+}
+
+// The reports of a document are found through its report services: a document without reports,
+// or with reports of another make whose services no document's reports hold, has none.
+TEST_F(WordTemplatesTest, TheReportsOfADocumentAreTheOnesItsServicesBelongTo) {
+  struct OtherReports : IMapReports {
+    OtherReports(CMapDocument& document, CDocManager& manager) : services(document, manager) {}
+    CSDReportServicesImp* Services() override { return &services; }
+    void SetLastPrimitive(TPrimitive*) override {}
+    IIOServicesBase& MapServices() override { return services; }
+    void LoadTemplates(const std::string&) override {}
+    void PaintOverlay() override {}
+    CSDReportServicesImp services;
+  };
+  CMapDocument& other = NewMap("Втора", 68134);
+  ASSERT_TRUE(other.Reports);
+  EXPECT_EQ(CMapReports::Of(other).Services(), other.Reports->Services());
+  EXPECT_EQ(&CMapReports::Of(other), other.Reports->Services()->Reports());
+
+  const auto refused = [](CMapDocument& document) {
+    try {
+      CMapReports::Of(document);
+      return std::string("no error");
+    } catch (const EMapDocument& e) {
+      return std::string(e.what());
+    }
+  };
+  std::unique_ptr<IMapReports> kept = std::move(other.Reports);
+  EXPECT_EQ(refused(other), "Картата няма услуги за документи.");
+  other.Reports = std::make_unique<OtherReports>(other, *manager_);
+  EXPECT_EQ(refused(other), "Картата няма услуги за документи.");
+  other.Reports = std::move(kept);
+  EXPECT_EQ(CMapReports::Of(other).Services(), other.Reports->Services());
 }
 
 // An office's template of its old system: a .doc that LibreOffice wrote from a shipped template is
