@@ -52,28 +52,16 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
 
 KeySet CCAD2Export::WindowPlanContours(PlainTablePass& pass, CSDRegulacia& regulation) {
   KeySet contours;
-  db::Table& drawn = WalkedTable(regulation.Conturi());
+  db::Table& drawn = KeyedTable(regulation.Conturi());
   for (bool row = drawn.first(); row; row = drawn.next()) {
     TSDRegConturiData contour;
     semantic::readRow(drawn, semantic::regConturLinkColumns(), contour);
     if (Listed(ExportedRegContours, kRegulationLid, contour.gr_id)) contours.Add(Int(drawn, "ID"));
   }
   // The contours the places and assignments of the written properties name.
-  const auto named = [&](std::int32_t contour, std::int32_t property) {
+  ForEachPlacedProperty(regulation, [&](std::int32_t contour, std::int32_t property) {
     if (pass.ExportedProperties.Contains(property)) contours.Add(contour);
-  };
-  db::Table& places = WalkedTable(regulation.PriMesta());
-  for (bool row = places.first(); row; row = places.next()) {
-    TSDPriMestoData place;
-    semantic::readRow(places, semantic::priMestoColumns(), place);
-    named(place.reg_id, place.cad_id);
-  }
-  db::Table& assignments = WalkedTable(regulation.Otrejdania());
-  for (bool row = assignments.first(); row; row = assignments.next()) {
-    TSDOtrejdaneData assignment;
-    semantic::readRow(assignments, semantic::otrejdaneColumns(), assignment);
-    named(assignment.reg_id, assignment.cad_id);
-  }
+  });
   contours.Sort();
   return contours;
 }
@@ -82,7 +70,7 @@ void CCAD2Export::ExportPlanContours(PlainTablePass& pass, CSDRegulacia& regulat
                                      db::Table& orders) {
   const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("REGCONTURI");
-  db::Table& rows = WalkedTable(regulation.Conturi());
+  db::Table& rows = KeyedTable(regulation.Conturi());
   for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
     const std::int32_t id = Int(rows, "ID");
     if (WindowMode && !contours.Contains(id)) continue;
@@ -120,7 +108,7 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
 
   TableStep("PRIMESTA");
   {
-    db::Table& rows = WalkedTable(regulation.PriMesta());
+    db::Table& rows = KeyedTable(regulation.PriMesta());
     db::Table& docs = KeyedTable(cadastre.Docs());
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
       if (!written(rows)) continue;
@@ -144,7 +132,7 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
 
   TableStep("OTREGDANE");
   {
-    db::Table& rows = WalkedTable(regulation.Otrejdania());
+    db::Table& rows = KeyedTable(regulation.Otrejdania());
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
       if (!written(rows)) continue;
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
@@ -160,7 +148,7 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
 void CCAD2Export::ExportPlanOrders(PlainTablePass& pass, CSDRegulacia& regulation) {
   const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("ZAPOVEDI");
-  ForEachUsed(WalkedTable(regulation.Zapovedi()), pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
+  ForEachUsed(KeyedTable(regulation.Zapovedi()), pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
     TSDZapovedData order;
     mapped_row::MappedRow file =
         StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());

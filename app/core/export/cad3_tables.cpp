@@ -216,7 +216,7 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
 
 void CCAD3Export::ExportOwners(PlainTablePass& pass) {
   TableStep("PERSONS", 2);
-  db::Table& rows = WalkedTable(pass.Cadastre.Persons());
+  db::Table& rows = KeyedTable(pass.Cadastre.Persons());
   const std::map<std::int32_t, Cad3Owner> all = ReadCad3Owners(rows);
   // The representative of a represented owner; none for one without, or whose representative is
   // gone (the register keeps no empty Sperson apart from 0).

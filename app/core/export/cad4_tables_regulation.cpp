@@ -58,21 +58,9 @@ void CCAD4Export::ReachRegulation(Cad4TablePass& pass, CSDRegulacia& regulation)
   }
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
   if (actual && actual->Export) {
-    const auto reach = [&](std::int32_t regId, std::int32_t cadId) {
-      if (pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId})) pass.RegContourRefs.Add(regId);
-    };
-    db::Table& places = KeyedTable(regulation.PriMesta());
-    for (bool row = places.first(); row; row = places.next()) {
-      TSDPriMestoData p;
-      semantic::readRow(places, semantic::priMestoColumns(), p);
-      reach(p.reg_id, p.cad_id);
-    }
-    db::Table& assigned = KeyedTable(regulation.Otrejdania());
-    for (bool row = assigned.first(); row; row = assigned.next()) {
-      TSDOtrejdaneData a;
-      semantic::readRow(assigned, semantic::otrejdaneColumns(), a);
-      reach(a.reg_id, a.cad_id);
-    }
+    plain_tables::ForEachPlacedProperty(regulation, [&](std::int32_t contour, std::int32_t property) {
+      if (pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, property})) pass.RegContourRefs.Add(contour);
+    });
   }
   pass.RegContourRefs.Sort();
   for (bool row = contours.first(); row; row = contours.next()) {

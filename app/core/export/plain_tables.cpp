@@ -13,6 +13,9 @@
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/forestry/sd_leso.h"
 #include "app/core/semantic/forestry/sd_podotdeli.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
+#include "app/core/semantic/regulation/sd_otrejdania.h"
+#include "app/core/semantic/regulation/sd_pri_mesta.h"
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad_document_kind.h"
@@ -126,13 +129,20 @@ PlainTablePass::Document PlainTablePass::DocumentOf(db::Table& docs, std::int32_
   return &docs;
 }
 
-db::Table& WalkedTable(CSDCadBase& object, const char* index) {
-  object.Open();
-  db::Table& table = object.Table();
-  if (table.hasRange()) table.cancelRange();
-  if (table.filtered()) table.setFiltered(false);
-  table.setIndexName(index);
-  return table;
+void ForEachPlacedProperty(CSDRegulacia& regulation,
+                           const std::function<void(std::int32_t contour, std::int32_t property)>& visit) {
+  db::Table& places = KeyedTable(regulation.PriMesta());
+  for (bool row = places.first(); row; row = places.next()) {
+    TSDPriMestoData place;
+    semantic::readRow(places, semantic::priMestoColumns(), place);
+    visit(place.reg_id, place.cad_id);
+  }
+  db::Table& assignments = KeyedTable(regulation.Otrejdania());
+  for (bool row = assignments.first(); row; row = assignments.next()) {
+    TSDOtrejdaneData assignment;
+    semantic::readRow(assignments, semantic::otrejdaneColumns(), assignment);
+    visit(assignment.reg_id, assignment.cad_id);
+  }
 }
 
 namespace {
@@ -151,7 +161,7 @@ bool OfKind(PropertyRows kind, const PropertyParts& p) {
 
 void PlainTablePass::Properties(PropertyRows kind, int digits,
                                 const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
-  db::Table& rows = WalkedTable(Cadastre.Imoti(), "IMOTIUNIQUE");
+  db::Table& rows = KeyedTable(Cadastre.Imoti(), "IMOTIUNIQUE");
   for (bool row = rows.first(); row; row = rows.next()) {
     const PropertyParts parts = PartsOf(rows, 0);
     if (!OfKind(kind, parts)) continue;
@@ -167,7 +177,7 @@ void PlainTablePass::Rights(
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& persons = KeyedTable(Cadastre.Persons());
   db::Table& docs = KeyedTable(Cadastre.Docs());
-  db::Table& rights = WalkedTable(Cadastre.Prava());
+  db::Table& rights = KeyedTable(Cadastre.Prava());
   for (bool row = rights.first(); row; row = rights.next(), Hooks.Tick()) {
     TSDPravoData right;
     semantic::readRow(rights, semantic::pravoColumns(), right);
@@ -193,7 +203,7 @@ void PlainTablePass::Rights(
 }
 
 void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
-  db::Table& owners = WalkedTable(Cadastre.Persons());
+  db::Table& owners = KeyedTable(Cadastre.Persons());
   for (bool row = owners.first(); row; row = owners.next(), Hooks.Tick()) {
     const std::int32_t id = Int(owners, "ID");
     if (Hooks.WindowMode && !ExportedOwners.Contains(id)) continue;
@@ -212,7 +222,7 @@ void PlainTablePass::Easements(
     int digits, const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& docs = KeyedTable(Cadastre.Docs());
-  db::Table& rows = WalkedTable(Cadastre.Servituti());
+  db::Table& rows = KeyedTable(Cadastre.Servituti());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
     TSDServData easement;
     semantic::readRow(rows, semantic::servitutColumns(), easement);
@@ -232,7 +242,7 @@ void PlainTablePass::Easements(
 
 void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
-  db::Table& rows = WalkedTable(Cadastre.Ogr());
+  db::Table& rows = KeyedTable(Cadastre.Ogr());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
     TSDOgrData restriction;
     semantic::readRow(rows, semantic::ogrColumns(), restriction);
@@ -251,7 +261,7 @@ const Dictionary kIssuers{"Izdateli", &CSDCadaster::Izdateli,         "IZDATELIU
 
 void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
                   const std::function<void(const TSDRechnikData&, db::DataSet&)>& write) {
-  db::Table& rows = WalkedTable((pass.Cadastre.*dictionary.Register)(), dictionary.CodeIndex);
+  db::Table& rows = KeyedTable((pass.Cadastre.*dictionary.Register)(), dictionary.CodeIndex);
   ForEachUsed(rows, pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
     TSDRechnikData entry;
     semantic::readRow(row, dictionary.Columns(), entry);
@@ -288,7 +298,7 @@ void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<
   if (!leso || !leso->Database) return;
   // The ids and polygons first: a sub-compartment is read by a key search of the same table.
   std::vector<std::pair<std::int32_t, std::int32_t>> wantedRows;
-  db::Table& rows = WalkedTable(leso->Podotdeli());
+  db::Table& rows = KeyedTable(leso->Podotdeli());
   for (bool row = rows.first(); row; row = rows.next())
     if (const std::int32_t grId = Int(rows, "GR_ID"); wanted(grId)) wantedRows.emplace_back(Int(rows, "ID"), grId);
   for (const auto& [id, grId] : wantedRows) {

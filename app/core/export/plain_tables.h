@@ -46,9 +46,10 @@ inline constexpr PropertyRows kLandRows = PropertyRows::Land;
 inline constexpr PropertyRows kBuildingRows = PropertyRows::Buildings;
 inline constexpr PropertyRows kObjectRows = PropertyRows::Objects;
 
-// A register's table walked on `index` ("" for the primary, in the order of the ids), every row:
-// a range or a filter another reader left on it is dropped first.
-db::Table& WalkedTable(CSDCadBase& object, const char* index = "");
+// Calls visit(contour, property) for each place and assignment of the plan: the contour it lies in
+// and the property it names.
+void ForEachPlacedProperty(CSDRegulacia& regulation,
+                           const std::function<void(std::int32_t contour, std::int32_t property)>& visit);
 
 // Calls write(row) for each row of the table, or in window mode for those whose ID is used.
 template <class Write>

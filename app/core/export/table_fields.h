@@ -73,11 +73,14 @@ inline std::string NamelessOwnerLost(std::int32_t id) {
   return RowName("Собственик", id) + ": няма име или номер и не е изведен в таблица PERSONS";
 }
 
-// The table of a register object on its primary index, ready for key searches.
-inline db::Table& KeyedTable(CSDCadBase& object) {
+// The table of a register object on `index` ("" for the primary, in the order of the ids), every
+// row, ready for key searches and walks: a range or a filter another reader left on it is dropped.
+inline db::Table& KeyedTable(CSDCadBase& object, const char* index = "") {
   object.Open();
   db::Table& table = object.Table();
-  table.setIndexName("");
+  if (table.hasRange()) table.cancelRange();
+  if (table.filtered()) table.setFiltered(false);
+  table.setIndexName(index);
   return table;
 }
 

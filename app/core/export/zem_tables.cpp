@@ -43,7 +43,7 @@ constexpr Lost kZemBuildingLost[] = {
 // The kind of ownership of each property's first right in the order of the unique index.
 std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
   std::map<std::int32_t, std::int32_t> first;
-  db::Table& rights = WalkedTable(pass.Cadastre.Prava(), "PRAVAUNIQUE");
+  db::Table& rights = KeyedTable(pass.Cadastre.Prava(), "PRAVAUNIQUE");
   for (bool row = rights.first(); row; row = rights.next()) {
     TSDPravoData right;
     semantic::readRow(rights, semantic::pravoColumns(), right);
