@@ -10,7 +10,7 @@ using cad4_rules::FromMik;
 void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
                              int ADDRCODE, const std::string& ADDR, const std::string& ADDRET,
                              const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
-                             const std::string& FIRMREG, TDateTime, TDateTime, int) {
+                             const std::string& FIRMREG, TDateTime, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   // The address is a row of the file's address list, not columns of the owner's.
   const table_records::OwnerColumns row{.person = PERSON,
@@ -23,6 +23,7 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                                         .dead = FLAG,
                                         .representative = SPERSON};
   if (!OwnerNamed(row)) return;
+  NotKept(END_DATE != formatbank::kNullDate, "PERSONS", "END_DATE");
   TSDPersonData r = table_records::OwnerRecord(row);
   r.firmreg = FromMik(FIRMREG);
   if (ADDRCODE != kMissingInt) {
@@ -45,8 +46,8 @@ void CCAD4Import::PutPROGRAM(const std::string& program) { OwnFile = FromMik(pro
 
 void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
                            double DOCID2, double PLDOC, int PTYPE, int PRAVOVID, TDateTime SROK,
-                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime END_DATE, TDateTime,
-                           int) {
+                           const std::string& DOCIDENT, bool DOP, TDateTime BEG_DATE, TDateTime END_DATE,
+                           TDateTime END_TIME, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotCommonData number;
   if (!RightHead(PERSON, IDENT, number)) return;
@@ -55,6 +56,7 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     TSDPravoData r;
     const std::int32_t imot = RightsImot(IDENT, number);
     if (imot == 0) return;
+    NotKept(END_TIME != formatbank::kNullDate, "PRAVA", "END_TIME");
     r.imot_id = static_cast<std::uint32_t>(imot);
     r.regdoc = GetDocId(DOCCOD);
     r.person_id = GetPersonId(person);

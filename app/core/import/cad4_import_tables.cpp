@@ -226,23 +226,30 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, in
 // --- nomenclature and addresses --------------------------------------------------------------------
 
 void CCAD4Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, const std::string& EKATTE,
-                          const std::string& GRAO, TDateTime, TDateTime, int) {
+                          const std::string& GRAO, TDateTime, TDateTime END_DATE, int) {
   if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "ULIC", "END_DATE");
   const OptionalInt ekatte = cad4_rules::WholeNumber(EKATTE);
   ImportUlica(NULIC, TYPE, NAME, ekatte.IsEmpty() ? 0 : ekatte.Value(), GRAO);
 }
 
-void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime, int) {
-  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
+void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime END_DATE, int) {
+  if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "MESTNOSTI", "END_DATE");
+  Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
 }
 
-void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDateTime, int) {
-  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
+void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDateTime END_DATE, int) {
+  if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "IZDATELI", "END_DATE");
+  Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
 }
 
 void CCAD4Import::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRSUB,
-                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime, int) {
+                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime END_DATE,
+                             int) {
   if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "ADDRESS", "END_DATE");
   NotKept(!trimmed(ADDRSUB).empty(), "ADDRESS", "ADDRSUB");
   CAddressData address;
   address.code = ADDRCODE;
@@ -390,8 +397,9 @@ std::int32_t CCAD4Import::GetZapovedId(int code) { return OrderIds(code).cadastr
 
 void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDateTime DOCDATE,
                           const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
-                          TDateTime BEG_DATE, TDateTime, int) {
+                          TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
+  NotKept(END_DATE != formatbank::kNullDate, "DOCS", "END_DATE");
   try {
     // A file without the day of registration has the document registered on its own date.
     const TSDDocData record =
@@ -411,8 +419,9 @@ void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDa
 }
 
 void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime,
-                              TDateTime, int) {
+                              TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
+  NotKept(END_DATE != formatbank::kNullDate, "ZAPOVEDI", "END_DATE");
   try {
     const std::int32_t issuer = GetIzdatelId(IZDATEL);
     const TOrderIds ids = OrderIds(CODZAP);
