@@ -1,6 +1,7 @@
 // The reader's values as the map takes them, and the field a register column reads one from.
 #include "app/core/import/mapped_record.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "utils/missing_values.h"
@@ -37,6 +38,51 @@ const column_maps::TableMap& TableAt(const column_maps::FormatMap& map, std::spa
   if (at >= map.tables.size() || at >= tables.size() || map.tables[at].table != &tables[at])
     throw std::logic_error(std::string("картата на ") + map.name + " няма таблица " + std::to_string(index));
   return map.tables[at];
+}
+
+std::vector<const formatbank::TableFieldDef*> FileRow::NotCarried() const {
+  std::vector<const formatbank::TableFieldDef*> lost;
+  for (std::size_t i = 0; i < values_.size(); ++i) {
+    const db::Value& v = values_[i];
+    if (v.isNull() || v.asString().find_first_not_of(' ') == std::string::npos) continue;
+    const std::vector<const column_maps::ColumnRow*> rows = map_->Rows(map_->table->fields[i].name);
+    if (!rows.empty() && std::all_of(rows.begin(), rows.end(), [](const column_maps::ColumnRow* r) {
+          return r->rule == column_maps::Rule::NotCarried;
+        }))
+      lost.push_back(&map_->table->fields[i]);
+  }
+  return lost;
+}
+
+void UnkeptColumns::Add(std::string name, const char* reason) {
+  const auto at = std::find_if(unkept_.begin(), unkept_.end(), [&](const Unkept& u) { return u.name == name; });
+  if (at == unkept_.end())
+    unkept_.push_back({std::move(name), reason, 1});
+  else
+    ++at->rows;
+}
+
+void UnkeptColumns::Count(const FileRow& row) {
+  const column_maps::TableMap& map = row.Map();
+  const std::vector<const formatbank::TableFieldDef*> lost = row.NotCarried();
+  if (lost.empty()) return;
+  const std::string table = std::string("Таблица ") + map.table->name;
+  // No column of the table carried: the table is not read.
+  if (std::all_of(map.rows.begin(), map.rows.end(), [](const column_maps::ColumnRow& r) {
+        return r.field == nullptr || r.rule == column_maps::Rule::NotCarried;
+      }))
+    return Add(table, map.Rows(lost.front()->name).front()->reason);
+  for (const formatbank::TableFieldDef* field : lost)
+    Add(table + ", колона " + field->name, map.Rows(field->name).front()->reason);
+}
+
+std::vector<std::string> UnkeptColumns::Said() {
+  std::vector<std::string> lines;
+  for (const Unkept& u : unkept_)
+    lines.push_back(u.name + ": " + (u.reason ? u.reason : "картата няма място за нея") + ", не е въведена в " +
+                    std::to_string(u.rows) + (u.rows == 1 ? " ред" : " реда"));
+  unkept_.clear();
+  return lines;
 }
 
 void FileRow::CheckCount() const {
