@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "formatbank/cad3_writer.h"
 #include "formatbank/cad4_writer.h"
 #include "formatbank/cad_table_row.h"
 #include "utils/calendar.h"
@@ -40,7 +41,8 @@ int ClassifierType(std::string_view column) {
   };
   for (const auto& [name, type] : kTypes)
     if (column == name) return type;
-  throw std::logic_error("no classifier type for the coded column " + std::string(column));
+  // A code of the format's own classifier (a document's kind): the field's values.
+  return 0;
 }
 
 // The codes of each classifier type, in the order the text lists them.
@@ -82,6 +84,7 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
   const TableFieldDef& f = *rule.field;
   switch (rule.rule) {
     case Rule::Code: {
+      if (ClassifierType(rule.column.name()) == 0) break;
       const auto at = codes.find(ClassifierType(rule.column.name()));
       if (at == codes.end() || at->second.empty())
         throw std::logic_error("no codes for " + std::string(rule.column.name()));
@@ -100,6 +103,9 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
   // A settlement's code is the file's settlement.
   std::string name(rule.column.name());
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  // A year is its first day where the file gives it as a date.
+  if (name == "god" && (f.kind == ValueKind::Date || f.kind == ValueKind::DateTime))
+    return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
   if (name == "eknm" || name == "ekatte")
     return f.kind == ValueKind::Text ? db::Value(std::to_string(kEkatte)) : db::Value(kEkatte);
   switch (f.kind) {
@@ -161,8 +167,27 @@ Target Cad4Link(std::string_view table, std::string_view field) {
   throw std::logic_error("CAD4 has no link " + std::string(table) + "." + std::string(field));
 }
 
+std::string Cad3Ident(std::string_view table, int row) {
+  const std::string land = "100." + std::to_string(25 + row);
+  if (table == "POZEML_IMOTI") return land;
+  if (table == "SGRADI") return land + ".1";
+  if (table == "APARTS") return land + ".1.1";
+  if (table == "PERSONS") return std::to_string(7001011234LL + 1010000LL * row);
+  throw std::logic_error("CAD3 forms no identifier of " + std::string(table));
+}
+
+Target Cad3Link(std::string_view table, std::string_view field) {
+  if (field == "SPERSON") return {"PERSONS", "PERSON", 1};
+  if (field == "IDENT1" || field == "IDENT2" || (table == "PRAVA" && field == "IDENT"))
+    return {"POZEML_IMOTI", "IDENT", field == "IDENT2" ? 1 : 0};
+  // A building's legalising document is a right's document, named by its number.
+  if (field == "LEGALDATA") return {"PRAVA", "DOCNOM"};
+  throw std::logic_error("CAD3 has no link " + std::string(table) + "." + std::string(field));
+}
+
 const Layout kLayouts[] = {
     {"CAD4", &Cad4Ident, &Cad4Link},
+    {"CAD3", &Cad3Ident, &Cad3Link},
 };
 
 const Layout& LayoutOf(const column_maps::FormatMap& map) {
@@ -180,9 +205,13 @@ const ColumnRow* Governing(const column_maps::TableMap& map, std::string_view fi
   return rows.empty() ? nullptr : rows.front();
 }
 
+// A column that names a row of another table and has no value of its own (a document named by its
+// number is filled as that number).
 bool IsLink(const column_maps::TableMap& map, std::string_view field) {
   const std::vector<const ColumnRow*> rows = map.Rows(field);
-  return std::any_of(rows.begin(), rows.end(), [](const ColumnRow* r) { return r->rule == Rule::Link; });
+  const bool byValue = std::any_of(rows.begin(), rows.end(),
+                                   [](const ColumnRow* r) { return column_maps::ByValue(*r) && !r->column.empty(); });
+  return !byValue && std::any_of(rows.begin(), rows.end(), [](const ColumnRow* r) { return r->rule == Rule::Link; });
 }
 
 }  // namespace
@@ -322,10 +351,11 @@ void EndLayer(formatbank::TBaseCadZemWriter& w, const char* name) {
   w.EndControl();
 }
 
-void WriteCad4(const Fixture& fixture, const std::string& path) {
-  RowWriter<formatbank::TCAD4Writer> w(path, nullptr, nullptr);
+// The header of a CAD file of the settlement, of the dialect's version.
+template <class Writer>
+void CadHeader(Writer& w, double version) {
   w.StartHEADER();
-  w.PutVERSION(4);
+  w.PutVERSION(version);
   w.PutEKATTE(kEkatte);
   w.PutNAME("Карта");
   w.PutPROGRAM("fixture");
@@ -333,6 +363,41 @@ void WriteCad4(const Fixture& fixture, const std::string& path) {
   w.PutFIRM("Фирма");
   w.PutREFERENCE(0, 0);
   w.PutWINDOW(0, 0, 10000, 10000);
+}
+
+void WriteCad3(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TCAD3Writer> w(path, nullptr, nullptr);
+  CadHeader(w, 3);
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  int line = 0;
+  const std::vector<std::string> land = Keys(fixture, "POZEML_IMOTI"), buildings = Keys(fixture, "SGRADI"),
+                                 objects = Keys(fixture, "APARTS");
+  const auto square = [&](int type, const std::string& ident, double x, double y, double side) {
+    const formatbank::LinePoint ring[] = {
+        {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
+    ++line;
+    w.PutLINE(0, line, 2, 4 * side, ring, 5);
+    w.PutCONTUR(type, ident, x + side / 2, y + side / 2, &line, 1);
+  };
+  w.StartLAYER("CADASTER");
+  for (std::size_t i = 0; i < land.size(); ++i) square(2, land[i], 1000 + 200.0 * i, 2000, 100);
+  for (std::size_t i = 0; i < buildings.size(); ++i) square(1, buildings[i], 1010 + 200.0 * i, 2010, 30);
+  EndLayer(w, "CADASTER");
+  w.StartLAYER("SHEMI");
+  for (std::size_t i = 0; i < objects.size() && i < buildings.size(); ++i) {
+    w.PutETAJ(buildings[i], 1);
+    square(2, objects[i], 1012 + 200.0 * i, 2012, 10);
+    w.PutENDET();
+  }
+  EndLayer(w, "SHEMI");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
+void WriteCad4(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TCAD4Writer> w(path, nullptr, nullptr);
+  CadHeader(w, 4);
   w.PutCOORDTYPE(1970, "BGS2005", "");
   w.PutCONTENTS("ALLK");
   w.PutCOMMENT("");
@@ -383,6 +448,7 @@ std::vector<std::string> Fields(std::string_view line) {
 
 void Write(const Fixture& fixture, const std::string& path) {
   if (std::string_view(fixture.map->name) == "CAD4") return WriteCad4(fixture, path);
+  if (std::string_view(fixture.map->name) == "CAD3") return WriteCad3(fixture, path);
   throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
 }
 
