@@ -147,16 +147,18 @@ struct Layout {
   Target (*link)(std::string_view table, std::string_view field);
 };
 
-std::string Cad4Ident(std::string_view table, int row) {
+// The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
+// their buildings and objects, owners by their personal numbers, sub-compartments by the numbers
+// of their polygons, regulation contours of block 12.3.
+std::string CadIdent(std::string_view table, int row) {
   const std::string land = "100." + std::to_string(25 + row);
-  if (table == "POZEMLIMOTI") return land;
+  if (table == "POZEMLIMOTI" || table == "POZEML_IMOTI") return land;
   if (table == "SGRADI") return land + ".1";
   if (table == "APARTS") return land + ".1.1";
   if (table == "PERSONS") return std::to_string(7001011234LL + 1010000LL * row);
-  // A sub-compartment is named by the number of its polygon.
   if (table == "PODOTDELI") return std::to_string(row + 1);
   if (table == "REGCONTURI") return "12.3." + std::to_string(4 + row);
-  throw std::logic_error("CAD4 forms no identifier of " + std::string(table));
+  throw std::logic_error("the CAD files form no identifier of " + std::string(table));
 }
 
 Target Cad4Link(std::string_view table, std::string_view field) {
@@ -165,15 +167,6 @@ Target Cad4Link(std::string_view table, std::string_view field) {
   if (field == "PIDENT" && table != "REGCONTURI") return {"REGCONTURI", "PIDENT"};
   if (table == "PRAVA" && field == "IDENT") return {"POZEMLIMOTI", "IDENT"};
   throw std::logic_error("CAD4 has no link " + std::string(table) + "." + std::string(field));
-}
-
-std::string Cad3Ident(std::string_view table, int row) {
-  const std::string land = "100." + std::to_string(25 + row);
-  if (table == "POZEML_IMOTI") return land;
-  if (table == "SGRADI") return land + ".1";
-  if (table == "APARTS") return land + ".1.1";
-  if (table == "PERSONS") return std::to_string(7001011234LL + 1010000LL * row);
-  throw std::logic_error("CAD3 forms no identifier of " + std::string(table));
 }
 
 Target Cad3Link(std::string_view table, std::string_view field) {
@@ -186,8 +179,8 @@ Target Cad3Link(std::string_view table, std::string_view field) {
 }
 
 const Layout kLayouts[] = {
-    {"CAD4", &Cad4Ident, &Cad4Link},
-    {"CAD3", &Cad3Ident, &Cad3Link},
+    {"CAD4", &CadIdent, &Cad4Link},
+    {"CAD3", &CadIdent, &Cad3Link},
 };
 
 const Layout& LayoutOf(const column_maps::FormatMap& map) {
@@ -268,7 +261,12 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
     const auto target = std::find_if(fixture.tables.begin(), fixture.tables.end(), [&](const TableRows& t) {
       return t.map->table->name == std::string_view(p.target.table);
     });
-    if (target == fixture.tables.end()) continue;
+    if (target == fixture.tables.end()) {
+      // A table the format does not have (CAD3's districts name orders of no table of its own).
+      const TableFieldDef& f = fixture.tables[p.table].map->table->fields[p.field];
+      fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(f, p.field, p.row);
+      continue;
+    }
     std::size_t field = 0;
     if (p.target.field != nullptr) {
       field = target->map->FieldIndex(p.target.field);
@@ -410,6 +408,11 @@ void WriteCad4(const Fixture& fixture, const std::string& path) {
   w.StartLAYER("CADASTER");
   for (std::size_t i = 0; i < land.size(); ++i) Cad4Square(w, line, 2, land[i], 1000 + 200.0 * i, 2000, 100);
   for (std::size_t i = 0; i < buildings.size(); ++i) Cad4Square(w, line, 1, buildings[i], 1010 + 200.0 * i, 2010, 30);
+  // A geodetic point with its accuracies, and one nobody measured: none of them. Their numbers
+  // are of the six digits the point register holds.
+  w.PutPOINT(1, 234567, 1100, 2100, 10.5, 1, 0.01, 0.02, 2, 0.03, 4, 5, 1, 1, "", kBirth, formatbank::kNullDate);
+  w.PutPOINT(1, 234568, 1150, 2100, 11.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, kMissingInt,
+             kMissingInt, 0, "", kBirth, formatbank::kNullDate);
   EndLayer(w, "CADASTER");
   w.StartLAYER("REGPLAN");
   const std::vector<std::string> contours = Keys(fixture, "REGCONTURI");

@@ -22,8 +22,8 @@ inline constexpr int kRows = 2;
 // The settlement the files are of.
 inline constexpr int kEkatte = 68134;
 
-// The rows of one table: one value per format column, in the table's order, in the register's
-// terms where a column carries a register value (the file's otherwise).
+// The rows of one table: one value per format column, in the table's order, as the file holds it
+// (a register value turned by its column's rule).
 struct TableRows {
   const column_maps::TableMap* map = nullptr;
   std::vector<std::vector<db::Value>> rows;

@@ -167,6 +167,22 @@ std::size_t Alike(const std::vector<std::string>& a, const std::vector<std::stri
 
 bool Empty(const std::string& value) { return value.find_first_not_of(" \"") == std::string::npos; }
 
+// The point records of a file by number: the values after the coordinates (the height, the
+// classes and the accuracies, with the markers of none) and the text.
+std::map<std::string, std::vector<std::string>> Points(const std::string& path) {
+  std::map<std::string, std::vector<std::string>> points;
+  std::istringstream lines(Text(path));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("P ")) continue;
+    std::istringstream fields(line);
+    std::vector<std::string> tokens;
+    for (std::string token; fields >> token;) tokens.push_back(token);
+    if (tokens.size() < 16) continue;
+    points[tokens[2]] = {tokens.begin() + 5, tokens.begin() + 16};
+  }
+  return points;
+}
+
 class FirstFileTripTest : public shell_test::MapDocumentTest, public ::testing::WithParamInterface<TripCase> {
 protected:
   // The file imported into a new map: what the import said.
@@ -309,6 +325,9 @@ TEST_P(FirstFileTripTest, EveryColumnComesBackOrIsSaidAndTheSecondTripIsTheSame)
     EXPECT_TRUE(explained.count(line)) << "said of no column the map leaves behind: " << line;
   if (HasFailure())
     for (const std::string& line : said) std::cout << "said: " << line << "\n";
+
+  // A point's values come back, an accuracy nobody gave as none.
+  EXPECT_EQ(Points(first), Points(exported)) << "the points";
 
   // Export, import, export: the same bytes, and of the program's own file nothing is said that the
   // first export did not say.
