@@ -76,6 +76,10 @@ void UnkeptColumns::Count(const FileRow& row) {
     Add(table + ", колона " + field->name, map.Rows(field->name).front()->reason);
 }
 
+void UnkeptColumns::Count(const char* table, const char* column, const char* reason) {
+  Add(std::string("Таблица ") + table + ", колона " + column, reason);
+}
+
 std::vector<std::string> UnkeptColumns::Said() {
   std::vector<std::string> lines;
   for (const Unkept& u : unkept_)

@@ -106,6 +106,8 @@ private:
 class UnkeptColumns {
 public:
   void Count(const FileRow& row);
+  // A value of a column the map carries for other rows than this one, with why.
+  void Count(const char* table, const char* column, const char* reason);
   // The lines the user is told; then none is left.
   std::vector<std::string> Said();
 
