@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "formatbank/cad2_writer.h"
 #include "formatbank/cad3_writer.h"
 #include "formatbank/cad4_writer.h"
 #include "formatbank/cad_table_row.h"
@@ -131,7 +132,8 @@ db::Value FileValue(const TableFieldDef& f, std::size_t column, int row) {
 }
 
 // Where a link the table declares no reference for points: the table and column of the row it
-// names, and how many rows further on than the linking row.
+// names, and how many rows further on than the linking row; no table for a value of the format's
+// own (an issuer named by his name).
 struct Target {
   const char* table;
   const char* field;
@@ -141,10 +143,13 @@ struct Target {
 // The format's own identifiers and links.
 struct Layout {
   const char* format;
-  // The identifier of row `row` of a table keyed by a text the format forms.
+  // The identifier of row `row` of a table keyed by a text or a number the format forms; empty for
+  // a number of the table's own.
   std::string (*ident)(std::string_view table, int row);
   // The row a link of the format points to.
   Target (*link)(std::string_view table, std::string_view field);
+  // The rows of a table.
+  int (*rows)(std::string_view table) = nullptr;
 };
 
 // The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
@@ -158,7 +163,29 @@ std::string CadIdent(std::string_view table, int row) {
   if (table == "PERSONS") return std::to_string(7001011234LL + 1010000LL * row);
   if (table == "PODOTDELI") return std::to_string(row + 1);
   if (table == "REGCONTURI") return "12.3." + std::to_string(4 + row);
-  throw std::logic_error("the CAD files form no identifier of " + std::string(table));
+  return {};
+}
+
+// The numbers of the CAD2 files: land properties 1.2 and 1.3, then their buildings 1.2.1 and 1.3.1,
+// as district, property and building packed; regulation contours 12.3.4 and 12.3.5 packed as
+// number, block, parcel and part; owners by their personal numbers.
+std::string Cad2Ident(std::string_view table, int row) {
+  const long long land = 1000200 + 100LL * (row % 2);
+  if (table == "IMOTI") return std::to_string(row < 2 ? land : land + 1);
+  if (table == "SGRADI") return std::to_string(land + 1);
+  if (table == "REGCONTURI") return std::to_string(1200030400LL + 100LL * row);
+  if (table == "PERSONS") return CadIdent(table, row);
+  return {};
+}
+
+int Cad2Rows(std::string_view table) { return table == "IMOTI" ? 2 * kRows : kRows; }
+
+Target Cad2Link(std::string_view table, std::string_view field) {
+  if (field == "IDENT1" || field == "IDENT2" || field == "IDENT" || field == "IIDENT")
+    return {"IMOTI", "IDENT", field == "IDENT2" ? 1 : 0};
+  if (field == "PIDENT") return {"REGCONTURI", "PIDENT"};
+  if (field == "IZDATEL") return {nullptr, nullptr};
+  throw std::logic_error("CAD2 has no link " + std::string(table) + "." + std::string(field));
 }
 
 Target Cad4Link(std::string_view table, std::string_view field) {
@@ -181,6 +208,7 @@ Target Cad3Link(std::string_view table, std::string_view field) {
 const Layout kLayouts[] = {
     {"CAD4", &CadIdent, &Cad4Link},
     {"CAD3", &CadIdent, &Cad3Link},
+    {"CAD2", &Cad2Ident, &Cad2Link, &Cad2Rows},
 };
 
 const Layout& LayoutOf(const column_maps::FormatMap& map) {
@@ -225,7 +253,8 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
     const column_maps::TableMap& table = map.tables[t];
     TableRows rows{&table, {}};
     std::map<std::string, int> references;  // the links to each table so far, each a row further
-    for (int r = 0; r < kRows; ++r) {
+    const int count = layout.rows ? layout.rows(table.table->name) : kRows;
+    for (int r = 0; r < count; ++r) {
       std::vector<db::Value> values(table.table->count);
       references.clear();
       for (std::size_t i = 0; i < table.table->count; ++i) {
@@ -240,11 +269,13 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
           continue;
         }
         const ColumnRow* rule = Governing(table, f.name);
-        if (f.key == 1 && f.kind == ValueKind::Text)
-          values[i] = db::Value(layout.ident(table.table->name, r));
-        else if (f.key == 1)
-          values[i] = db::Value(11 + r);
-        else if (rule != nullptr && column_maps::ByValue(*rule) && !rule->column.empty()) {
+        const std::string ident = f.key == 1 ? layout.ident(table.table->name, r) : std::string();
+        if (f.key == 1 && f.kind == ValueKind::Text) {
+          if (ident.empty()) throw std::logic_error(std::string("no identifier of ") + table.table->name);
+          values[i] = db::Value(ident);
+        } else if (f.key == 1) {
+          values[i] = ident.empty() ? db::Value(11 + r) : db::Value(static_cast<std::int64_t>(std::stoll(ident)));
+        } else if (rule != nullptr && column_maps::ByValue(*rule) && !rule->column.empty()) {
           // Two columns of the file that carry one register column carry one value.
           const auto [held, added] =
               registerValues.try_emplace({rule->column.table(), rule->column.index(), r}, db::Value());
@@ -258,13 +289,17 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
     fixture.tables.push_back(std::move(rows));
   }
   for (const Pending& p : links) {
+    const TableFieldDef& linking = fixture.tables[p.table].map->table->fields[p.field];
+    if (p.target.table == nullptr) {
+      fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(linking, p.field, p.row);
+      continue;
+    }
     const auto target = std::find_if(fixture.tables.begin(), fixture.tables.end(), [&](const TableRows& t) {
       return t.map->table->name == std::string_view(p.target.table);
     });
     if (target == fixture.tables.end()) {
       // A table the format does not have (CAD3's districts name orders of no table of its own).
-      const TableFieldDef& f = fixture.tables[p.table].map->table->fields[p.field];
-      fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(f, p.field, p.row);
+      fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(linking, p.field, p.row);
       continue;
     }
     std::size_t field = 0;
@@ -393,6 +428,39 @@ void WriteCad3(const Fixture& fixture, const std::string& path) {
   w.WriteFile();
 }
 
+void WriteCad2(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TCAD2Writer> w(path, nullptr, nullptr);
+  CadHeader(w, 2);
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  int line = 0;
+  const auto square = [&](int type, std::int64_t number, double x, double y, double side) {
+    const formatbank::LinePoint ring[] = {
+        {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
+    ++line;
+    w.PutLINE(0, line, 2, 4 * side, ring, 5);
+    w.PutCONTUR(type, number, x + side / 2, y + side / 2, &line, 1);
+  };
+  // The land properties first, each building inside its own.
+  w.StartLAYER("CADASTER");
+  for (const std::vector<db::Value>& property : fixture.Table("IMOTI").rows) {
+    const std::int64_t number = property[0].asInt();
+    const bool building = number % 100 != 0;
+    const double x = 1000 + 200.0 * static_cast<double>(number / 100 % 10);
+    if (building)
+      square(1, number, x + 10, 2010, 30);
+    else
+      square(2, number, x, 2000, 100);
+  }
+  EndLayer(w, "CADASTER");
+  w.StartLAYER("REGPLAN");
+  const std::vector<std::vector<db::Value>>& contours = fixture.Table("REGCONTURI").rows;
+  for (std::size_t i = 0; i < contours.size(); ++i) square(2, contours[i][0].asInt(), 1000 + 200.0 * i, 3000, 100);
+  EndLayer(w, "REGPLAN");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
 void WriteCad4(const Fixture& fixture, const std::string& path) {
   RowWriter<formatbank::TCAD4Writer> w(path, nullptr, nullptr);
   CadHeader(w, 4);
@@ -452,6 +520,7 @@ std::vector<std::string> Fields(std::string_view line) {
 void Write(const Fixture& fixture, const std::string& path) {
   if (std::string_view(fixture.map->name) == "CAD4") return WriteCad4(fixture, path);
   if (std::string_view(fixture.map->name) == "CAD3") return WriteCad3(fixture, path);
+  if (std::string_view(fixture.map->name) == "CAD2") return WriteCad2(fixture, path);
   throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
 }
 

@@ -17,7 +17,8 @@
 
 namespace fixture_files {
 
-// The rows each table gets.
+// The rows each table gets, but where the format needs more (the land properties and the buildings
+// of the numbered files share a table).
 inline constexpr int kRows = 2;
 // The settlement the files are of.
 inline constexpr int kEkatte = 68134;

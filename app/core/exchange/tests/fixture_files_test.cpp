@@ -59,7 +59,8 @@ TEST_P(FixtureFilesTest, EveryColumnOfEveryTableHoldsAValidValue) {
   ASSERT_FALSE(clf.empty());
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / (std::string("fixture_files_") + GetParam().Name + ".txt");
-  Write(Fill(map, clf), path.string());
+  const Fixture fixture = Fill(map, clf);
+  Write(fixture, path.string());
   const FileTables tables = ReadTables(path.string());
   std::filesystem::remove(path);
 
@@ -78,7 +79,8 @@ TEST_P(FixtureFilesTest, EveryColumnOfEveryTableHoldsAValidValue) {
     const std::string name = table.table->name;
     ASSERT_TRUE(tables.count(name)) << name;
     const auto& rows = tables.at(name);
-    EXPECT_EQ(static_cast<std::size_t>(kRows), rows.size()) << name;
+    EXPECT_EQ(fixture.Table(name).rows.size(), rows.size()) << name;
+    EXPECT_LE(static_cast<std::size_t>(kRows), rows.size()) << name;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       ASSERT_EQ(table.table->count, rows[r].size()) << name << " row " << r + 1;
       for (std::size_t i = 0; i < table.table->count; ++i) {
@@ -102,6 +104,7 @@ TEST_P(FixtureFilesTest, EveryColumnOfEveryTableHoldsAValidValue) {
 const FormatCase kFormats[] = {
     {"CAD4", &column_maps::Cad4Map},
     {"CAD3", &column_maps::Cad3Map},
+    {"CAD2", &column_maps::Cad2Map},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, FixtureFilesTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });

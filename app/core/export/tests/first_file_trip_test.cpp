@@ -22,6 +22,7 @@
 #include "app/core/exchange/column_maps.h"
 #include "app/core/exchange/tests/fixture_files.h"
 #include "app/core/export/export_run.h"
+#include "app/core/import/cad2_import.h"
 #include "app/core/import/cad3_import.h"
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/error_mngr_impl.h"
@@ -256,7 +257,7 @@ TEST_P(FirstFileTripTest, EveryColumnComesBackOrIsSaidAndTheSecondTripIsTheSame)
     const std::string name = table.table->name;
     const auto givenTable = given.find(name);
     ASSERT_NE(givenTable, given.end()) << name << " is not in the generated file";
-    ASSERT_EQ(static_cast<std::size_t>(fixture_files::kRows), givenTable->second.size()) << name;
+    ASSERT_EQ(fixture.Table(name).rows.size(), givenTable->second.size()) << name;
     std::vector<std::vector<std::string>> backTable;
     if (const auto at = back.find(name); at != back.end())
       for (const std::vector<std::string>& row : at->second) backTable.push_back(backRows.Row(table, row));
@@ -343,6 +344,7 @@ TEST_P(FirstFileTripTest, EveryColumnComesBackOrIsSaidAndTheSecondTripIsTheSame)
 const TripCase kTrips[] = {
     {"CAD4", &column_maps::Cad4Map, ExportKind::CAD4, &ImportInto<CCAD4Import>},
     {"CAD3", &column_maps::Cad3Map, ExportKind::CAD3, &ImportInto<CCAD3Import>},
+    {"CAD2", &column_maps::Cad2Map, ExportKind::CAD2, &ImportInto<CCAD2Import>},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FirstFileTripTest, ::testing::ValuesIn(kTrips),
