@@ -398,6 +398,17 @@ void CadHeader(Writer& w, double version) {
   w.PutWINDOW(0, 0, 10000, 10000);
 }
 
+// A closed line round a square and its contour in a writer of lines without days (CAD3, CAD2),
+// the contour named as the writer names it (a text, a number).
+template <class Writer, class Id>
+void PlainSquare(Writer& w, int& line, int type, const Id& id, double x, double y, double side) {
+  const formatbank::LinePoint ring[] = {
+      {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
+  ++line;
+  w.PutLINE(0, line, 2, 4 * side, ring, 5);
+  w.PutCONTUR(type, id, x + side / 2, y + side / 2, &line, 1);
+}
+
 void WriteCad3(const Fixture& fixture, const std::string& path) {
   RowWriter<formatbank::TCAD3Writer> w(path, nullptr, nullptr);
   CadHeader(w, 3);
@@ -407,11 +418,7 @@ void WriteCad3(const Fixture& fixture, const std::string& path) {
   const std::vector<std::string> land = Keys(fixture, "POZEML_IMOTI"), buildings = Keys(fixture, "SGRADI"),
                                  objects = Keys(fixture, "APARTS");
   const auto square = [&](int type, const std::string& ident, double x, double y, double side) {
-    const formatbank::LinePoint ring[] = {
-        {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
-    ++line;
-    w.PutLINE(0, line, 2, 4 * side, ring, 5);
-    w.PutCONTUR(type, ident, x + side / 2, y + side / 2, &line, 1);
+    PlainSquare(w, line, type, ident, x, y, side);
   };
   w.StartLAYER("CADASTER");
   for (std::size_t i = 0; i < land.size(); ++i) square(2, land[i], 1000 + 200.0 * i, 2000, 100);
@@ -435,11 +442,7 @@ void WriteCad2(const Fixture& fixture, const std::string& path) {
   w.EndHEADER();
   int line = 0;
   const auto square = [&](int type, std::int64_t number, double x, double y, double side) {
-    const formatbank::LinePoint ring[] = {
-        {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
-    ++line;
-    w.PutLINE(0, line, 2, 4 * side, ring, 5);
-    w.PutCONTUR(type, number, x + side / 2, y + side / 2, &line, 1);
+    PlainSquare(w, line, type, number, x, y, side);
   };
   // The land properties first, each building inside its own.
   w.StartLAYER("CADASTER");
