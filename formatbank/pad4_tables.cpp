@@ -90,13 +90,7 @@ const TableFieldDef kApOwn[] = {
     {"DOCID2", 'N', 8, 3, 0, nullptr, ValueKind::Real, false},
 };
 
-struct Pad4TableDef {
-  const char* name;
-  const TableFieldDef* fields;
-  std::size_t count;
-};
-
-const Pad4TableDef kTables[kPad4TableCount] = {
+const CadTableDef kTables[kPad4TableCount] = {
     {"IZDATELI", kIzdateli, std::size(kIzdateli)}, {"ULIC", kUlic, std::size(kUlic)},
     {"ADDRESS", kAddress, std::size(kAddress)},    {"IMOTI", kImoti, std::size(kImoti)},
     {"SGRADI", kSgradi, std::size(kSgradi)},       {"APARTS", kAparts, std::size(kAparts)},
@@ -113,7 +107,7 @@ int Pad4TableIndex(std::string_view name) {
 }
 
 std::vector<TableElement> Pad4TableStructure(int table) {
-  const pad4::Pad4TableDef& def = pad4::kTables[table];
+  const CadTableDef& def = pad4::kTables[table];
   std::vector<TableElement> elements;
   elements.reserve(def.count);
   for (std::size_t i = 0; i < def.count; ++i) {
@@ -123,5 +117,7 @@ std::vector<TableElement> Pad4TableStructure(int table) {
   }
   return elements;
 }
+
+std::span<const CadTableDef> Pad4Tables() { return pad4::kTables; }
 
 }  // namespace formatbank

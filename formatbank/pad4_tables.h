@@ -2,9 +2,11 @@
 // expects.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "formatbank/cad_tables.h"
 #include "formatbank/table_element.h"
 
 namespace formatbank {
@@ -16,5 +18,7 @@ inline constexpr int kPad4TableCount = 9;
 // The table number of a name (compared exactly), -1 for none.
 int Pad4TableIndex(std::string_view name);
 std::vector<TableElement> Pad4TableStructure(int table);
+// The tables' field structures, in table order.
+std::span<const CadTableDef> Pad4Tables();
 
 }  // namespace formatbank

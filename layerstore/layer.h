@@ -125,7 +125,8 @@ public:
   // --- redaction ------------------------------------------------------------------------------
   void BeginRedaction(const TQuadWindow q, const char* abstract);
   // Commits the rows and ends the session; the failure of the release of the session's slot, which
-  // comes after the rows committed and does not undo them, is given back (empty when none).
+  // comes after the rows committed and does not undo them, is given back (empty when none) and told
+  // to the map that holds the layer (TMap::OnReleaseFailed), whoever ended the redaction.
   std::string ApplyRedaction();
   void CommitRedaction();
   void CancelRedaction();

@@ -9,6 +9,7 @@
 #include "layerstore/history.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_errors.h"
+#include "layerstore/map.h"
 #include "layerstore/primitive.h"
 #include "layerstore/primitive_class.h"
 #include "layerstore/transaction.h"
@@ -199,7 +200,10 @@ std::string TLayer::ApplyRedaction() {
   } catch (const std::exception& e) {
     // The rows are committed: a slot that cannot be freed now does not undo the redaction. The file
     // frees it at its next reservation, or when it closes, or the refusal names it.
-    return e.what();
+    std::string failure = e.what();
+    if (Map && Map->OnReleaseFailed)
+      Map->OnReleaseFailed(*this, failure, !database_->inTransaction());
+    return failure;
   }
   return {};
 }

@@ -179,6 +179,10 @@ public:
   // (layer, table kind, the world window the change covers, null for the whole kind) after rows
   // of a kind of a layer changed: the map views draw again what changed.
   std::function<void(TLayer*, int, const TUWindow*)> OnLayerChanged;
+  // (layer, what failed, whether the rows are lasting) when a layer's redaction was applied but its
+  // session's slot could not be released: the rows stay, and the user is to hear of the slot. Not
+  // lasting: the commit went into a transaction still open around it (an import's, ...).
+  std::function<void(TLayer&, const std::string&, bool)> OnReleaseFailed;
 
 private:
   // A layer path of the map's table: relative ones are joined to the map folder; a path that

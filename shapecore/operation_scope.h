@@ -54,7 +54,10 @@ int RunOperation(TLayer& layer, GroupRule rule, int codeless, TPrimitive* pendin
   } catch (const EUserBreak&) {
     return scope.Fail(Errors::kUserBreakCode, codeless, pending);
   } catch (const Exception& e) {
-    return scope.Fail(e.HelpContext(), codeless, pending);
+    // A failure without a code (a disk's) would read as success: it passes on with its message.
+    const int code = scope.Fail(e.HelpContext(), codeless, pending);
+    if (code == 0) throw;
+    return code;
   } catch (...) {
     // An error from outside the engine's family (a text the code page cannot hold, no memory)
     // passes on, but the pending row and the group go first, as for the engine's own.

@@ -17,18 +17,24 @@ namespace program_test {
 
 class ParcelsMapTest : public ProgramTest {
 protected:
-  // The map of that many parcels, open; its folder.
-  std::string OpenParcelsMap(int parcels = 30) {
-    const std::string file = (dir_ / "parcels.cad").string();
-    cad4_contour_map::Write(file, parcels);
-    CMapDocument& map = NewMap("Село", cad4_contour_map::kEkatte);
+  // A new map of the file's settlement with an empty cadastre layer, open in the main window with
+  // that layer current and its view drawn, as a user sees it before importing; its folder.
+  std::string OpenNewMap(const std::string& name) {
+    CMapDocument& map = NewMap(name, cad4_contour_map::kEkatte);
     EXPECT_TRUE(map.GetLayer(kCadastreLid, true));
     const std::string folder = map.Path;
     EXPECT_TRUE(manager_->CloseDocument(true));
     EXPECT_TRUE(window_->OpenMap(folder));
     EXPECT_TRUE(manager_->Document->SetCurrentLayer(kCadastreLid, true));
-    // The new view has drawn the empty map, as a user sees it before importing.
     widget_test::RunUntilQuiet();
+    return folder;
+  }
+
+  // The map of that many parcels, open; its folder.
+  std::string OpenParcelsMap(int parcels = 30) {
+    const std::string file = (dir_ / "parcels.cad").string();
+    cad4_contour_map::Write(file, parcels);
+    const std::string folder = OpenNewMap("Село");
     ImportDriver driver(file);
     Act("acImport")->trigger();
     widget_test::RunUntilQuiet();

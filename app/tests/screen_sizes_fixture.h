@@ -30,6 +30,14 @@ protected:
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
+
+  // The main window active over the map of that many parcels, open with its view and drawn.
+  void OpenActiveParcelsMap(int parcels) {
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    OpenParcelsMap(parcels);
+    widget_test::RunUntilQuiet();
+  }
 };
 
 }  // namespace program_test

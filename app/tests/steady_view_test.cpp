@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -55,10 +57,8 @@ protected:
   void SetUp() override {
     AtScreenSize::SetUp();
     if (HasFatalFailure()) return;
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    OpenParcelsMap(kParcels);
-    widget_test::RunUntilQuiet();
+    OpenActiveParcelsMap(kParcels);
+    if (HasFatalFailure()) return;
   }
 
   TMapViewWnd* View() const {
@@ -106,6 +106,14 @@ protected:
     std::int32_t id = -1;
     EXPECT_TRUE(cadastre.Imoti().FindImotByNumber(number, id)) << cad4_contour_map::Ident(i);
     return id;
+  }
+
+  // The register window active with the page shown, as its tab is clicked.
+  static void ShowPage(TSemanticDataViewWnd& cadastre, int page) {
+    cadastre.Activate();
+    cadastre.Pages->setTabVisible(page, true);
+    cadastre.Pages->setCurrentIndex(page);
+    widget_test::RunUntilQuiet();
   }
 
   TImotSDSheetDlg* Sheet() const {
@@ -249,10 +257,7 @@ TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
   EXPECT_TRUE(room.contains(Frame(cadastre)->geometry())) << "as it opens";
   for (int page = 0; page < cadastre->Pages->count(); ++page) {
     SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
-    cadastre->Activate();
-    cadastre->Pages->setTabVisible(page, true);
-    cadastre->Pages->setCurrentIndex(page);
-    widget_test::RunUntilQuiet();
+    ShowPage(*cadastre, page);
     expectSteady("the register window");
     EXPECT_TRUE(room.contains(Frame(cadastre)->geometry()))
         << Frame(cadastre)->geometry().height() << " px high in " << room.height();
@@ -274,6 +279,36 @@ TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
     widget_test::RunUntilQuiet();
     expectSteady("the view again");
   }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// A page laid out by its layout that fits in the work area is shown whole without a scroll bar: the
+// room the window asks for is the page's own, not the tallest page's, whichever pages are hidden.
+TEST_P(SteadyView, EveryRegisterPageThatFitsInTheWorkAreaIsShownWithoutScrolling) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
+  ASSERT_NE(cadastre, nullptr);
+  auto* scroll = cadastre->findChild<QScrollArea*>("PagesScroll");
+  ASSERT_NE(scroll, nullptr);
+  const QRect room = Area()->viewport()->rect();
+  int fitting = 0;
+  for (int page = 0; page < cadastre->Pages->count(); ++page) {
+    SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
+    ShowPage(*cadastre, page);
+    QWidget* shown = cadastre->Pages->currentWidget();
+    // The page's own need and the frame's parts round it: the tab bar, the window's bars and borders.
+    const int around =
+        Frame(cadastre)->height() - scroll->viewport()->height() + (cadastre->Pages->height() - shown->height());
+    // A page laid out by hand states no height of its own: it takes the room of the window.
+    if (!shown->layout()) continue;
+    const int need = shown->minimumSizeHint().height();
+    if (need + around > room.height()) continue;
+    ++fitting;
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << need << " px of page in " << room.height() << " px of room";
+    EXPECT_TRUE(room.contains(Frame(cadastre)->geometry()));
+  }
+  EXPECT_GT(fitting, 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

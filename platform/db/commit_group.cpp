@@ -153,11 +153,9 @@ void CommitGroup::takeBack() noexcept {
       }
     }
   }
-  // Otherwise the marker stays: the next open of a member finishes the rollback.
-  if (whole && !marker_.empty()) {
-    ::unlink(marker_.c_str());
-    atomic_save::SyncFolderOf(marker_);
-  }
+  // Otherwise the marker stays: the next open of a member finishes the rollback. A whole rollback's
+  // marker the disk does not let go names nothing left to take back; the next recovery removes it.
+  if (whole && !marker_.empty()) group_journals::removeMarker(marker_);
 }
 
 }  // namespace db

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -59,9 +60,29 @@ std::set<std::string>& takenBack() {
   return *tokens;
 }
 
+std::set<fs::path>& leftMarkers() {
+  static auto* markers = new std::set<fs::path>;
+  return *markers;
+}
+
+bool removedForGood(const fs::path& marker) noexcept {
+  if (::unlink(marker.c_str()) != 0 && errno != ENOENT) return false;
+  return atomic_save::SyncFolderOf(marker) == 0;
+}
+
 }  // namespace
 
 void mustTakeBack(const std::string& token) { takenBack().insert(token); }
+
+bool removeMarker(const fs::path& marker) noexcept {
+  if (removedForGood(marker)) return true;
+  try {
+    leftMarkers().insert(marker);
+  } catch (...) {
+    // No memory for the note: a later group's recovery above the folder still removes it.
+  }
+  return false;
+}
 
 std::string markerName(const std::string& token) {
   return std::string(kMarkerPrefix) + token + std::string(kMarkerSuffix);
@@ -96,6 +117,10 @@ void makeHot(const fs::path& folder, const std::string& token, const MadeHot& ma
 }
 
 void recoverAt(const fs::path& folder, const MadeHot& madeHot) {
+  // A removal of a marker of this process that the disk refused: its group is over, nothing waits
+  // for it, and the marker goes as soon as the disk lets.
+  for (auto left = leftMarkers().begin(); left != leftMarkers().end();)
+    left = removedForGood(*left) ? leftMarkers().erase(left) : std::next(left);
   std::error_code ec;
   std::vector<std::string> tokens;
   for (const auto& item : fs::directory_iterator(folder, ec)) {

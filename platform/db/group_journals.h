@@ -23,8 +23,12 @@ void makeHot(const std::filesystem::path& folder, const std::string& token, cons
 // commit point failed and the disk refused the marker's return): their kept journals are made hot
 // at the next recovery, never taken for a committed group's.
 void mustTakeBack(const std::string& token);
-// Every group that died above the folder rolled back, and the kept journals of the groups that
-// committed removed.
+// The marker of a group of this process that was taken back whole, removed and its removal made
+// lasting; false where the disk refused either. A marker left so is tried again at every recovery
+// of this process (its members hold nothing of the group: it only must not stay for good).
+bool removeMarker(const std::filesystem::path& marker) noexcept;
+// Every marker left by removeMarker tried again; every group that died above the folder rolled
+// back, and the kept journals of the groups that committed removed.
 void recoverAt(const std::filesystem::path& folder, const MadeHot& madeHot);
 
 }  // namespace db::group_journals

@@ -95,6 +95,9 @@ void CMapDocument::BindMapCallbacks() {
   Map.OnPGAreaChanged = [this](int lid, int info, double area) {
     if (CSDBase* sd = SDOf(lid); sd && area > 0) sd->UpdateArea(info, area);
   };
+  Map.OnReleaseFailed = [this](TLayer& layer, const std::string& failure, bool saved) {
+    TellRelease(layer, failure, saved);
+  };
 }
 
 CSDBase* CMapDocument::SDOf(int lid) const {

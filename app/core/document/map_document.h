@@ -169,6 +169,8 @@ private:
   friend class CLongRun;
 
   void BindMapCallbacks();
+  // A redaction of the layer, whoever applied it, whose session's slot could not be released.
+  void TellRelease(const TLayer& layer, const std::string& failure, bool saved);
   CSDBase* SDOf(int lid) const;
   [[noreturn]] static void RefuseRegisterClass();
   void OpenSemanticDatabases();

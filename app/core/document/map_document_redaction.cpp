@@ -21,15 +21,20 @@ bool Shown(DocumentPrompts& prompts, const char* prefix, Step&& step) {
   }
 }
 
-// The rows are committed whatever the release of the session gave: a slot the layer could not free
-// is told as what it is, never as a failed save, and the next redaction of the layer frees it.
-void TellRelease(DocumentPrompts& prompts, const std::string& failure) {
-  if (failure.empty()) return;
-  prompts.ShowError("Промените в слоя са записани, но сесията на редакцията не е освободена: " + failure +
-                    " Сесията ще бъде освободена при следващата редакция в слоя.");
-}
-
 }  // namespace
+
+// The rows are committed whatever the release of the session gave: a slot the layer could not free
+// is told as what it is, never as a failed save, and the next redaction of the layer frees it. A
+// commit inside a run's transaction is not called saved: the run may still take it back.
+void CMapDocument::TellRelease(const TLayer& layer, const std::string& failure, bool saved) {
+  constexpr const char* kFreedLater = " Сесията ще бъде освободена при следващата редакция в слоя.";
+  if (saved)
+    Prompts.ShowError("Промените в слоя са записани, но сесията на редакцията не е освободена: " + failure +
+                      kFreedLater);
+  else
+    Prompts.ShowError("Сесията на редакцията в слой " + std::to_string(layer.LID) + " не е освободена: " + failure +
+                      kFreedLater);
+}
 
 bool CMapDocument::BeginRedaction(const TUWindow& window) {
   const bool begun = Shown(Prompts, "Грешка при започване на редакция в слоя: ", [&] {
@@ -62,7 +67,7 @@ bool CMapDocument::CancelRedaction() {
 bool CMapDocument::ApplyRedaction() {
   Shown(Prompts, "Грешка при запис на редакция в слоя: ", [&] {
     if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
-    TellRelease(Prompts, CurrentLayer->ApplyRedaction());
+    CurrentLayer->ApplyRedaction();  // a slot it could not release is told by the map's hook
     SyncCurrentSD();
   });
   if (Listener) Listener->NotifyRedaction(DocumentListener::kRedactionApplied);
@@ -75,7 +80,7 @@ bool CMapDocument::ApplyAndContinueRedaction() {
     if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
     const TQuadWindow quad = CurrentLayer->Get_RedactionQuad();
     const std::string abstract = CurrentLayer->Get_RedactionAbstract();
-    TellRelease(Prompts, CurrentLayer->ApplyRedaction());
+    CurrentLayer->ApplyRedaction();  // a slot it could not release is told by the map's hook
     SyncCurrentSD();
     if (Listener) Listener->NotifyRedaction(DocumentListener::kRedactionApplied);
     CurrentLayer->BeginRedaction(quad, abstract.c_str());

@@ -26,9 +26,7 @@ std::vector<Spec> Cad1PropertyRows() {
 
 std::vector<Spec> Cad1RightRows() {
   return Joined(NumberedRightRows(), {
-                                         // The file's note is not read.
-                                         {"NOMAP", {}, Rule::NotCarried},
-                                         {nullptr, pravo("COMMENT"), Rule::NotCarried},
+                                         {"NOMAP", pravo("COMMENT"), Rule::MikText},
                                          {nullptr, pravo("DOCAREA"), Rule::NotCarried},
                                      });
 }
@@ -39,7 +37,7 @@ std::vector<Spec> Cad1PersonRows() {
           // The number as the file writes it, leading zeros and all.
           {"PERSON", person("Person"), Rule::Same},
           {"NAME", person("Name"), Rule::MikText},
-          // A country's number, which the map does not keep.
+          // A country's number, which the map does not keep: said at import.
           {"NSTATE", {}, Rule::NotCarried},
       },
       Joined(NumberedPersonRows(), {{nullptr, person("SubType"), Rule::NotCarried}}));

@@ -13,12 +13,17 @@ namespace map_rows {
 TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& rows) {
   TableMap map{&table, {}};
   for (const Spec& spec : rows) {
-    ColumnRow row{nullptr,     spec.column.column, spec.rule,       spec.classifier,
-                  spec.reason, spec.column.table,  spec.unmodelled, spec.label};
+    ColumnRow row{nullptr,           spec.column.column, spec.rule,  spec.classifier, spec.reason,
+                  spec.column.table, spec.unmodelled,    spec.label, spec.form};
     if (spec.field) row.field = &table.fields[map.FieldIndex(spec.field)];
     map.rows.push_back(row);
   }
   return map;
+}
+
+Spec InForm(Form form, Spec row) {
+  row.form = form;
+  return row;
 }
 
 std::vector<Spec> NoRegisterRows(std::initializer_list<const char*> fields) {
@@ -216,10 +221,14 @@ std::vector<Spec> NumberedRightRows() {
 
 std::vector<Spec> OwnerAddressRows() {
   return {
-      {"ADDEKNM", person("Eknm"), Rule::Same},        {"PCOD", person("Zip"), Rule::Same},
-      {"NULIC", person("Ulic"), Rule::Link},          {"ADDRNUM", person("AddrNum"), Rule::MikText},
-      {"ADDRBLK", person("AddrBlok"), Rule::MikText}, {"ADDRWH", person("AddrVhod"), Rule::MikText},
-      {"ADDRET", person("AddrEt"), Rule::Same},       {"ADDRAP", person("AddrAp"), Rule::MikText},
+      InForm(Form::Eknm, {"ADDEKNM", person("Eknm"), Rule::Same}),
+      {"PCOD", person("Zip"), Rule::Same},
+      {"NULIC", person("Ulic"), Rule::Link},
+      {"ADDRNUM", person("AddrNum"), Rule::MikText},
+      {"ADDRBLK", person("AddrBlok"), Rule::MikText},
+      {"ADDRWH", person("AddrVhod"), Rule::MikText},
+      {"ADDRET", person("AddrEt"), Rule::Same},
+      {"ADDRAP", person("AddrAp"), Rule::MikText},
       {"FLAG", person("Dead"), Rule::Same},
   };
 }

@@ -24,7 +24,11 @@ struct Spec {
   const char* reason = nullptr;
   const char* unmodelled = nullptr;
   const char* label = nullptr;
+  Form form = Form::Declared;
 };
+
+// The row written in the form `form`.
+Spec InForm(Form form, Spec row);
 
 // A column of a register's table that its record does not hold, not carried by the format.
 Spec Outside(const char* table, const char* column);

@@ -29,6 +29,12 @@ std::vector<const ColumnRow*> TableMap::NotCarriedColumns() const {
   return lost;
 }
 
+Form TableMap::FormOf(std::size_t field) const {
+  for (const ColumnRow& row : rows)
+    if (row.field == &table->fields[field] && row.form != Form::Declared) return row.form;
+  return Form::Declared;
+}
+
 const TableMap& FormatMap::Table(std::string_view table) const {
   for (const TableMap& t : tables)
     if (t.table->name == table) return t;

@@ -35,6 +35,13 @@ enum class Rule : std::uint8_t {
 // The classifier a code column holds.
 enum class Classifier : std::uint8_t { None, Ordinance5, Ordinance14 };
 
+// How a format column's value is written where its declaration alone does not say it.
+enum class Form : std::uint8_t {
+  Declared,    // as the column's kind holds it
+  QuotedCode,  // an integer code of a text column, in quotes; a blank for none
+  Eknm,        // an EKATTE code: a blank and five digits at least; nothing for none
+};
+
 // A column of a register's column table, by address, with the record type it reads.
 class RegisterColumn {
 public:
@@ -100,6 +107,7 @@ struct ColumnRow {
   const char* unmodelled = nullptr;
   // The register column as the user is told of it; its name when null.
   const char* label = nullptr;
+  Form form = Form::Declared;
 };
 
 // The map of one format table.
@@ -112,6 +120,8 @@ struct TableMap {
   std::vector<const ColumnRow*> Rows(std::string_view field) const;
   // The register columns the format has no place for, in map order.
   std::vector<const ColumnRow*> NotCarriedColumns() const;
+  // The form the format column at `field` is written in.
+  Form FormOf(std::size_t field) const;
 };
 
 // The map of a format: one table map per format table, in the format's table order, and the
@@ -128,6 +138,7 @@ const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();
 const FormatMap& Cad1Map();
+const FormatMap& Pad4Map();
 // The point files have no tables: their records that carry register rows, as the readers hand
 // them over, and the maps of those records.
 std::span<const formatbank::CadTableDef> KorRecords();

@@ -66,7 +66,7 @@ std::vector<Spec> ZemPersonRows() {
                     },
                     OwnerAddressRows()),
                 {
-                    {"SUBTYPE", person("SubType"), Rule::Same},
+                    InForm(Form::QuotedCode, {"SUBTYPE", person("SubType"), Rule::Same}),
                     {"WNOMER", person("Vnum"), Rule::MikText},
                     {"ADDR", person("FullAddr"), Rule::MikText},
                     {nullptr, person("Country"), Rule::NotCarried},
@@ -114,8 +114,8 @@ std::vector<Spec> ZemLandRows() {
       {"IDENTI", number("IDENTI"), Rule::Own},
       // A land property's building number is 0.
       {"IDENTN", {}, Rule::NotCarried},
-      {"KAT", land("KAT"), Rule::Same},
-      {"WTYPE", land("WTYPE"), Rule::Same},
+      InForm(Form::QuotedCode, {"KAT", land("KAT"), Rule::Same}),
+      InForm(Form::QuotedCode, {"WTYPE", land("WTYPE"), Rule::Same}),
       {"MESTNOST", common("MESTNOST"), Rule::Link},
       {"DATATYPE", {}, Rule::NotCarried},
       {"VAVOD", land("VAVOD"), Rule::Same},
@@ -125,7 +125,7 @@ std::vector<Spec> ZemLandRows() {
       {"DANOCENKA", {}, Rule::NotCarried},
       {"PREMAH", {}, Rule::NotCarried},
       {"PROM", {}, Rule::NotCarried},
-      {"TYPRAZP", {}, Rule::NotCarried},
+      InForm(Form::QuotedCode, {"TYPRAZP", {}, Rule::NotCarried}),
       // A blank is the law 1.
       {"ZAKON", land("ZAKON"), Rule::Own},
   };
@@ -142,7 +142,7 @@ std::vector<Spec> ZemDocumentRows() {
       {"DOCTOM", doc("DOCTOM"), Rule::MikText},
       {"DOCREG", doc("DOCREG"), Rule::MikText},
       {"DOCDEL", doc("DOCDELO"), Rule::MikText},
-      {"DOCIZD", doc("IZDATEL"), Rule::Link},
+      InForm(Form::QuotedCode, {"DOCIZD", doc("IZDATEL"), Rule::Link}),
       {"REGDATE", doc("REGDATE"), Rule::Same},
       {nullptr, doc("EKNM"), Rule::Layer},
       {nullptr, doc("DOCCOD"), Rule::NotCarried},
@@ -159,7 +159,7 @@ std::vector<Spec> ZemEasementRows() {
       {"IDENTM2", servitut("IMOT_ID1"), Rule::Link},
       {"IDENTI2", servitut("IMOT_ID1"), Rule::Link},
       {"IDENTN2", {}, Rule::NotCarried},
-      {"TYPE", servitut("SERVTYPE"), Rule::Same},
+      InForm(Form::QuotedCode, {"TYPE", servitut("SERVTYPE"), Rule::Same}),
       {"AREA", servitut("AREA"), Rule::Same},
       {"WIDTH", servitut("WIDTH"), Rule::Same},
       {"DOCCOD", servitut("REGDOC"), Rule::Link},
@@ -172,7 +172,7 @@ std::vector<Spec> ZemEasementRows() {
 std::vector<Spec> ZemRestrictionRows() {
   return {
       {"IDENTM", ogr("IMOT_ID"), Rule::Link},   {"IDENTI", ogr("IMOT_ID"), Rule::Link},
-      {"IDENTN", ogr("IMOT_ID"), Rule::Link},   {"TYPE", ogr("OGRTYPE"), Rule::Same},
+      {"IDENTN", ogr("IMOT_ID"), Rule::Link},   InForm(Form::QuotedCode, {"TYPE", ogr("OGRTYPE"), Rule::Same}),
       {"DOCCOD", ogr("REGDOC"), Rule::Link},    {"DOCCOD1", ogr("ENDDOC"), Rule::Link},
       {"STATUS", ogr("STATUS"), Rule::Same},    {"REGDATE", ogr("REGDATE"), Rule::Same},
       {"REGDATE1", ogr("ENDDATE"), Rule::Same},

@@ -81,12 +81,17 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
     if (docs) pass.NotCarried(*docs, "DOCS", rights);
   });
   TableStep("PERSONS");
+  const column_maps::TableMap& owners = column_maps::Cad2Map().Table("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
-    PutPERSONS(Mik(owner, "Person"), IntOrMissing(owner, "SubType"), Mik(owner, "Name"), 100,
-               IntOrMissing(owner, "Eknm"), IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))),
-               Mik(owner, "AddrNum"), Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"),
-               Mik(owner, "AddrAp"), owner.fieldByName("Dead").asBool());
-    pass.NotCarried(owner, "Persons", column_maps::Cad2Map().Table("PERSONS"), {"Country"});
+    // Every owner is of the home country: its number. No floor or mark of death is the file's
+    // zero, which the import reads as none.
+    TSDPersonData person;
+    PutMapped(StoredRow(owners, owner, person, Empty::Missing, semantic::personColumns())
+                  .Set("NSTATE", 100)
+                  .Set("ADDRET", person.addret)
+                  .Set("FLAG", person.dead)
+                  .Set("NULIC", OrMissing(pass.Street(person.ulic))));
+    pass.NotCarried(owner, "Persons", owners, {"Country"});
     pass.NotCarried(ForeignCountry(owner), "Persons", "Country");
   });
 }

@@ -12,7 +12,6 @@
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 #include "app/core/semantic/regulation/sd_reg_rechnik.h"
 #include "app/core/semantic/regulation/sd_reg_zapovedi.h"
-#include "platform/db/query.h"
 
 using namespace plain_tables;
 
@@ -52,17 +51,28 @@ void CCAD2Export::ExportRegulation(PlainTablePass& pass, CSDRegulacia& regulatio
 }
 
 KeySet CCAD2Export::WindowPlanContours(PlainTablePass& pass, CSDRegulacia& regulation) {
-  const std::shared_ptr<db::Database>& database = regulation.Database;
   KeySet contours;
-  db::Query drawn(database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
-  drawn.open();
-  for (bool row = drawn.first(); row; row = drawn.next())
-    if (Listed(ExportedRegContours, kRegulationLid, Int(drawn, "gr_id"))) contours.Add(Int(drawn, "ID"));
-  for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
-    db::Query rows(database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next())
-      if (pass.ExportedProperties.Contains(Int(rows, "cad_id"))) contours.Add(Int(rows, "reg_id"));
+  db::Table& drawn = WalkedTable(regulation.Conturi());
+  for (bool row = drawn.first(); row; row = drawn.next()) {
+    TSDRegConturiData contour;
+    semantic::readRow(drawn, semantic::regConturLinkColumns(), contour);
+    if (Listed(ExportedRegContours, kRegulationLid, contour.gr_id)) contours.Add(Int(drawn, "ID"));
+  }
+  // The contours the places and assignments of the written properties name.
+  const auto named = [&](std::int32_t contour, std::int32_t property) {
+    if (pass.ExportedProperties.Contains(property)) contours.Add(contour);
+  };
+  db::Table& places = WalkedTable(regulation.PriMesta());
+  for (bool row = places.first(); row; row = places.next()) {
+    TSDPriMestoData place;
+    semantic::readRow(places, semantic::priMestoColumns(), place);
+    named(place.reg_id, place.cad_id);
+  }
+  db::Table& assignments = WalkedTable(regulation.Otrejdania());
+  for (bool row = assignments.first(); row; row = assignments.next()) {
+    TSDOtrejdaneData assignment;
+    semantic::readRow(assignments, semantic::otrejdaneColumns(), assignment);
+    named(assignment.reg_id, assignment.cad_id);
   }
   contours.Sort();
   return contours;
@@ -72,8 +82,7 @@ void CCAD2Export::ExportPlanContours(PlainTablePass& pass, CSDRegulacia& regulat
                                      db::Table& orders) {
   const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("REGCONTURI");
-  db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
-  rows.open();
+  db::Table& rows = WalkedTable(regulation.Conturi());
   for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
     const std::int32_t id = Int(rows, "ID");
     if (WindowMode && !contours.Contains(id)) continue;
@@ -96,7 +105,6 @@ void CCAD2Export::ExportPlanContours(PlainTablePass& pass, CSDRegulacia& regulat
 
 void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation) {
   const column_maps::FormatMap& map = column_maps::Cad2Map();
-  const std::shared_ptr<db::Database>& database = regulation.Database;
   const std::int64_t missing = formatbank::kMissingInt;
   CSDCadaster& cadastre = pass.Cadastre;
   db::Table& plan = KeyedTable(regulation.Conturi());
@@ -112,10 +120,8 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
 
   TableStep("PRIMESTA");
   {
-    KeyedTable(regulation.PriMesta());
+    db::Table& rows = WalkedTable(regulation.PriMesta());
     db::Table& docs = KeyedTable(cadastre.Docs());
-    db::Query rows(database, "SELECT * FROM RegPriMesta ORDER BY ID");
-    rows.open();
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
       if (!written(rows)) continue;
       const std::string name = RowName("Място", Int(rows, "ID"));
@@ -138,14 +144,13 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
 
   TableStep("OTREGDANE");
   {
-    KeyedTable(regulation.Otrejdania());
-    db::Query rows(database, "SELECT * FROM RegOtrejdania ORDER BY ID");
-    rows.open();
+    db::Table& rows = WalkedTable(regulation.Otrejdania());
     for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
       if (!written(rows)) continue;
       const std::string name = RowName("Отреждане", Int(rows, "ID"));
       const std::int64_t contour = contourOf(rows, name);
-      PutOTREGDANE(contour, pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number);
+      const std::int32_t property = pass.Property(imoti, Int(rows, "cad_id"), name, kCad2RegulationDigits).Number;
+      PutMapped(mapped_row::MappedRow(map.Table("OTREGDANE")).Set("PIDENT", contour).Set("IDENT", property));
       pass.NotCarried(rows, "RegOtrejdania", map.Table("OTREGDANE"));
     }
     regulation.Otrejdania().Close();
@@ -155,12 +160,11 @@ void CCAD2Export::ExportPlanRows(PlainTablePass& pass, CSDRegulacia& regulation)
 void CCAD2Export::ExportPlanOrders(PlainTablePass& pass, CSDRegulacia& regulation) {
   const column_maps::FormatMap& map = column_maps::Cad2Map();
   TableStep("ZAPOVEDI");
-  ForEachUsed(
-      regulation.Database, "SELECT * FROM DOCS ORDER BY ID", pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
-        TSDZapovedData order;
-        mapped_row::MappedRow file =
-            StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());
-        PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
-        pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
-      });
+  ForEachUsed(WalkedTable(regulation.Zapovedi()), pass.UsedOrders, WindowMode, [&](db::DataSet& row) {
+    TSDZapovedData order;
+    mapped_row::MappedRow file =
+        StoredRow(map.Table("ZAPOVEDI"), row, order, Empty::Missing, semantic::regZapovedColumns());
+    PutMapped(file.Set("CODZAP", Int(row, "ID")).Set("IZDATEL", IssuerText(regulation.Izdateli(), order.izdatel)));
+    pass.NotCarried(row, "DOCS на регулацията", kOrderLost);
+  });
 }

@@ -19,7 +19,6 @@
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/cadastre/sd_imoti.h"
-#include "platform/db/query.h"
 
 using namespace plain_tables;
 
@@ -37,20 +36,27 @@ std::string Ident(const TSDImotBaseData& n, bool withBuilding, bool withObject) 
   return export_rules::MakeContourId(n.identm, n.identi, withBuilding ? n.identn : 0, withObject ? n.identa : 0);
 }
 
-// Every person that has a representative, with him; then every person without one, or whose
-// representative is gone (the register keeps no empty Sperson apart from 0).
-inline constexpr const char* kRepresentedPersons =
-    "SELECT a.*, b.ID AS sperson_id, b.Person AS sperson_person FROM Persons a, Persons b WHERE b.ID = a.Sperson"
-    " ORDER BY a.ID";
-inline constexpr const char* kUnrepresentedPersons =
-    "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
-    " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID";
-
 // The register columns that have no place in the file.
 using Lost = PlainTablePass::Lost;
 // What of a building's legalising document its row leaves out: it goes with its number and issuer.
 constexpr Lost kCad3LegalDocLost[] = {{"DOCCOD"}, {"DOCTYPE"}, {"DOCDATE"}, {"DOCTOM"}, {"DOCDELO"},
                                       {"DOCREG"}, {"DOCBOOK"}, {"REGDATE"}, {"COMMENT"}};
+
+// Each owner's number, name and representative, read once: a representative is named by his
+// number, and the owners with one come first.
+struct Cad3Owner {
+  std::string Number, Name;
+  std::int32_t Representative;
+};
+std::map<std::int32_t, Cad3Owner> ReadCad3Owners(db::Table& rows) {
+  std::map<std::int32_t, Cad3Owner> all;
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDPersonData owner;
+    semantic::readRow(rows, semantic::personColumns(), owner);
+    all.emplace(Int(rows, "ID"), Cad3Owner{owner.person, owner.name, owner.sperson});
+  }
+  return all;
+}
 
 }  // namespace
 
@@ -143,9 +149,7 @@ void CCAD3Export::ExportObjects(PlainTablePass& pass, const std::vector<std::int
     }
     pass.ExportedProperties.Sort();
   } else {
-    db::Query rows(pass.Cadastre.Database, kObjectRows);
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) object(rows);
+    pass.Properties(kObjectRows, kNoNumber, [&](db::DataSet& row, const PropertyParts&) { object(row); });
   }
 }
 
@@ -212,23 +216,31 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
 
 void CCAD3Export::ExportOwners(PlainTablePass& pass) {
   TableStep("PERSONS", 2);
-  db::Query represented(pass.Cadastre.Database, kRepresentedPersons);
-  represented.open();
+  db::Table& rows = WalkedTable(pass.Cadastre.Persons());
+  const std::map<std::int32_t, Cad3Owner> all = ReadCad3Owners(rows);
+  // The representative of a represented owner; none for one without, or whose representative is
+  // gone (the register keeps no empty Sperson apart from 0).
+  const auto representativeOf = [&](const Cad3Owner& owner) -> const Cad3Owner* {
+    const auto at = owner.Representative == 0 ? all.end() : all.find(owner.Representative);
+    return at == all.end() ? nullptr : &at->second;
+  };
   KeySet representatives, named;
   if (WindowMode) {
-    for (bool row = represented.first(); row; row = represented.next())
-      if (pass.ExportedOwners.Contains(Int(represented, "ID"))) representatives.Add(Int(represented, "sperson_id"));
+    for (const auto& [id, owner] : all)
+      if (representativeOf(owner) && pass.ExportedOwners.Contains(id)) representatives.Add(owner.Representative);
     representatives.Sort();
   }
   const auto written = [&](std::int32_t id) {
     return !WindowMode || pass.ExportedOwners.Contains(id) || representatives.Contains(id);
   };
   // The representatives whose numbers the written owners name.
-  for (bool row = represented.first(); row; row = represented.next())
-    if (written(Int(represented, "ID")) && !Nameless(represented) &&
-        !trimmed(Text(represented, "sperson_person")).empty())
-      named.Add(Int(represented, "sperson_id"));
+  for (const auto& [id, owner] : all)
+    if (const Cad3Owner* representative = representativeOf(owner);
+        representative && written(id) && !trimmed(owner.Number).empty() && !trimmed(owner.Name).empty() &&
+        !trimmed(representative->Number).empty())
+      named.Add(owner.Representative);
   named.Sort();
+  const column_maps::TableMap& owners = column_maps::Cad3Map().Table("PERSONS");
   const auto person = [&](db::DataSet& row, const std::string& representative) {
     const std::int32_t id = Int(row, "ID");
     if (!written(id)) return;
@@ -236,25 +248,28 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
       if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) Warn(TargetLID, NamelessOwnerLost(id));
       return;
     }
-    const FirmParts firm = SplitFirm(Text(row, "Firmreg"));
-    PutPERSONS(Mik(row, "Person"), Int(row, "SubType"), Mik(row, "Name"), 100, Int(row, "Eknm"), Int(row, "Zip"),
-               pass.Street(Int(row, "Ulic")).value_or(0), Mik(row, "AddrNum"), Mik(row, "AddrBlok"),
-               Mik(row, "AddrVhod"), Decimal(row, "AddrEt"), Mik(row, "AddrAp"), row.fieldByName("Dead").asBool(),
-               representative, firm.S, firm.Reg, firm.Part, firm.Tom, firm.Astr);
-    pass.NotCarried(row, "Persons", column_maps::Cad3Map().Table("PERSONS"), {"Country"});
+    // An empty code, measure or flag is the file's zero; every owner is of the home country.
+    TSDPersonData owner;
+    mapped_row::MappedRow file = StoredRow(owners, row, owner, Empty::Zero, semantic::personColumns());
+    const FirmParts firm = SplitFirm(owner.firmreg);
+    file.Set("NSTATE", 100).Set("NULIC", pass.Street(owner.ulic).value_or(0)).Set("SPERSON", representative);
+    file.Set("FIRMS", firm.S).Set("FIRMREG", firm.Reg).Set("FIRMPART", firm.Part).Set("FIRMTOM", firm.Tom);
+    PutMapped(file.Set("FIRMASTR", firm.Astr));
+    pass.NotCarried(row, "Persons", owners, {"Country"});
     pass.NotCarried(ForeignCountry(row), "Persons", "Country");
-    if (WindowMode) pass.UsedStreets.Add(Int(row, "Ulic"));
+    if (WindowMode) pass.UsedStreets.Add(owner.ulic);
   };
-  for (bool row = represented.first(); row; row = represented.next(), Step(0, {}))
-    person(represented, Mik(represented, "sperson_person"));
-  db::Query unrepresented(pass.Cadastre.Database, kUnrepresentedPersons);
-  unrepresented.open();
-  for (bool row = unrepresented.first(); row; row = unrepresented.next(), Step(0, {})) {
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {}))
+    if (const Cad3Owner* representative = representativeOf(all.at(Int(rows, "ID"))))
+      person(rows, WinToMik(representative->Number));
+  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
+    const Cad3Owner& owner = all.at(Int(rows, "ID"));
+    if (representativeOf(owner)) continue;
     // An owner whose representative is gone is written without him rather than left out.
-    if (const std::int32_t gone = Int(unrepresented, "Sperson"); gone != 0)
-      Warn(TargetLID, RowName("Лице", Int(unrepresented, "ID")) + ": представител с ID = " + std::to_string(gone) +
-                          " не съществува");
-    person(unrepresented, {});
+    if (owner.Representative != 0)
+      Warn(TargetLID, RowName("Лице", Int(rows, "ID")) +
+                          ": представител с ID = " + std::to_string(owner.Representative) + " не съществува");
+    person(rows, {});
   }
 }
 

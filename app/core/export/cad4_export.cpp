@@ -30,12 +30,12 @@ constexpr double kCad4Version = 4.0;
 constexpr const char* kHeightSystem = "Балтийска";
 constexpr int kFloorSchemeLids[] = {0, 1, 2};
 
-// The largest ID of a register table, 0 for an empty one or a database not open.
-std::int32_t LargestId(CSDBase& sd, const char* table) {
+// The largest ID of a register, the last of its primary index; 0 for an empty one or a database
+// not open.
+std::int32_t LargestId(CSDBase& sd, CSDCadBase& table) {
   if (!sd.Database) return 0;
-  db::Query q(sd.Database, std::string("SELECT MAX(ID) FROM ") + table);
-  q.open();
-  return q.first() && !q.field(0).isNull() ? static_cast<std::int32_t>(q.field(0).asInt()) : 0;
+  db::Table& rows = table_fields::KeyedTable(table);
+  return rows.last() ? table_fields::RowId(rows) : 0;
 }
 
 // A whole decimal number, else `otherwise`.
@@ -44,6 +44,13 @@ std::int32_t NumberOr(const std::string& text, std::int32_t otherwise) {
   std::int32_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? value : otherwise;
+}
+
+// A register's floor schemes; a register whose schemes cannot be read would give an empty layer
+// that passes for a whole one.
+std::unique_ptr<db::Query> FloorSchemesOrFail(std::unique_ptr<db::Query> rows) {
+  if (!rows) throw std::runtime_error("Етажните схеми на слоя не могат да бъдат прочетени: файлът не е изведен.");
+  return rows;
 }
 
 // Whether a floor scheme's stream holds a record; the stream is left at its start.
@@ -147,7 +154,7 @@ void CCAD4Export::ExportTables(int lid) {
   ForEachTableLayer([&](int, const LayerExportFlags&, CSDCadaster& cadastre) {
     CheckStop();
     OrderOffsets.push_back(orders);
-    orders += LargestId(cadastre, "Zapovedi");
+    orders += LargestId(cadastre, cadastre.Zapovedi());
   });
   Cad4TablePass pass;
   pass.PostCode = NumberOr(Document->PostCode, formatbank::kMissingInt);
@@ -181,6 +188,21 @@ void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns, int li
   columns.Say("CAD4", [&](const std::string& line) { Warn(lid, line); });
 }
 
+void CCAD4Export::SayOrphanSchemes(CSDCadaster& cadastre, int lid) {
+  std::unique_ptr<db::Query> orphans = FloorSchemesOrFail(cadastre.Floors().QueryFloorsWithoutSgrada());
+  for (bool row = orphans->first(); row; row = orphans->next()) {
+    CheckStop();
+    std::unique_ptr<db::BlobStream> blob =
+        cadastre.Floors().GetFloorGraph(static_cast<std::int32_t>(orphans->fieldByName("FID").asInt()));
+    if (!blob) continue;
+    BlobPrimitiveStream stream(*blob);
+    if (!HoldsRecords(stream)) continue;
+    Warn(lid, "Етажна схема на сграда с ID = " + std::to_string(orphans->fieldByName("ImotID").asInt()) + ", етаж " +
+                  std::to_string(orphans->fieldByName("FL_etaj").asInt()) +
+                  ": сградата не съществува, схемата не е изведена");
+  }
+}
+
 void CCAD4Export::ExportFloorSchemes(int lid) {
   const TDateTime now = Now();
   Step(1, "Извеждане на слой Схеми");
@@ -189,7 +211,7 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
       std::find(std::begin(kFloorSchemeLids), std::end(kFloorSchemeLids), lid) != std::end(kFloorSchemeLids)
           ? Document->RegisterOf<CSDCadaster>(lid)
           : nullptr;
-  std::unique_ptr<db::Query> floors = cadastre ? cadastre->Floors().QueryAllFloors() : nullptr;
+  std::unique_ptr<db::Query> floors = cadastre ? FloorSchemesOrFail(cadastre->Floors().QueryAllFloors()) : nullptr;
   FloorCounts counts;
   for (bool row = floors && floors->first(); row; row = floors->next()) {
     CheckStop();
@@ -215,22 +237,7 @@ void CCAD4Export::ExportFloorSchemes(int lid) {
     WriteFloor(*cadastre, stream, now, counts, lid, "сграда " + number + ", етаж " + std::to_string(floor));
     PutENDET();
   }
-  // The schemes above are those of buildings in the register; one whose building is gone has no
-  // number to be written under, and is said rather than lost in silence. It has no place either, so
-  // only the whole map's export says it: a window's would name schemes outside the window.
-  std::unique_ptr<db::Query> orphans =
-      cadastre && !WindowMode ? cadastre->Floors().QueryFloorsWithoutSgrada() : nullptr;
-  for (bool row = orphans && orphans->first(); row; row = orphans->next()) {
-    CheckStop();
-    std::unique_ptr<db::BlobStream> blob =
-        cadastre->Floors().GetFloorGraph(static_cast<std::int32_t>(orphans->fieldByName("FID").asInt()));
-    if (!blob) continue;
-    BlobPrimitiveStream stream(*blob);
-    if (!HoldsRecords(stream)) continue;
-    Warn(lid, "Етажна схема на сграда с ID = " + std::to_string(orphans->fieldByName("ImotID").asInt()) + ", етаж " +
-                  std::to_string(orphans->fieldByName("FL_etaj").asInt()) +
-                  ": сградата не съществува, схемата не е изведена");
-  }
+  if (cadastre && !WindowMode) SayOrphanSchemes(*cadastre, lid);
   EndLAYER();
   // Every layer is followed by its control block, the floor schemes' too: readers refuse a layer
   // without one.

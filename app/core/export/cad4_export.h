@@ -17,6 +17,8 @@
 
 class PrimitiveStream;
 struct TSDImotCommonData;
+struct TSDPersonData;
+struct TSDPravoData;
 struct Cad4TablePass;
 namespace table_fields {
 class NotCarriedColumns;
@@ -44,6 +46,10 @@ public:
   // The output settings of a cadastre layer in the table pass; null for a layer not written.
   const LayerExportFlags* GetLayerFlags(int lid) const;
   void ExportFloorSchemes(int lid);
+  // The schemes whose building row is gone have no number to be written under: each drawn one is
+  // said rather than lost in silence. Only the whole map's export says them: they have no place,
+  // and a window's would name schemes outside the window.
+  void SayOrphanSchemes(CSDCadaster& cadastre, int lid);
   void ExportTables(int lid);
   void ExportPodotdeli(int lid);
 
@@ -69,15 +75,31 @@ private:
                     bool land, CSDCadaster& cadastre, const LayerExportFlags& flags);
   // Whether a property's row is bound to a polygon that was written; all are outside window mode.
   bool PropertyExported(db::DataSet& row);
-  void ExportRightTables(Cad4TablePass& pass);        // PRAVA, PERSONS
-  void ExportOwnerTable(Cad4TablePass& pass);         // PERSONS, after the rights that name them
+  void ExportRightTables(Cad4TablePass& pass);  // PRAVA, PERSONS
+  // A right's days under the layer's output settings: none for a project owner's.
+  void RightDays(Cad4TablePass& pass, mapped_row::MappedRow& file, const TSDPravoData& r, const LayerExportFlags& flags,
+                 const std::string& right);
+  void ExportOwnerTable(Cad4TablePass& pass);  // PERSONS, after the rights that name them
+  // The owner's row of PERSONS, with the number of the representative and the day of its birth.
+  void WriteOwner(Cad4TablePass& pass, CSDCadaster& cadastre, db::DataSet& row, const TSDPersonData& owner,
+                  const std::string& representative, formatbank::TDateTime birth);
   void ExportEncumbranceTables(Cad4TablePass& pass);  // OGRPIMO, SERVITUTI
-  void ExportHistoryTable(Cad4TablePass& pass);       // HISTORY
+  void ExportRestrictions(Cad4TablePass& pass);
+  void ExportEasements(Cad4TablePass& pass);
+  // The days of a restriction or an easement under the layer's output settings: one of no known
+  // beginning is born on the day of the export.
+  void EncumbranceDays(mapped_row::MappedRow& file, const OptionalDate& registered, const OptionalDate& ended,
+                       const LayerExportFlags& flags);
+  // The code of a document of the layer: none for no document, and for one the register lacks
+  // (said under `row`).
+  db::Value DocumentCodeOf(Cad4TablePass& pass, db::Table& docs, std::int32_t id, const std::string& row);
+  void ExportHistoryTable(Cad4TablePass& pass);  // HISTORY
   // The identifier of a property of `parts` number parts, empty (and said under `row`) when the
   // register lacks it.
   std::string PropertyIdent(db::Table& imoti, std::int32_t id, int parts, const std::string& row);
   // DOCS, ZAPOVEDI; the regulation orders join the cadastre's.
   void ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation);
+  void ExportOrderTable(Cad4TablePass& pass, CSDRegulacia* regulation);
   // ULIC, MESTNOSTI, IZDATELI; the regulation issuers join the cadastre's.
   void ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* regulation);
   void ExportAddressTable(Cad4TablePass& pass);
@@ -93,6 +115,19 @@ private:
   void ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& regulation);
   void ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation);    // REGCONTURI, PRIMESTA, OTREGDANE
   void ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& regulation);  // REGCONTURI
+  // The keyed tables the places and assignments find their contour and property in.
+  struct RegulationPair {
+    db::Table& contours;
+    db::Table& imoti;
+  };
+  void ExportPlaces(Cad4TablePass& pass, CSDRegulacia& regulation, RegulationPair pair);       // PRIMESTA
+  void ExportAssignments(Cad4TablePass& pass, CSDRegulacia& regulation, RegulationPair pair);  // OTREGDANE
+  // The identifiers of a place's or an assignment's contour and property, empty (and said under
+  // `name`) for a row its register lacks.
+  void RegulationIdents(mapped_row::MappedRow& file, const char* propertyField, RegulationPair pair, std::int32_t regId,
+                        std::int32_t cadId, const std::string& name);
+  // Whether a place or an assignment is written: all are outside window mode.
+  bool RegulationRowWritten(Cad4TablePass& pass, std::int32_t regId, std::int32_t cadId) const;
   void TableStep(const std::string& table);
   // A row of one of the file's tables, filled through the table's column map.
   void PutMapped(int table, const mapped_row::MappedRow& row);

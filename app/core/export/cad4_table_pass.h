@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,10 +15,18 @@
 #include "app/core/export/cad4_address_data.h"
 #include "app/core/export/cad4_table_keys.h"
 #include "app/core/export/table_fields.h"
+#include "app/core/semantic/cadastre/cadastre_records.h"
+#include "app/core/semantic/common/register_columns.h"
 #include "formatbank/date_time.h"
 #include "platform/db/data_set.h"
+#include "platform/db/table.h"
 
 class CSDRechnik;
+
+// The ids of a layer's buildings and objects in the order of their numbers.
+struct PropertiesInOrder {
+  std::vector<std::int32_t> Buildings, Objects;
+};
 
 struct Cad4TablePass {
   std::int32_t PostCode = 0;        // of the map; 2147483647 when it is not a number
@@ -46,6 +55,8 @@ struct Cad4TablePass {
   std::map<CAD4ExportTableValue, std::optional<std::int32_t>> StreetCodes, LocalityCodes, PublisherCodes;
   // The register values of the layer's rows that the file has no column for.
   table_fields::NotCarriedColumns NotCarried;
+  // Met by the step of the land properties, by layer, for the steps of the buildings and objects.
+  std::map<int, PropertiesInOrder> OtherProperties;
   // What the property tables do not carry, by layer: said with the layer's APARTS, under it.
   std::map<int, table_fields::NotCarriedColumns> PropertiesNotCarried;
 };
@@ -57,5 +68,9 @@ using namespace table_fields;
 // The dictionary code of a row id, remembered per layer; none when the dictionary lacks the row.
 std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::optional<std::int32_t>>& known,
                                            CSDRechnik& dictionary, std::int32_t lid, std::int32_t id);
+// Calls take(entry) with `rows` on its row for each entry of a dictionary's keyed table, in the
+// order of EKATTE and code (of ID where those are the same).
+void ForEachInCodeOrder(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
+                        const std::function<void(const TSDRechnikData&)>& take);
 
 }  // namespace cad4_tables

@@ -1,6 +1,10 @@
 // What the steps of the CAD4 table pass share: field readers and the order codes.
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/cad4_table_pass.h"
@@ -26,6 +30,27 @@ std::optional<std::int32_t> DictionaryCode(std::map<CAD4ExportTableValue, std::o
   return at->second;
 }
 
+void ForEachInCodeOrder(db::Table& rows, const semantic::Columns<TSDRechnikData>& columns,
+                        const std::function<void(const TSDRechnikData&)>& take) {
+  struct Key {
+    std::int32_t eknm, code, id;
+  };
+  std::vector<Key> keys;
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDRechnikData entry;
+    semantic::readRow(rows, columns, entry);
+    keys.push_back({entry.eknm, entry.code, RowId(rows)});
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const Key& a, const Key& b) { return std::tie(a.eknm, a.code, a.id) < std::tie(b.eknm, b.code, b.id); });
+  for (const Key& key : keys) {
+    if (!rows.findKey({key.id})) continue;
+    TSDRechnikData entry;
+    semantic::readRow(rows, columns, entry);
+    take(entry);
+  }
+}
+
 }  // namespace cad4_tables
 
 void CCAD4Export::PutMapped(int table, const mapped_row::MappedRow& row) {
@@ -41,7 +66,7 @@ void CCAD4Export::NumberOrders(Cad4TablePass& pass) {
     if (!cadastre.Database) return;
     db::Table& rows = cad4_tables::KeyedTable(cadastre.Zapovedi());
     for (bool row = rows.first(); row; row = rows.next()) {
-      const std::int32_t id = cad4_tables::Int(rows, "ID");
+      const std::int32_t id = cad4_tables::RowId(rows);
       TSDCadZapovedData order;
       semantic::readRow(rows, semantic::zapovedColumns(), order);
       const auto [first, added] = byNumber.try_emplace(order.zapnum, id + OrderOffsets[static_cast<std::size_t>(k)]);

@@ -19,15 +19,39 @@ using namespace cad4_tables;
 
 namespace {
 
-// The rows of a kind in the order of the unique index (EKATTE, then the number parts).
-constexpr const char* kLandProperties =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTN, 0) = 0 AND COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTI, 0) <> 0"
-    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
-constexpr const char* kBuildings =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTN, 0) <> 0 AND COALESCE(IDENTA, 0) = 0"
-    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
-constexpr const char* kApartments =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+// Calls take(row) for each land property of the register in the order of the numbers (EKATTE,
+// then the parts: the number columns are the register's unique index), and keeps the ids of its
+// buildings and objects in that order for their steps. A land property has no building part, a
+// building no object part, an object has one.
+template <class Take>
+void ForEachLandProperty(CSDCadaster& cadastre, PropertiesInOrder& others, const Take& take) {
+  std::string order;
+  for (const semantic::Column<TSDImotBaseData>& c : semantic::imotNumberColumns())
+    order += (order.empty() ? "" : ";") + std::string(c.name);
+  cadastre.Imoti().Open();
+  db::Table& rows = cadastre.Imoti().Table();
+  rows.setIndexFields(order);
+  others = {};
+  for (bool row = rows.first(); row; row = rows.next()) {
+    TSDImotBaseData n;
+    semantic::readRow(rows, semantic::imotNumberColumns(), n);
+    if (n.identa != 0)
+      others.Objects.push_back(RowId(rows));
+    else if (n.identn != 0)
+      others.Buildings.push_back(RowId(rows));
+    else if (n.identi != 0)
+      take(rows);
+  }
+  rows.setIndexName("");
+}
+
+// Calls take(row) for each property of `ids` the register holds, in their order.
+template <class Take>
+void ForEachPropertyOf(CSDCadaster& cadastre, const std::vector<std::int32_t>& ids, const Take& take) {
+  db::Table& rows = KeyedTable(cadastre.Imoti());
+  for (const std::int32_t id : ids)
+    if (rows.findKey({id})) take(rows);
+}
 
 using Lost = table_fields::NotCarriedColumns::Lost;
 // A land property's and a building's documented area, remark, floor and apartment have no column;
@@ -84,11 +108,9 @@ void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
   const column_maps::TableMap& landMap = column_maps::Cad4Map().Table("POZEMLIMOTI");
   TableStep("POZEMLIMOTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    cadastre.Imoti().Open();
-    db::Query rows(cadastre.Database, kLandProperties);
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      if (!PropertyExported(rows)) continue;
+    ForEachLandProperty(cadastre, pass.OtherProperties[CurrentLID], [&](db::DataSet& rows) {
+      Step(0, {});
+      if (!PropertyExported(rows)) return;
       TSDImotPozemlenData land;
       ReadProperty(rows, land, semantic::imotLandColumns());
       const std::string ident = export_rules::MakeContourId(land.identm, land.identi, 0, 0);
@@ -117,11 +139,11 @@ void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
       }
       PutMapped(formatbank::cad4POZEMLIMOTI, file);
       if (WindowMode) {
-        pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
+        pass.PropertyRefs.Add({CurrentLID, RowId(rows)});
         pass.LocalityRefs.Add({CurrentLID, land.mestnost});
         pass.OrderRefs.Add({CurrentLID, land.regdoc});
       }
-    }
+    });
   });
 }
 
@@ -129,13 +151,10 @@ void CCAD4Export::ExportBuildings(Cad4TablePass& pass) {
   const column_maps::TableMap& buildingMap = column_maps::Cad4Map().Table("SGRADI");
   TableStep("SGRADI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    cadastre.Docs().Open();
-    db::Table& docs = cadastre.Docs().Table();
-    docs.setIndexName("");
-    db::Query rows(cadastre.Database, kBuildings);
-    rows.open();
-    for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-      if (!PropertyExported(rows)) continue;
+    db::Table& docs = KeyedTable(cadastre.Docs());
+    ForEachPropertyOf(cadastre, pass.OtherProperties[CurrentLID].Buildings, [&](db::DataSet& rows) {
+      Step(0, {});
+      if (!PropertyExported(rows)) return;
       TSDImotSgradaData building;
       ReadProperty(rows, building, semantic::imotBuildingColumns());
       mapped_row::MappedRow file(buildingMap);
@@ -150,10 +169,10 @@ void CCAD4Export::ExportBuildings(Cad4TablePass& pass) {
                                   static_cast<const TSDImotCommonData&>(building), rows, "IMOTI");
       PutMapped(formatbank::cad4SGRADI, file);
       if (WindowMode) {
-        pass.PropertyRefs.Add({CurrentLID, Int(rows, "ID")});
-        pass.BuildingRefs.Add({CurrentLID, Int(rows, "ID")});
+        pass.PropertyRefs.Add({CurrentLID, RowId(rows)});
+        pass.BuildingRefs.Add({CurrentLID, RowId(rows)});
       }
-    }
+    });
     cadastre.Docs().Close();
   });
 }
@@ -178,11 +197,8 @@ void CCAD4Export::ExportObjects(Cad4TablePass& pass) {
                                   building, row, "IMOTI");
     };
     if (!WindowMode) {
-      cadastre.Imoti().Open();
-      db::Query rows(cadastre.Database, kApartments);
-      rows.open();
       // Their streets are written too: an object may lie on another street than its building.
-      for (bool row = rows.first(); row; row = rows.next()) write(rows);
+      ForEachPropertyOf(cadastre, pass.OtherProperties[CurrentLID].Objects, write);
       SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);
       return;
     }
@@ -192,7 +208,7 @@ void CCAD4Export::ExportObjects(Cad4TablePass& pass) {
       std::unique_ptr<db::Query> rows = cadastre.Imoti().QueryApartsOfSgradaById(building.ID);
       for (bool row = rows->first(); row; row = rows->next()) {
         write(*rows);
-        pass.PropertyRefs.Add({CurrentLID, Int(*rows, "ID")});
+        pass.PropertyRefs.Add({CurrentLID, RowId(*rows)});
       }
     }
     SayNotCarried(pass.PropertiesNotCarried[CurrentLID]);

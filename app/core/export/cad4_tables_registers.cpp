@@ -35,10 +35,6 @@ std::string EkatteText(std::int32_t code) {
 void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regulation) {
   const TDateTime now = Now();
   const column_maps::TableMap& documentMap = column_maps::Cad4Map().Table("DOCS");
-  const column_maps::TableMap& orderMap = column_maps::Cad4Map().Table("ZAPOVEDI");
-  const auto issuer = [&](CSDCadaster& cadastre, std::int32_t id) {
-    return DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, id);
-  };
 
   TableStep("DOCS");
   if (WindowMode) pass.DocumentRefs.Sort();
@@ -52,11 +48,12 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
     // In the order of their ids, the primary index's.
     db::Table& rows = KeyedTable(cadastre.Docs());
     for (bool row = rows.first(); row; row = rows.next()) {
-      const std::int32_t id = Int(rows, "ID");
+      const std::int32_t id = RowId(rows);
       if (WindowMode && !pass.DocumentRefs.Contains({CurrentLID, id})) continue;
       TSDDocData d;
       semantic::readRow(rows, semantic::docColumns(), d);
-      const std::optional<std::int32_t> code = issuer(cadastre, d.izdatel);
+      const std::optional<std::int32_t> code =
+          DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, d.izdatel);
       const bool plain = d.doctype == 0 || d.doctype == 9;  // without date and issuer
       const std::int32_t number = pass.DocumentCode(CurrentLID, id);
       mapped_row::MappedRow file(documentMap);
@@ -77,7 +74,12 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
   std::sort(documents.begin(), documents.end(),
             [](const DocumentRow& a, const DocumentRow& b) { return a.Code < b.Code; });
   for (const DocumentRow& d : documents) PutMapped(formatbank::cad4DOCS, d.File);
+  ExportOrderTable(pass, regulation);
+}
 
+void CCAD4Export::ExportOrderTable(Cad4TablePass& pass, CSDRegulacia* regulation) {
+  const TDateTime now = Now();
+  const column_maps::TableMap& orderMap = column_maps::Cad4Map().Table("ZAPOVEDI");
   TableStep("ZAPOVEDI");
   // The codes the written rows refer to; each is that of the first order of its number.
   std::unordered_set<std::int32_t> referenced;
@@ -91,12 +93,13 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
   ForEachTableLayer([&](int k, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& rows = KeyedTable(cadastre.Zapovedi());
     for (bool row = rows.first(); row; row = rows.next()) {
-      const std::int32_t code = Int(rows, "ID") + OrderOffsets[static_cast<std::size_t>(k)];
+      const std::int32_t code = RowId(rows) + OrderOffsets[static_cast<std::size_t>(k)];
       TSDCadZapovedData z;
       semantic::readRow(rows, semantic::zapovedColumns(), z);
       if (pass.WrittenOrderNumbers.count(z.zapnum)) continue;
       if (WindowMode && !referenced.count(code)) continue;
-      const std::optional<std::int32_t> publisher = issuer(cadastre, z.izdatel);
+      const std::optional<std::int32_t> publisher =
+          DictionaryCode(pass.PublisherCodes, cadastre.Izdateli(), CurrentLID, z.izdatel);
       const TDateTime date = z.zapdate == 0 ? now : z.zapdate;
       mapped_row::MappedRow file(orderMap);
       file.Fill(semantic::zapovedColumns(), z, rows)
@@ -118,28 +121,23 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
   using Dictionary = semantic::Columns<TSDRechnikData>;
   // One dictionary of every table layer, in the order of EKATTE and code, each code once.
   const auto table = [&](const char* progress, formatbank::Cad4Table fileTable, const char* dictionary,
-                         const char* kind, const char* codeColumn, CSDRechnik& (CSDCadaster::*of)(),
-                         const Dictionary& columns, CAD4TableKeys& refs, bool filtered, CAD4WrittenCodes& written,
-                         auto own) {
+                         const char* kind, CSDRechnik& (CSDCadaster::*of)(), const Dictionary& columns,
+                         CAD4TableKeys& refs, bool filtered, CAD4WrittenCodes& written, auto own) {
     TableStep(progress);
     // The entries this step wrote, so that a second one under their code is said when it differs.
     std::unordered_map<std::int32_t, TSDRechnikData> firsts;
     if (filtered) refs.Sort();
     const column_maps::TableMap& map = column_maps::Cad4Map().tables[fileTable];
     ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-      (cadastre.*of)().Open();
-      db::Query rows(cadastre.Database, std::string("SELECT * FROM ") + dictionary + " ORDER BY Eknm, " + codeColumn);
-      rows.open();
+      db::Table& rows = KeyedTable((cadastre.*of)());
       const TDateTime birth = export_rules::OutputBirthDate(&flags, now);
-      for (bool row = rows.first(); row; row = rows.next()) {
-        TSDRechnikData entry;
-        semantic::readRow(rows, columns, entry);
-        if (filtered && !refs.Contains({CurrentLID, Int(rows, "ID")})) continue;
+      ForEachInCodeOrder(rows, columns, [&](const TSDRechnikData& entry) {
+        if (filtered && !refs.Contains({CurrentLID, RowId(rows)})) return;
         if (written.count(entry.code)) {
           const auto first = firsts.find(entry.code);
           if (first != firsts.end())
             if (const auto clash = export_rules::DictionaryClash(kind, first->second, entry)) Warn(CurrentLID, *clash);
-          continue;
+          return;
         }
         mapped_row::MappedRow file(map);
         file.Fill(columns, entry, rows).FillOutside(rows).Set(map.table->fields[0].name, entry.code);
@@ -149,19 +147,19 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
         mapped_row::CountNotCarried(pass.NotCarried, map, columns, entry, rows, dictionary);
         written.insert(entry.code);
         firsts.emplace(entry.code, entry);
-      }
+      });
       (cadastre.*of)().Close();
     });
     SayNotCarried(pass);
   };
   const auto none = [](mapped_row::MappedRow&, const TSDRechnikData&) {};
-  table("ULICI", formatbank::cad4ULIC, "Ulici", "Улица", "CodUlic", &CSDCadaster::Ulici, semantic::streetColumns(),
+  table("ULICI", formatbank::cad4ULIC, "Ulici", "Улица", &CSDCadaster::Ulici, semantic::streetColumns(),
         pass.StreetRefs, true, pass.WrittenStreets,
         [](mapped_row::MappedRow& file, const TSDRechnikData& entry) { file.Set("EKATTE", EkatteText(entry.eknm)); });
-  table("MESTNOSTI", formatbank::cad4MESTNOSTI, "Mestnosti", "Местност", "CodMest", &CSDCadaster::Mestnosti,
+  table("MESTNOSTI", formatbank::cad4MESTNOSTI, "Mestnosti", "Местност", &CSDCadaster::Mestnosti,
         semantic::localityColumns(), pass.LocalityRefs, WindowMode, pass.WrittenLocalities, none);
-  table("IZDATELI", formatbank::cad4IZDATELI, "Izdateli", "Издател", "CodIzd", &CSDCadaster::Izdateli,
-        semantic::issuerColumns(), pass.PublisherRefs, WindowMode, pass.WrittenPublishers, none);
+  table("IZDATELI", formatbank::cad4IZDATELI, "Izdateli", "Издател", &CSDCadaster::Izdateli, semantic::issuerColumns(),
+        pass.PublisherRefs, WindowMode, pass.WrittenPublishers, none);
   if (regulation) ExportRegulationIssuers(pass, *regulation);
 }
 

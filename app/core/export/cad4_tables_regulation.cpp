@@ -36,12 +36,12 @@ std::string ContourIdent(const TSDRegConturiData& contour) {
 CSDRegulacia* CCAD4Export::RegulationTables() { return plain_tables::OpenRegulation(*Document); }
 
 void CCAD4Export::NumberRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regulation) {
-  regulation.Zapovedi().Open();
-  db::Query rows(regulation.Database, "SELECT ID, DOCNUM FROM DOCS ORDER BY ID");
-  rows.open();
+  db::Table& rows = KeyedTable(regulation.Zapovedi());
   for (bool row = rows.first(); row; row = rows.next()) {
-    const std::int32_t id = Int(rows, "ID");
-    const auto [first, added] = pass.OrderNumbers.try_emplace(Text(rows, "DOCNUM"), id + pass.CadastreOrders);
+    const std::int32_t id = RowId(rows);
+    TSDZapovedData order;
+    semantic::readRow(rows, semantic::regZapovedColumns(), order);
+    const auto [first, added] = pass.OrderNumbers.try_emplace(order.docnum, id + pass.CadastreOrders);
     pass.RegOrderCodes[id] = first->second;
   }
 }
@@ -50,26 +50,36 @@ void CCAD4Export::ReachRegulation(Cad4TablePass& pass, CSDRegulacia& regulation)
   if (!WindowMode) return;
   // The contours of the polygons written, and those that places and assignments of the written
   // properties name.
-  db::Query contours(regulation.Database, "SELECT ID, gr_id FROM RegConturi ORDER BY ID");
-  contours.open();
-  for (bool row = contours.first(); row; row = contours.next())
-    if (Listed(ExportedRegContours, kRegulationLid, Int(contours, "gr_id")))
-      pass.RegContourRefs.Add(Int(contours, "ID"));
+  db::Table& contours = KeyedTable(regulation.Conturi());
+  for (bool row = contours.first(); row; row = contours.next()) {
+    TSDRegConturiData c;
+    semantic::readRow(contours, semantic::regConturLinkColumns(), c);
+    if (Listed(ExportedRegContours, kRegulationLid, c.gr_id)) pass.RegContourRefs.Add(RowId(contours));
+  }
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
   if (actual && actual->Export) {
-    for (const char* table : {"RegPriMesta", "RegOtrejdania"}) {
-      db::Query rows(regulation.Database, std::string("SELECT reg_id, cad_id FROM ") + table + " ORDER BY ID");
-      rows.open();
-      for (bool row = rows.first(); row; row = rows.next())
-        if (pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, Int(rows, "cad_id")}))
-          pass.RegContourRefs.Add(Int(rows, "reg_id"));
+    const auto reach = [&](std::int32_t regId, std::int32_t cadId) {
+      if (pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId})) pass.RegContourRefs.Add(regId);
+    };
+    db::Table& places = KeyedTable(regulation.PriMesta());
+    for (bool row = places.first(); row; row = places.next()) {
+      TSDPriMestoData p;
+      semantic::readRow(places, semantic::priMestoColumns(), p);
+      reach(p.reg_id, p.cad_id);
+    }
+    db::Table& assigned = KeyedTable(regulation.Otrejdania());
+    for (bool row = assigned.first(); row; row = assigned.next()) {
+      TSDOtrejdaneData a;
+      semantic::readRow(assigned, semantic::otrejdaneColumns(), a);
+      reach(a.reg_id, a.cad_id);
     }
   }
   pass.RegContourRefs.Sort();
-  db::Query orders(regulation.Database, "SELECT ID, regzap FROM RegConturi ORDER BY ID");
-  orders.open();
-  for (bool row = orders.first(); row; row = orders.next())
-    if (pass.RegContourRefs.Contains(Int(orders, "ID"))) pass.RegOrderRefs.Add(Int(orders, "regzap"));
+  for (bool row = contours.first(); row; row = contours.next()) {
+    TSDRegConturiData c;
+    semantic::readRow(contours, semantic::regConturColumns(), c);
+    if (pass.RegContourRefs.Contains(RowId(contours))) pass.RegOrderRefs.Add(c.regzap);
+  }
   pass.RegOrderRefs.Sort();
 }
 
@@ -77,10 +87,9 @@ void CCAD4Export::ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regu
                                          const std::unordered_set<std::int32_t>& referenced) {
   const TDateTime now = Now();
   const column_maps::TableMap& map = column_maps::Cad4Map().Table("ZAPOVEDI");
-  db::Query rows(regulation.Database, "SELECT * FROM DOCS ORDER BY ID");
-  rows.open();
+  db::Table& rows = KeyedTable(regulation.Zapovedi());
   for (bool row = rows.first(); row; row = rows.next()) {
-    const std::int32_t code = Int(rows, "ID") + pass.CadastreOrders;
+    const std::int32_t code = RowId(rows) + pass.CadastreOrders;
     TSDZapovedData order;
     semantic::readRow(rows, semantic::regZapovedColumns(), order);
     semantic::readRow(rows, semantic::regOrderDocumentColumns(), order);
@@ -110,19 +119,15 @@ void CCAD4Export::ExportRegulationIssuers(Cad4TablePass& pass, CSDRegulacia& reg
   const TDateTime now = Now();
   const column_maps::TableMap& map = column_maps::Cad4Map().Table("IZDATELI");
   if (WindowMode) pass.RegPublisherRefs.Sort();
-  regulation.Izdateli().Open();
-  db::Query rows(regulation.Database, "SELECT * FROM IZDATELI ORDER BY Eknm, CodIzd");
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next()) {
-    TSDRechnikData entry;
-    semantic::readRow(rows, semantic::regIssuerColumns(), entry);
-    if (pass.WrittenPublishers.count(entry.code)) continue;
-    if (WindowMode && !pass.RegPublisherRefs.Contains(Int(rows, "ID"))) continue;
+  db::Table& rows = KeyedTable(regulation.Izdateli());
+  ForEachInCodeOrder(rows, semantic::regIssuerColumns(), [&](const TSDRechnikData& entry) {
+    if (pass.WrittenPublishers.count(entry.code)) return;
+    if (WindowMode && !pass.RegPublisherRefs.Contains(RowId(rows))) return;
     mapped_row::MappedRow file(map);
     file.Fill(semantic::regIssuerColumns(), entry, rows).Set("DOCIZD", entry.code).Set("BEG_DATE", now);
     PutMapped(formatbank::cad4IZDATELI, file);
     pass.WrittenPublishers.insert(entry.code);
-  }
+  });
   regulation.Izdateli().Close();
 }
 
@@ -130,10 +135,9 @@ void CCAD4Export::ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& re
   const TDateTime now = Now();
   const column_maps::TableMap& contourMap = column_maps::Cad4Map().Table("REGCONTURI");
   TableStep("REGCONTURI");
-  db::Query rows(regulation.Database, "SELECT * FROM RegConturi ORDER BY ID");
-  rows.open();
+  db::Table& rows = KeyedTable(regulation.Conturi());
   for (bool row = rows.first(); row; row = rows.next()) {
-    if (WindowMode && !pass.RegContourRefs.Contains(Int(rows, "ID"))) continue;
+    if (WindowMode && !pass.RegContourRefs.Contains(RowId(rows))) continue;
     TSDRegConturiData c;
     semantic::readRow(rows, semantic::regConturColumns(), c);
     semantic::readRow(rows, semantic::regConturEndColumns(), c);
@@ -153,8 +157,30 @@ void CCAD4Export::ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& re
   SayNotCarried(pass.NotCarried, kRegulationLid);
 }
 
+void CCAD4Export::RegulationIdents(mapped_row::MappedRow& file, const char* propertyField, RegulationPair pair,
+                                   std::int32_t regId, std::int32_t cadId, const std::string& name) {
+  if (pair.contours.findKey({regId})) {
+    TSDRegConturiData c;
+    semantic::readRow(pair.contours, semantic::regConturColumns(), c);
+    file.Set("PIDENT", ContourIdent(c));
+  } else {
+    Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
+  }
+  if (pair.imoti.findKey({cadId})) {
+    TSDImotBaseData number;
+    semantic::readRow(pair.imoti, semantic::imotNumberColumns(), number);
+    file.Set(propertyField, export_rules::MakeContourId(number.identm, number.identi, number.identn, 0));
+  } else {
+    Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
+  }
+}
+
+bool CCAD4Export::RegulationRowWritten(Cad4TablePass& pass, std::int32_t regId, std::int32_t cadId) const {
+  return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId}) ||
+         pass.RegContourRefs.Contains(regId);
+}
+
 void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regulation) {
-  const TDateTime now = Now();
   ExportRegulationContours(pass, regulation);
   // The places and assignments name the properties of the actual cadastre.
   const LayerExportFlags* actual = GetLayerFlags(CSDCadaster::kActualCadastre);
@@ -163,46 +189,27 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
     regulation.Conturi().Close();
     return;
   }
-  cadastre->Imoti().Open();
-  db::Table& imoti = cadastre->Imoti().Table();
-  imoti.setIndexName("");
-  db::Table& contours = regulation.Conturi().Table();
-  contours.setIndexName("");
-  // The identifiers of a row's contour and property, empty (and said) for a row its register lacks.
-  const auto idents = [&](mapped_row::MappedRow& file, const char* propertyField, std::int32_t regId,
-                          std::int32_t cadId, const std::string& name) {
-    if (contours.findKey({regId})) {
-      TSDRegConturiData c;
-      semantic::readRow(contours, semantic::regConturColumns(), c);
-      file.Set("PIDENT", ContourIdent(c));
-    } else {
-      Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
-    }
-    if (imoti.findKey({cadId})) {
-      TSDImotBaseData number;
-      semantic::readRow(imoti, semantic::imotNumberColumns(), number);
-      file.Set(propertyField, export_rules::MakeContourId(number.identm, number.identi, number.identn, 0));
-    } else {
-      Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
-    }
-  };
-  const auto written = [&](std::int32_t regId, std::int32_t cadId) {
-    return !WindowMode || pass.PropertyRefs.Contains({CSDCadaster::kActualCadastre, cadId}) ||
-           pass.RegContourRefs.Contains(regId);
-  };
+  const RegulationPair pair{KeyedTable(regulation.Conturi()), KeyedTable(cadastre->Imoti())};
+  ExportPlaces(pass, regulation, pair);
+  ExportAssignments(pass, regulation, pair);
+  regulation.Otrejdania().Close();
+  regulation.PriMesta().Close();
+  regulation.Conturi().Close();
+}
+
+void CCAD4Export::ExportPlaces(Cad4TablePass& pass, CSDRegulacia& regulation, RegulationPair pair) {
+  const TDateTime now = Now();
   TableStep("PRIMESTA");
   const column_maps::TableMap& placeMap = column_maps::Cad4Map().Table("PRIMESTA");
-  regulation.PriMesta().Open();
-  db::Query places(regulation.Database, "SELECT * FROM RegPriMesta ORDER BY ID");
-  places.open();
+  db::Table& places = KeyedTable(regulation.PriMesta());
   int documented = 0;
   for (bool row = places.first(); row; row = places.next()) {
     TSDPriMestoData p;
     semantic::readRow(places, semantic::priMestoColumns(), p);
-    if (!written(p.reg_id, p.cad_id)) continue;
+    if (!RegulationRowWritten(pass, p.reg_id, p.cad_id)) continue;
     mapped_row::MappedRow file(placeMap);
     file.Fill(semantic::priMestoColumns(), p, places).Set("BEG_DATE", now);
-    idents(file, "IIDENT", p.reg_id, p.cad_id, "Място с ID = " + std::to_string(Int(places, "ID")));
+    RegulationIdents(file, "IIDENT", pair, p.reg_id, p.cad_id, RowName("Място", RowId(places)));
     // The file's DOCCOD of a place is always empty: its document is said, not dropped.
     if (p.doc_id != 0) ++documented;
     PutMapped(formatbank::cad4PRIMESTA, file);
@@ -212,24 +219,23 @@ void CCAD4Export::ExportRegulationTables(Cad4TablePass& pass, CSDRegulacia& regu
     Warn(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " + std::to_string(documented) +
                              (documented == 1 ? " ред" : " реда"));
   SayNotCarried(pass.NotCarried, kRegulationLid);
+}
+
+void CCAD4Export::ExportAssignments(Cad4TablePass& pass, CSDRegulacia& regulation, RegulationPair pair) {
+  const TDateTime now = Now();
   TableStep("OTREGDANE");
   const column_maps::TableMap& assignmentMap = column_maps::Cad4Map().Table("OTREGDANE");
-  regulation.Otrejdania().Open();
-  db::Query assigned(regulation.Database, "SELECT * FROM RegOtrejdania ORDER BY ID");
-  assigned.open();
+  db::Table& assigned = KeyedTable(regulation.Otrejdania());
   for (bool row = assigned.first(); row; row = assigned.next()) {
     TSDOtrejdaneData a;
     semantic::readRow(assigned, semantic::otrejdaneColumns(), a);
-    if (!written(a.reg_id, a.cad_id)) continue;
+    if (!RegulationRowWritten(pass, a.reg_id, a.cad_id)) continue;
     mapped_row::MappedRow file(assignmentMap);
     file.Fill(semantic::otrejdaneColumns(), a, assigned).Set("BEG_DATE", now);
-    idents(file, "IDENT", a.reg_id, a.cad_id, "Отреждане с ID = " + std::to_string(Int(assigned, "ID")));
+    RegulationIdents(file, "IDENT", pair, a.reg_id, a.cad_id, RowName("Отреждане", RowId(assigned)));
     PutMapped(formatbank::cad4OTREGDANE, file);
     mapped_row::CountNotCarried(pass.NotCarried, assignmentMap, semantic::otrejdaneColumns(), a, assigned,
                                 "RegOtrejdania");
   }
   SayNotCarried(pass.NotCarried, kRegulationLid);
-  regulation.Otrejdania().Close();
-  regulation.PriMesta().Close();
-  regulation.Conturi().Close();
 }

@@ -23,9 +23,29 @@ const column_maps::TableMap& Cad4FileTable(const char* name) { return column_map
 
 }  // namespace
 
-void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
+void CCAD4Export::RightDays(Cad4TablePass& pass, mapped_row::MappedRow& file, const TSDPravoData& r,
+                            const LayerExportFlags& flags, const std::string& right) {
   const TDateTime now = Now();
+  db::Value birth, death;
+  if (!r.proj) {
+    death = export_rules::OutputDeathDate(&flags, r.enddate.IsEmpty() ? 0 : r.enddate.Value(), now);
+    // A right of an unknown day is born on the day of the export; one that has ended keeps its
+    // beginning empty instead, as a beginning after the end is refused by every reader, and its
+    // end keeps it from reading as a project owner's.
+    if (r.regdate != 0 || death.asDouble() == 0)
+      birth = export_rules::OutputBirthDate(&flags, r.regdate == 0 ? now : r.regdate);
+    pass.NotCarried.Count(r.regdate == 0 && !birth.isNull() && birth.asDouble() != 0, "PRAVA", "REGDATE",
+                          table_fields::kBornOnExportDay);
+  } else if (r.regdate != 0 || !r.enddate.IsEmpty()) {
+    // The missing days are what marks the right as a project owner's in the file.
+    Warn(CurrentLID, right +
+                         ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
+                         " собственик не се записват във файла");
+  }
+  file.Set("BEG_DATE", birth).Set("END_DATE", death);
+}
 
+void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
   TableStep("PRAVA");
   const column_maps::TableMap& rightMap = Cad4FileTable("PRAVA");
   if (WindowMode) pass.PropertyRefs.Sort();
@@ -41,7 +61,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       const auto imotId = static_cast<std::int32_t>(r.imot_id);
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, imotId})) continue;
       if (WindowMode) pass.PersonRefs.Add({CurrentLID, r.person_id});
-      const std::string right = RowName("Право", Int(rights, "ID"));
+      const std::string right = RowName("Право", RowId(rights));
       const auto lacks = [&](const char* kind, std::int32_t id) {
         Warn(CurrentLID, right + ": " + RowName(kind, id) + " не съществува");
       };
@@ -75,23 +95,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
         for (const char* share : {"DOCID1", "DOCID2"}) file.Set(share, db::Value());
       if (plain)
         for (const char* none : {"PLDOC", "SROK"}) file.Set(none, db::Value());
-      db::Value birth, death;
-      if (!r.proj) {
-        death = export_rules::OutputDeathDate(&flags, r.enddate.IsEmpty() ? 0 : r.enddate.Value(), now);
-        // A right of an unknown day is born on the day of the export; one that has ended keeps its
-        // beginning empty instead, as a beginning after the end is refused by every reader, and its
-        // end keeps it from reading as a project owner's.
-        if (r.regdate != 0 || death.asDouble() == 0)
-          birth = export_rules::OutputBirthDate(&flags, r.regdate == 0 ? now : r.regdate);
-        pass.NotCarried.Count(r.regdate == 0 && !birth.isNull() && birth.asDouble() != 0, "PRAVA", "REGDATE",
-                              table_fields::kBornOnExportDay);
-      } else if (r.regdate != 0 || !r.enddate.IsEmpty()) {
-        // The missing days are what marks the right as a project owner's in the file.
-        Warn(CurrentLID, right +
-                             ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
-                             " собственик не се записват във файла");
-      }
-      file.Set("BEG_DATE", birth).Set("END_DATE", death);
+      RightDays(pass, file, r, flags, right);
       PutMapped(formatbank::cad4PRAVA, file);
       mapped_row::CountNotCarried(pass.NotCarried, rightMap, semantic::pravoColumns(), r, rights, "PRAVA");
     }
@@ -102,84 +106,121 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
   ExportOwnerTable(pass);
 }
 
+namespace {
+
+// The owners of a register: each one's number, and the representative of each owner whose
+// representative is in the register.
+struct OwnerAgents {
+  explicit OwnerAgents(db::Table& rows) {
+    // Only the owner's number and representative, by the register columns the file's carry.
+    const column_maps::TableMap& map = Cad4FileTable("PERSONS");
+    const semantic::Column<TSDPersonData>& number = map.Rows("PERSON").front()->column.of<TSDPersonData>();
+    const semantic::Column<TSDPersonData>& agent = map.Rows("SPERSON").front()->column.of<TSDPersonData>();
+    for (bool row = rows.first(); row; row = rows.next()) {
+      TSDPersonData owner;
+      number.read(rows.fieldByName(number.name), owner);
+      agent.read(rows.fieldByName(agent.name), owner);
+      numbers.emplace(RowId(rows), owner.person);
+      if (owner.sperson != 0) agentOf.emplace(RowId(rows), owner.sperson);
+    }
+    std::erase_if(agentOf, [&](const auto& entry) { return !numbers.count(entry.second); });
+  }
+  // The representatives of the owners `written` takes, and theirs in turn.
+  template <class Written>
+  void Reach(const Written& written, CAD4IntKeys& reached) const {
+    std::unordered_set<std::int32_t> seen;
+    for (const auto& [owner, agent] : agentOf) {
+      if (!written(owner)) continue;
+      for (auto at = agentOf.find(owner); at != agentOf.end() && seen.insert(at->second).second;
+           at = agentOf.find(at->second))
+        reached.Add(at->second);
+    }
+    reached.Sort();
+  }
+  // The number of the owner's representative; empty for an owner without one in the register.
+  std::string AgentNumber(std::int32_t owner) const {
+    const auto agent = agentOf.find(owner);
+    return agent == agentOf.end() ? std::string() : numbers.at(agent->second);
+  }
+
+  std::unordered_map<std::int32_t, std::string> numbers;
+  std::unordered_map<std::int32_t, std::int32_t> agentOf;
+};
+
+// An owner without a number or a name: no row of PERSONS.
+bool NamelessOwner(const TSDPersonData& owner) { return trimmed(owner.person).empty() || trimmed(owner.name).empty(); }
+
+}  // namespace
+
+void CCAD4Export::WriteOwner(Cad4TablePass& pass, CSDCadaster& cadastre, db::DataSet& row, const TSDPersonData& owner,
+                             const std::string& representative, formatbank::TDateTime birth) {
+  const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
+  const std::int32_t street = DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, owner.ulic).value_or(0);
+  mapped_row::MappedRow file(ownerMap);
+  file.Fill(semantic::personColumns(), owner, row)
+      .Set("ADDRCODE", pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok, owner.addrvhod))
+      .Set("SPERSON", WinToMik(representative))
+      .Set("BEG_DATE", birth.value);
+  PutMapped(formatbank::cad4PERSONS, file);
+  pass.WrittenPersons.insert(owner.person);
+  pass.StreetRefs.Add({CurrentLID, owner.ulic});
+  mapped_row::CountNotCarried(pass.NotCarried, ownerMap, semantic::personColumns(), owner, row, "Persons");
+  // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
+  pass.NotCarried.Count(trimmed(owner.eknm) != std::to_string(Document->EKNM), "Persons", "Eknm");
+}
+
 void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
   const TDateTime now = Now();
   TableStep("PERSONS");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
-    cadastre.Persons().Open();
     if (WindowMode) pass.PersonRefs.Sort();
     pass.RepresentativeRefs.Clear();
     const formatbank::TDateTime birth = FileDate(export_rules::OutputBirthDate(&flags, now));
-    const auto passes = [&](db::DataSet& row) {
-      if (pass.WrittenPersons.count(Text(row, "Person"))) return false;
-      const std::int32_t id = Int(row, "ID");
-      return !WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id);
-    };
-    const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
-    const auto write = [&](db::DataSet& row, const std::string& representative) {
-      TSDPersonData owner;
-      semantic::readRow(row, semantic::personColumns(), owner);
-      const std::int32_t street =
-          DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, owner.ulic).value_or(0);
-      mapped_row::MappedRow file(ownerMap);
-      file.Fill(semantic::personColumns(), owner, row)
-          .Set("ADDRCODE", pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok, owner.addrvhod))
-          .Set("SPERSON", representative)
-          .Set("BEG_DATE", birth.value);
-      PutMapped(formatbank::cad4PERSONS, file);
-      pass.WrittenPersons.insert(owner.person);
-      pass.StreetRefs.Add({CurrentLID, owner.ulic});
-      mapped_row::CountNotCarried(pass.NotCarried, ownerMap, semantic::personColumns(), owner, row, "Persons");
-      // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
-      pass.NotCarried.Count(trimmed(owner.eknm) != std::to_string(Document->EKNM), "Persons", "Eknm");
-    };
-    // The owners with a representative, by ID.
-    db::Query represented(cadastre.Database,
-                          "SELECT a.*, b.ID AS sperson_id, b.Person AS sperson_person FROM Persons a, Persons b"
-                          " WHERE b.ID = a.Sperson ORDER BY a.ID");
-    represented.open();
-    if (WindowMode) {
-      // The representatives of the owners written, and theirs in turn.
-      std::unordered_map<std::int32_t, std::int32_t> agentOf;
-      for (bool row = represented.first(); row; row = represented.next())
-        agentOf[Int(represented, "ID")] = Int(represented, "sperson_id");
-      std::unordered_set<std::int32_t> reached;
-      for (const auto& [owner, agent] : agentOf) {
-        if (!pass.PersonRefs.Contains({CurrentLID, owner})) continue;
-        for (auto at = agentOf.find(owner); at != agentOf.end() && reached.insert(at->second).second;
-             at = agentOf.find(at->second))
-          pass.RepresentativeRefs.Add(at->second);
+    // In the order of their ids, the primary index's.
+    db::Table& rows = KeyedTable(cadastre.Persons());
+    const OwnerAgents agents(rows);
+    if (WindowMode)
+      agents.Reach(
+          [&](std::int32_t owner) {
+            return pass.PersonRefs.Contains({CurrentLID, owner});
+          },
+          pass.RepresentativeRefs);
+    // The owners with a representative first, then those without one and those whose
+    // representative is gone; each part by ID.
+    const auto each = [&](bool represented, const auto& take) {
+      for (bool row = rows.first(); row; row = rows.next()) {
+        const std::int32_t id = RowId(rows);
+        if (agents.agentOf.count(id) != static_cast<std::size_t>(represented)) continue;
+        if (!represented) Step(0, {});
+        TSDPersonData owner;
+        semantic::readRow(rows, semantic::personColumns(), owner);
+        if (pass.WrittenPersons.count(owner.person)) continue;
+        if (!WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id))
+          take(id, owner);
       }
-      pass.RepresentativeRefs.Sort();
-    }
+    };
     // The owners the file names: by the written rights, and as representatives of written owners.
     pass.NamedPersons.Sort();
     CAD4IntKeys representatives;
-    for (bool row = represented.first(); row; row = represented.next())
-      if (passes(represented) && !Nameless(represented) && !trimmed(Text(represented, "sperson_person")).empty())
-        representatives.Add(Int(represented, "sperson_id"));
+    each(true, [&](std::int32_t id, const TSDPersonData& owner) {
+      if (!NamelessOwner(owner) && !trimmed(agents.AgentNumber(id)).empty()) representatives.Add(owner.sperson);
+    });
     representatives.Sort();
-    const auto nameless = [&](db::DataSet& row) {
-      if (!Nameless(row)) return false;
-      const std::int32_t id = Int(row, "ID");
+    const auto unnamed = [&](std::int32_t id, const TSDPersonData& owner) {
+      if (!NamelessOwner(owner)) return false;
       if (!pass.NamedPersons.Contains({CurrentLID, id}) && !representatives.Contains(id))
         Warn(CurrentLID, NamelessOwnerLost(id));
       return true;
     };
-    for (bool row = represented.first(); row; row = represented.next())
-      if (passes(represented) && !nameless(represented)) write(represented, Mik(represented, "sperson_person"));
-    // The persons without a representative, and those whose representative is gone.
-    db::Query alone(cadastre.Database,
-                    "SELECT * FROM Persons a WHERE COALESCE(a.Sperson, 0) = 0"
-                    " OR NOT EXISTS (SELECT 1 FROM Persons b WHERE b.ID = a.Sperson) ORDER BY a.ID");
-    alone.open();
-    for (bool row = alone.first(); row; row = alone.next(), Step(0, {})) {
-      if (!passes(alone) || nameless(alone)) continue;
-      if (const std::int32_t agent = Int(alone, "Sperson"); agent != 0)
-        Warn(CurrentLID,
-             RowName("Собственик", Int(alone, "ID")) + ": " + RowName("представител", agent) + " не съществува");
-      write(alone, "");
-    }
+    each(true, [&](std::int32_t id, const TSDPersonData& owner) {
+      if (!unnamed(id, owner)) WriteOwner(pass, cadastre, rows, owner, agents.AgentNumber(id), birth);
+    });
+    each(false, [&](std::int32_t id, const TSDPersonData& owner) {
+      if (unnamed(id, owner)) return;
+      if (owner.sperson != 0)
+        Warn(CurrentLID, RowName("Собственик", id) + ": " + RowName("представител", owner.sperson) + " не съществува");
+      WriteOwner(pass, cadastre, rows, owner, "", birth);
+    });
     SayNotCarried(pass);
   });
 }
@@ -194,44 +235,46 @@ std::string CCAD4Export::PropertyIdent(db::Table& imoti, std::int32_t id, int pa
   return export_rules::MakeContourId(number.identm, number.identi, number.identn, parts > 3 ? number.identa : 0);
 }
 
-void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
+void CCAD4Export::EncumbranceDays(mapped_row::MappedRow& file, const OptionalDate& registered,
+                                  const OptionalDate& ended, const LayerExportFlags& flags) {
   const TDateTime now = Now();
-  // The days of a row under the layer's output settings: one of no known beginning is born on the
-  // day of the export.
-  const auto dated = [&](mapped_row::MappedRow& file, const OptionalDate& registered, const OptionalDate& ended,
-                         const LayerExportFlags& flags) {
-    file.Set("BEG_DATE", export_rules::OutputBirthDate(&flags, registered.IsEmpty() ? now : registered.Value()))
-        .Set("END_DATE", export_rules::OutputDeathDate(&flags, ended.IsEmpty() ? 0 : ended.Value(), now));
-  };
-  // The code of a document of the layer: none for no document, and for one the register lacks.
-  const auto docCode = [&](db::Table& docs, std::int32_t id, const std::string& row) {
-    if (id == 0) return db::Value();
-    if (!docs.findKey({id})) {
-      Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
-      return db::Value();
-    }
-    return db::Value(pass.DocumentCode(CurrentLID, id));
-  };
+  file.Set("BEG_DATE", export_rules::OutputBirthDate(&flags, registered.IsEmpty() ? now : registered.Value()))
+      .Set("END_DATE", export_rules::OutputDeathDate(&flags, ended.IsEmpty() ? 0 : ended.Value(), now));
+}
 
+db::Value CCAD4Export::DocumentCodeOf(Cad4TablePass& pass, db::Table& docs, std::int32_t id, const std::string& row) {
+  if (id == 0) return db::Value();
+  if (!docs.findKey({id})) {
+    Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
+    return db::Value();
+  }
+  return db::Value(pass.DocumentCode(CurrentLID, id));
+}
+
+void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
+  ExportRestrictions(pass);
+  ExportEasements(pass);
+}
+
+void CCAD4Export::ExportRestrictions(Cad4TablePass& pass) {
   TableStep("OGRPIMO");
   const column_maps::TableMap& restrictionMap = Cad4FileTable("OGRPIMO");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
-    cadastre.Ogr().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
-    rows.open();
+    db::Table& rows = KeyedTable(cadastre.Ogr());
     for (bool row = rows.first(); row; row = rows.next()) {
       TSDOgrData r;
       semantic::readRow(rows, semantic::ogrColumns(), r);
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, r.imot_id})) continue;
-      const std::string name = RowName("Ограничение", Int(rows, "ID"));
+      const std::string name = RowName("Ограничение", RowId(rows));
       mapped_row::MappedRow file(restrictionMap);
       file.Fill(semantic::ogrColumns(), r, rows);
       // Numbered in the order of the columns, as the import meets them.
-      file.Set("DOCCOD", docCode(docs, r.regdoc, name)).Set("DOCCOD1", docCode(docs, r.enddoc, name));
+      file.Set("DOCCOD", DocumentCodeOf(pass, docs, r.regdoc, name))
+          .Set("DOCCOD1", DocumentCodeOf(pass, docs, r.enddoc, name));
       file.Set("IDENT", PropertyIdent(imoti, r.imot_id, 4, name));
-      dated(file, r.regdate, r.enddate, flags);
+      EncumbranceDays(file, r.regdate, r.enddate, flags);
       PutMapped(formatbank::cad4OGRPIMO, file);
       if (WindowMode) {
         pass.DocumentRefs.Add({CurrentLID, r.regdoc});
@@ -240,15 +283,15 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
     }
     cadastre.Ogr().Close();
   });
+}
 
+void CCAD4Export::ExportEasements(Cad4TablePass& pass) {
   TableStep("SERVITUTI");
   const column_maps::TableMap& easementMap = Cad4FileTable("SERVITUTI");
   ForEachTableLayer([&](int, const LayerExportFlags& flags, CSDCadaster& cadastre) {
     db::Table& imoti = KeyedTable(cadastre.Imoti());
     db::Table& docs = KeyedTable(cadastre.Docs());
-    cadastre.Servituti().Open();
-    db::Query rows(cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
-    rows.open();
+    db::Table& rows = KeyedTable(cadastre.Servituti());
     for (bool row = rows.first(); row; row = rows.next()) {
       TSDServData r;
       semantic::readRow(rows, semantic::servitutColumns(), r);
@@ -256,13 +299,13 @@ void CCAD4Export::ExportEncumbranceTables(Cad4TablePass& pass) {
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, r.imot_id}) &&
           !pass.PropertyRefs.Contains({CurrentLID, r.imot_id1}))
         continue;
-      const std::string name = RowName("Сервитут", Int(rows, "ID"));
+      const std::string name = RowName("Сервитут", RowId(rows));
       mapped_row::MappedRow file(easementMap);
       file.Fill(semantic::servitutColumns(), r, rows);
       file.Set("IDENT1", PropertyIdent(imoti, r.imot_id, 3, name))
           .Set("IDENT2", PropertyIdent(imoti, r.imot_id1, 3, name));
-      file.Set("DOCCOD", docCode(docs, r.regdoc, name));
-      dated(file, r.regdate, r.enddate, flags);
+      file.Set("DOCCOD", DocumentCodeOf(pass, docs, r.regdoc, name));
+      EncumbranceDays(file, r.regdate, r.enddate, flags);
       PutMapped(formatbank::cad4SERVITUTI, file);
       if (WindowMode) pass.DocumentRefs.Add({CurrentLID, r.regdoc});
       mapped_row::CountNotCarried(pass.NotCarried, easementMap, semantic::servitutColumns(), r, rows, "SERVITUTI");
@@ -286,7 +329,7 @@ void CCAD4Export::ExportHistoryTable(Cad4TablePass& pass) {
       if (WindowMode && !pass.PropertyRefs.Contains({CurrentLID, h.imot_id1}) &&
           !pass.PropertyRefs.Contains({CurrentLID, h.imot_id2}))
         continue;
-      const std::string name = RowName("Исторически запис", Int(rows, "ID"));
+      const std::string name = RowName("Исторически запис", RowId(rows));
       const std::string first = PropertyIdent(imoti, h.imot_id1, 4, name),
                         second = PropertyIdent(imoti, h.imot_id2, 4, name);
       // A step that names no property is said, not written as one the import refuses.

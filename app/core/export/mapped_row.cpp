@@ -37,6 +37,16 @@ std::vector<Cell> MappedRow::Cells() const {
   cells.reserve(values_.size());
   for (std::size_t i = 0; i < values_.size(); ++i) {
     const db::Value& v = values_[i];
+    if (const column_maps::Form form = map_->FormOf(i); form != column_maps::Form::Declared) {
+      // A code held as text (an EKATTE) is its number; an empty one is none.
+      const bool none = v.isNull() || (v.kind() == db::Value::Kind::Text && v.rawText().empty());
+      const int code = none ? kMissingInt : static_cast<int>(v.asInt());
+      if (form == column_maps::Form::QuotedCode)
+        cells.emplace_back(formatbank::cad_row::Quoted{code});
+      else
+        cells.emplace_back(formatbank::cad_row::Eknm{code});
+      continue;
+    }
     switch (map_->table->fields[i].kind) {
       case ValueKind::Integer: cells.emplace_back(v.isNull() ? std::int64_t{kMissingInt} : v.asInt()); break;
       case ValueKind::Real: cells.emplace_back(v.isNull() ? kMissingReal : v.asDouble()); break;

@@ -15,6 +15,8 @@
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/table_fields.h"
+#include "formatbank/base_cad_zem_writer.h"
+#include "formatbank/cad_table_row.h"
 #include "formatbank/fbank_typedefs.h"
 #include "formatbank/field_fit.h"
 #include "formatbank/writer_output.h"
@@ -24,8 +26,10 @@
 
 namespace mapped_row {
 
-// A field's value in the type its writer takes it in.
-using Cell = std::variant<std::int64_t, double, std::string, formatbank::TDateTime, bool, PartVals::StateVal<bool>>;
+// A field's value in the type its writer takes it in: a quoted code and an EKATTE code in the
+// forms the map gives their columns.
+using Cell = std::variant<std::int64_t, double, std::string, formatbank::TDateTime, bool, PartVals::StateVal<bool>,
+                          formatbank::cad_row::Quoted, formatbank::cad_row::Eknm>;
 
 namespace detail {
 

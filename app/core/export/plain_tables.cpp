@@ -16,7 +16,6 @@
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad_document_kind.h"
-#include "platform/db/query.h"
 #include "utils/trimmed.h"
 
 namespace plain_tables {
@@ -127,12 +126,40 @@ PlainTablePass::Document PlainTablePass::DocumentOf(db::Table& docs, std::int32_
   return &docs;
 }
 
-void PlainTablePass::Properties(const char* sql, int digits,
+db::Table& WalkedTable(CSDCadBase& object, const char* index) {
+  object.Open();
+  db::Table& table = object.Table();
+  if (table.hasRange()) table.cancelRange();
+  if (table.filtered()) table.setFiltered(false);
+  table.setIndexName(index);
+  return table;
+}
+
+namespace {
+
+bool OfKind(PropertyRows kind, const PropertyParts& p) {
+  switch (kind) {
+    case PropertyRows::Numbered: return p.A == 0 && p.I != 0;
+    case PropertyRows::Land: return p.A == 0 && p.N == 0 && p.I != 0;
+    case PropertyRows::Buildings: return p.A == 0 && p.N != 0;
+    case PropertyRows::Objects: return p.A != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PlainTablePass::Properties(PropertyRows kind, int digits,
                                 const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
-  db::Query rows(Cadastre.Database, sql);
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick())
+  db::Table& rows = WalkedTable(Cadastre.Imoti(), "IMOTIUNIQUE");
+  for (bool row = rows.first(); row; row = rows.next()) {
+    const PropertyParts parts = PartsOf(rows, 0);
+    if (!OfKind(kind, parts)) continue;
     if (!Hooks.WindowMode || Hooks.Drawn(Int(rows, "GR_ID"))) write(rows, PartsOf(rows, digits));
+    Hooks.Tick();
+  }
+  // The register's own readers search by id.
+  rows.setIndexName("");
 }
 
 void PlainTablePass::Rights(
@@ -140,20 +167,23 @@ void PlainTablePass::Rights(
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& persons = KeyedTable(Cadastre.Persons());
   db::Table& docs = KeyedTable(Cadastre.Docs());
-  db::Query rights(Cadastre.Database, "SELECT * FROM PRAVA ORDER BY ID");
-  rights.open();
+  db::Table& rights = WalkedTable(Cadastre.Prava());
   for (bool row = rights.first(); row; row = rights.next(), Hooks.Tick()) {
-    const std::int32_t imotId = Int(rights, "IMOT_ID"), personId = Int(rights, "PERSON_ID");
+    TSDPravoData right;
+    semantic::readRow(rights, semantic::pravoColumns(), right);
+    const auto imotId = static_cast<std::int32_t>(right.imot_id);
     if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
     const std::string name = RowName("Право", Int(rights, "ID"));
     const PropertyParts property = Property(imoti, imotId, name, digits);
     std::string person;
-    if (Find(persons, personId, name, "собственик")) {
-      person = Mik(persons, "Person");
-      if (Hooks.WindowMode) ExportedOwners.Add(personId);
-      if (!trimmed(person).empty()) NamedOwners.Add(personId);
+    if (Find(persons, right.person_id, name, "собственик")) {
+      TSDPersonData owner;
+      semantic::readRow(persons, semantic::personColumns(), owner);
+      person = WinToMik(owner.person);
+      if (Hooks.WindowMode) ExportedOwners.Add(right.person_id);
+      if (!trimmed(person).empty()) NamedOwners.Add(right.person_id);
     }
-    write(rights, property, person, DocumentOf(docs, Int(rights, "REGDOC"), name));
+    write(rights, property, person, DocumentOf(docs, right.regdoc, name));
   }
   Cadastre.Prava().Close();
   Cadastre.Persons().Close();
@@ -163,8 +193,7 @@ void PlainTablePass::Rights(
 }
 
 void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
-  db::Query owners(Cadastre.Database, "SELECT * FROM Persons ORDER BY ID");
-  owners.open();
+  db::Table& owners = WalkedTable(Cadastre.Persons());
   for (bool row = owners.first(); row; row = owners.next(), Hooks.Tick()) {
     const std::int32_t id = Int(owners, "ID");
     if (Hooks.WindowMode && !ExportedOwners.Contains(id)) continue;
@@ -173,7 +202,9 @@ void PlainTablePass::Owners(const std::function<void(db::DataSet&)>& write) {
       continue;
     }
     write(owners);
-    if (Hooks.WindowMode) UsedStreets.Add(Int(owners, "Ulic"));
+    TSDPersonData owner;
+    semantic::readRow(owners, semantic::personColumns(), owner);
+    if (Hooks.WindowMode) UsedStreets.Add(owner.ulic);
   }
 }
 
@@ -181,16 +212,18 @@ void PlainTablePass::Easements(
     int digits, const std::function<void(db::DataSet&, const PropertyParts&, const PropertyParts&, Document)>& write) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& docs = KeyedTable(Cadastre.Docs());
-  db::Query rows(Cadastre.Database, "SELECT * FROM SERVITUTI ORDER BY ID");
-  rows.open();
+  db::Table& rows = WalkedTable(Cadastre.Servituti());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
-    const std::int32_t first = Int(rows, "IMOT_ID"), second = Int(rows, "IMOT_ID1");
+    TSDServData easement;
+    semantic::readRow(rows, semantic::servitutColumns(), easement);
     // An easement between a written property and one outside the window is written.
-    if (Hooks.WindowMode && !ExportedProperties.Contains(first) && !ExportedProperties.Contains(second)) continue;
+    if (Hooks.WindowMode && !ExportedProperties.Contains(easement.imot_id) &&
+        !ExportedProperties.Contains(easement.imot_id1))
+      continue;
     const std::string name = RowName("Сервитут", Int(rows, "ID"));
-    const PropertyParts p1 = Property(imoti, first, name, digits);
-    const PropertyParts p2 = Property(imoti, second, name, digits);
-    write(rows, p1, p2, DocumentOf(docs, Int(rows, "REGDOC"), name));
+    const PropertyParts p1 = Property(imoti, easement.imot_id, name, digits);
+    const PropertyParts p2 = Property(imoti, easement.imot_id1, name, digits);
+    write(rows, p1, p2, DocumentOf(docs, easement.regdoc, name));
   }
   Cadastre.Docs().Close();
   Cadastre.Servituti().Close();
@@ -199,30 +232,32 @@ void PlainTablePass::Easements(
 
 void PlainTablePass::Restrictions(int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
-  Cadastre.Ogr().Open();
-  db::Query rows(Cadastre.Database, "SELECT * FROM OGR ORDER BY ID");
-  rows.open();
+  db::Table& rows = WalkedTable(Cadastre.Ogr());
   for (bool row = rows.first(); row; row = rows.next(), Hooks.Tick()) {
-    const std::int32_t imotId = Int(rows, "IMOT_ID");
-    if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
-    write(rows, Property(imoti, imotId, RowName("Ограничение", Int(rows, "ID")), digits));
+    TSDOgrData restriction;
+    semantic::readRow(rows, semantic::ogrColumns(), restriction);
+    if (Hooks.WindowMode && !ExportedProperties.Contains(restriction.imot_id)) continue;
+    write(rows, Property(imoti, restriction.imot_id, RowName("Ограничение", Int(rows, "ID")), digits));
   }
   Cadastre.Ogr().Close();
 }
 
-const Dictionary kStreets{"Ulici", "CodUlic", &semantic::streetColumns, "Улица", &PlainTablePass::UsedStreets};
-const Dictionary kLocalities{"Mestnosti", "CodMest", &semantic::localityColumns, "Местност",
-                             &PlainTablePass::UsedLocalities};
-const Dictionary kIssuers{"Izdateli", "CodIzd", &semantic::issuerColumns, "Издател", &PlainTablePass::UsedPublishers};
+const Dictionary kStreets{"Ulici", &CSDCadaster::Ulici,         "ULICIUNIQUE", &semantic::streetColumns,
+                          "Улица", &PlainTablePass::UsedStreets};
+const Dictionary kLocalities{"Mestnosti", &CSDCadaster::Mestnosti,        "MESTNOSTIUNIQUE", &semantic::localityColumns,
+                             "Местност",  &PlainTablePass::UsedLocalities};
+const Dictionary kIssuers{"Izdateli", &CSDCadaster::Izdateli,         "IZDATELIUNIQUE", &semantic::issuerColumns,
+                          "Издател",  &PlainTablePass::UsedPublishers};
 
 void ForEachEntry(PlainTablePass& pass, const Dictionary& dictionary,
                   const std::function<void(const TSDRechnikData&, db::DataSet&)>& write) {
-  const std::string sql = std::string("SELECT * FROM ") + dictionary.Table + " ORDER BY Eknm, " + dictionary.CodeColumn;
-  ForEachUsed(pass.Cadastre.Database, sql.c_str(), pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
+  db::Table& rows = WalkedTable((pass.Cadastre.*dictionary.Register)(), dictionary.CodeIndex);
+  ForEachUsed(rows, pass.*dictionary.Used, pass.Hooks.WindowMode, [&](db::DataSet& row) {
     TSDRechnikData entry;
     semantic::readRow(row, dictionary.Columns(), entry);
     write(entry, row);
   });
+  rows.setIndexName("");
 }
 
 std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {
@@ -252,13 +287,14 @@ void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<
                            const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write) {
   auto* leso = document.RegisterOf<CSDLeso>(lid);
   if (!leso || !leso->Database) return;
-  db::Query rows(leso->Database, "SELECT ID, GR_ID FROM PODOTDELI ORDER BY ID");
-  rows.open();
-  for (bool row = rows.first(); row; row = rows.next()) {
-    const auto grId = static_cast<std::int32_t>(rows.field(1).asInt());
-    if (!wanted(grId)) continue;
+  // The ids and polygons first: a sub-compartment is read by a key search of the same table.
+  std::vector<std::pair<std::int32_t, std::int32_t>> wantedRows;
+  db::Table& rows = WalkedTable(leso->Podotdeli());
+  for (bool row = rows.first(); row; row = rows.next())
+    if (const std::int32_t grId = Int(rows, "GR_ID"); wanted(grId)) wantedRows.emplace_back(Int(rows, "ID"), grId);
+  for (const auto& [id, grId] : wantedRows) {
     TSDPodotdelData d;
-    leso->Podotdeli().GetPodotdel(static_cast<std::int32_t>(rows.field(0).asInt()), d);
+    leso->Podotdeli().GetPodotdel(id, d);
     write(grId, d);
   }
 }

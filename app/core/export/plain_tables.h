@@ -22,10 +22,11 @@
 #include "app/core/export/table_fields.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "app/core/semantic/cadastre/cadastre_records.h"
-#include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "utils/state_val.h"
 
 class CMapDocument;
+class CSDCadBase;
 class CSDCadaster;
 class CSDRechnik;
 class CSDRegulacia;
@@ -37,27 +38,22 @@ namespace plain_tables {
 using namespace table_fields;
 using KeySet = CAD4IntKeys;
 
-// The rows of IMOTI in the order of its unique index: land properties and buildings, land
-// properties alone, buildings alone.
-inline constexpr const char* kPropertyRows =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTI, 0) <> 0"
-    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
-inline constexpr const char* kLandRows =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTN, 0) = 0 AND COALESCE(IDENTI, 0) <> 0"
-    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
-inline constexpr const char* kBuildingRows =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) = 0 AND COALESCE(IDENTN, 0) <> 0"
-    " ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
-inline constexpr const char* kObjectRows =
-    "SELECT * FROM IMOTI WHERE COALESCE(IDENTA, 0) <> 0 ORDER BY EKNM, IDENTM, IDENTI, IDENTN, IDENTA";
+// The rows of IMOTI, walked in the order of its unique index: land properties and buildings, land
+// properties alone, buildings alone, self-contained objects.
+enum class PropertyRows : std::uint8_t { Numbered, Land, Buildings, Objects };
+inline constexpr PropertyRows kPropertyRows = PropertyRows::Numbered;
+inline constexpr PropertyRows kLandRows = PropertyRows::Land;
+inline constexpr PropertyRows kBuildingRows = PropertyRows::Buildings;
+inline constexpr PropertyRows kObjectRows = PropertyRows::Objects;
 
-// Calls write(row) for each row of the query, or in window mode for those whose ID is used.
+// A register's table walked on `index` ("" for the primary, in the order of the ids), every row:
+// a range or a filter another reader left on it is dropped first.
+db::Table& WalkedTable(CSDCadBase& object, const char* index = "");
+
+// Calls write(row) for each row of the table, or in window mode for those whose ID is used.
 template <class Write>
-void ForEachUsed(const std::shared_ptr<db::Database>& database, const char* sql, KeySet& used, bool windowMode,
-                 Write write) {
+void ForEachUsed(db::Table& rows, KeySet& used, bool windowMode, Write write) {
   used.Sort();
-  db::Query rows(database, sql);
-  rows.open();
   for (bool row = rows.first(); row; row = rows.next())
     if (!windowMode || used.Contains(Int(rows, "ID"))) write(rows);
 }
@@ -104,8 +100,8 @@ struct PlainTablePass {
   // The walks of the steps. A document the row names is passed as the DOCS table on its row, null
   // for none and for one the register lacks.
   using Document = db::Table*;
-  // The IMOTI rows of the query, in window mode those whose polygon was written.
-  void Properties(const char* sql, int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
+  // The IMOTI rows of the kind, in window mode those whose polygon was written.
+  void Properties(PropertyRows kind, int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
   // The rights by ID, in window mode those of the written properties; their owners and documents
   // go into ExportedOwners and ExportedDocuments.
   void Rights(
@@ -190,7 +186,9 @@ inline constexpr PlainTablePass::Lost kEasementDocLost[] = {{"DOCCOD"}, {"DOCTYP
 // entries as the error list names them and the pass's key set of those the written rows use.
 struct Dictionary {
   const char* Table;
-  const char* CodeColumn;
+  // The register of its entries and the index of its codes by settlement.
+  CSDRechnik& (CSDCadaster::*Register)();
+  const char* CodeIndex;
   const semantic::Columns<TSDRechnikData>& (*Columns)();
   const char* Kind;
   KeySet PlainTablePass::*Used;
@@ -228,8 +226,8 @@ std::string FirmOf(const CMapDocument& document);
 double HeaderCorner(double corner, std::int32_t origin);
 
 // Each sub-compartment of the layer's forestry database in ID order with the Info of its
-// polygon, those that `wanted` takes; none without the database. The table's filter is never
-// touched: the rows are read through a query of their own.
+// polygon, those that `wanted` takes; none without the database. A range or filter left on the
+// table is dropped, as by every walk.
 void ForEachSubCompartment(CMapDocument& document, int lid, const std::function<bool(std::int32_t grId)>& wanted,
                            const std::function<void(std::int32_t grId, const TSDPodotdelData&)>& write);
 // An optional code or measure of a sub-compartment: the writer's missing value when empty, a

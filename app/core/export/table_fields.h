@@ -28,6 +28,8 @@ inline formatbank::TDateTime FileDate(TDateTime date) { return {date}; }
 inline std::int32_t Int(db::DataSet& row, std::string_view name) {
   return static_cast<std::int32_t>(row.fieldByName(name).asInt());
 }
+// A register row's ID: the key of every register's primary index, which no record carries.
+inline std::int32_t RowId(db::DataSet& row) { return Int(row, "ID"); }
 inline bool IsNull(db::DataSet& row, std::string_view name) { return row.fieldByName(name).isNull(); }
 // The writer's missing value for 0.
 inline std::int32_t NonZero(std::int32_t value) { return value == 0 ? formatbank::kMissingInt : value; }

@@ -9,7 +9,6 @@
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
-#include "platform/db/query.h"
 
 using namespace plain_tables;
 
@@ -44,10 +43,13 @@ constexpr Lost kZemBuildingLost[] = {
 // The kind of ownership of each property's first right in the order of the unique index.
 std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
   std::map<std::int32_t, std::int32_t> first;
-  db::Query rights(pass.Cadastre.Database, "SELECT IMOT_ID, VIDS FROM PRAVA ORDER BY IMOT_ID, PERSON_ID, REGDOC");
-  rights.open();
-  for (bool row = rights.first(); row; row = rights.next())
-    first.try_emplace(Int(rights, "IMOT_ID"), Int(rights, "VIDS"));
+  db::Table& rights = WalkedTable(pass.Cadastre.Prava(), "PRAVAUNIQUE");
+  for (bool row = rights.first(); row; row = rights.next()) {
+    TSDPravoData right;
+    semantic::readRow(rights, semantic::pravoColumns(), right);
+    first.try_emplace(static_cast<std::int32_t>(right.imot_id), right.vids);
+  }
+  rights.setIndexName("");
   return first;
 }
 
@@ -105,29 +107,38 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
     pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "VIDS"});
   });
   TableStep("PERSONS");
+  const column_maps::TableMap& owners = column_maps::ZemMap().Table("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
     // NSTATE is a country's number, which two digits cannot hold, and which the import does not
     // read: it is left empty.
-    PutPERSONS(Mik(owner, "Person"), Mik(owner, "Name"), formatbank::kMissingInt, Int(owner, "Eknm"),
-               IntOrMissing(owner, "Zip"), OrMissing(pass.Street(Int(owner, "Ulic"))), Mik(owner, "AddrNum"),
-               Mik(owner, "AddrBlok"), Mik(owner, "AddrVhod"), Decimal(owner, "AddrEt"), Mik(owner, "AddrAp"),
-               owner.fieldByName("Dead").asBool(), IntOrMissing(owner, "SubType"), Mik(owner, "Vnum"),
-               Mik(owner, "FullAddr"));
-    pass.NotCarried(owner, "Persons", column_maps::ZemMap().Table("PERSONS"));
+    TSDPersonData person;
+    mapped_row::MappedRow file = StoredRow(owners, owner, person, Empty::Missing, semantic::personColumns());
+    // No settlement, floor or mark of death is the file's zero, which the import reads as none.
+    file.Set("ADDEKNM", person.eknm.empty() ? db::Value(0) : db::Value(person.eknm))
+        .Set("ADDRET", person.addret)
+        .Set("FLAG", person.dead);
+    PutMapped(file.Set("NULIC", OrMissing(pass.Street(person.ulic))));
+    pass.NotCarried(owner, "Persons", owners);
   });
 }
 
 void CZEMExport::ExportLand(PlainTablePass& pass) {
   TableStep("ZEMIMOTI");
   int otherLaws = 0;
+  const column_maps::TableMap& map = column_maps::ZemMap().Table("ZEMIMOTI");
   pass.Properties(kLandRows, kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
-    const std::int32_t law = Int(row, "ZAKON");
-    otherLaws += law != 0 && law != 1 && law != 2;
-    const std::optional<std::int32_t> locality = pass.Locality(Int(row, "MESTNOST"));
-    PutZEMIMOTI(p.M, p.I, p.N, IntOrMissing(row, "KAT"), IntOrMissing(row, "WTYPE"),
-                locality ? std::to_string(*locality) : std::string(), std::string(), row.fieldByName("VAVOD").asBool(),
-                DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"), 0.0, 0.0, " ", " ", 0, LawText(law));
-    if (WindowMode) pass.UsedLocalities.Add(Int(row, "MESTNOST"));
+    TSDImotPozemlenData land;
+    mapped_row::MappedRow file =
+        StoredRow(map, row, land, Empty::Missing, semantic::imotCommonColumns(), semantic::imotLandColumns());
+    otherLaws += land.zakon != 0 && land.zakon != 1 && land.zakon != 2;
+    const std::optional<std::int32_t> locality = pass.Locality(land.mestnost);
+    // The columns of the municipal land registers hold their empty values.
+    file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
+    file.Set("MESTNOST", locality ? db::Value(*locality) : db::Value()).Set("ZAKON", LawText(land.zakon));
+    file.Set("VAVOD", land.vavod.IsEmpty() ? false : land.vavod.Value());
+    file.Set("STOJNOST", 0.0).Set("DANOCENKA", 0.0).Set("PREMAH", " ").Set("PROM", " ").Set("TYPRAZP", 0);
+    PutMapped(file);
+    if (WindowMode) pass.UsedLocalities.Add(land.mestnost);
   });
   if (otherLaws > 0)
     Warn(TargetLID, "Таблица ZEMIMOTI, колона ZAKON: законът на " + std::to_string(otherLaws) +
@@ -136,27 +147,32 @@ void CZEMExport::ExportLand(PlainTablePass& pass) {
 
 void CZEMExport::ExportEasements(PlainTablePass& pass) {
   TableStep("SERVITUTI");
+  const column_maps::TableMap& easements = column_maps::ZemMap().Table("SERV");
   pass.Easements(kZemDigits, [&](db::DataSet& row, const PropertyParts& p1, const PropertyParts& p2,
                                  PlainTablePass::Document document) {
+    TSDDocData filed;
+    mapped_row::MappedRow file = EasementRow(easements, row, document, filed);
     // No document is written as 0; one the register lacks is left empty.
     const std::int32_t regdoc = Int(row, "REGDOC");
-    PutSERV(p1.M, p1.I, p1.N, p2.M, p2.I, p2.N, Int(row, "SERVTYPE"), Real(row, "AREA"), RealOrMissing(row, "WIDTH"),
-            document || regdoc == 0 ? regdoc : formatbank::kMissingInt, DateOf(row, "REGDATE"));
-    pass.NotCarried(row, "SERVITUTI", column_maps::ZemMap().Table("SERV"));
+    file.Set("IDENTM1", p1.M).Set("IDENTI1", p1.I).Set("IDENTN1", p1.N);
+    file.Set("IDENTM2", p2.M).Set("IDENTI2", p2.I).Set("IDENTN2", p2.N);
+    PutMapped(file.Set("DOCCOD", document || regdoc == 0 ? regdoc : formatbank::kMissingInt));
+    pass.NotCarried(row, "SERVITUTI", easements);
   });
   TableStep("OGR");
   // A restriction's documents go by their codes, which the file defines: none is written empty.
+  const column_maps::TableMap& restrictions = column_maps::ZemMap().Table("OGR");
   db::Table& docs = KeyedTable(pass.Cadastre.Docs());
   pass.Restrictions(kZemDigits, [&](db::DataSet& row, const PropertyParts& p) {
+    TSDOgrData restriction;
+    mapped_row::MappedRow file = StoredRow(restrictions, row, restriction, Empty::Missing, semantic::ogrColumns());
     const std::string name = RowName("Ограничение", Int(row, "ID"));
-    const auto code = [&](const char* column) {
-      const std::int32_t id = Int(row, column);
-      return pass.DocumentOf(docs, id, name) ? id : formatbank::kMissingInt;
-    };
+    const auto code = [&](std::int32_t id) { return pass.DocumentOf(docs, id, name) ? id : formatbank::kMissingInt; };
     // STATUS is read back as empty for 0, "1" or "2"; another is written as its number.
-    const std::int32_t status = Int(row, "STATUS");
-    PutOGR(p.M, p.I, p.N, IntOrMissing(row, "OGRTYPE"), code("REGDOC"), code("ENDDOC"),
-           status == 0 ? std::string() : std::to_string(status), DateOf(row, "REGDATE"), DateOf(row, "ENDDATE"));
+    const std::int32_t status = restriction.status.IsEmpty() ? 0 : restriction.status.Value();
+    file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
+    file.Set("DOCCOD", code(restriction.regdoc)).Set("DOCCOD1", code(restriction.enddoc));
+    PutMapped(file.Set("STATUS", status == 0 ? std::string() : std::to_string(status)));
     pass.NotCarried(status < 0 || status > 2, "OGR", "STATUS");
   });
   pass.Cadastre.Docs().Close();
@@ -165,16 +181,20 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
 
 void CZEMExport::ExportDocuments(PlainTablePass& pass) {
   TableStep("DOCS");
-  db::Query rows(pass.Cadastre.Database, "SELECT * FROM DOCS ORDER BY ID");
-  rows.open();
+  const column_maps::TableMap& map = column_maps::ZemMap().Table("DOCS");
+  // In the order of their ids, the primary index's.
+  db::Table& rows = KeyedTable(pass.Cadastre.Docs());
   for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-    if (WindowMode && !pass.ExportedDocuments.Contains(Int(rows, "ID"))) continue;
-    const std::optional<std::int32_t> issuer = pass.Publisher(Int(rows, "IZDATEL"));
-    PutDOCS(Int(rows, "ID"), DocumentKind(Int(rows, "DOCTYPE")), Mik(rows, "DOCNUM"), DateOf(rows, "DOCDATE"),
-            Mik(rows, "DOCTOM"), Mik(rows, "DOCREG"), Mik(rows, "DOCDELO"), OrMissing(issuer), DateOf(rows, "REGDATE"));
-    pass.NotCarried(rows, "DOCS", column_maps::ZemMap().Table("DOCS"));
-    if (WindowMode) pass.UsedPublishers.Add(Int(rows, "IZDATEL"));
+    TSDDocData document;
+    mapped_row::MappedRow file = StoredRow(map, rows, document, Empty::Missing, semantic::docColumns());
+    const std::int32_t id = Int(rows, "ID");
+    if (WindowMode && !pass.ExportedDocuments.Contains(id)) continue;
+    file.Set("DOCCOD", id).Set("DOCVID", DocumentKind(document.doctype));
+    PutMapped(file.Set("DOCIZD", OrMissing(pass.Publisher(document.izdatel))));
+    pass.NotCarried(rows, "DOCS", map);
+    if (WindowMode) pass.UsedPublishers.Add(document.izdatel);
   }
+  pass.Cadastre.Docs().Close();
   pass.UsedPublishers.Sort();
 }
 

@@ -22,6 +22,14 @@ bool OwnerNumber(const std::string& text, std::string& number) {
 
 CCAD1Import::~CCAD1Import() = default;
 
+void CCAD1Import::FinishTables() {
+  if (UnkeptCountries == 0) return;
+  SemError("Таблица PERSONS, колона NSTATE: картата няма място за нея, не е въведена в " +
+               std::to_string(UnkeptCountries) + (UnkeptCountries == 1 ? " ред" : " реда"),
+           kWarningSeverity);
+  UnkeptCountries = 0;
+}
+
 void CCAD1Import::UpdateRights(std::int32_t imot, int vids) {
   const std::shared_ptr<db::Database>& database = TargetCadaster->Database;
   bool begun = false;
@@ -62,22 +70,27 @@ void CCAD1Import::PutIMOTI(int IDENT, int VIDT, int NTP, int VIDS, int NULIC, co
 
 void CCAD1Import::PutSOBSTVENOST(int IDENT, int NOBEKT, const std::string& PERSON, int NVIDD, const std::string& DOCNOM,
                                  TDateTime DOCDATE, int DOCID1, int DOCID2, const std::string& DOCTOM,
-                                 const std::string& DOCREG, const std::string& DOCDEL, const std::string&, int) {
+                                 const std::string& DOCREG, const std::string& DOCDEL, const std::string& NOMAP, int) {
   if (!SemanticRows() || !TargetCadaster) return;
   OwnershipRow row = OwnershipColumns(IDENT, NOBEKT, NVIDD, DOCNOM, DOCDATE, DOCID1, DOCID2, DOCTOM, DOCREG, DOCDEL);
   if (!OwnerNumber(PERSON, row.person)) return SemError("Празно ЕГН/БУЛСТАТ на собственик!");
+  // The right's note, as the CAD2 import keeps it.
+  row.comment = FromMik(NOMAP);
   // The kind of ownership stands in the property's row: known once that row came.
   row.vids = ImotByNumber.Find(IDENT)->Extra;
   row.objectOnAnyProperty = true;
   WriteOwnership(row);
 }
 
-void CCAD1Import::PutPERSONS(const std::string& PERSON, const std::string& NAME, int, int ADDEKNM, int PCOD, int NULIC,
-                             const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
-                             const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int) {
+void CCAD1Import::PutPERSONS(const std::string& PERSON, const std::string& NAME, int NSTATE, int ADDEKNM, int PCOD,
+                             int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
+                             const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, bool FLAG,
+                             int) {
   if (!SemanticRows() || !TargetCadaster) return;
   std::string number;
   if (!OwnerNumber(PERSON, number) || NAME.empty()) return SemError(kNoOwnerNumberOrName);
+  // The register names a country by its letters: the file's number of one is not kept.
+  if (NSTATE != kMissingInt && NSTATE != 0) ++UnkeptCountries;
   const table_records::OwnerColumns row{
       .person = PERSON,
       .numberAsDecimalText = true,

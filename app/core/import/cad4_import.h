@@ -18,6 +18,7 @@
 
 #include "app/core/import/cad_table_import.h"
 #include "app/core/import/common_import.h"
+#include "app/core/import/mapped_record.h"
 #include "formatbank/cad4_reader.h"
 
 extern template class CCommonImport<formatbank::TCAD4Reader>;
@@ -159,8 +160,8 @@ private:
   template <class Record>
   void TakeAddress(Record& record, int code);
   void RememberAddress(std::int32_t id, int code);
-  // A property row's days of registration and end; an empty day leaves the column null.
-  static void TakeDates(TSDImotCommonData& record, TDateTime birth, TDateTime death);
+  // The column map of the file's table `table`.
+  static const column_maps::TableMap& MapOf(int table);
   // Writes the pending addresses into the rows of a table of the target (of owners: with the
   // postcode and settlement); false when stopped.
   bool PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners);
@@ -192,6 +193,8 @@ private:
   // A value of the file the map has no place for, counted by its table and column and said once
   // each at the end of the tables; an empty one is nothing lost.
   void NotKept(bool held, const char* table, const char* column);
+  // Each value of the row in a column its map does not carry.
+  void NotKept(const mapped_record::FileRow& row, const char* table);
   // A row of a table the map has no register for, said with the column map's reason.
   void TableNotKept(const char* table);
   // A property's address whose postcode is not the map's: the map keeps one postcode for its

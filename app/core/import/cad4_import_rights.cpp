@@ -4,14 +4,18 @@
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/import_rules.h"
+#include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "formatbank/cad4_tables.h"
 
 using cad4_rules::FromMik;
 
 void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::string& NAME, const std::string& NSTATE,
                              int ADDRCODE, const std::string& ADDR, const std::string& ADDRET,
                              const std::string& ADDRAP, bool FLAG, const std::string& SPERSON,
-                             const std::string& FIRMREG, TDateTime, TDateTime END_DATE, int) {
+                             const std::string& FIRMREG, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
+  const mapped_record::FileRow file(MapOf(formatbank::cad4PERSONS), PERSON, SUBTYPE, NAME, NSTATE, ADDRCODE, ADDR,
+                                    table_records::Floor(ADDRET), ADDRAP, FLAG, SPERSON, FIRMREG, BEG_DATE, END_DATE);
   // The address is a row of the file's address list, not columns of the owner's.
   const table_records::OwnerColumns row{.person = PERSON,
                                         .subtype = SUBTYPE,
@@ -23,9 +27,9 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                                         .dead = FLAG,
                                         .representative = SPERSON};
   if (!OwnerNamed(row)) return;
-  NotKept(END_DATE != formatbank::kNullDate, "PERSONS", "END_DATE");
-  TSDPersonData r = table_records::OwnerRecord(row);
-  r.firmreg = FromMik(FIRMREG);
+  NotKept(file, "PERSONS");
+  TSDPersonData r;
+  file.Fill(semantic::personColumns(), r);
   if (ADDRCODE != kMissingInt) {
     if (!AddressesSeen) {
       AllPersonsResolved = false;
@@ -52,15 +56,18 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
   TSDImotCommonData number;
   if (!RightHead(PERSON, IDENT, number)) return;
   const std::string person = FromMik(PERSON);
+  const mapped_record::FileRow file(MapOf(formatbank::cad4PRAVA), IDENT, VIDS, PERSON, DOCCOD, DOCID1, DOCID2, PLDOC,
+                                    PTYPE, PRAVOVID, SROK, DOCIDENT, DOP, BEG_DATE, END_DATE, END_TIME);
   try {
     TSDPravoData r;
+    // The right's end is its term (SROK); END_DATE only tells a project owner's right.
+    file.Fill(semantic::pravoColumns(), r);
     const std::int32_t imot = RightsImot(IDENT, number);
     if (imot == 0) return;
-    NotKept(END_TIME != formatbank::kNullDate, "PRAVA", "END_TIME");
+    NotKept(file, "PRAVA");
     r.imot_id = static_cast<std::uint32_t>(imot);
     r.regdoc = GetDocId(DOCCOD);
     r.person_id = GetPersonId(person);
-    r.regdate = BEG_DATE.value;
     // The format has no column for a project owner: its project rows are the rows without days,
     // as the export writes a project owner's right and every row of a layer put out as project.
     // A right with an end of validity but no beginning is an ordinary one whose day is not known.
@@ -71,14 +78,6 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
                    " без BEG_DATE и END_DATE: въведено като право на проектен собственик",
                kWarningSeverity);
     r.enddoc = 0;
-    r.enddate = cad4_rules::DateOrNull(SROK);
-    r.pravotype = PRAVOVID;
-    cad4_rules::SetIdealPart(DOCID1, DOCID2, r);
-    r.docarea = cad4_rules::RealOrNull(PLDOC);
-    r.vids = VIDS;
-    r.pridobivane = cad4_rules::IntOrNull(PTYPE);
-    r.comment = FromMik(DOCIDENT);
-    r.dop = DOP;
     // A right in conflict is kept, as the register of the file has it, but not without a word.
     AddRight(r, person, IDENT);
   } catch (const std::exception& e) {

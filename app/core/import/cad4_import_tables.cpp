@@ -12,6 +12,8 @@
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/mapped_record.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "app/core/semantic/regulation/regulation_columns.h"
+#include "formatbank/cad4_tables.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -55,9 +57,12 @@ void CCAD4Import::TakeAddress(Record& record, int code) {
   }
 }
 
-void CCAD4Import::TakeDates(TSDImotCommonData& record, TDateTime birth, TDateTime death) {
-  record.regdate = cad4_rules::DateOrNull(birth);
-  record.enddate = cad4_rules::DateOrNull(death);
+const column_maps::TableMap& CCAD4Import::MapOf(int table) {
+  return mapped_record::TableAt(column_maps::Cad4Map(), formatbank::Cad4Tables(), table);
+}
+
+void CCAD4Import::NotKept(const mapped_record::FileRow& row, const char* table) {
+  for (const column_maps::ColumnRow* column : row.HeldNotCarried()) NotKept(true, table, column->field->name);
 }
 
 void CCAD4Import::ApplyLegalisingDocuments() {
@@ -137,27 +142,17 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
   if (!entry) return;
   TSDImotPozemlenData r;
   if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
-  NotKept(!trimmed(PARTIDA).empty(), "POZEMLIMOTI", "PARTIDA");
-  NotKept(GODCAD != kMissingInt, "POZEMLIMOTI", "GODCAD");
-  NotKept(GODREG != kMissingInt, "POZEMLIMOTI", "GODREG");
+  // The quarter is a whole number in a text column: any other text is none.
+  const mapped_record::FileRow file(MapOf(formatbank::cad4POZEMLIMOTI), IDENT, VIDT, VIDTOLD, VIDS, NTP, NTPOLD,
+                                    MESTNOST, PARTIDA, ADDRCODE, NOMER1, cad4_rules::WholeNumber(KVARTAL), PARCEL,
+                                    GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, VAVOD, BEG_DATE, END_DATE);
+  NotKept(file, "POZEMLIMOTI");
   try {
     r.eknm = Ekatte;
-    r.vidt_n14 = cad4_rules::IntOrZero(VIDT);
-    r.vidt = cad4_rules::IntOrZero(VIDTOLD);
-    r.vids = cad4_rules::IntOrZero(VIDS);
-    r.ntp_n14 = cad4_rules::IntOrZero(NTP);
-    r.ntp = cad4_rules::IntOrZero(NTPOLD);
+    file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotLandColumns(), r);
     r.mestnost = DictionaryEntry(GetMestnostId(MESTNOST));
     TakeAddress(r, ADDRCODE);
-    r.oldident = FromMik(NOMER1);
-    r.kvartal = cad4_rules::WholeNumber(KVARTAL);
-    r.parcel = cad4_rules::RomanNumber(PARCEL);
     r.regdoc = CODZAP != 0 && CODZAP != kMissingInt ? GetZapovedId(CODZAP) : 0;
-    r.zakon = cad4_rules::IntOrZero(ZACON);
-    r.kat = cad4_rules::IntOrZero(KAT);
-    r.wtype = cad4_rules::IntOrZero(NVAST);
-    r.vavod = VAVOD;
-    TakeDates(r, BEG_DATE, END_DATE);
     const std::int32_t id = EnsureImot(*entry, r);
     RememberAddress(id, ADDRCODE);
     TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
@@ -174,15 +169,13 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
   TSDImotSgradaData r;
   TImotLookupData* entry = BuildingEntry(IDENT, r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
   if (!entry) return;
-  NotKept(!trimmed(PARTIDA).empty(), "SGRADI", "PARTIDA");
+  const mapped_record::FileRow file(MapOf(formatbank::cad4SGRADI), IDENT, VIDS, CONST, VFUNC, VFUNCOLD, GOD, PARTIDA,
+                                    NOMER1, ET, ET1, BRPOM, ADDRCODE, LEGAL, LEGALDOC, BEG_DATE, END_DATE);
+  NotKept(file, "SGRADI");
   try {
-    r.vids = cad4_rules::IntOrZero(VIDS);
-    r.func = cad4_rules::IntOrZero(VFUNCOLD);
-    r.god = cad4_rules::YearDate(GOD);
-    // The old number of a building, as of a land property: what the export writes and other
-    // readers of the file take it for.
-    r.oldident = FromMik(NOMER1);
-    TakeDates(r, BEG_DATE, END_DATE);
+    // NOMER1 is the old number of a building, as of a land property: what the export writes and
+    // other readers of the file take it for.
+    file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotBuildingColumns(), r);
     TakeAddress(r, ADDRCODE);
     const std::int32_t id = EnsureImot(*entry, r);
     RememberAddress(id, ADDRCODE);
@@ -200,20 +193,15 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, in
   if (!SemanticRows() || !TargetCadaster) return;
   TSDImotApData r;
   if (!TableIdent(IDENT, r, "APARTS")) return;
-  NotKept(!trimmed(REM).empty(), "APARTS", "REM");
-  NotKept(!trimmed(PARTIDA).empty(), "APARTS", "PARTIDA");
+  // The floor is a whole number in a text column: any other text is none.
+  const mapped_record::FileRow file(MapOf(formatbank::cad4APARTS), IDENT, REM, PREDN, VIDS, PARTIDA, ADDRCODE,
+                                    cad4_rules::WholeNumber(FromMik(ADDRET)), ADDRAP, PLDOC, BRET, DOPS, BEG_DATE,
+                                    END_DATE);
+  NotKept(file, "APARTS");
   try {
     r.eknm = Ekatte;
-    const OptionalInt floor = cad4_rules::WholeNumber(FromMik(ADDRET));
-    r.addret = floor.IsEmpty() ? 0 : floor.Value();
-    r.addrap = FromMik(ADDRAP);
-    r.comment = FromMik(DOPS);
-    r.prednaz = PREDN;
-    r.vids = cad4_rules::IntOrZero(VIDS);
-    r.docarea = cad4_rules::RealOrZero(PLDOC);
-    r.bret = cad4_rules::IntOrZero(BRET);
+    file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotObjectColumns(), r);
     r.mestnost = kNoDictionaryEntry;
-    TakeDates(r, BEG_DATE, END_DATE);
     TakeAddress(r, ADDRCODE);
     const std::int32_t id = EnsureObjectImot(IDENT, r);
     RememberAddress(id, ADDRCODE);
@@ -399,45 +387,43 @@ void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDa
                           const std::string& DOCTOM, const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD,
                           TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  NotKept(END_DATE != formatbank::kNullDate, "DOCS", "END_DATE");
+  const mapped_record::FileRow file(MapOf(formatbank::cad4DOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG,
+                                    DOCDEL, DOCIZD, BEG_DATE, END_DATE);
+  NotKept(file, "DOCS");
   try {
+    TSDDocData record;
+    file.Fill(semantic::docColumns(), record);
+    record.eknm = Ekatte;
+    record.doccod = DOCCOD;
     // A file without the day of registration has the document registered on its own date.
-    const TSDDocData record =
-        table_records::DocumentRecord(Ekatte, {.code = DOCCOD,
-                                               .type = DOCVID,
-                                               .number = DOCNOM,
-                                               .volume = DOCTOM,
-                                               .registry = DOCREG,
-                                               .caseFile = DOCDEL,
-                                               .date = DOCDATE,
-                                               .registered = BEG_DATE == formatbank::kNullDate ? DOCDATE : BEG_DATE,
-                                               .issuer = GetIzdatelId(DOCIZD)});
+    if (BEG_DATE == formatbank::kNullDate) record.regdate = record.docdate;
+    record.izdatel = GetIzdatelId(DOCIZD);
     TargetCadaster->Docs().EditDoc(GetDocId(DOCCOD), record);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
 }
 
-void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime,
+void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime BEG_DATE,
                               TDateTime END_DATE, int) {
   if (!SemanticRows() || !TargetCadaster) return;
-  NotKept(END_DATE != formatbank::kNullDate, "ZAPOVEDI", "END_DATE");
+  const mapped_record::FileRow file(MapOf(formatbank::cad4ZAPOVEDI), CODZAP, NOMZAP, DATAZAP, IZDATEL, BEG_DATE,
+                                    END_DATE);
+  NotKept(file, "ZAPOVEDI");
   try {
     const std::int32_t issuer = GetIzdatelId(IZDATEL);
     const TOrderIds ids = OrderIds(CODZAP);
     TSDCadZapovedData cadastre;
+    file.Fill(semantic::zapovedColumns(), cadastre);
     cadastre.eknm = Ekatte;
     cadastre.zapcode = CODZAP;
-    cadastre.zapnum = FromMik(NOMZAP);
-    cadastre.zapdate = DATAZAP.value;
     cadastre.izdatel = issuer;
     TargetCadaster->Zapovedi().EditZapoved(ids.cadastre, cadastre);
     if (!Regulacia) return;
     TSDZapovedData regulation;
+    file.Fill(semantic::regZapovedColumns(), regulation);
     regulation.eknm = Ekatte;
     regulation.doccod = CODZAP;
-    regulation.docnum = cadastre.zapnum;
-    regulation.regdate = DATAZAP.value;
     regulation.izdatel = issuer;
     Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation, true);
   } catch (const ESemanticData& e) {
@@ -476,7 +462,7 @@ void CCAD4Import::PutHISTORY(const std::string& IDENT1, const std::string& IDENT
   r.imot_id2 = EncumberedImot(IDENT2);
   if (r.imot_id2 == 0) return;
   try {
-    mapped_record::FileRow(column_maps::Cad4Map().Table("HISTORY"), IDENT1, IDENT2, TYPE, REGDATE)
+    mapped_record::FileRow(MapOf(formatbank::cad4HISTORY), IDENT1, IDENT2, TYPE, REGDATE)
         .Fill(semantic::historyColumns(), r)
         .Fill(semantic::historyDayColumns(), r);
     TargetCadaster->History().AddHistory(r);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "utils/missing_values.h"
+#include "utils/trimmed.h"
 
 namespace mapped_record {
 
@@ -40,18 +41,14 @@ const column_maps::TableMap& TableAt(const column_maps::FormatMap& map, std::spa
   return map.tables[at];
 }
 
-std::vector<const formatbank::TableFieldDef*> FileRow::NotCarried() const {
-  std::vector<const formatbank::TableFieldDef*> lost;
-  for (std::size_t i = 0; i < values_.size(); ++i) {
-    const db::Value& v = values_[i];
-    if (v.isNull() || v.asString().find_first_not_of(' ') == std::string::npos) continue;
-    const std::vector<const column_maps::ColumnRow*> rows = map_->Rows(map_->table->fields[i].name);
-    if (!rows.empty() && std::all_of(rows.begin(), rows.end(), [](const column_maps::ColumnRow* r) {
-          return r->rule == column_maps::Rule::NotCarried;
-        }))
-      lost.push_back(&map_->table->fields[i]);
-  }
-  return lost;
+std::vector<const column_maps::ColumnRow*> FileRow::HeldNotCarried() const {
+  std::vector<const column_maps::ColumnRow*> held;
+  for (const column_maps::ColumnRow& row : map_->rows)
+    if (row.field != nullptr && row.rule == column_maps::Rule::NotCarried) {
+      const db::Value& value = values_[Index(row)];
+      if (!value.isNull() && !trimmed(value.asString()).empty()) held.push_back(&row);
+    }
+  return held;
 }
 
 void UnkeptColumns::Add(std::string name, const char* reason) {
@@ -64,7 +61,10 @@ void UnkeptColumns::Add(std::string name, const char* reason) {
 
 void UnkeptColumns::Count(const FileRow& row) {
   const column_maps::TableMap& map = row.Map();
-  const std::vector<const formatbank::TableFieldDef*> lost = row.NotCarried();
+  // Each column once, though several rows of the map name it.
+  std::vector<const formatbank::TableFieldDef*> lost;
+  for (const column_maps::ColumnRow* held : row.HeldNotCarried())
+    if (std::find(lost.begin(), lost.end(), held->field) == lost.end()) lost.push_back(held->field);
   if (lost.empty()) return;
   const std::string table = std::string("Таблица ") + map.table->name;
   // No column of the table carried: the table is not read.

@@ -4,6 +4,7 @@
 // codes it numbers) and names no column of the map by hand.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -73,22 +74,28 @@ public:
 
   // The record's members of `columns` that the map carries by a value rule, each from its format
   // column turned by the row's rule; an empty value is the one a null register column reads as.
+  // Where several format columns carry one register column, the first gives it: the others are
+  // the format's copies of it.
   template <class Record>
   const FileRow& Fill(const semantic::Columns<Record>& columns, std::type_identity_t<Record>& record) const {
     detail::ValueField cell;
+    std::vector<std::size_t> given;
     for (const column_maps::ColumnRow& row : map_->rows) {
       if (row.field == nullptr || row.column.empty() || row.column.table() != &columns || !column_maps::ByValue(row))
         continue;
+      if (std::find(given.begin(), given.end(), row.column.index()) != given.end()) continue;
       row.column.of<Record>().read(cell.Of(column_maps::FromFile(row, values_[Index(row)])), record);
+      given.push_back(row.column.index());
     }
     return *this;
   }
 
+  // The format columns the map does not carry that hold a value in the row (not blank), in map order.
+  std::vector<const column_maps::ColumnRow*> HeldNotCarried() const;
+
   // The file's value of a format column (null for an empty one).
   const db::Value& operator[](std::string_view field) const { return values_[map_->FieldIndex(field)]; }
   const column_maps::TableMap& Map() const { return *map_; }
-  // The format columns that hold a value the map does not carry, in the table's order.
-  std::vector<const formatbank::TableFieldDef*> NotCarried() const;
 
 private:
   void CheckCount() const;

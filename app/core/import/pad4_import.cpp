@@ -4,13 +4,16 @@
 
 #include "app/core/document/layer_kind_table.h"
 #include "app/core/document/map_document.h"
+#include "app/core/exchange/column_maps.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/semantic_error.h"
+#include "app/core/semantic/pad/pad_columns.h"
 #include "app/core/semantic/pad/sd_pad.h"
+#include "formatbank/pad4_tables.h"
 #include "formkit/progress_mngr_base.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "utils/mik.h"
 #include "utils/missing_values.h"
 
 namespace {
@@ -23,18 +26,14 @@ constexpr int kImotOwners = 0, kApartOwners = 1;
 constexpr const char* kNoImotOwner = "Редът на собственост няма имот или собственик.";
 constexpr const char* kNoApartOwner = "Редът на собственост няма апартамент или собственик.";
 
-std::string Mik(std::string text) {
-  MikToWin(text);
-  return text;
+// The map of a table of the file.
+const column_maps::TableMap& MapOf(formatbank::Pad4Table table) {
+  return mapped_record::TableAt(column_maps::Pad4Map(), formatbank::Pad4Tables(), table);
 }
 
 // CODE: the low 32 bits of the file's identifier.
 std::int32_t Code(std::int64_t id) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(id & 0xFFFFFFFF)); }
 
-pad::OptionalInt IntOrNull(int value) { return value == kMissingInt ? pad::OptionalInt() : pad::OptionalInt(value); }
-pad::OptionalDouble RealOrNull(double value) {
-  return value == kMissingReal ? pad::OptionalDouble() : pad::OptionalDouble(value);
-}
 pad::OptionalInt RefOrNull(const std::optional<std::int32_t>& ref) {
   return ref ? pad::OptionalInt(*ref) : pad::OptionalInt();
 }
@@ -197,7 +196,7 @@ void CPAD4Import::PutEKATTE(int code) {
 void CPAD4Import::PutIZDATELI(std::int64_t ID, const std::string& IME, int) {
   TSDPadIzdatelData r;
   r.CODE = Code(ID);
-  r.NAME = Mik(IME);
+  mapped_record::FileRow(MapOf(formatbank::padIZDATELI), ID, IME).Fill(semantic::padIzdatelColumns(), r);
   if (r.NAME.find_first_not_of(' ') == std::string::npos) {
     if (Errors) Errors->AddSemError(CurrentLine(), CurrentColumn(), 0, "Празно име на издател.", kErrorSeverity);
     return;
@@ -213,10 +212,7 @@ void CPAD4Import::PutULICI(std::int64_t ID, const std::string& TYPE, const std::
                            const std::string& GRAO, int) {
   TSDPadUlicaData r;
   r.CODE = Code(ID);
-  r.TYPE = Mik(TYPE);
-  r.NAME = Mik(NAME);
-  r.EKATTE = Mik(EKATTE);
-  r.GRAO = Mik(GRAO);
+  mapped_record::FileRow(MapOf(formatbank::padULIC), ID, TYPE, NAME, EKATTE, GRAO).Fill(semantic::padUlicaColumns(), r);
   Row([&] {
     Write(
         kUlici, ID, [&] { return Pad->Ulici.AddUlica(r); }, [&](std::int32_t row) { Pad->Ulici.EditUlica(row, r); });
@@ -227,9 +223,8 @@ void CPAD4Import::PutADRESS(std::int64_t ID, std::int64_t NULIC, const std::stri
                             const std::string& MAHALA, int) {
   TSDPadAddressData r;
   r.CODE = Code(ID);
-  r.ADDRNUM = Mik(ADDRNUM);
-  r.ADDRWH = Mik(ADDRWH);
-  r.MAHALA = Mik(MAHALA);
+  mapped_record::FileRow(MapOf(formatbank::padADDRESS), ID, NULIC, ADDRNUM, ADDRWH, MAHALA)
+      .Fill(semantic::padAddressColumns(), r);
   Row([&] {
     r.ULIC_ID = RefOrNull(Ulica(NULIC));
     Write(
@@ -244,17 +239,9 @@ void CPAD4Import::PutIMOTI(std::int64_t ID, int VID, const std::string& NOMER1, 
                            std::int64_t DOCIZD, std::int64_t ADDRCODE, const std::string& ADDRALL, int) {
   TSDPadImotData r;
   r.CODE = Code(ID);
-  r.VID = IntOrNull(VID);
-  r.NOMER1 = Mik(NOMER1);
-  r.KVARTAL = Mik(KVARTAL);
-  r.PARCEL = Mik(PARCEL);
-  r.GODCAD = IntOrNull(GODCAD);
-  r.GODREG = IntOrNull(GODREG);
-  r.DOCAREA = RealOrNull(DOCAREA);
-  r.DOCTYPE = Mik(DOCTYPE);
-  r.DOCNO = Mik(DOCNO);
-  if (DOCDATE != formatbank::kNullDate) r.DOCDATE = DOCDATE.value;
-  r.ADDRALL = Mik(ADDRALL);
+  mapped_record::FileRow(MapOf(formatbank::padIMOTI), ID, VID, NOMER1, KVARTAL, PARCEL, GODCAD, GODREG, DOCAREA,
+                         DOCTYPE, DOCNO, DOCDATE, DOCIZD, ADDRCODE, ADDRALL)
+      .Fill(semantic::padImotColumns(), r);
   Row([&] {
     r.DOCIZD_ID = RefOrNull(Izdatel(DOCIZD));
     r.ADDRESS_ID = RefOrNull(Address(ADDRCODE));
@@ -266,9 +253,7 @@ void CPAD4Import::PutIMOTI(std::int64_t ID, int VID, const std::string& NOMER1, 
 void CPAD4Import::PutSGRADI(std::int64_t ID, std::int64_t IMOT, int NOMER, int ET, int ET1, int) {
   TSDPadSgradaData r;
   r.CODE = Code(ID);
-  r.NOMER = IntOrNull(NOMER);
-  r.ET = IntOrNull(ET);
-  r.ET1 = IntOrNull(ET1);
+  mapped_record::FileRow(MapOf(formatbank::padSGRADI), ID, IMOT, NOMER, ET, ET1).Fill(semantic::padSgradaColumns(), r);
   Row([&] {
     r.IMOT_ID = RefOrNull(Imot(IMOT));
     Write(
@@ -282,16 +267,9 @@ void CPAD4Import::PutAPARTS(std::int64_t ID, std::int64_t SGRADA, int NOMER, con
                             const std::string& DOPS, const std::string& ADDRET, const std::string& ADDRAP, int) {
   TSDPadApartData r;
   r.CODE = Code(ID);
-  r.NOMER = IntOrNull(NOMER);
-  r.VID = Mik(VID);
-  r.PREDN = Mik(PREDN);
-  r.CONSTR = IntOrNull(CONSTR);
-  r.GODINA = IntOrNull(GODINA);
-  r.VIDS = IntOrNull(VIDS);
-  r.DOCAREA = RealOrNull(DOCAREA);
-  r.DOPS = Mik(DOPS);
-  r.ADDRET = Mik(ADDRET);
-  r.ADDRAP = Mik(ADDRAP);
+  mapped_record::FileRow(MapOf(formatbank::padAPARTS), ID, SGRADA, NOMER, VID, PREDN, CONSTR, GODINA, VIDS, DOCAREA,
+                         DOPS, ADDRET, ADDRAP)
+      .Fill(semantic::padApartColumns(), r);
   Row([&] {
     r.SGRADA_ID = RefOrNull(Sgrada(SGRADA));
     Write(
@@ -304,13 +282,9 @@ void CPAD4Import::PutPERSONS(std::int64_t ID, const std::string& EGNBSTAT, int S
                              const std::string& ADDRAP, const std::string& ADDRALL, int) {
   TSDPadPersonData r;
   r.CODE = Code(ID);
-  r.EGNBSTAT = Mik(EGNBSTAT);
-  r.SUBTYPE = IntOrNull(SUBTYPE);
-  r.NAME = Mik(NAME);
-  r.NSTATE = Mik(NSTATE);
-  r.ADDRET = Mik(ADDRET);
-  r.ADDRAP = Mik(ADDRAP);
-  r.ADDRALL = Mik(ADDRALL);
+  mapped_record::FileRow(MapOf(formatbank::padPERSONS), ID, EGNBSTAT, SUBTYPE, NAME, NSTATE, ADDRCODE, ADDRET, ADDRAP,
+                         ADDRALL)
+      .Fill(semantic::padPersonColumns(), r);
   Row([&] {
     r.ADDR_ID = RefOrNull(Address(ADDRCODE));
     Write(
@@ -322,9 +296,8 @@ void CPAD4Import::PutPERSONS(std::int64_t ID, const std::string& EGNBSTAT, int S
 void CPAD4Import::PutIM_OWN(std::int64_t IMOT, std::int64_t PERSON, int DOCID1, double DOCID2,
                             const TDateTime& BEG_DATE, int) {
   TSDPadImOwnerData r;
-  r.DOCID1 = IntOrNull(DOCID1);
-  r.DOCID2 = RealOrNull(DOCID2);
-  if (BEG_DATE != formatbank::kNullDate) r.BEG_DATE = BEG_DATE.value;
+  mapped_record::FileRow(MapOf(formatbank::padIM_OWN), IMOT, PERSON, DOCID1, DOCID2, BEG_DATE)
+      .Fill(semantic::padImOwnerColumns(), r);
   Row([&] {
     const Reference imot = Imot(IMOT), person = Person(PERSON);
     if (!imot || !person) throw ESemanticData(kNoImotOwner);
@@ -336,8 +309,8 @@ void CPAD4Import::PutIM_OWN(std::int64_t IMOT, std::int64_t PERSON, int DOCID1, 
 
 void CPAD4Import::PutAP_OWN(std::int64_t APART, std::int64_t PERSON, int DOCID1, double DOCID2, int) {
   TSDPadApOwnerData r;
-  r.DOCID1 = IntOrNull(DOCID1);
-  r.DOCID2 = RealOrNull(DOCID2);
+  mapped_record::FileRow(MapOf(formatbank::padAP_OWN), APART, PERSON, DOCID1, DOCID2)
+      .Fill(semantic::padApOwnerColumns(), r);
   Row([&] {
     const Reference apart = Apart(APART), person = Person(PERSON);
     if (!apart || !person) throw ESemanticData(kNoApartOwner);

@@ -39,6 +39,7 @@
 #include "layerstore/layer.h"
 #include "layerstore/map.h"
 #include "layerstore/prim_kind.h"
+#include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/read_scope.h"
 #include "shapecore/free_objects_draw.h"
@@ -92,13 +93,21 @@ private:
   bool here_;
 };
 
-// The box of a formed polygon's own points; the stored box of a row is rounded out to whole units.
+// The box of a chain's or a formed polygon's own points; the stored box of a row is rounded out to
+// whole units.
 TUWindow ExactExtent(TPrimitive& primitive) {
-  auto* polygon =
-      primitive.Get_PrimitiveType() == prim_kind::Polygon ? static_cast<TPrimitivePG*>(&primitive) : nullptr;
-  const int count = polygon ? polygon->Get_PolygonPointsCount() : 0;
-  if (count == 0) return primitive.Get_Window();
-  const TUPoint* points = polygon->Get_PolygonPointsPtr();
+  const TUPoint* points = nullptr;
+  int count = 0;
+  if (primitive.Get_PrimitiveType() == prim_kind::Polygon) {
+    auto& polygon = static_cast<TPrimitivePG&>(primitive);
+    count = polygon.Get_PolygonPointsCount();
+    if (count > 0) points = polygon.Get_PolygonPointsPtr();
+  } else if (primitive.Get_PrimitiveType() == prim_kind::Chain) {
+    auto& chain = static_cast<TPrimitiveCH&>(primitive);
+    count = chain.Get_PointsCount();
+    if (count > 0) points = chain.Get_PointsPtr();
+  }
+  if (count == 0 || !points) return primitive.Get_Window();
   TUWindow box{points[0].x, points[0].y, points[0].x, points[0].y};
   for (int i = 1; i < count; ++i) {
     box.XMin = std::min(box.XMin, points[i].x);
@@ -668,8 +677,9 @@ TPrimitive* TBaseMapViewWnd::HighlightPrimitive(TPrimitive*& primitive, int mode
   const int info = primitive->Get_Info();
   const THilightPrimInfo reference(primitive->Layer->LID, primitive->Get_PrimitiveType(), info,
                                    static_cast<std::int32_t>(colour));
-  const TUWindow extent = primitive->Get_Window();
-  if (vw::MovesTo(mode, extent, ViewWindow()) && !ViewLocked) ShowWindow(vw::PrimitiveView(extent));
+  // Brought into the middle of the panel as it stands, as a marked primitive is.
+  const TUWindow extent = ExactExtent(*primitive);
+  if (vw::MovesTo(mode, extent, ViewWindow()) && !ViewLocked) ShowWhole(vw::PrimitiveView(extent));
   if (!keep) selection_.Clear();
   if (mode != vw::kShowAlways)
     WithLocatorHidden([&] { selection_.Add(reference, static_cast<std::int32_t>(colour), keep); });

@@ -24,6 +24,7 @@
 #include "app/gui/shell/wait_cursor.h"
 #include "app/gui/views/choose_layer_dlg.h"
 #include "app/gui/views/map_view_site.h"
+#include "app/gui/views/object_view.h"
 #include "app/gui/views/view_windows.h"
 #include "edkit/named_widget.h"
 #include "formkit/data_set_model.h"
@@ -224,21 +225,21 @@ void TIntersectViewWnd::miShowPolygonClick() {
   const bool first = FirstColumnSelected();
   const int lid = RowValue(first ? "FirstLayer" : "SecondLayer");
   const int info = RowValue(first ? kFirstInfo : kSecondInfo);
-  if (MapViewSite* view = MapView())
+  if (MapViewSite* view = ViewToShowObjectIn(manager_))
     view->ShowPrimitive(lid, prim_kind::Polygon, info, view_windows::kShowWhenHidden,
                         first ? kFirstColour : kSecondColour, false);
 }
 
 void TIntersectViewWnd::miShowIsectClick() {
   if (!HasCurrentRow()) return;
-  if (MapViewSite* view = MapView())
+  if (MapViewSite* view = ViewToShowObjectIn(manager_))
     view->ShowPolygonIntersection(RowValue("FirstLayer"), RowValue(kFirstInfo), RowValue("SecondLayer"),
                                   RowValue(kSecondInfo), kIntersectionColour);
 }
 
 void TIntersectViewWnd::acShowWholeIsectExecute() {
   if (!HasCurrentRow()) return;
-  MapViewSite* view = MapView();
+  MapViewSite* view = ViewToShowObjectIn(manager_);
   if (!view) return;
   const int firstLid = RowValue("FirstLayer"), firstInfo = RowValue(kFirstInfo);
   const int secondLid = RowValue("SecondLayer"), secondInfo = RowValue(kSecondInfo);

@@ -13,10 +13,12 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/db/commit_group.h"
+#include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table.h"
@@ -52,17 +54,22 @@ protected:
     for (const fs::path& p : {root_, kept(), keep(), cut()}) fs::remove_all(p);
   }
 
+  // Every member opened into the handles, its rows added inside a transaction of its own.
+  void AddRows(std::vector<std::shared_ptr<db::Database>>& handles) {
+    for (const fs::path& f : members_) {
+      handles.push_back(db::Database::open(f.string()));
+      handles.back()->begin();
+      db::Table t(handles.back(), "T");
+      t.open();
+      for (int i = 1; i <= kRows; ++i) member_tables::Add(t, i);
+    }
+  }
+
   // Rows added to every member, then one commit group over them all; the failure, empty when none.
   std::string Work() {
     std::vector<std::shared_ptr<db::Database>> handles;
     try {
-      for (const fs::path& f : members_) {
-        handles.push_back(db::Database::open(f.string()));
-        handles.back()->begin();
-        db::Table t(handles.back(), "T");
-        t.open();
-        for (int i = 1; i <= kRows; ++i) member_tables::Add(t, i);
-      }
+      AddRows(handles);
       db::CommitGroup group(members_);
       while (!handles.empty()) {
         group.commit(*handles.back());
@@ -270,6 +277,59 @@ TEST_F(FileCallsTest, ARecoveryWhoseFolderSyncFailsReportsItAndTheNextOpenFinish
   }
   EXPECT_GT(dead, 0);
   EXPECT_GE(failed, dead);
+}
+
+// The first member of a group fails to commit, so that no member has anything to take back, and the
+// disk refuses the removal of the group's marker or the sync that makes the removal last. The marker
+// names nothing left to roll back but must not stay for good: the next open of a member removes it
+// (or syncs its folder again) and finds every database as before.
+TEST_F(FileCallsTest, AMarkerLeftByAGroupWithNothingToTakeBackIsRemovedAtTheNextOpen) {
+  const auto isRoot = [this](const std::string& path) {
+    std::error_code ec;
+    return fs::equivalent(path, root_, ec);
+  };
+  const struct {
+    file_faults::Calls kind;
+    const char* what;
+  } cases[] = {{file_faults::Calls::Removals, "the removal"}, {file_faults::Calls::FolderSyncs, "the folder's sync"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restore();
+    file_faults::watch(root_);
+    // The marker's calls and those of the folder that holds it.
+    file_faults::setFilter(
+        [isRoot](const std::string& path) { return path.find("/trv-commit-") != std::string::npos || isRoot(path); });
+    std::string failure;
+    {
+      std::vector<std::shared_ptr<db::Database>> handles;
+      AddRows(handles);
+      const int owner = 0;
+      handles.back()->connection().setBeforeCommit(&owner, [&c] {
+        file_faults::arm(c.kind, 1, EIO, true);
+        throw std::runtime_error("disk full");
+      });
+      try {
+        db::CommitGroup group(members_);
+        for (auto it = handles.rbegin(); it != handles.rend(); ++it) group.commit(**it);
+        group.finish();
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      file_faults::disarm();
+      handles.back()->connection().setBeforeCommit(&owner, nullptr);
+      for (const auto& handle : handles) handle->rollback();
+    }
+    EXPECT_EQ("disk full", failure);
+    EXPECT_TRUE(file_faults::fired());
+    EXPECT_EQ(c.kind == file_faults::Calls::Removals, DeadGroup());
+    file_faults::reset();
+    EXPECT_EQ("", db_faults::differences(db_faults::digestOf(root_), before_));
+    EXPECT_FALSE(DeadGroup());
+    // The removal is made to last: the folder that held the marker is synced.
+    EXPECT_GT(file_faults::count(file_faults::Calls::FolderSyncs), 0);
+    file_faults::setFilter(nullptr);
+    file_faults::watch({});
+  }
 }
 
 }  // namespace file_calls_test

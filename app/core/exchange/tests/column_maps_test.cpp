@@ -17,6 +17,7 @@
 #include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_tables.h"
 #include "formatbank/cad4_tables.h"
+#include "formatbank/pad4_tables.h"
 #include "formatbank/zem_tables.h"
 #include "utils/calendar.h"
 #include "utils/mik.h"
@@ -36,8 +37,9 @@ struct Format {
 const Format kFormats[] = {
     {"CAD4", column_maps::Cad4Map, formatbank::Cad4Tables}, {"CAD3", column_maps::Cad3Map, formatbank::Cad3Tables},
     {"CAD2", column_maps::Cad2Map, formatbank::Cad2Tables}, {"ZEM", column_maps::ZemMap, formatbank::ZemTables},
-    {"CAD1", column_maps::Cad1Map, formatbank::Cad1Tables}, {"KOR", column_maps::KorMap, column_maps::KorRecords},
-    {"KPT", column_maps::KptMap, column_maps::KptRecords},  {"Q97", column_maps::Q97Map, column_maps::Q97Records},
+    {"CAD1", column_maps::Cad1Map, formatbank::Cad1Tables}, {"PAD4", column_maps::Pad4Map, formatbank::Pad4Tables},
+    {"KOR", column_maps::KorMap, column_maps::KorRecords},  {"KPT", column_maps::KptMap, column_maps::KptRecords},
+    {"Q97", column_maps::Q97Map, column_maps::Q97Records},
 };
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }

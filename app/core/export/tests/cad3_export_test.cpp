@@ -264,8 +264,11 @@ TEST_F(Cad3ExportTest, AStoppedOrFailedRunLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(out_));
   }
   progress_ = ScriptedProgress();
-  // The old cadastre's database was never made: the run fails as it opens it.
-  EXPECT_EQ(0u, Failure<CCAD3Export>(1).rfind("Базата данни не съществува.", 0));
+  // The old cadastre's database was never made: the run fails as it opens its register, which
+  // names the database.
+  const std::string failure = Failure<CCAD3Export>(1);
+  EXPECT_EQ(0u, failure.rfind("Грешка при отварянето на семантичната БД '", 0)) << failure;
+  EXPECT_NE(std::string::npos, failure.find("': Базата данни не съществува.")) << failure;
 }
 
 // What a CAD3 file carries: VIDT and NTP of the new classification (No. 14), the right's kind of

@@ -169,4 +169,42 @@ TEST_F(Cad4FloorsTest, AFloorWhoseBuildingCannotBeReadFailsTheExportAndLeavesNoF
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+struct SchemeDamage {
+  const char* damage;  // what makes the register's read of its schemes fail
+  const char* repair;  // what makes it read again
+};
+
+// A register whose floor schemes cannot be read fails the export with the reason: an empty layer
+// SHEMI would pass for a map without schemes. The file that was there before stays as it was.
+TEST_F(Cad4FloorsTest, SchemesTheRegisterCannotReadFailTheExportAndKeepTheFileThatWasThere) {
+  const SchemeDamage cases[] = {
+      {"ALTER TABLE Floors RENAME COLUMN FL_Name TO FL_Gone", "ALTER TABLE Floors RENAME COLUMN FL_Gone TO FL_Name"},
+      {"ALTER TABLE IMOTI RENAME COLUMN ET1 TO ET_Gone", "ALTER TABLE IMOTI RENAME COLUMN ET_Gone TO ET1"}};
+  int apartment = 0;
+  SavedScheme(apartment);
+  const std::filesystem::path out = dir_ / "floors.cad";
+  const auto run = [&](const char* sql) {
+    Cadastre().Imoti().Open();
+    db::Query(Cadastre().Database, sql).exec();
+    Cadastre().Close();
+  };
+  for (const SchemeDamage& c : cases) {
+    SCOPED_TRACE(c.damage);
+    run(c.damage);
+    std::ofstream(out, std::ios::binary) << "before";
+    std::string failure;
+    try {
+      Shemi(nullptr);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    EXPECT_EQ("Етажните схеми на слоя не могат да бъдат прочетени: файлът не е изведен.", failure);
+    std::ifstream in(out, std::ios::binary);
+    EXPECT_EQ("before", std::string(std::istreambuf_iterator<char>(in), {}));
+    run(c.repair);
+    // Repaired, the same register writes its scheme.
+    EXPECT_EQ("ET 1.2.3 1", Shemi(nullptr).at(1));
+  }
+}
+
 }  // namespace cad4_floors_test

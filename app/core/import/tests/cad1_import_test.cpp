@@ -27,6 +27,8 @@ std::string Right(int ident, const std::string& person, const std::string& nobek
          ",\"Н\",01.02.2003,1,3,\"\",\"\",\"\",\"\"";
 }
 
+const std::string kCountryNotKept = "Таблица PERSONS, колона NSTATE: картата няма място за нея, не е въведена в ";
+
 class Cad1ImportTest : public CadNumberedTest<CCAD1Import, TImportFilters> {
 protected:
   void SetUp() override {
@@ -86,12 +88,46 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
                            Table("PERSONS", {" ,\"Без номер\", , , , ,\"\",\"\",\"\",\"\",\"\",F",
                                              "0123456789,\"Иван\",1, ,1000, ,\"4\",\"\",\"\",\"2\",\"\",T"}) +
                            Table("SOBSTVENOST", {Right(kLand12, " ")}));
-  EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!"}),
+  EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!",
+                                      "1 " + kCountryNotKept + "1 ред"}),
             SemTexts());
   // An owner row without a street names none: no street row of a missing code.
   EXPECT_EQ(std::vector<std::string>({"0123456789|Иван||1000|2|1|0"}),
             Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC FROM Persons"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
+}
+
+TEST_F(Cad1ImportTest, ARightsNoteIsKeptAsItsComment) {
+  const std::string note = "\"бележка 1\"";
+  Import("notes.cad",
+         kCadaster + Table("PERSONS", {"101,\"Иван\", , , , ,\"\",\"\",\"\",\"\",\"\",F"}) +
+             Table("SOBSTVENOST", {std::to_string(kLand12) + ", ,101,1,\"Н\",01.02.2003,1,3,\"\",\"\",\"\"," + note}));
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  EXPECT_EQ("бележка 1", Cad("SELECT COMMENT FROM PRAVA"));
+}
+
+TEST_F(Cad1ImportTest, AnOwnersCountryNumberIsSaidOnceAsNotKept) {
+  // NSTATE of each owner row, and how many rows are said.
+  const struct {
+    std::vector<std::string> states;
+    int said;
+  } cases[] = {{{" ", "0"}, 0}, {{"1", " "}, 1}, {{"1", "45"}, 2}};
+  int number = 100;
+  for (const auto& c : cases) {
+    std::vector<std::string> rows;
+    for (const std::string& state : c.states)
+      rows.push_back(std::to_string(++number) + ",\"Иван\"," + state + ", , , ,\"\",\"\",\"\",\"\",\"\",F");
+    const std::size_t before = SemTexts().size();
+    Import("states.cad", Table("PERSONS", rows));
+    const std::vector<std::string> all = SemTexts();
+    const std::vector<std::string> now(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const std::vector<std::string> said =
+        c.said == 0 ? std::vector<std::string>{}
+                    : std::vector<std::string>{"1 " + kCountryNotKept + std::to_string(c.said) +
+                                               (c.said == 1 ? " ред" : " реда")};
+    EXPECT_EQ(said, now) << c.states.front() << "," << c.states.back();
+    EXPECT_EQ(std::to_string(number - 100), Cad("SELECT COUNT(*) FROM Persons")) << "the owners are written";
+  }
 }
 
 TEST_F(Cad1ImportTest, AnObjectNumberMakesAnObjectUnderAnyProperty) {

@@ -114,6 +114,29 @@ void Right(TCAD4Writer& w, const std::string& ident, const std::string& person, 
              kBegin, kNullDate, kNullDate);
 }
 
+// The header and a layer of the land properties 1.1 and 1.2 and the building 1.1.1 on the first.
+void BuildingLayer(TCAD4Writer& w) {
+  cad4_contour_map::WriteHeader(w, kEkatte);
+  w.StartLAYER("CADASTER");
+  for (int i = 0; i < 2; ++i)
+    cad4_contour_map::WriteSquare(w, i + 1, 2, Ident(i), cad4_contour_map::Left(i), cad4_contour_map::Bottom(i));
+  const double x = cad4_contour_map::Left(0) + 5, y = cad4_contour_map::Bottom(0) + 5;
+  const formatbank::CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                            {2, x + 5, y, 0, 0, 0},
+                                            {3, x + 5, y + 5, 0, 0, 0},
+                                            {4, x, y + 5, 0, 0, 0},
+                                            {1, x, y, 0, 0, 0}};
+  const int building = 3;
+  w.PutLINE(0, building, 1, kBegin, kNullDate, 20, ring, 5);
+  w.PutCONTUR(1, "1.1.1", x + 2.5, y + 2.5, kBegin, kNullDate, &building, 1);
+  w.EndLAYER();
+  w.StartControl("CADASTER");
+  w.PutNUMLINES(3);
+  w.PutNUMCONTURS(3);
+  w.PutNUMTEXTS(0);
+  w.EndControl();
+}
+
 // --- land properties ---------------------------------------------------------------------------------
 
 // A value the map has no place for is said once for its column, with its rows, as a warning; a
@@ -154,31 +177,62 @@ TEST_F(Cad4RowsTest, AValueTheMapHasNoPlaceForIsSaidOnceWithItsRows) {
   EXPECT_EQ("18", One(kCadastreLid, "SELECT ADDRNUM FROM IMOTI WHERE IDENTI = 2 AND IDENTN = 0"));
 }
 
+// A value in a column the map has no place for is said with its table, column and rows in every
+// table of the file that has one, not only in the property tables.
+TEST_F(Cad4RowsTest, AValueWithoutPlaceIsSaidInTheTablesOfOrdersDocumentsOwnersAndRights) {
+  const TDateTime ended{39000};
+  Import(File("unkept-rows.cad", 1, [&](TCAD4Writer& w) {
+    w.PutZAPOVEDI(7, WinToMik("З-7"), kBegin, kMissingInt, kBegin, ended);
+    w.PutDOCS(17, 1, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, ended);
+    w.PutPRAVA(Ident(0), 1, "9000000001", 17, 1, 1, 120.5, kMissingInt, 3, kNullDate, "", false, kBegin, kNullDate,
+               ended);
+    w.PutPERSONS("9000000001", 1, WinToMik("Иван"), "", kMissingInt, "", "", "", false, "", "", kBegin, ended);
+  }));
+  const std::vector<std::string> reports = Reports();
+  for (const char* said : {"Таблица ZAPOVEDI, колона END_DATE", "Таблица DOCS, колона END_DATE",
+                           "Таблица PRAVA, колона END_TIME", "Таблица PERSONS, колона END_DATE"}) {
+    const std::string text = std::string(said) + ": картата няма място за нея, не е въведена в 1 ред";
+    EXPECT_EQ(std::vector<int>{1}, Severities(text)) << text;
+  }
+  // The rows themselves are in.
+  EXPECT_EQ("З-7|1|Иван", One(kCadastreLid,
+                              "SELECT (SELECT ZAPNUM FROM Zapovedi), (SELECT COUNT(*) FROM PRAVA),"
+                              " (SELECT Name FROM Persons WHERE Person = '9000000001')"));
+}
+
+// An empty column of a building, an object, a right or a document is the register's none, not the
+// reader's number for a missing one.
+TEST_F(Cad4RowsTest, AnEmptyColumnOfARowIsTheRegistersNone) {
+  const std::string path = (dir_ / "empty.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    BuildingLayer(w);
+    w.PutSGRADI("1.1.1", 1, 1, 1, 1, 1960, "", "", 2, 1, 6, kMissingInt, kMissingInt, "", kBegin, kNullDate);
+    w.PutAPARTS("1.1.1.1", "", kMissingInt, 1, "", kMissingInt, "", "", kMissingReal, kMissingInt, "", kBegin,
+                kNullDate);
+    w.PutDOCS(17, kMissingInt, WinToMik("Н-1"), TDateTime{37000}, "", "", "", kMissingInt, kBegin, kNullDate);
+    w.PutPRAVA(Ident(0), kMissingInt, "9000000001", 17, 1, 1, kMissingReal, kMissingInt, kMissingInt, kNullDate, "",
+               false, kBegin, kNullDate, kNullDate);
+  }
+  Import(path);
+  const struct {
+    const char* column;
+    const char* sql;
+  } cases[] = {{"LEGAL", "SELECT LEGAL FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0"},
+               {"PREDN", "SELECT PREDNAZ FROM IMOTI WHERE IDENTA = 1"},
+               {"DOCVID", "SELECT DOCTYPE FROM DOCS WHERE DOCCOD = 17"},
+               {"VIDS", "SELECT VIDS FROM PRAVA"},
+               {"PRAVOVID", "SELECT PRAVOTYPE FROM PRAVA"}};
+  for (const auto& c : cases) EXPECT_EQ("0", One(kCadastreLid, c.sql)) << c.column;
+}
+
 // A code the classifier does not list is kept as the file gave it, and said once per code and column
 // with every row that carries it; the codes it lists, and an empty code, are said nothing of.
 TEST_F(Cad4RowsTest, ACodeTheClassifierDoesNotListIsSaidOnceWithItsRows) {
   const std::string path = (dir_ / "unlisted.cad").string();
   {
     TCAD4Writer w(path, nullptr, nullptr);
-    cad4_contour_map::WriteHeader(w, kEkatte);
-    w.StartLAYER("CADASTER");
-    for (int i = 0; i < 2; ++i)
-      cad4_contour_map::WriteSquare(w, i + 1, 2, Ident(i), cad4_contour_map::Left(i), cad4_contour_map::Bottom(i));
-    const double x = cad4_contour_map::Left(0) + 5, y = cad4_contour_map::Bottom(0) + 5;
-    const formatbank::CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
-                                              {2, x + 5, y, 0, 0, 0},
-                                              {3, x + 5, y + 5, 0, 0, 0},
-                                              {4, x, y + 5, 0, 0, 0},
-                                              {1, x, y, 0, 0, 0}};
-    const int building = 3;
-    w.PutLINE(0, building, 1, kBegin, kNullDate, 20, ring, 5);
-    w.PutCONTUR(1, "1.1.1", x + 2.5, y + 2.5, kBegin, kNullDate, &building, 1);
-    w.EndLAYER();
-    w.StartControl("CADASTER");
-    w.PutNUMLINES(3);
-    w.PutNUMCONTURS(3);
-    w.PutNUMTEXTS(0);
-    w.EndControl();
+    BuildingLayer(w);
     // VIDT, VIDTOLD, VIDS, NTP, NTPOLD, ZACON, KAT and NVAST listed but for NTP of both parcels.
     for (int i = 0; i < 2; ++i)
       w.PutPOZEMLIMOTI(Ident(i), 1, 1, 1, 2100, 8, kMissingInt, "", kMissingInt, "", "", "", kMissingInt, kMissingInt,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/import/mapped_record.h"
@@ -180,6 +181,50 @@ TEST(MappedRecord, AnOwnerRowTakesItsAddress) {
     EXPECT_TRUE(r.dead);
     EXPECT_EQ(0, r.ulic) << "the street is a link the format resolves";
     EXPECT_EQ("02 1", r.tel) << "no column of the table";
+  }
+}
+
+const column_maps::TableMap& Cad4(int table) {
+  return TableAt(column_maps::Cad4Map(), formatbank::Cad4Tables(), table);
+}
+
+// Where two columns of a row carry one register column, the first gives it, empty or not: the
+// second is the format's copy (an order's BEG_DATE of its DATAZAP, a right's END_DATE of its SROK).
+TEST(MappedRecord, TheFirstOfTwoColumnsOfOneRegisterColumnGivesIt) {
+  const struct {
+    formatbank::TDateTime date, begin;
+    double want;
+  } cases[] = {{{Day(2001, 2, 3)}, {Day(2005, 1, 1)}, Day(2001, 2, 3)},
+               {formatbank::kNullDate, {Day(2005, 1, 1)}, 0},
+               {{Day(2001, 2, 3)}, formatbank::kNullDate, Day(2001, 2, 3)}};
+  for (const auto& c : cases) {
+    TSDCadZapovedData order;
+    order.zapdate = 1;  // of the table: rewritten
+    FileRow(Cad4(formatbank::cad4ZAPOVEDI), 7, WinToMik("З-7"), c.date, kMissingInt, c.begin, formatbank::kNullDate)
+        .Fill(semantic::zapovedColumns(), order);
+    EXPECT_EQ(c.want, order.zapdate) << c.date.value << " " << c.begin.value;
+    EXPECT_EQ("З-7", order.zapnum);
+  }
+}
+
+// The columns a row holds a value in that the map does not carry: a blank text or a missing number
+// is nothing held.
+TEST(MappedRecord, TheColumnsNotCarriedThatHoldAValueAreNamed) {
+  const struct {
+    std::string partida;
+    int godcad, godreg;
+    std::vector<std::string> held;
+  } cases[] = {{"12/3", 2005, kMissingInt, {"PARTIDA", "GODCAD"}},
+               {" ", 2005, 2006, {"GODCAD", "GODREG"}},
+               {"", kMissingInt, kMissingInt, {}},
+               {"", 0, kMissingInt, {"GODCAD"}}};
+  for (const auto& c : cases) {
+    const FileRow row(Cad4(formatbank::cad4POZEMLIMOTI), "1.1", 1, 1, 10, 2100, 2100, kMissingInt, c.partida,
+                      kMissingInt, "", PartVals::StateVal<int>(), "", c.godcad, c.godreg, kMissingInt, 1, 3, 1,
+                      PartVals::StateVal<bool>(true), formatbank::kNullDate, formatbank::kNullDate);
+    std::vector<std::string> held;
+    for (const column_maps::ColumnRow* column : row.HeldNotCarried()) held.push_back(column->field->name);
+    EXPECT_EQ(c.held, held) << "'" << c.partida << "' " << c.godcad << " " << c.godreg;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/pad4_import.h"
@@ -18,6 +19,7 @@
 #include "app/core/semantic/common/semantic_error.h"
 #include "app/core/semantic/pad/sd_pad.h"
 #include "app/tests/shell/map_document_fixture.h"
+#include "formatbank/pad4_tables.h"
 #include "utils/mik.h"
 
 namespace pad4_import_test {
@@ -126,6 +128,70 @@ TEST_F(Pad4ImportTest, ReferencesBeforeTheirRowsKeepTheirRows) {
   EXPECT_EQ("|2", Sql("SELECT IMOT_ID, NOMER FROM SGRADI WHERE CODE = 40"));
   EXPECT_EQ("||Мария", Sql("SELECT ADDR_ID, SUBTYPE, NAME FROM PERSONS WHERE CODE = 60"));
   EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM IMOTI WHERE ADDRESS_ID = 2147483647 OR DOCIZD_ID = 2147483647"));
+}
+
+// A row of every table, generated from the column map with a value in each column the map carries
+// by value: each reaches its register column turned by the column's rule.
+TEST_F(Pad4ImportTest, EveryColumnTheMapCarriesReachesItsRegisterColumn) {
+  const column_maps::FormatMap& map = column_maps::Pad4Map();
+  // The file identifier of each table's row, CODE in its register.
+  const auto idOf = [](int table) { return std::to_string(100 + table); };
+  // The owner pairs name the property, the apartment and the person of the file.
+  const auto linked = [&](std::string_view column) -> std::string {
+    if (column == "IMOT_ID") return idOf(formatbank::padIMOTI);
+    if (column == "APART_ID") return idOf(formatbank::padAPARTS);
+    if (column == "PERSON_ID") return idOf(formatbank::padPERSONS);
+    return " ";
+  };
+  struct Expected {
+    std::string where, sql, value;
+  };
+  std::vector<Expected> expected;
+  std::string file = Header();
+  for (std::size_t t = 0; t < map.tables.size(); ++t) {
+    const column_maps::TableMap& table = map.tables[t];
+    const formatbank::CadTableDef& def = *table.table;
+    std::string structure = std::string("TABLE ") + def.name + "\n", cells;
+    // The row of a table without identifiers is found by its property or apartment.
+    std::string key = "CODE = " + idOf(static_cast<int>(t));
+    for (std::size_t i = 0; i < def.count; ++i) {
+      const formatbank::TableFieldDef& f = def.fields[i];
+      structure += std::string("F ") + f.name + " " + f.type + " " + std::to_string(f.length) + " " +
+                   std::to_string(f.decimals) + (f.key ? " " + std::to_string(f.key) : "") +
+                   (f.key == 3 ? std::string(" ") + f.reference : "") + "\n";
+      const column_maps::ColumnRow& row = *table.Rows(f.name).at(0);
+      const std::string column(row.column.name());
+      std::string cell, value;
+      if (row.rule == column_maps::Rule::Own) {
+        cell = idOf(static_cast<int>(t));
+      } else if (row.rule == column_maps::Rule::Link) {
+        cell = linked(column);
+        if (i == 0)
+          key = column + " = (SELECT ID FROM " + (column == "IMOT_ID" ? "IMOTI" : "APARTS") + " WHERE CODE = " + cell +
+                ")";
+      } else if (f.kind == formatbank::ValueKind::Integer) {
+        cell = value = std::to_string(1 + i % 9);
+      } else if (f.kind == formatbank::ValueKind::Real) {
+        cell = value = "2.5";
+      } else if (f.kind == formatbank::ValueKind::Date) {
+        cell = "03.04.2005";
+        value = "1";
+      } else {
+        value = "Т" + std::to_string(i);
+        cell = "\"" + value + "\"";
+      }
+      cells += (i ? "," : "") + cell;
+      if (!value.empty()) {
+        const std::string read = f.kind == formatbank::ValueKind::Date ? column + " IS NOT NULL" : column;
+        expected.push_back({key, "SELECT " + read + " FROM " + row.registerTable + " WHERE ", value});
+      }
+    }
+    file += Table(structure, {cells});
+  }
+  Import("every.pad", file);
+  EXPECT_TRUE(SemTexts().empty()) << testing::PrintToString(SemTexts());
+  ASSERT_FALSE(expected.empty());
+  for (const Expected& e : expected) EXPECT_EQ(e.value, Sql(e.sql + e.where)) << e.sql + e.where;
 }
 
 TEST_F(Pad4ImportTest, AnApartmentBeforeItsBuildingKeepsIt) {

@@ -115,6 +115,25 @@ protected:
   }
 };
 
+// The tabs' stack asks for the height of its tallest page, hidden ones too: only the page shown asks
+// for its height, so that a short page does not scroll for the room of a tall one it hides. A page
+// laid out by hand states no height of its own (it takes the window's room): while it is shown every
+// page asks, as before. The page's own vertical policy is kept for the time it asks.
+void OnlyTheShownPageAsksForHeight(QTabWidget& pages) {
+  static constexpr char kOwnPolicy[] = "trvVerticalPolicy";
+  const QWidget* shown = pages.currentWidget();
+  const bool byLayout = shown && shown->layout();
+  for (int i = 0; i < pages.count(); ++i) {
+    QWidget* page = pages.widget(i);
+    if (!page->property(kOwnPolicy).isValid()) page->setProperty(kOwnPolicy, page->sizePolicy().verticalPolicy());
+    QSizePolicy policy = page->sizePolicy();
+    policy.setVerticalPolicy(page == shown || !byLayout
+                                 ? static_cast<QSizePolicy::Policy>(page->property(kOwnPolicy).toInt())
+                                 : QSizePolicy::Ignored);
+    if (policy != page->sizePolicy()) page->setSizePolicy(policy);
+  }
+}
+
 constexpr TClfOptions kDictionaryOptions = coUseID | coUseNumber | coUsePrefix;
 constexpr TClfOptions kPersonOptions = coUseID | coUseNumber | coUseTextNumber;
 
@@ -293,6 +312,7 @@ const TToolbarDock* TSemanticDataViewWnd::ViewDock(Qt::ToolBarArea area) {
 
 QTabWidget* TSemanticDataViewWnd::HomeOf(QWidget* page) const { return pageHomes_.HomeOf(page); }
 void TSemanticDataViewWnd::PagesChange() {
+  OnlyTheShownPageAsksForHeight(*Pages);
   pageHomes_.SizeForCurrent(this, Pages);
   FitInArea(true);
 }

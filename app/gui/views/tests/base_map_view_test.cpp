@@ -251,12 +251,10 @@ TEST_F(BaseViewTest, HighlightingMovesTheViewByModeAndLock) {
   Edit([&] { shell_test::PlaceLine(*layer_, {1000, 1000}, {1001, 1010}); });
   TPrimitiveCH* ch = layer_->Get_CH();
   int far = 0;
-  TUWindow extent{};
-  for (bool row = ch->FindFirst({999, 999, 1002, 1011}, 1, nullptr); row; row = ch->FindNext()) {
-    far = ch->Get_Info();
-    extent = ch->Get_Window();
-  }
+  for (bool row = ch->FindFirst({999, 999, 1002, 1011}, 1, nullptr); row; row = ch->FindNext()) far = ch->Get_Info();
   ASSERT_NE(0, far);
+  // The line's own points, not its stored box, which is rounded out to whole units.
+  const TUWindow extent{1000, 1000, 1001, 1010};
   ASSERT_LT(view_windows::Width(extent), view_windows::Height(extent) / 2);
   view_->ShowWholeMap();
   const TUWindow whole = view_->ViewWindow();

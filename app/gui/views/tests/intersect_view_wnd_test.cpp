@@ -301,6 +301,35 @@ TEST_F(IntersectViewTest, TheShowCommandsHighlightInTheirColours) {
   EXPECT_EQ(isect.pixel(Device({40, 37.5})), kYellow);
 }
 
+// A polygon too small to see in the view is brought to the middle of the map view, which is made
+// the active window first, as "Покажи..." brings a property.
+TEST_F(IntersectViewTest, ShowingAPolygonBringsItToTheMiddleOfTheActiveMapView) {
+  TIntersectViewWnd* view = OpenView();
+  ASSERT_NE(view, nullptr);
+  Overlay(*view, {0, 0}, {100, 100});
+  const TDBHintGrid& grid = *view->gridIsectResults;
+  const struct {
+    const char* name;
+    int place;
+    TUPoint middle;  // of the polygon's square
+  } cases[] = {{"the cadastre's parcel", 0, {25, 25}}, {"the project's parcel", 1, {40, 52.5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_->SetViewWindow({-5000, -5000, 5000, 5000});
+    view->Activate();
+    Settle();
+    PopupCommand(*view, Cell(grid, "1.1", "1.10", c.place), "Покажи на графиката");
+    Settle();
+    EXPECT_TRUE(view_->IsActive());
+    EXPECT_LT(view_->ViewWindow().XMax - view_->ViewWindow().XMin, 1000) << "zoomed onto the polygon";
+    TDPoint at{};
+    view_->Panel->WorldToDevicePnts(&c.middle, 1, &at);
+    const QRect panel = view_->Panel->Get_ClientRect();
+    EXPECT_NEAR(at.X, panel.x() + panel.width() / 2.0, 1);
+    EXPECT_NEAR(at.Y, panel.y() + panel.height() / 2.0, 1);
+  }
+}
+
 TEST_F(IntersectViewTest, TheDataCommandMakesThePolygonsLayerCurrentOrSaysItCannot) {
   TIntersectViewWnd* view = OpenView();
   ASSERT_NE(view, nullptr);
