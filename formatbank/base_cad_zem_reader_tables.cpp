@@ -128,6 +128,9 @@ void TBaseCADZEMReader::CheckTableStructure() {
       } else {
         if (!isInt(el.keyCode)) differs();
         if (el.keyCode == 3 && (!GetSymbolOnLine() || token_ != el.referenceTable)) differs();
+        // A key that names its table, as the writers' templates give it, may have the name or not.
+        if (el.keyCode == 1 && !el.referenceTable.empty() && GetSymbolOnLine() && token_ != el.referenceTable)
+          differs();
       }
     }
     while (GetSymbolOnLine()) ErrorFound(kUnexpectedSymbol, lineIndex_, column_, kWarning);

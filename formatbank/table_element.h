@@ -52,7 +52,8 @@ inline TableElement MakeTableElement(const TableFieldDef& f) {
   e.length = f.length;
   e.decimals = f.decimals;
   e.keyCode = f.key;
-  if (f.key == 3) e.referenceTable = f.reference;
+  // A key may name the table it belongs to as well (IMOTKATEG's IDENT).
+  if (f.reference) e.referenceTable = f.reference;
   e.required = f.required;
   return e;
 }

@@ -111,10 +111,10 @@ TEST(Cad4TablesTest, RowsAndTheirValues) {
        {"PreProcessTable \"PRIMESTA\"", "PRIMESTA 98765432101 \"A\" \"B\" 1 2 null null @25",
         "PostProcessTable \"PRIMESTA\""},
        {}},
-      // The written IMOTKATEG structure names a table after its key kind: skipped with 105.
+      // The written IMOTKATEG structure names its key's table: read as the template gives it.
       {Block("IMOTKATEG", "D \"1\",2,3,4.5,,\n"),
        {"PreProcessTable \"IMOTKATEG\"", "IMOTKATEG \"1\" 2 3 4.5 null null @24", "PostProcessTable \"IMOTKATEG\""},
-       {"105 " + Line(2) + ":33/1"}},
+       {}},
       // Three decimals where one is declared.
       {Block("PODOTDELI", "D \"1\",\"A\",1,\"B\",1,1,1,1,1,1,1,1,1,1,12.125,,\n"),
        {"PreProcessTable \"PODOTDELI\"", "PODOTDELI \"1\" \"A\" 1 \"B\" 1 1 1 1 1 1 1 1 1 1 12.125 null null @35",

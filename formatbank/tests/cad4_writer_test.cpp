@@ -91,8 +91,8 @@ TEST(Cad4WriterTest, CopyThroughTheReaderGivesTheSameBytes) {
   {
     test::Cad4Copier copier(test::TempPath("original.cad"), copy);
     copier.Execute();
-    // The one warning of a written file: the table named after the key kind of IMOTKATEG's IDENT.
-    EXPECT_EQ(copier.errors, (Lines{"105 154/1"}));
+    // A written file draws no warning, IMOTKATEG's key that names its table included.
+    EXPECT_EQ(copier.errors, Lines{});
   }
   EXPECT_EQ(test::ReadBytes(copy), written);
 }

@@ -255,11 +255,11 @@ class WriterFieldsTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(WriterFieldsTest, EveryFieldComesBackAsItsDeclarationHoldsIt) {
   const Reads r = GetParam().run();
-  // The fixture itself fits every declaration; of the structures only that of CAD4's IMOTKATEG,
-  // whose key names its table, draws a note.
+  // The fixture itself fits every declaration and every structure, CAD4's IMOTKATEG, whose key
+  // names its table, included.
   Lines codes;
   for (const std::string& problem : r.fixtureProblems) codes.push_back(problem.substr(0, problem.find(' ')));
-  EXPECT_EQ(codes, GetParam().name == std::string("CAD4") ? Lines{"105"} : Lines{});
+  EXPECT_EQ(codes, Lines{});
   EXPECT_EQ(r.fixtureRows.size(), GetParam().rows);
   // What the writer wrote draws no word of its own from the reader and gives back every value.
   EXPECT_EQ(r.writtenProblems, r.fixtureProblems);

@@ -58,8 +58,7 @@ using Lost = table_fields::NotCarriedColumns::Lost;
 // land the restitution does not reach has its category, way of restoring and entry written empty.
 // An object's legalising order has no column.
 constexpr const char* kOnlyRestoredLand = "форматът CAD4 я води само за възстановена земеделска земя";
-constexpr Lost kCad4UnrestoredLandLost[] = {
-    {"KAT", nullptr, kOnlyRestoredLand}, {"WTYPE", nullptr, kOnlyRestoredLand}, {"VAVOD", nullptr, kOnlyRestoredLand}};
+constexpr Lost kCad4UnrestoredLandLost[] = {{"KAT", nullptr, kOnlyRestoredLand}, {"WTYPE", nullptr, kOnlyRestoredLand}};
 
 // A property's record: its number, its common columns and those of its kind.
 template <class Property, class Kind>
@@ -133,7 +132,11 @@ void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
         for (const char* restored : {"KAT", "NVAST", "VAVOD"}) file.Set(restored, db::Value());
       mapped_row::CountNotCarried(pass.PropertiesNotCarried[CurrentLID], landMap, semantic::imotCommonColumns(),
                                   static_cast<const TSDImotCommonData&>(land), rows, "IMOTI");
-      if (unrestored) pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4UnrestoredLandLost);
+      if (unrestored) {
+        pass.PropertiesNotCarried[CurrentLID].Count(rows, "IMOTI", kCad4UnrestoredLandLost);
+        // An entry stated as none is a value too.
+        pass.PropertiesNotCarried[CurrentLID].Count(!land.vavod.IsEmpty(), "IMOTI", "VAVOD", kOnlyRestoredLand);
+      }
       PutMapped(formatbank::cad4POZEMLIMOTI, file);
       if (WindowMode) {
         pass.PropertyRefs.Add({CurrentLID, RowId(rows)});

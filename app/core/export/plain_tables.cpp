@@ -274,7 +274,8 @@ std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {
   try {
     TSDRechnikData entry;
     dictionary.GetRechnik(id, entry);
-    return WinToMik(entry.prefix + " " + entry.name);
+    // An issuer without a prefix is his name alone: a blank before it is no part of the name.
+    return WinToMik(entry.prefix.empty() ? entry.name : entry.prefix + " " + entry.name);
   } catch (const ESDRechnikMissing&) {
     return {};
   }

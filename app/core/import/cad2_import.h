@@ -49,6 +49,14 @@ protected:
   void PutPRIMESTA(std::int64_t PRIDENT, std::int64_t PIDENT, int IIDENT, int STATUS, const std::string& NOMDOC,
                    TDateTime DATEDOC, const std::string& IZDATEL, int line) override;
   void PutOTREGDANE(std::int64_t PIDENT, int IDENT, int line) override;
+  // The districts, the measures' names, the sections and the soil categories have no register:
+  // their rows are said.
+  void PutCADRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJON, int CODZAP, int line) override;
+  void PutCODMER(int IDCODMER, const std::string& IMEMER, int line) override;
+  void PutREGRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJON, int CODZAP, int line) override;
+  void PutSECHENIA(std::int64_t PIDENT, int IDENT, double PLOSHT, int line) override;
+  void PutKATEGORIA(int POCHID, int KATEG, int line) override;
+  void PutIMOTKATEG(int IDENT, int POCHID, int KATEG, double PLOSHT, int line) override;
 
 private:
   // The register row of a property a restriction or easement hangs on; 0, reported, for none.

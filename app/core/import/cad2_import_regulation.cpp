@@ -213,3 +213,30 @@ void CCAD2Import::PutOTREGDANE(std::int64_t PIDENT, int IDENT, int) {
     SemError(e.Message());
   }
 }
+
+void CCAD2Import::PutCADRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJON, int CODZAP, int) {
+  if (SemanticRows())
+    Unkept.Count(mapped_record::FileRow(MapOf(formatbank::cad2CADRAJON), NOMRAJON, SCALE, IMERAJON, CODZAP));
+}
+
+void CCAD2Import::PutCODMER(int IDCODMER, const std::string& IMEMER, int) {
+  if (SemanticRows()) Unkept.Count(mapped_record::FileRow(MapOf(formatbank::cad2CODMER), IDCODMER, IMEMER));
+}
+
+void CCAD2Import::PutREGRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJON, int CODZAP, int) {
+  if (SemanticRows())
+    Unkept.Count(mapped_record::FileRow(MapOf(formatbank::cad2REGRAJON), NOMRAJON, SCALE, IMERAJON, CODZAP));
+}
+
+void CCAD2Import::PutSECHENIA(std::int64_t PIDENT, int IDENT, double PLOSHT, int) {
+  if (SemanticRows()) Unkept.Count(mapped_record::FileRow(MapOf(formatbank::cad2SECHENIA), PIDENT, IDENT, PLOSHT));
+}
+
+void CCAD2Import::PutKATEGORIA(int POCHID, int KATEG, int) {
+  if (SemanticRows()) Unkept.Count(mapped_record::FileRow(MapOf(formatbank::cad2KATEGORIA), POCHID, KATEG));
+}
+
+void CCAD2Import::PutIMOTKATEG(int IDENT, int POCHID, int KATEG, double PLOSHT, int) {
+  if (SemanticRows())
+    Unkept.Count(mapped_record::FileRow(MapOf(formatbank::cad2IMOTKATEG), IDENT, POCHID, KATEG, PLOSHT));
+}

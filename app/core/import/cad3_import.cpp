@@ -88,6 +88,7 @@ void CCAD3Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int NTP, in
   if (!entry) return;
   TSDImotPozemlenData r;
   if (!TableIdent(IDENT, r, "POZEMLIMOTI")) return;
+  Unkept.Count(file);
   try {
     r.eknm = Ekatte;
     const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotPozemlen);
@@ -112,6 +113,7 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
   TSDImotSgradaData r;
   TImotLookupData* entry = PolygonEntry(IDENT, kNoBuildingGraphics, kBadBuildingGraphics);
   if (!entry || !TableIdent(IDENT, r, "SGRADI")) return;
+  Unkept.Count(file);
   try {
     r.eknm = Ekatte;
     const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotSgrada);
@@ -141,6 +143,7 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
                                     table_records::Floor(ADDRET), ADDRAP, PLDOC, BRET, DOPS, CODZAP);
   TSDImotApData r;
   if (!TableIdent(IDENT, r, "APARTS")) return;
+  Unkept.Count(file);
   try {
     r.eknm = Ekatte;
     const std::int32_t id = EnsureObjectImot(IDENT, r);
@@ -155,6 +158,21 @@ void CCAD3Import::PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, cons
 }
 
 // --- nomenclature ----------------------------------------------------------------------------------
+
+// The file's orders and cadastral districts have no register: their rows are said.
+void CCAD3Import::PutZAPODOBR(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, int) {
+  if (SemanticRows())
+    Unkept.Count(mapped_record::FileRow(Cad3Table(formatbank::cad3ZAPODOBR), CODZAP, NOMZAP, DATAZAP, IZDATEL));
+}
+
+void CCAD3Import::PutCADRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJON, int CODZAP, int) {
+  if (SemanticRows())
+    Unkept.Count(mapped_record::FileRow(Cad3Table(formatbank::cad3CADRAJON), NOMRAJON, SCALE, IMERAJON, CODZAP));
+}
+
+void CCAD3Import::FinishTables() {
+  for (const std::string& line : Unkept.Said()) SemError(line, kWarningSeverity);
+}
 
 void CCAD3Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int) {
   if (SemanticRows()) ImportUlica(NULIC, TYPE, NAME, 0, "");

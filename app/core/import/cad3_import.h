@@ -4,7 +4,8 @@
 // ones of the CAD table imports, with the cadastral number's own parser; the twelve tables fill
 // the cadastral registers: land properties, buildings and self-contained objects with the
 // addresses inside their rows, owners with theirs, rights and easements with the documents inside
-// their rows, streets, localities, issuers and restrictions. ZAPODOBR and CADRAJON are ignored.
+// their rows, streets, localities, issuers and restrictions. The orders of ZAPODOBR, the districts
+// of CADRAJON and the order codes of the property rows have no register: they are said at the end.
 //
 // Unlike the CAD4 import it does not load the map's existing properties: the property map holds
 // what the file's contours and rows made.
@@ -15,6 +16,7 @@
 
 #include "app/core/import/cad_engines.h"
 #include "app/core/import/cad_table_import.h"
+#include "app/core/import/mapped_record.h"
 
 extern template class CCadTableImport<formatbank::TCAD3Reader>;
 
@@ -88,4 +90,11 @@ protected:
   void PutAPARTS(const std::string& IDENT, int PREDN, int NULIC, const std::string& ADDRNUM, const std::string& ADDRBLK,
                  const std::string& ADDRWH, const std::string& ADDRET, const std::string& ADDRAP, double PLDOC,
                  int BRET, const std::string& DOPS, int CODZAP, int line) override;
+  void PutZAPODOBR(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, int line) override;
+  void PutCADRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJON, int CODZAP, int line) override;
+  // Says what of the file the map has no place for.
+  void FinishTables() override;
+
+private:
+  mapped_record::UnkeptColumns Unkept;
 };

@@ -93,6 +93,7 @@ void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, c
   if (!Regulacia) return SemError(kCad4NoRegulationLayer);
   TSDPriMestoData r;
   if (!RegulationPair(PIDENT, IIDENT, r.reg_id, r.cad_id)) return;
+  NotKept(END_DATE != formatbank::kNullDate, "PRIMESTA", "END_DATE");
   if (PRIDENT < 0 || PRIDENT >= kMissingInt) return SemError("Невалиден номер на придаваемо място.");
   try {
     r.eknm = Ekatte;
@@ -107,11 +108,13 @@ void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, c
   }
 }
 
-void CCAD4Import::PutOTREGDANE(const std::string& PIDENT, const std::string& IDENT, TDateTime, TDateTime, int) {
+void CCAD4Import::PutOTREGDANE(const std::string& PIDENT, const std::string& IDENT, TDateTime, TDateTime END_DATE,
+                               int) {
   if (!SemanticRows()) return;
   if (!Regulacia) return SemError(kCad4NoRegulationLayer);
   TSDOtrejdaneData r;
   if (!RegulationPair(PIDENT, IDENT, r.reg_id, r.cad_id)) return;
+  NotKept(END_DATE != formatbank::kNullDate, "OTREGDANE", "END_DATE");
   try {
     r.eknm = Ekatte;
     Regulacia->Otrejdania().AddOtrejdane(r);
@@ -122,11 +125,13 @@ void CCAD4Import::PutOTREGDANE(const std::string& PIDENT, const std::string& IDE
 
 void CCAD4Import::PutPODOTDELI(const std::string& IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL,
                                int VT, int VIDGORA, int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO,
-                               int DIAM, int ZAPAS, double DOCAREA, TDateTime, TDateTime, int) {
+                               int DIAM, int ZAPAS, double DOCAREA, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows()) return;
   TImotLookupData* entry = PodotdelByIdent.Find(IDENT);
   if (entry == IdentLookup::EmptyItem() || !Leso) return SemError("Нама графични данни за този подотдел.");
   if (entry->Info == 0) return SemError("Невалиден графичен идентификатор за подотдела.");
+  NotKept(BEG_DATE != formatbank::kNullDate, "PODOTDELI", "BEG_DATE");
+  NotKept(END_DATE != formatbank::kNullDate, "PODOTDELI", "END_DATE");
   TSDPodotdelData r;
   cad4_rules::SubCompartment(DL, OTDEL, PODOTDEL, {VT, VIDGORA, VIDPOD, PROIZHOD, PREDNA, DVID},
                              {WASR, WISO, DIAM, ZAPAS}, r);

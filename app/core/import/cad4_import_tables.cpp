@@ -214,23 +214,30 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, in
 // --- nomenclature and addresses --------------------------------------------------------------------
 
 void CCAD4Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, const std::string& EKATTE,
-                          const std::string& GRAO, TDateTime, TDateTime, int) {
+                          const std::string& GRAO, TDateTime, TDateTime END_DATE, int) {
   if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "ULIC", "END_DATE");
   const OptionalInt ekatte = cad4_rules::WholeNumber(EKATTE);
   ImportUlica(NULIC, TYPE, NAME, ekatte.IsEmpty() ? 0 : ekatte.Value(), GRAO);
 }
 
-void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime, int) {
-  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
+void CCAD4Import::PutMESTNOSTI(int MESTNOST, const std::string& NAME, TDateTime, TDateTime END_DATE, int) {
+  if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "MESTNOSTI", "END_DATE");
+  Nomenclature.ImportNamed(CSemNomenclature::Named::Mestnost, MESTNOST, NAME, Ekatte);
 }
 
-void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDateTime, int) {
-  if (SemanticRows()) Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
+void CCAD4Import::PutIZDATELI(int DOCIZD, const std::string& IME, TDateTime, TDateTime END_DATE, int) {
+  if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "IZDATELI", "END_DATE");
+  Nomenclature.ImportNamed(CSemNomenclature::Named::Izdatel, DOCIZD, IME, Ekatte);
 }
 
 void CCAD4Import::PutADDRESS(int ADDRCODE, int PCOD, int NULIC, const std::string& ADDRNUM, const std::string& ADDRSUB,
-                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime, int) {
+                             const std::string& ADDRBLK, const std::string& ADDRWH, TDateTime, TDateTime END_DATE,
+                             int) {
   if (!SemanticRows()) return;
+  NotKept(END_DATE != formatbank::kNullDate, "ADDRESS", "END_DATE");
   NotKept(!trimmed(ADDRSUB).empty(), "ADDRESS", "ADDRSUB");
   CAddressData address;
   address.code = ADDRCODE;

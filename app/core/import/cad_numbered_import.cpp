@@ -6,6 +6,7 @@
 #include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
+#include "utils/missing_values.h"
 
 namespace {
 
@@ -61,11 +62,20 @@ void CCadNumberedImport<TReader>::WriteImot(TImotLookupData& entry, const ImotRo
       record.ntp = cad4_rules::IntOrZero(row.ntp);
       imoti.EditImotPozemlen(id, record, false);
     } else {
+      // A building's row has no land classifications.
+      constexpr const char* kLandOnly = "картата я води само за поземлен имот";
+      if (row.vidt != 0 && row.vidt != kMissingInt) Unkept.Count("IMOTI", "VIDT", kLandOnly);
+      if (row.ntp != 0 && row.ntp != kMissingInt) Unkept.Count("IMOTI", "NTP", kLandOnly);
       imoti.EditImotCommon(id, record, false);
     }
   } catch (const ESemanticData& e) {
     this->SemError(e.Message());
   }
+}
+
+template <class TReader>
+void CCadNumberedImport<TReader>::FinishTables() {
+  for (const std::string& line : Unkept.Said()) this->SemError(line, Base::kWarningSeverity);
 }
 
 template <class TReader>

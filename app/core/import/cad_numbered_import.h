@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/core/import/cad_table_import.h"
+#include "app/core/import/mapped_record.h"
 #include "app/core/import/table_records.h"
 #include "formatbank/cad1_reader.h"
 #include "formatbank/cad2_reader.h"
@@ -26,6 +27,9 @@ public:
 protected:
   using TDateTime = formatbank::TDateTime;
   using Base::EnsureImot;
+
+  // Says what of the file the map has no place for.
+  void FinishTables() override;
 
   // The two formats' buildings and streets are the same rows.
   void PutSGRADI(int IDENT, int CONST, int VFUNC, TDateTime GOD, int ET, int ET1, int line) override;
@@ -93,6 +97,9 @@ protected:
                             &TSDPersonData::vnum, &TSDPersonData::mestnost, &TSDPersonData::proizhod,
                             &TSDPersonData::comment, &TSDPersonData::sperson, &TSDPersonData::firmreg);
   }
+
+  // What of the file's rows the map has no place for, said at the end.
+  mapped_record::UnkeptColumns Unkept;
 
 private:
   std::int32_t ObjectOf(std::int32_t imot, const OwnershipRow& row, bool& dropped);

@@ -1,6 +1,7 @@
 // The reader's values as the map takes them, and the field a register column reads one from.
 #include "app/core/import/mapped_record.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "utils/missing_values.h"
@@ -48,6 +49,44 @@ std::vector<const column_maps::ColumnRow*> FileRow::HeldNotCarried() const {
       if (!value.isNull() && !trimmed(value.asString()).empty()) held.push_back(&row);
     }
   return held;
+}
+
+void UnkeptColumns::Add(std::string name, const char* reason) {
+  const auto at = std::find_if(unkept_.begin(), unkept_.end(), [&](const Unkept& u) { return u.name == name; });
+  if (at == unkept_.end())
+    unkept_.push_back({std::move(name), reason, 1});
+  else
+    ++at->rows;
+}
+
+void UnkeptColumns::Count(const FileRow& row) {
+  const column_maps::TableMap& map = row.Map();
+  // Each column once, though several rows of the map name it.
+  std::vector<const formatbank::TableFieldDef*> lost;
+  for (const column_maps::ColumnRow* held : row.HeldNotCarried())
+    if (std::find(lost.begin(), lost.end(), held->field) == lost.end()) lost.push_back(held->field);
+  if (lost.empty()) return;
+  const std::string table = std::string("Таблица ") + map.table->name;
+  // No column of the table carried: the table is not read.
+  if (std::all_of(map.rows.begin(), map.rows.end(), [](const column_maps::ColumnRow& r) {
+        return r.field == nullptr || r.rule == column_maps::Rule::NotCarried;
+      }))
+    return Add(table, map.Rows(lost.front()->name).front()->reason);
+  for (const formatbank::TableFieldDef* field : lost)
+    Add(table + ", колона " + field->name, map.Rows(field->name).front()->reason);
+}
+
+void UnkeptColumns::Count(const char* table, const char* column, const char* reason) {
+  Add(std::string("Таблица ") + table + ", колона " + column, reason);
+}
+
+std::vector<std::string> UnkeptColumns::Said() {
+  std::vector<std::string> lines;
+  for (const Unkept& u : unkept_)
+    lines.push_back(u.name + ": " + (u.reason ? u.reason : "картата няма място за нея") + ", не е въведена в " +
+                    std::to_string(u.rows) + (u.rows == 1 ? " ред" : " реда"));
+  unkept_.clear();
+  return lines;
 }
 
 void FileRow::CheckCount() const {

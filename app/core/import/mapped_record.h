@@ -97,6 +97,7 @@ public:
 
   // The file's value of a format column (null for an empty one).
   const db::Value& operator[](std::string_view field) const { return values_[map_->FieldIndex(field)]; }
+  const column_maps::TableMap& Map() const { return *map_; }
 
 private:
   void CheckCount() const;
@@ -106,6 +107,27 @@ private:
 
   const column_maps::TableMap* map_;
   std::vector<db::Value> values_;
+};
+
+// The values of a file that the map has no place for, counted per table and column over an import
+// and said once each at its end, in the order first met: a table the map has no register for is
+// said whole, with the map's reason.
+class UnkeptColumns {
+public:
+  void Count(const FileRow& row);
+  // A value of a column the map carries for other rows than this one, with why.
+  void Count(const char* table, const char* column, const char* reason);
+  // The lines the user is told; then none is left.
+  std::vector<std::string> Said();
+
+private:
+  struct Unkept {
+    std::string name;
+    const char* reason;
+    int rows;
+  };
+  void Add(std::string name, const char* reason);
+  std::vector<Unkept> unkept_;
 };
 
 }  // namespace mapped_record

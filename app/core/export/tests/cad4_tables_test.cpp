@@ -25,14 +25,15 @@ using namespace cad4_export_test;
 const std::string kProjectRightDays =
     "Право с ID = 5: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
     "записват във файла";
-// Parcel 12.4 is urbanised land (code 1 by Ordinance 14), its category and way of restoring written
-// empty, while farm parcel 12.3 keeps them; it and building 12.3.3 have no known day and are born on
-// the day of the export.
+// Parcel 12.4 is urbanised land (code 1 by Ordinance 14), its category, way of restoring and entry
+// (stated as none) written empty, while farm parcel 12.3 keeps them; it and building 12.3.3 have no known day and are
+// born on the day of the export.
 std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
   const char* const land[] = {
       "Таблица IMOTI, колона REGDATE: празна е, във файла е записан денят на експорта, не е изведена в 2 реда",
       "Таблица IMOTI, колона KAT: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред",
       "Таблица IMOTI, колона WTYPE: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред",
+      "Таблица IMOTI, колона VAVOD: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред",
   };
   lines.insert(lines.begin(), std::begin(land), std::end(land));
   return lines;

@@ -246,7 +246,7 @@ TEST_F(PlainTablesTest, EmptyValuesAndTheEasementsIssuerWidthAndShare) {
     std::string row;
   };
   const std::vector<Case> cases = {
-      {2.4, 1, "D 12000300,12000301,1,12.500,2.400,\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik(" Община") + "\""},
+      {2.4, 1, "D 12000300,12000301,1,12.500,2.400,\"" + Mik("Н-1") + "\",31.10.2021,\"" + Mik("Община") + "\""},
       {2.6, 3, "D 12000300,12000301,1,12.500,2.600,\"" + Mik("Н-3") + "\",19.05.2022,\"\""},
       // No document, and one the register lacks.
       {2.5, 0, "D 12000300,12000301,1,12.500,2.500,\"\", ,\"\""},

@@ -474,11 +474,15 @@ TEST_F(Cad2ImportTest, TheReadersTestMapImports) {
   EXPECT_EQ(std::vector<std::string>({"7001011234|Иван \"Петров\"|123|1000", "8001011234|Фирма||0"}),
             Rows(Cadastre().Database, "SELECT PERSON, NAME, EKNM, ZIP FROM Persons ORDER BY PERSON"));
   // The file's rows name property 1, which has no contour in it.
-  EXPECT_EQ(std::vector<std::string>({"2 Празно име на местност.", "2 Няма графични данни за този имот.",
-                                      "2 Няма графични данни за имота.", "2 Няма графична информация за имота.",
-                                      "2 Няма графични данни за слой регулация.",
-                                      "2 Няма графични данни за слой регулация."}),
-            SemTexts());
+  EXPECT_EQ(
+      std::vector<std::string>({"2 Празно име на местност.", "2 Няма графични данни за този имот.",
+                                "2 Няма графични данни за имота.", "2 Няма графична информация за имота.",
+                                "2 Няма графични данни за слой регулация.", "2 Няма графични данни за слой регулация.",
+                                // Its district, section and soil category have no register.
+                                "1 Таблица CADRAJON: картата няма място за нея, не е въведена в 1 ред",
+                                "1 Таблица SECHENIA: картата няма място за нея, не е въведена в 1 ред",
+                                "1 Таблица IMOTKATEG: картата няма място за нея, не е въведена в 1 ред"}),
+      SemTexts());
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
 

@@ -295,7 +295,13 @@ TEST_F(Cad3ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLet
                 "S Невалиден кадастрален номер за таблица POZEMLIMOTI.",
                 "S Невалиден кадастрален номер за таблица SGRADI.", "S Няма графични данни за този имот.",
                 "S Няма графични данни за този имот.", "S Няма данни за сградата на тази етажна схема.",
-                "S " + import_test::UnlistedCode("NTP_n14", 2100, import_test::kNtp14, {"100.25"})}),
+                // The order codes, the orders and the districts have no register.
+                "S Таблица APARTS, колона CODZAP: картата няма място за нея, не е въведена в 1 ред",
+                "S Таблица CADRAJON: картата няма място за нея, не е въведена в 1 ред",
+                "S " + import_test::UnlistedCode("NTP_n14", 2100, import_test::kNtp14, {"100.25"}),
+                "S Таблица POZEML_IMOTI, колона CODZAP: картата няма място за нея, не е въведена в 1 ред",
+                "S Таблица SGRADI, колона CODZAP: картата няма място за нея, не е въведена в 1 ред",
+                "S Таблица ZAPODOBR: картата няма място за нея, не е въведена в 1 ред"}),
             Reports());
 }
 
@@ -637,9 +643,10 @@ TEST_F(Cad3ImportTest, TheWritersTestMapImportsWithItsReports) {
   auto import = Import((ExecutableFolder() / "formatbank_test_data" / "cad3_small.cad").string(), true);
   // Its only layer is a floor block of a building the new map does not have, so its records are
   // skipped; its right and its restriction name a land property without a contour; its locality
-  // has neither code nor name.
+  // has neither code nor name; its district has no register.
   EXPECT_EQ((std::vector<std::string>{"S Няма графични данни за имота.", "S Няма графични данни за този имот.",
-                                      "S Няма данни за сградата на тази етажна схема.", "S Празно име на местност."}),
+                                      "S Няма данни за сградата на тази етажна схема.", "S Празно име на местност.",
+                                      "S Таблица CADRAJON: картата няма място за нея, не е въведена в 1 ред"}),
             Reports());
   EXPECT_EQ(68134, import->FileEkatte());
   EXPECT_FALSE(SchemeBound());

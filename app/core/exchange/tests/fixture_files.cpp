@@ -1,0 +1,550 @@
+// The values of the generated files and their layouts.
+#include "app/core/exchange/tests/fixture_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+
+#include "formatbank/cad2_writer.h"
+#include "formatbank/cad3_writer.h"
+#include "formatbank/cad4_writer.h"
+#include "formatbank/cad_table_row.h"
+#include "utils/calendar.h"
+#include "utils/cp1251.h"
+#include "utils/missing_values.h"
+
+namespace fixture_files {
+
+const TableRows& Fixture::Table(std::string_view name) const {
+  for (const TableRows& t : tables)
+    if (t.map->table->name == name) return t;
+  throw std::logic_error("no table " + std::string(name));
+}
+
+namespace {
+
+using column_maps::ColumnRow;
+using column_maps::Rule;
+using formatbank::TableFieldDef;
+using formatbank::ValueKind;
+
+// The classifier type of each coded register column, as the register sheets choose its codes.
+int ClassifierType(std::string_view column) {
+  static const std::pair<const char*, int> kTypes[] = {
+      {"VIDT", 1},    {"NTP", 2},   {"WTYPE", 3},    {"ZAKON", 4},     {"CONSTR", 5},    {"FUNC", 6},
+      {"PREDNAZ", 7}, {"VIDS", 12}, {"NTP_n14", 13}, {"VidT_n14", 14}, {"FUNC_n14", 15},
+  };
+  for (const auto& [name, type] : kTypes)
+    if (column == name) return type;
+  // A code of the format's own classifier (a document's kind): the field's values.
+  return 0;
+}
+
+// The codes of each classifier type, in the order the text lists them.
+std::map<int, std::vector<int>> Codes(const std::string& clf) {
+  std::map<int, std::vector<int>> codes;
+  std::istringstream in(clf);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int type = 0, code = 0;
+    if (fields >> type >> code) codes[type].push_back(code);
+  }
+  return codes;
+}
+
+// A text of Cyrillic letters of at most `length` characters, the last the row's digit.
+std::string CyrillicText(int length, int row) {
+  static const char32_t kLetters[] = U"Бяло поле";
+  std::string text;
+  const int letters = std::max(0, std::min<int>(length - 1, static_cast<int>(std::size(kLetters)) - 1));
+  for (int i = 0; i < letters; ++i) cp1251::detail::appendUtf8(text, kLetters[i]);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text + std::to_string(row + 1);
+}
+
+// A day of the row: days of the past, each column and row its own; an end or a term comes ten
+// years after every beginning.
+double DayOf(std::string_view name, std::size_t column, int row) {
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  const bool end = upper.find("END") != std::string::npos || upper.find("SROK") != std::string::npos;
+  return static_cast<double>(calendar::DayOfDate({end ? 2008 : 1998, 3, 1})) + 31.0 * static_cast<double>(column) +
+         7.0 * row;
+}
+
+// The register's value of a row by its rule, for row `row` of the table.
+db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
+                        const std::map<int, std::vector<int>>& codes) {
+  const TableFieldDef& f = *rule.field;
+  switch (rule.rule) {
+    case Rule::Code: {
+      if (ClassifierType(rule.column.name()) == 0) break;
+      const auto at = codes.find(ClassifierType(rule.column.name()));
+      if (at == codes.end() || at->second.empty())
+        throw std::logic_error("no codes for " + std::string(rule.column.name()));
+      // A code that fits the field, another each row.
+      std::vector<int> fitting;
+      for (int code : at->second)
+        if (std::to_string(code).size() <= static_cast<std::size_t>(f.length)) fitting.push_back(code);
+      return db::Value(fitting.at(static_cast<std::size_t>(row + 1) % fitting.size()));
+    }
+    case Rule::YearOfDate: return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
+    case Rule::MikText: return db::Value(CyrillicText(f.length, row));
+    case Rule::RomanNumeral: return db::Value(14 + row);
+    case Rule::Decares: return db::Value(1250.0 + 10 * row);
+    default: break;
+  }
+  // A settlement's code is the file's settlement.
+  std::string name(rule.column.name());
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  // A year is its first day where the file gives it as a date.
+  if (name == "god" && (f.kind == ValueKind::Date || f.kind == ValueKind::DateTime))
+    return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
+  if (name == "eknm" || name == "ekatte")
+    return f.kind == ValueKind::Text ? db::Value(std::to_string(kEkatte)) : db::Value(kEkatte);
+  switch (f.kind) {
+    case ValueKind::Integer: return db::Value(f.key == 2 ? 1 + row : 3 + row);
+    case ValueKind::Real: return db::Value(f.decimals > 0 ? 12.5 + row : 12.0 + row);
+    case ValueKind::Date:
+    case ValueKind::DateTime: return db::Value(DayOf(f.name, column, row));
+    case ValueKind::Boolean: return db::Value(row == 0);
+    default: return db::Value(std::to_string(3 + row));
+  }
+}
+
+// A value of the file for a column that carries no register value.
+db::Value FileValue(const TableFieldDef& f, std::size_t column, int row) {
+  switch (f.kind) {
+    case ValueKind::Integer: return db::Value(f.key == 2 ? 1 + row : 5 + row);
+    case ValueKind::Real: return db::Value(f.decimals > 0 ? 7.5 + row : 7.0 + row);
+    case ValueKind::Date:
+    case ValueKind::DateTime: return db::Value(DayOf(f.name, column, row));
+    case ValueKind::Boolean: return db::Value(true);
+    default: return db::Value(CyrillicText(f.length, row));
+  }
+}
+
+// Where a link the table declares no reference for points: the table and column of the row it
+// names, and how many rows further on than the linking row; no table for a value of the format's
+// own (an issuer named by his name).
+struct Target {
+  const char* table;
+  const char* field;
+  int shift = 0;
+};
+
+// The format's own identifiers and links.
+struct Layout {
+  const char* format;
+  // The identifier of row `row` of a table keyed by a text or a number the format forms; empty for
+  // a number of the table's own.
+  std::string (*ident)(std::string_view table, int row);
+  // The row a link of the format points to.
+  Target (*link)(std::string_view table, std::string_view field);
+  // The rows of a table.
+  int (*rows)(std::string_view table) = nullptr;
+};
+
+// The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
+// their buildings and objects, owners by their personal numbers, sub-compartments by the numbers
+// of their polygons, regulation contours of block 12.3.
+std::string CadIdent(std::string_view table, int row) {
+  const std::string land = "100." + std::to_string(25 + row);
+  if (table == "POZEMLIMOTI" || table == "POZEML_IMOTI") return land;
+  if (table == "SGRADI") return land + ".1";
+  if (table == "APARTS") return land + ".1.1";
+  if (table == "PERSONS") return std::to_string(7001011234LL + 1010000LL * row);
+  if (table == "PODOTDELI") return std::to_string(row + 1);
+  if (table == "REGCONTURI") return "12.3." + std::to_string(4 + row);
+  return {};
+}
+
+// The numbers of the CAD2 files: land properties 1.2 and 1.3, then their buildings 1.2.1 and 1.3.1,
+// as district, property and building packed; regulation contours 12.3.4 and 12.3.5 packed as
+// number, block, parcel and part; owners by their personal numbers.
+std::string Cad2Ident(std::string_view table, int row) {
+  const long long land = 1000200 + 100LL * (row % 2);
+  if (table == "IMOTI") return std::to_string(row < 2 ? land : land + 1);
+  if (table == "SGRADI") return std::to_string(land + 1);
+  if (table == "REGCONTURI") return std::to_string(1200030400LL + 100LL * row);
+  if (table == "PERSONS") return CadIdent(table, row);
+  return {};
+}
+
+int Cad2Rows(std::string_view table) { return table == "IMOTI" ? 2 * kRows : kRows; }
+
+Target Cad2Link(std::string_view table, std::string_view field) {
+  if (field == "IDENT1" || field == "IDENT2" || field == "IDENT" || field == "IIDENT")
+    return {"IMOTI", "IDENT", field == "IDENT2" ? 1 : 0};
+  if (field == "PIDENT") return {"REGCONTURI", "PIDENT"};
+  if (field == "IZDATEL") return {nullptr, nullptr};
+  throw std::logic_error("CAD2 has no link " + std::string(table) + "." + std::string(field));
+}
+
+Target Cad4Link(std::string_view table, std::string_view field) {
+  if (field == "SPERSON") return {"PERSONS", "PERSON", 1};
+  if (field == "LEGALDOC") return {"DOCS", "DOCNOM"};
+  if (field == "PIDENT" && table != "REGCONTURI") return {"REGCONTURI", "PIDENT"};
+  if (table == "PRAVA" && field == "IDENT") return {"POZEMLIMOTI", "IDENT"};
+  throw std::logic_error("CAD4 has no link " + std::string(table) + "." + std::string(field));
+}
+
+Target Cad3Link(std::string_view table, std::string_view field) {
+  if (field == "SPERSON") return {"PERSONS", "PERSON", 1};
+  if (field == "IDENT1" || field == "IDENT2" || (table == "PRAVA" && field == "IDENT"))
+    return {"POZEML_IMOTI", "IDENT", field == "IDENT2" ? 1 : 0};
+  // A building's legalising document is a right's document, named by its number.
+  if (field == "LEGALDATA") return {"PRAVA", "DOCNOM"};
+  throw std::logic_error("CAD3 has no link " + std::string(table) + "." + std::string(field));
+}
+
+const Layout kLayouts[] = {
+    {"CAD4", &CadIdent, &Cad4Link},
+    {"CAD3", &CadIdent, &Cad3Link},
+    {"CAD2", &Cad2Ident, &Cad2Link, &Cad2Rows},
+};
+
+const Layout& LayoutOf(const column_maps::FormatMap& map) {
+  for (const Layout& l : kLayouts)
+    if (std::string_view(l.format) == map.name) return l;
+  throw std::logic_error(std::string("no file layout of ") + map.name);
+}
+
+// The map rows of a format column that say how its value is filled: the first by a value rule,
+// else the first of any rule.
+const ColumnRow* Governing(const column_maps::TableMap& map, std::string_view field) {
+  const std::vector<const ColumnRow*> rows = map.Rows(field);
+  for (const ColumnRow* row : rows)
+    if (column_maps::ByValue(*row) && !row->column.empty()) return row;
+  return rows.empty() ? nullptr : rows.front();
+}
+
+// A column that names a row of another table and has no value of its own (a document named by its
+// number is filled as that number).
+bool IsLink(const column_maps::TableMap& map, std::string_view field) {
+  const std::vector<const ColumnRow*> rows = map.Rows(field);
+  const bool byValue = std::any_of(rows.begin(), rows.end(),
+                                   [](const ColumnRow* r) { return column_maps::ByValue(*r) && !r->column.empty(); });
+  return !byValue && std::any_of(rows.begin(), rows.end(), [](const ColumnRow* r) { return r->rule == Rule::Link; });
+}
+
+}  // namespace
+
+Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
+  const Layout& layout = LayoutOf(map);
+  const std::map<int, std::vector<int>> codes = Codes(clf);
+  Fixture fixture{&map, {}};
+  // The keys and the values first, the links then, once every row they name has its key.
+  struct Pending {
+    std::size_t table, field;
+    int row;
+    Target target;
+  };
+  std::vector<Pending> links;
+  std::map<std::tuple<const void*, std::size_t, int>, db::Value> registerValues;
+  for (std::size_t t = 0; t < map.tables.size(); ++t) {
+    const column_maps::TableMap& table = map.tables[t];
+    TableRows rows{&table, {}};
+    std::map<std::string, int> references;  // the links to each table so far, each a row further
+    const int count = layout.rows ? layout.rows(table.table->name) : kRows;
+    for (int r = 0; r < count; ++r) {
+      std::vector<db::Value> values(table.table->count);
+      references.clear();
+      for (std::size_t i = 0; i < table.table->count; ++i) {
+        const TableFieldDef& f = table.table->fields[i];
+        if (f.reference != nullptr && f.key != 0) {
+          const int shift = references[f.reference]++;
+          links.push_back({t, i, r, {f.reference, nullptr, shift}});
+          continue;
+        }
+        if (IsLink(table, f.name)) {
+          links.push_back({t, i, r, layout.link(table.table->name, f.name)});
+          continue;
+        }
+        const ColumnRow* rule = Governing(table, f.name);
+        const std::string ident = f.key == 1 ? layout.ident(table.table->name, r) : std::string();
+        if (f.key == 1 && f.kind == ValueKind::Text) {
+          if (ident.empty()) throw std::logic_error(std::string("no identifier of ") + table.table->name);
+          values[i] = db::Value(ident);
+        } else if (f.key == 1) {
+          values[i] = ident.empty() ? db::Value(11 + r) : db::Value(static_cast<std::int64_t>(std::stoll(ident)));
+        } else if (rule != nullptr && column_maps::ByValue(*rule) && !rule->column.empty()) {
+          // Two columns of the file that carry one register column carry one value.
+          const auto [held, added] =
+              registerValues.try_emplace({rule->column.table(), rule->column.index(), r}, db::Value());
+          if (added) held->second = RegisterValue(*rule, i, r, codes);
+          values[i] = column_maps::ToFile(*rule, held->second);
+        } else
+          values[i] = FileValue(f, i, r);
+      }
+      rows.rows.push_back(std::move(values));
+    }
+    fixture.tables.push_back(std::move(rows));
+  }
+  for (const Pending& p : links) {
+    const TableFieldDef& linking = fixture.tables[p.table].map->table->fields[p.field];
+    if (p.target.table == nullptr) {
+      fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(linking, p.field, p.row);
+      continue;
+    }
+    const auto target = std::find_if(fixture.tables.begin(), fixture.tables.end(), [&](const TableRows& t) {
+      return t.map->table->name == std::string_view(p.target.table);
+    });
+    if (target == fixture.tables.end()) {
+      // A table the format does not have (CAD3's districts name orders of no table of its own).
+      fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(linking, p.field, p.row);
+      continue;
+    }
+    std::size_t field = 0;
+    if (p.target.field != nullptr) {
+      field = target->map->FieldIndex(p.target.field);
+    } else {
+      // The referenced table's key.
+      while (field < target->map->table->count && target->map->table->fields[field].key != 1) ++field;
+    }
+    const std::size_t row = static_cast<std::size_t>(p.row + p.target.shift) % target->rows.size();
+    fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = target->rows[row][field];
+  }
+  return fixture;
+}
+
+namespace {
+
+// The writer of a format with its table rows opened to the generator.
+template <class Writer>
+class RowWriter : public Writer {
+public:
+  using Writer::Writer;
+  void Rows(const TableRows& table) {
+    const formatbank::CadTableDef& def = *table.map->table;
+    for (const std::vector<db::Value>& row : table.rows) {
+      this->OpenTable(def.name);
+      formatbank::cad_row::Entry out(this->lines_);
+      out.Text("D ");
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i) out.Char(',');
+        Put(out, def.fields[i], row[i]);
+      }
+      out.EndLine();
+    }
+  }
+
+private:
+  static void Put(formatbank::cad_row::Entry& out, const TableFieldDef& f, const db::Value& v) {
+    namespace cad_row = formatbank::cad_row;
+    switch (f.kind) {
+      case ValueKind::Integer: cad_row::Field(out, f, v.isNull() ? std::int64_t{kMissingInt} : v.asInt()); return;
+      case ValueKind::Real: cad_row::Field(out, f, v.isNull() ? kMissingReal : v.asDouble()); return;
+      case ValueKind::Date:
+      case ValueKind::DateTime: cad_row::Field(out, f, formatbank::TDateTime{v.isNull() ? 0.0 : v.asDouble()}); return;
+      case ValueKind::Boolean:
+        cad_row::Field(out, f, v.isNull() ? PartVals::StateVal<bool>() : PartVals::StateVal<bool>(v.asBool()));
+        return;
+      default: cad_row::Field(out, f, v.isNull() ? std::string() : v.asString()); return;
+    }
+  }
+};
+
+// The text keys of a table's rows.
+std::vector<std::string> Keys(const Fixture& fixture, std::string_view table) {
+  std::vector<std::string> keys;
+  for (const TableRows& t : fixture.tables)
+    if (t.map->table->name == table)
+      for (const std::vector<db::Value>& row : t.rows) keys.push_back(row[0].asString());
+  return keys;
+}
+
+constexpr formatbank::TDateTime kBirth{36000};
+
+// A closed line round the square with its lower left corner at (x, y), and the contour in it.
+void Cad4Square(formatbank::TCAD4Writer& w, int& line, int type, const std::string& ident, double x, double y,
+                double side) {
+  using formatbank::CAD4LinePoint;
+  const CAD4LinePoint ring[] = {{1, x, y, 0, 0, 0},
+                                {2, x + side, y, 0, 0, 0},
+                                {3, x + side, y + side, 0, 0, 0},
+                                {4, x, y + side, 0, 0, 0},
+                                {1, x, y, 0, 0, 0}};
+  ++line;
+  w.PutLINE(0, line, 2, kBirth, formatbank::kNullDate, 4 * side, ring, 5);
+  w.PutCONTUR(type, ident, x + side / 2, y + side / 2, kBirth, formatbank::kNullDate, &line, 1);
+}
+
+// The end of a layer block and its control block, which the readers ask for.
+void EndLayer(formatbank::TBaseCadZemWriter& w, const char* name) {
+  w.EndLAYER();
+  w.StartControl(name);
+  w.EndControl();
+}
+
+// The header of a CAD file of the settlement, of the dialect's version.
+template <class Writer>
+void CadHeader(Writer& w, double version) {
+  w.StartHEADER();
+  w.PutVERSION(version);
+  w.PutEKATTE(kEkatte);
+  w.PutNAME("Карта");
+  w.PutPROGRAM("fixture");
+  w.PutDATE(formatbank::TDateTime{45000});
+  w.PutFIRM("Фирма");
+  w.PutREFERENCE(0, 0);
+  w.PutWINDOW(0, 0, 10000, 10000);
+}
+
+// A closed line round a square and its contour in a writer of lines without days (CAD3, CAD2),
+// the contour named as the writer names it (a text, a number).
+template <class Writer, class Id>
+void PlainSquare(Writer& w, int& line, int type, const Id& id, double x, double y, double side) {
+  const formatbank::LinePoint ring[] = {
+      {1, x, y, 0}, {2, x + side, y, 0}, {3, x + side, y + side, 0}, {4, x, y + side, 0}, {1, x, y, 0}};
+  ++line;
+  w.PutLINE(0, line, 2, 4 * side, ring, 5);
+  w.PutCONTUR(type, id, x + side / 2, y + side / 2, &line, 1);
+}
+
+void WriteCad3(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TCAD3Writer> w(path, nullptr, nullptr);
+  CadHeader(w, 3);
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  int line = 0;
+  const std::vector<std::string> land = Keys(fixture, "POZEML_IMOTI"), buildings = Keys(fixture, "SGRADI"),
+                                 objects = Keys(fixture, "APARTS");
+  const auto square = [&](int type, const std::string& ident, double x, double y, double side) {
+    PlainSquare(w, line, type, ident, x, y, side);
+  };
+  w.StartLAYER("CADASTER");
+  for (std::size_t i = 0; i < land.size(); ++i) square(2, land[i], 1000 + 200.0 * i, 2000, 100);
+  for (std::size_t i = 0; i < buildings.size(); ++i) square(1, buildings[i], 1010 + 200.0 * i, 2010, 30);
+  EndLayer(w, "CADASTER");
+  w.StartLAYER("SHEMI");
+  for (std::size_t i = 0; i < objects.size() && i < buildings.size(); ++i) {
+    w.PutETAJ(buildings[i], 1);
+    square(2, objects[i], 1012 + 200.0 * i, 2012, 10);
+    w.PutENDET();
+  }
+  EndLayer(w, "SHEMI");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
+void WriteCad2(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TCAD2Writer> w(path, nullptr, nullptr);
+  CadHeader(w, 2);
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  int line = 0;
+  const auto square = [&](int type, std::int64_t number, double x, double y, double side) {
+    PlainSquare(w, line, type, number, x, y, side);
+  };
+  // The land properties first, each building inside its own.
+  w.StartLAYER("CADASTER");
+  for (const std::vector<db::Value>& property : fixture.Table("IMOTI").rows) {
+    const std::int64_t number = property[0].asInt();
+    const bool building = number % 100 != 0;
+    const double x = 1000 + 200.0 * static_cast<double>(number / 100 % 10);
+    if (building)
+      square(1, number, x + 10, 2010, 30);
+    else
+      square(2, number, x, 2000, 100);
+  }
+  EndLayer(w, "CADASTER");
+  w.StartLAYER("REGPLAN");
+  const std::vector<std::vector<db::Value>>& contours = fixture.Table("REGCONTURI").rows;
+  for (std::size_t i = 0; i < contours.size(); ++i) square(2, contours[i][0].asInt(), 1000 + 200.0 * i, 3000, 100);
+  EndLayer(w, "REGPLAN");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
+void WriteCad4(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TCAD4Writer> w(path, nullptr, nullptr);
+  CadHeader(w, 4);
+  w.PutCOORDTYPE(1970, "BGS2005", "");
+  w.PutCONTENTS("ALLK");
+  w.PutCOMMENT("");
+  w.EndHEADER();
+  int line = 0;
+  // Each land property a 100 m square, its building a 30 m one inside, the building's object a
+  // polygon of its floor.
+  const std::vector<std::string> land = Keys(fixture, "POZEMLIMOTI"), buildings = Keys(fixture, "SGRADI"),
+                                 objects = Keys(fixture, "APARTS");
+  w.StartLAYER("CADASTER");
+  for (std::size_t i = 0; i < land.size(); ++i) Cad4Square(w, line, 2, land[i], 1000 + 200.0 * i, 2000, 100);
+  for (std::size_t i = 0; i < buildings.size(); ++i) Cad4Square(w, line, 1, buildings[i], 1010 + 200.0 * i, 2010, 30);
+  // A geodetic point with its accuracies, and one nobody measured: none of them. Their numbers
+  // are of the six digits the point register holds.
+  w.PutPOINT(1, 234567, 1100, 2100, 10.5, 1, 0.01, 0.02, 2, 0.03, 4, 5, 1, 1, "", kBirth, formatbank::kNullDate);
+  w.PutPOINT(1, 234568, 1150, 2100, 11.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, kMissingInt,
+             kMissingInt, 0, "", kBirth, formatbank::kNullDate);
+  EndLayer(w, "CADASTER");
+  w.StartLAYER("REGPLAN");
+  const std::vector<std::string> contours = Keys(fixture, "REGCONTURI");
+  for (std::size_t i = 0; i < contours.size(); ++i) Cad4Square(w, line, 2, contours[i], 1000 + 200.0 * i, 3000, 100);
+  EndLayer(w, "REGPLAN");
+  w.StartLAYER("LESO");
+  const std::vector<std::string> forest = Keys(fixture, "PODOTDELI");
+  for (std::size_t i = 0; i < forest.size(); ++i) Cad4Square(w, line, 2, forest[i], 5000 + 200.0 * i, 2000, 100);
+  EndLayer(w, "LESO");
+  w.StartLAYER("SHEMI");
+  for (std::size_t i = 0; i < objects.size() && i < buildings.size(); ++i) {
+    w.PutETAJ(buildings[i], 1);
+    Cad4Square(w, line, 2, objects[i], 1012 + 200.0 * i, 2012, 10);
+    w.PutENDET();
+  }
+  EndLayer(w, "SHEMI");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
+// The fields of a row line after "D ": split at the commas outside quotes.
+std::vector<std::string> Fields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted)
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+}  // namespace
+
+void Write(const Fixture& fixture, const std::string& path) {
+  if (std::string_view(fixture.map->name) == "CAD4") return WriteCad4(fixture, path);
+  if (std::string_view(fixture.map->name) == "CAD3") return WriteCad3(fixture, path);
+  if (std::string_view(fixture.map->name) == "CAD2") return WriteCad2(fixture, path);
+  throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
+}
+
+FileTables ReadTables(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text = cp1251::decode(std::string(std::istreambuf_iterator<char>(in), {}));
+  FileTables tables;
+  std::string table;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("TABLE ")) {
+      table = line.substr(6);
+      tables[table];
+    } else if (line == "END_TABLE") {
+      table.clear();
+    } else if (!table.empty() && line.starts_with("D ")) {
+      tables[table].push_back(Fields(std::string_view(line).substr(2)));
+    }
+  }
+  return tables;
+}
+
+}  // namespace fixture_files
