@@ -274,7 +274,7 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
           if (ident.empty()) throw std::logic_error(std::string("no identifier of ") + table.table->name);
           values[i] = db::Value(ident);
         } else if (f.key == 1) {
-          values[i] = ident.empty() ? db::Value(11 + r) : db::Value(static_cast<std::int64_t>(std::stoll(ident)));
+          values[i] = db::Value(ident.empty() ? std::int64_t{11 + r} : std::int64_t{std::stoll(ident)});
         } else if (rule != nullptr && column_maps::ByValue(*rule) && !rule->column.empty()) {
           // Two columns of the file that carry one register column carry one value.
           const auto [held, added] =
