@@ -177,6 +177,28 @@ protected:
     tx.PostRecord(true, true);
     return label;
   }
+  // The label placed inside a window given a stale text: its Info. The texts of labels placed
+  // beside it may reach in at a small scale.
+  int StaleLabelIn(const TUWindow& window) {
+    auto& tx = static_cast<TPrimitiveTX&>(*Map().CurrentLayer->Get_Prim(prim_kind::Label));
+    int info = 0;
+    {
+      TFind find;
+      for (bool hit = find.FindFirst(&tx, window, 0, nullptr); hit && info == 0; hit = find.FindNext()) {
+        const TUPoint at = tx.Get_Pos();
+        if (at.x > window.XMin && at.x < window.XMax && at.y > window.YMin && at.y < window.YMax) info = tx.Get_Info();
+      }
+    }
+    if (info == 0) {
+      ADD_FAILURE() << "no label in the window";
+      return 0;
+    }
+    EXPECT_TRUE(tx.FindRecord(info));
+    tx.ModifyRecord();
+    tx.Set_Text("стар");
+    tx.PostRecord(true, true);
+    return info;
+  }
   std::string LabelText(int info) {
     auto& tx = static_cast<TPrimitiveTX&>(*Map().CurrentLayer->Get_Prim(prim_kind::Label));
     return tx.FindRecord(info) ? tx.Get_Text() : std::string();
@@ -348,6 +370,58 @@ TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawin
     EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
     const QImage after = Picture();
     EXPECT_NE(after, before) << "the deleted objects are gone from the picture";
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
+  }
+}
+
+// The labels of a part of the map, brought up to date or made anew, are drawn again in that part
+// alone, the picture the same as a drawing of the whole view.
+TEST_F(MapViewProgressTest, TheLabelsOfAPartDrawnAgainAreTheSameAsAWholeDrawing) {
+  const auto trigger = [this](const char* name) {
+    view_->AcListUpdate();
+    QAction* action = view_->Action(name);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    Run([action] { action->trigger(); });
+    Settle();
+  };
+  WholeWindow();
+  trigger("acPGFormQuad");
+  trigger("acQuadGenLabels");
+  std::vector<bool> parts;
+  const auto draw = Panel().OnDraw;
+  Panel().OnDraw = [&parts, draw](TPrimitives& drawer, const TUWindow* window) {
+    parts.push_back(window != nullptr);
+    draw(drawer, window);
+  };
+  // Cells of the grid clear of the other objects, shown at scales where their labels are read; the
+  // redaction takes the cell alone.
+  const struct {
+    const char* action;
+    TUWindow cell;
+    double shown;  // the width of the world the view shows about the cell
+  } cases[] = {
+      {"acGenLabels", {400, 700, 500, 800}, 300},
+      {"acQuadGenLabels", {700, 800, 800, 900}, 300},
+      {"acGenLabels", {700, 800, 800, 900}, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " with " + std::to_string(c.shown) + " m shown");
+    ASSERT_TRUE(InRedaction(false));
+    const double x = (c.cell.XMin + c.cell.XMax) / 2, y = (c.cell.YMin + c.cell.YMax) / 2;
+    view_->SetViewWindow({x - c.shown / 2, y - c.shown / 2, x + c.shown / 2, y + c.shown / 2});
+    Settle();
+    ASSERT_TRUE(Map().BeginRedaction(c.cell));
+    const int stale = StaleLabelIn(c.cell);
+    Settle();
+    const QImage before = Picture();
+    parts.clear();
+    trigger(c.action);
+    EXPECT_NE(LabelText(stale), "стар") << "the stale label was renewed";
+    EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
+    const QImage after = Picture();
+    EXPECT_NE(after, before) << "the renewed label shows";
     Panel().Redraw();
     EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
   }
