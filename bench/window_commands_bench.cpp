@@ -181,7 +181,7 @@ struct Program : BenchProgram {
         view.Panel->WorldToDevicePnts(&corner, 1, &device);
         clicks.emplace_back(device.X, device.Y);
       }
-    clicker.start();
+    if (!clicks.empty()) clicker.start();
     input();
     clicker.stop();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -205,7 +205,10 @@ struct Program : BenchProgram {
     QTest::mouseMove(&panel, at + QPoint(1, 1));
     QTest::mouseMove(&panel, at);
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, at);
-    if (clicks.empty()) given = Clock::now();
+    if (!clicks.empty()) return;
+    // The clicker stops with the last click: it must not run beside the command that follows.
+    clicker.stop();
+    given = Clock::now();
   }
 
   ShellWindows windows;
