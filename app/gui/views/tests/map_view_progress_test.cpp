@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/selected_prims.h"
 #include "utils/progress_scope.h"
+#include "utils/pulse.h"
 
 namespace map_view_progress_test {
 
@@ -425,6 +427,38 @@ TEST_F(MapViewProgressTest, TheLabelsOfAPartDrawnAgainAreTheSameAsAWholeDrawing)
     Panel().Redraw();
     EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
   }
+}
+
+// The main window lets the events through at a sweep's steps only now and then while its figure
+// stays: a stop the user asks meanwhile is still heard within a few steps, and the sweep stops.
+TEST_F(MapViewProgressTest, AStopAskedWhileASweepsFigureStaysIsHeardWithinAFewSteps) {
+  auto* stop = Child<QToolButton>("btnStop");
+  ASSERT_NE(stop, nullptr);
+  TPulseReceiver& frame = *window_;
+  constexpr int kSoon = 32;  // steps: a part of a second of the slowest sweep
+  for (const int figure : {40, 0}) {
+    SCOPED_TRACE("the figure at " + std::to_string(figure));
+    frame.Pulse(nullptr, psStart);
+    TPulseInfo info;
+    info.Percent = figure;
+    for (int step = 0; step < 3; ++step) frame.Pulse(&info, psProgress);
+    ASSERT_EQ(info.Stop, 0);
+    // The click comes through the events, as the user's does.
+    QMetaObject::invokeMethod(
+        stop, [stop] { stop->click(); }, Qt::QueuedConnection);
+    int heard = 0;
+    for (int step = 1; step <= 10 * kSoon && heard == 0; ++step) {
+      info.Percent = figure;
+      frame.Pulse(&info, psProgress);
+      if (info.Stop) heard = step;
+    }
+    frame.Pulse(nullptr, psEnd);
+    EXPECT_GT(heard, 0) << "the stop was heard";
+    EXPECT_LE(heard, kSoon) << "within a few steps";
+    EXPECT_FALSE(window_->StopRequested) << "a stop is answered once";
+  }
+  Settle();
+  EXPECT_FALSE(TProgressScope::Active());
 }
 
 }  // namespace map_view_progress_test
