@@ -206,6 +206,29 @@ protected:
     return tx.FindRecord(info) ? tx.Get_Text() : std::string();
   }
 
+  // Runs an action of the view to its end.
+  void Trigger(const char* name) {
+    view_->AcListUpdate();
+    QAction* action = view_->Action(name);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    Run([action] { action->trigger(); });
+    Settle();
+  }
+  // The cells of the whole map formed and labelled; from then on each drawing of the panel is
+  // recorded in parts_: true for a part, false for the whole.
+  void FormLabelAndRecordParts() {
+    WholeWindow();
+    Trigger("acPGFormQuad");
+    Trigger("acQuadGenLabels");
+    const auto draw = Panel().OnDraw;
+    Panel().OnDraw = [this, draw](TPrimitives& drawer, const TUWindow* window) {
+      parts_.push_back(window != nullptr);
+      draw(drawer, window);
+    };
+  }
+  std::vector<bool> parts_;
+
   static constexpr TUPoint kTiedAt{250, 850};
   int tiedPoint_ = 0, outerPolygon_ = 0, innerPolygon_ = 0;
 
@@ -330,22 +353,7 @@ TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
 // lines of the grid, the outer polygon round a deleted inner one, markers and labels beside it),
 // and the picture is the one a drawing of the whole view gives, at the scales a user shows it at.
 TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawing) {
-  const auto trigger = [this](const char* name) {
-    view_->AcListUpdate();
-    QAction* action = view_->Action(name);
-    ASSERT_NE(action, nullptr);
-    Run([action] { action->trigger(); });
-    Settle();
-  };
-  WholeWindow();
-  trigger("acPGFormQuad");
-  trigger("acQuadGenLabels");
-  std::vector<bool> parts;
-  const auto draw = Panel().OnDraw;
-  Panel().OnDraw = [&parts, draw](TPrimitives& drawer, const TUWindow* window) {
-    parts.push_back(window != nullptr);
-    draw(drawer, window);
-  };
+  FormLabelAndRecordParts();
   const struct {
     const char* what;
     TUWindow deleted;
@@ -365,11 +373,11 @@ TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawin
     }
     Settle();
     const QImage before = Picture();
-    parts.clear();
+    parts_.clear();
     ClickAt({c.deleted.XMin, c.deleted.YMin});
     ClickAt({c.deleted.XMax, c.deleted.YMax});
-    trigger("acDeleteQuad");
-    EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
+    Trigger("acDeleteQuad");
+    EXPECT_EQ(parts_, std::vector<bool>{true}) << "one drawing, of the changed part";
     const QImage after = Picture();
     EXPECT_NE(after, before) << "the deleted objects are gone from the picture";
     Panel().Redraw();
@@ -380,23 +388,7 @@ TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawin
 // The labels of a part of the map, brought up to date or made anew, are drawn again in that part
 // alone, the picture the same as a drawing of the whole view.
 TEST_F(MapViewProgressTest, TheLabelsOfAPartDrawnAgainAreTheSameAsAWholeDrawing) {
-  const auto trigger = [this](const char* name) {
-    view_->AcListUpdate();
-    QAction* action = view_->Action(name);
-    ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(action->isEnabled());
-    Run([action] { action->trigger(); });
-    Settle();
-  };
-  WholeWindow();
-  trigger("acPGFormQuad");
-  trigger("acQuadGenLabels");
-  std::vector<bool> parts;
-  const auto draw = Panel().OnDraw;
-  Panel().OnDraw = [&parts, draw](TPrimitives& drawer, const TUWindow* window) {
-    parts.push_back(window != nullptr);
-    draw(drawer, window);
-  };
+  FormLabelAndRecordParts();
   // Cells of the grid clear of the other objects, shown at scales where their labels are read; the
   // redaction takes the cell alone.
   const struct {
@@ -418,10 +410,10 @@ TEST_F(MapViewProgressTest, TheLabelsOfAPartDrawnAgainAreTheSameAsAWholeDrawing)
     const int stale = StaleLabelIn(c.cell);
     Settle();
     const QImage before = Picture();
-    parts.clear();
-    trigger(c.action);
+    parts_.clear();
+    Trigger(c.action);
     EXPECT_NE(LabelText(stale), "стар") << "the stale label was renewed";
-    EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
+    EXPECT_EQ(parts_, std::vector<bool>{true}) << "one drawing, of the changed part";
     const QImage after = Picture();
     EXPECT_NE(after, before) << "the renewed label shows";
     Panel().Redraw();
