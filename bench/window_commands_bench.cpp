@@ -6,6 +6,9 @@
 // the view must keep its picture meanwhile and draw once at the end, from its caches where the
 // command left the rows as they were, or not at all after a command that changed nothing. Every
 // run takes a fresh copy of the map; the best of several pairs gives each ratio (at most 1.1).
+// The run with no view is given its window: the view's run is timed alike, from the second click
+// on, and the clicks are reported on their own (what the user's input of the window costs the view,
+// the action's start included), as is the whole run.
 // `--pairs=N` takes another number of pairs, `--only=TEXT` the commands whose name holds the text
 // (one command to profile).
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -65,6 +69,7 @@ constexpr TUWindow kBlock{X0 + 45.5 * kCell, Y0 + 45.5 * kCell, X0 + 55.5 * kCel
 // The program's pulse flags of the sweeps that report their progress.
 constexpr int kWithPulses = 1;
 constexpr int kEdgeSweep = 1;
+using Clock = std::chrono::steady_clock;
 
 // Boxes answered at once, as a user who reads them.
 class SilentPrompts : public UserPrompts {
@@ -169,13 +174,14 @@ struct Program : BenchProgram {
   }
   int RunClicked(bool window, const std::function<void()>& input) {
     TMapViewWnd& view = *View();
+    given = Clock::now();
     if (window)
       for (const TUPoint corner : {TUPoint{kBlock.XMin, kBlock.YMin}, TUPoint{kBlock.XMax, kBlock.YMax}}) {
         TDPoint device{};
         view.Panel->WorldToDevicePnts(&corner, 1, &device);
         clicks.emplace_back(device.X, device.Y);
       }
-    clicker.start();
+    if (!clicks.empty()) clicker.start();
     input();
     clicker.stop();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -199,6 +205,10 @@ struct Program : BenchProgram {
     QTest::mouseMove(&panel, at + QPoint(1, 1));
     QTest::mouseMove(&panel, at);
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, at);
+    if (!clicks.empty()) return;
+    // The clicker stops with the last click: it must not run beside the command that follows.
+    clicker.stop();
+    given = Clock::now();
   }
 
   ShellWindows windows;
@@ -210,7 +220,22 @@ struct Program : BenchProgram {
   int copies = 0;
   std::deque<QPoint> clicks;
   QTimer clicker;
+  // When the view's command had its window: the last click, or the start of a run without clicks.
+  Clock::time_point given;
 };
+
+// The seconds of the view's run from the window given, and of all of it.
+struct ViewedRun {
+  double fromWindow;
+  double whole;
+};
+ViewedRun TimeViewed(Program& program, const std::function<int()>& run) {
+  const Clock::time_point start = Clock::now();
+  benchmark::DoNotOptimize(run());
+  const Clock::time_point end = Clock::now();
+  return {std::chrono::duration<double>(end - program.given).count(),
+          std::chrono::duration<double>(end - start).count()};
+}
 
 // The operation with the layer writing directly, as the view runs it.
 int Direct(TLayer& layer, const std::function<int()>& operation) {
@@ -296,21 +321,21 @@ void Report() {
       kSide * kSide, pairs, drawing, fromTables, clicking);
   for (const Command& c : Commands()) {
     if (std::string(c.name).find(only) == std::string::npos) continue;
-    double alone = 1e9, viewed = 1e9;
+    double alone = 1e9, viewed = 1e9, whole = 1e9;
     for (int i = 0; i < pairs; ++i) {
       program.OpenCopy(false, c.formed);
       alone = std::min(alone, Seconds([&] { return program.RunAlone([&] { return c.alone(program); }); }));
       program.OpenCopy(true, c.formed);
-      viewed = std::min(viewed, Seconds([&] { return program.RunAction(c.action, c.window); }));
+      const ViewedRun run = TimeViewed(program, [&] { return program.RunAction(c.action, c.window); });
+      viewed = std::min(viewed, run.fromWindow);
+      whole = std::min(whole, run.whole);
     }
     const double ratio = viewed / alone;
-    const double clicked = c.window ? clicking : 0.0;
     std::printf(
-        "  %-28s no view %8.4f s, view %8.4f s, ratio %.2f (at most %.1f): %s; without the one drawing %.2f, "
-        "without one from the tables %.2f, without the clicks %.2f\n",
-        c.name, alone, viewed, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT",
-        std::max(viewed - drawing, 0.0) / alone, std::max(viewed - fromTables, 0.0) / alone,
-        std::max(viewed - clicked, 0.0) / alone);
+        "  %-28s no view %8.4f s, view %8.4f s, ratio %.2f (at most %.1f): %s; with the clicks %.2f, "
+        "without the one drawing %.2f, without one from the tables %.2f\n",
+        c.name, alone, viewed, ratio, kRatioLimit, ratio <= kRatioLimit ? "ok" : "ABOVE THE LIMIT", whole / alone,
+        std::max(viewed - drawing, 0.0) / alone, std::max(viewed - fromTables, 0.0) / alone);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "layerstore/primitive_sb.h"
 #include "layerstore/primitive_tx.h"
 #include "layerstore/table_owner.h"
+#include "platform/db/read_scope.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -200,13 +201,43 @@ void TCache::Refresh(TPrimitive& table, const std::vector<bool>* hidden) {
   rows.swap(stale_);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::erase_if(rows, [this](std::int32_t info) { return byInfo_.contains(info); });
   std::vector<Entry> added;
-  for (const std::int32_t info : rows) {
-    if (byInfo_.contains(info) || !table.FindRecord(info) || !table.Admits(hidden)) continue;
+  const auto take = [&] {
+    if (!table.Admits(hidden)) return;
     const TCacheObjInfo h = HeaderOf(&table);
-    if (h.XMin >= Frontier) continue;  // a strip reads it
+    if (h.XMin >= Frontier) return;  // a strip reads it
     MaxInfo = std::max(MaxInfo, h.Info);
     added.push_back({h.XMin, Append(&table, h)});
+  };
+  // An edit changes rows of neighbouring Infos: the rows of a run with short gaps are read by one
+  // search and a walk in the order of Info, instead of a search each.
+  constexpr std::int32_t kWalkedGap = 16;
+  const db::ReadScope read(table.Table().database());
+  for (std::size_t first = 0; first < rows.size();) {
+    std::size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] - rows[last] <= kWalkedGap) ++last;
+    std::size_t next = first;  // the first row of the run not met yet
+    while (next <= last) {
+      if (!table.FindRecord(rows[next])) {
+        ++next;  // gone: the walk goes on from the next one
+        continue;
+      }
+      take();
+      ++next;
+      while (next <= last && table.Table().next()) {
+        const std::int32_t info = table.Get_Info();
+        while (next <= last && rows[next] < info) ++next;  // not in the table's view
+        if (next > last) break;
+        if (rows[next] == info) {
+          take();
+          ++next;
+        }
+      }
+      // The walk ended short of the run's end (the table's end): the rest are not there.
+      if (table.Table().eof()) next = last + 1;
+    }
+    first = last + 1;
   }
   const auto less = [this](const Entry& a, const Entry& b) { return KeyLess(a.Offset, b.Offset); };
   std::erase_if(sorted_, [this](const Entry& e) { return Dropped(e.Offset); });

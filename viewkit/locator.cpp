@@ -348,7 +348,14 @@ void TLocator::DrawEcho(const TDrawnEcho& e) {
     });
   } else {
     const QRect box = QRect(e.last, c).normalized();
-    media_->PaintXor(box.adjusted(0, 0, 1, 1), [&](QPainter& p) { p.drawRect(box); });
+    // The pixels a one-pixel pen strokes round the box (its size and one more), each inverted
+    // once: the XOR stroke's pixels, without the painter, which hands the tall edges to threads.
+    // A box one pixel across is left to the painter, whose stroke of it is not a plain ring.
+    const QRect outline = box.adjusted(0, 0, 1, 1);
+    if (box.width() > 1 && box.height() > 1)
+      media_->InvertArea(QRegion(outline) - QRegion(outline.adjusted(1, 1, -1, -1)));
+    else
+      media_->PaintXor(outline, [&](QPainter& p) { p.drawRect(box); });
   }
   if (e.hint.isEmpty()) return;
   const QFontMetrics metrics(media_->font());

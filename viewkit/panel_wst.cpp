@@ -41,7 +41,11 @@ void TPanelWst::DoDraw() {
   } else {
     DrawPicture();
   }
-  bmpCache_.BitBlt();
+  // A part drawn again changed the picture there alone: the window copies it alone.
+  if (shownPart_)
+    UpdateArea(*shownPart_);
+  else
+    bmpCache_.BitBlt();
 }
 
 void TPanelWst::ScheduleDrawing() {
@@ -171,10 +175,12 @@ void TPanelWst::UpdateInvalidUWindows() {
   TLocatorHidden hidden(*this);
   bmpCache_.BeginPart(changed);
   updateWindow_ = &drawn;
+  shownPart_ = changed;
   struct Reset {
     TPanelWst& panel;
     ~Reset() {
       panel.updateWindow_ = nullptr;
+      panel.shownPart_.reset();
       panel.bmpCache_.EndPart();
     }
   } reset{*this};

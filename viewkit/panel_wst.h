@@ -4,7 +4,10 @@
 // drawing reaches it through TPrimitiveCanvas.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "viewkit/bmp_cache.h"
@@ -84,6 +87,7 @@ private:
   TBmpCache bmpCache_;
   std::vector<TUWindow> invalidWindows_;
   const TUWindow* updateWindow_ = nullptr;
+  std::optional<QRect> shownPart_;  // the part drawn again, while it is drawn
   int dcHolds_ = 0;
   TEchoType heldEcho_ = enNone;
   TLocator* heldLocator_ = nullptr;

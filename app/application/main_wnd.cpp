@@ -603,7 +603,13 @@ void TMainWnd::CheckViewMenuItem(CDocViewBase* view) {
 std::intptr_t TMainWnd::Pulse(TPulseInfo* info, int state) {
   // The sweep holds the views from its start, before the events it lets through draw anything.
   if (state == psStart && sweeps_++ == 0) sweepProgress_.emplace();
-  QCoreApplication::processEvents();
+  // The events run at a sweep's start and end, when its figure moves, and every few steps while it
+  // stays, so that a stop is heard soon; a step of every object would turn them thousands of times.
+  const bool moved = info && info->Percent != progressBar_->value();
+  if (state != psProgress || moved || ++quietPulses_ >= kQuietPulses) {
+    quietPulses_ = 0;
+    QCoreApplication::processEvents();
+  }
   if (info) {
     SetProgress(info->Percent);
     if (StopRequested) {

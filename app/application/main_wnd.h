@@ -290,6 +290,9 @@ private:
   int controlsHeld_ = 0;
   // The sweeps reported from their start to their end (they nest), and the progress they show.
   int sweeps_ = 0;
+  // The steps of a sweep since the events last ran, and how many may go by before they run.
+  static constexpr int kQuietPulses = 16;
+  int quietPulses_ = 0;
   std::optional<TProgressScope> sweepProgress_;
   int lastLayerIndex_ = 0;
 };

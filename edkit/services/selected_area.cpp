@@ -3,6 +3,7 @@
 #include "edkit/services/selected_area.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <algorithm>
 #include <bit>
@@ -17,9 +18,18 @@ public:
     hide();
   }
 
+  // The overlay covers the outline alone: its ticks, its showing and its hiding paint the
+  // control again only there, not the whole of a map's picture.
+  void Place(const QRect& area) {
+    const QRect outer = QRect(area.topLeft(), area.bottomRight()).normalized();
+    QRegion ring(outer);
+    if (outer.width() > 2 && outer.height() > 2) ring -= QRegion(outer.adjusted(1, 1, -1, -1));
+    setMask(ring.isEmpty() ? QRegion(0, 0, 1, 1) : ring);
+  }
+
   void Show(std::vector<TOutlinePixel> frame) {
     frame_ = std::move(frame);
-    update();
+    update(mask());
   }
 
 protected:
@@ -98,6 +108,7 @@ void TSelectedArea::Set_Visible(bool visible) {
     return;
   }
   overlay_->setGeometry(control_->rect());
+  overlay_->Place(area_);
   overlay_->Show({});
   overlay_->raise();
   overlay_->show();

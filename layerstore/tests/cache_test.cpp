@@ -281,6 +281,18 @@ TEST_F(CacheEditTest, ARowWrittenOrDeletedIsReadAloneAndTheCacheAnswersAsTheTabl
          Edit(*layer_, prim_kind::Chain, chains_[0], [](TPrimitive& p) { p.Set_UserIndex(1); });
          Edit(*layer_, prim_kind::Chain, chains_[0], [](TPrimitive& p) { MoveChain(p, 10.5); });
        }},
+      {"neighbouring lines written together: moved, hidden, deleted, moved past the frontier",
+       prim_kind::Chain,
+       [&] {
+         Edit(*layer_, prim_kind::Chain, chains_[0], [](TPrimitive& p) { MoveChain(p, 20.5); });
+         Edit(*layer_, prim_kind::Chain, chains_[2], [](TPrimitive& p) { MoveChain(p, 330.5); });
+         Edit(*layer_, prim_kind::Chain, chains_[4], [](TPrimitive& p) { MoveChain(p, 40.5); });
+         Edit(*layer_, prim_kind::Chain, chains_[5], [](TPrimitive& p) { p.Set_UserIndex(2); });
+         TPrimitiveCH& ch = *layer_->Get_CH();
+         ASSERT_TRUE(ch.FindRecord(chains_[6]));
+         ch.DeleteRecord();
+         Edit(*layer_, prim_kind::Chain, chains_[7], [](TPrimitive& p) { MoveChain(p, 860.5); });
+       }},
       {"a node moved", prim_kind::Node,
        [&] {
          Edit(*layer_, prim_kind::Node, nodes_[1], [](TPrimitive& p) {

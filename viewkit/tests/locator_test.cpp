@@ -1,8 +1,10 @@
-// The locator on a canvas: its XOR echo leaves the picture as it was, clicks and keys enter and
-// take back points, typed coordinates, nesting, cancelling, and the view changing under it.
+// The locator on a canvas: its XOR echo (the rubber box as the stroke of its rectangle) leaves the
+// picture as it was, clicks and keys enter and take back points, typed coordinates, nesting,
+// cancelling, and the view changing under it.
 #include "viewkit/locator.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <stdexcept>
@@ -55,6 +57,37 @@ TEST_F(Locator, EveryEchoDrawnTwiceLeavesThePictureUnchanged) {
     Key(Qt::Key_Left);
     locator.Stop();
     EXPECT_EQ(DiffCount(Picture(), map), 0) << echo;
+  }
+}
+
+// The window's rubber box is the outline a one-pixel pen strokes round it in XOR, at every size
+// and in every direction the cursor takes from the first corner.
+TEST_F(Locator, TheRubberBoxIsTheXorStrokeOfItsRectangle) {
+  const QImage map = Picture();
+  const QPoint first(60, 60);
+  const QPoint seconds[] = {{100, 90}, {20, 30}, {100, 30}, {60, 60}, {61, 60}, {60, 61}, {60, 100}, {150, 61}};
+  locator.SetFEcho(enRubberBox);
+  for (const QPoint& second : seconds) {
+    SCOPED_TRACE(std::to_string(second.x()) + "," + std::to_string(second.y()));
+    Start(2);
+    Click(first.x(), first.y());
+    Move(second.x(), second.y());
+    QImage stroked = map;
+    {
+      QPainter p(&stroked);
+      p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::white, 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(first, second).normalized());
+    }
+    const QImage echoed = Picture();
+    EXPECT_GT(DiffCount(echoed, map), 0);
+    // The box's own pixels; the cursor's boxes and hint lie outside it.
+    const QRect box = QRect(first, second).normalized().adjusted(0, 0, 1, 1);
+    EXPECT_EQ(DiffCount(echoed.copy(box), stroked.copy(box)), 0);
+    locator.Stop();
+    EXPECT_EQ(DiffCount(Picture(), map), 0);
   }
 }
 

@@ -3,7 +3,9 @@
 #include "viewkit/panel_wst.h"
 
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "canvas_fixture.h"
 #include "utils/errors.h"
@@ -82,6 +84,29 @@ TEST_F(Canvas, InvalidWindowsAreDrawnAsTheirUnionWithTheAreaBetween) {
   EXPECT_EQ(At(picture, 120, 10), kBlack);  // outside the union it stays
   canvas.UpdateInvalidUWindows();           // the list was emptied by the drawing
   EXPECT_EQ(draws, before + 1);
+}
+
+// The window copies the part drawn again alone, not the whole picture.
+TEST_F(Canvas, APartDrawnAgainIsCopiedToTheWindowAlone) {
+  struct Painted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } painted;
+  ASSERT_TRUE(Eventually([&] { return !canvas.BmpCache().Invalid(); }));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  canvas.installEventFilter(&painted);
+  canvas.InvalidateUWindow(TUWindow{World(60, 0).x, World(0, 70).y, World(70, 0).x, World(0, 60).y});
+  canvas.UpdateInvalidUWindows();
+  ASSERT_TRUE(Eventually([&] { return !painted.region.isEmpty(); }));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  canvas.removeEventFilter(&painted);
+  constexpr int kReach = TPanelWst::kReachPixels;
+  // Pixels 60 to 70 of both axes, and what reaches into them.
+  const QRect part = QRect(QPoint(60, 60), QPoint(70, 70)).adjusted(-kReach - 1, -kReach - 1, kReach + 1, kReach + 1);
+  EXPECT_TRUE((painted.region - QRegion(part)).isEmpty()) << "copied past the part drawn";
 }
 
 // An import tells a window for each row: thousands of them are kept as their union, none lost, the

@@ -41,11 +41,11 @@ private:
   TLayer& layer_;
 };
 
-void RunOverRedactionWindow(CDocManager& manager, UserPrompts& prompts, int (*operation)(TLayer*, const TUWindow*, int),
+bool RunOverRedactionWindow(CDocManager& manager, UserPrompts& prompts, int (*operation)(TLayer*, const TUWindow*, int),
                             int sweep) {
   CMapDocument& document = *manager.Document;
   TLayer* layer = document.CurrentLayer;
-  if (!layer) return;
+  if (!layer) return false;
   const TUWindow window = TLayer::QuadToWind(layer->Get_RedactionQuad());
   const std::uint64_t changes = document.Map.Changes();
   try {
@@ -54,9 +54,9 @@ void RunOverRedactionWindow(CDocManager& manager, UserPrompts& prompts, int (*op
   } catch (const std::exception& e) {
     prompts.ShowError(e.what());
   }
-  // The labels written or deleted were forgotten in the view caches one by one; a sweep that
-  // changed none leaves the pictures as they are.
-  if (document.Map.Changes() != changes) manager.UpdateMapViews();
+  // The labels written or deleted were forgotten in the view caches one by one, each with its
+  // place; a sweep that changed none leaves the pictures as they are.
+  return document.Map.Changes() != changes;
 }
 
 }  // namespace
@@ -104,10 +104,10 @@ void MoveSelected(CDocManager& manager, UserPrompts& prompts, CSelectedPrims& se
   selection.Clear();
 }
 
-void GenLabels(CDocManager& manager, UserPrompts& prompts) {
-  RunOverRedactionWindow(manager, prompts, &QuadUpdateLBs, kWidenedSweep);
+bool GenLabels(CDocManager& manager, UserPrompts& prompts) {
+  return RunOverRedactionWindow(manager, prompts, &QuadUpdateLBs, kWidenedSweep);
 }
 
-void QuadGenLabels(CDocManager& manager, UserPrompts& prompts) {
-  RunOverRedactionWindow(manager, prompts, &QuadGenLBs, kEdgeSweep);
+bool QuadGenLabels(CDocManager& manager, UserPrompts& prompts) {
+  return RunOverRedactionWindow(manager, prompts, &QuadGenLBs, kEdgeSweep);
 }

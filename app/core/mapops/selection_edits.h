@@ -29,6 +29,7 @@ void MoveSelected(CDocManager& manager, UserPrompts& prompts, CSelectedPrims& se
                   TProgressMngrBase* progress);
 
 // The label texts of every primitive inside the current layer's redaction window renewed, and
-// the labels generated anew, each written directly; a failure is shown.
-void GenLabels(CDocManager& manager, UserPrompts& prompts);
-void QuadGenLabels(CDocManager& manager, UserPrompts& prompts);
+// the labels generated anew, each written directly; a failure is shown. True when the map changed:
+// each label row written or deleted told the map its place, and the views draw those places again.
+bool GenLabels(CDocManager& manager, UserPrompts& prompts);
+bool QuadGenLabels(CDocManager& manager, UserPrompts& prompts);

@@ -483,9 +483,15 @@ void TMapViewWnd::ConnectActions() {
       {"acGSAttractLines", [this] { AttractLines(); }},
       {"acGSAttractLinesQuad", [this] { AttractLinesInWindow(); }},
       {"acPrimUpdateLabels", [this] { UpdateLabels(); }},
-      {"acGenLabels", [this] { GenLabels(Manager, BoxPrompts()); }},
+      {"acGenLabels",
+       [this] {
+         if (GenLabels(Manager, BoxPrompts())) RefreshMapViews();
+       }},
       {"acPrimGenLabels", [this] { GenerateLabels(); }},
-      {"acQuadGenLabels", [this] { QuadGenLabels(Manager, BoxPrompts()); }},
+      {"acQuadGenLabels",
+       [this] {
+         if (QuadGenLabels(Manager, BoxPrompts())) RefreshMapViews();
+       }},
       {"acRasterVisibility", [this] { SetRasterVisible(Action("acRasterVisibility")->isChecked()); }},
       {"acPrimEdit", nextBySpace([this] { PrimEditTool().Start(); })},
       {"acInfo", nextBySpace([this] { PrimitiveInfoTool().Start(); })},

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QWidget>
 #include <bit>
 #include <functional>
@@ -134,6 +136,54 @@ TEST_F(SelectedAreaOnControl, DrivenTicksMoveThePatternByTwoOverTheControlsOwnPa
   const QImage hidden = Grabbed();
   EXPECT_EQ(hidden.pixelColor(10, 10), kControlColor);
   EXPECT_EQ(hidden.pixelColor(30, 40), kControlColor);
+}
+
+// Records the regions of the control, and of what lies on it, painted again, in the control's
+// pixels.
+class PaintedRegions : public QObject {
+public:
+  explicit PaintedRegions(QWidget& control) : control_(control) { QApplication::instance()->installEventFilter(this); }
+  ~PaintedRegions() override { QApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && widget && (widget == &control_ || control_.isAncestorOf(widget)))
+      painted += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&control_, QPoint(0, 0)));
+    return false;
+  }
+  QRegion painted;
+
+private:
+  QWidget& control_;
+};
+
+// A map's picture under the outline is large: the outline's ticks, its showing and its hiding
+// paint the control again along the outline alone.
+TEST_F(SelectedAreaOnControl, TheOutlinePaintsTheControlAgainOnlyWhereItRuns) {
+  Grabbed();
+  const QRegion ring = QRegion(kArea) - QRegion(kArea.adjusted(1, 1, -1, -1));
+  const struct {
+    const char* what;
+    std::function<void(TSelectedArea&)> step;
+  } steps[] = {
+      {"shown", [](TSelectedArea& area) { area.Set_Visible(true); }},
+      {"a tick", [](TSelectedArea& area) { area.Timer(); }},
+      {"another tick", [](TSelectedArea& area) { area.Timer(); }},
+      {"hidden", [](TSelectedArea& area) { area.Set_Visible(false); }},
+  };
+  TSelectedArea area(&control);
+  area.Set_SelectedArea(kArea);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    {
+      PaintedRegions regions(control);
+      s.step(area);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      EXPECT_FALSE(regions.painted.isEmpty()) << "the outline was painted";
+      EXPECT_TRUE((regions.painted - ring).isEmpty()) << "painted off the outline";
+    }
+    // The grab paints all of the control.
+    EXPECT_EQ(Grabbed().pixelColor(30, 25), kControlColor);
+  }
 }
 
 TEST_F(SelectedAreaOnControl, TwoShowsRunOneTimerThatOneHideStops) {

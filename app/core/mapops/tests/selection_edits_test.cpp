@@ -160,7 +160,7 @@ TEST_F(SelectionEditsTest, LabelsOfTheRedactionWindowAreWrittenDirectly) {
   StopAtOnce stop;
   project_->SetPulseHandle(&stop);
   project_->BeginRedaction(TLayer::WindToQuad(kArea), "");
-  for (void (*command)(CDocManager&, UserPrompts&) : {&GenLabels, &QuadGenLabels}) {
+  for (bool (*command)(CDocManager&, UserPrompts&) : {&GenLabels, &QuadGenLabels}) {
     prompts_.told.clear();
     command(*manager_, prompts_);
     EXPECT_TRUE(prompts_.Said(ScriptedPrompts::kError, ""));

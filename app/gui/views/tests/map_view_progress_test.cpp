@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "shapecore/chain_generate.h"
 #include "shapecore/selected_prims.h"
 #include "utils/progress_scope.h"
+#include "utils/pulse.h"
 
 namespace map_view_progress_test {
 
@@ -177,10 +179,55 @@ protected:
     tx.PostRecord(true, true);
     return label;
   }
+  // The label placed inside a window given a stale text: its Info. The texts of labels placed
+  // beside it may reach in at a small scale.
+  int StaleLabelIn(const TUWindow& window) {
+    auto& tx = static_cast<TPrimitiveTX&>(*Map().CurrentLayer->Get_Prim(prim_kind::Label));
+    int info = 0;
+    {
+      TFind find;
+      for (bool hit = find.FindFirst(&tx, window, 0, nullptr); hit && info == 0; hit = find.FindNext()) {
+        const TUPoint at = tx.Get_Pos();
+        if (at.x > window.XMin && at.x < window.XMax && at.y > window.YMin && at.y < window.YMax) info = tx.Get_Info();
+      }
+    }
+    if (info == 0) {
+      ADD_FAILURE() << "no label in the window";
+      return 0;
+    }
+    EXPECT_TRUE(tx.FindRecord(info));
+    tx.ModifyRecord();
+    tx.Set_Text("стар");
+    tx.PostRecord(true, true);
+    return info;
+  }
   std::string LabelText(int info) {
     auto& tx = static_cast<TPrimitiveTX&>(*Map().CurrentLayer->Get_Prim(prim_kind::Label));
     return tx.FindRecord(info) ? tx.Get_Text() : std::string();
   }
+
+  // Runs an action of the view to its end.
+  void Trigger(const char* name) {
+    view_->AcListUpdate();
+    QAction* action = view_->Action(name);
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled());
+    Run([action] { action->trigger(); });
+    Settle();
+  }
+  // The cells of the whole map formed and labelled; from then on each drawing of the panel is
+  // recorded in parts_: true for a part, false for the whole.
+  void FormLabelAndRecordParts() {
+    WholeWindow();
+    Trigger("acPGFormQuad");
+    Trigger("acQuadGenLabels");
+    const auto draw = Panel().OnDraw;
+    Panel().OnDraw = [this, draw](TPrimitives& drawer, const TUWindow* window) {
+      parts_.push_back(window != nullptr);
+      draw(drawer, window);
+    };
+  }
+  std::vector<bool> parts_;
 
   static constexpr TUPoint kTiedAt{250, 850};
   int tiedPoint_ = 0, outerPolygon_ = 0, innerPolygon_ = 0;
@@ -306,22 +353,7 @@ TEST_F(MapViewProgressTest, TheDrawingAfterACommandIsTheMapAsItsTablesHoldIt) {
 // lines of the grid, the outer polygon round a deleted inner one, markers and labels beside it),
 // and the picture is the one a drawing of the whole view gives, at the scales a user shows it at.
 TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawing) {
-  const auto trigger = [this](const char* name) {
-    view_->AcListUpdate();
-    QAction* action = view_->Action(name);
-    ASSERT_NE(action, nullptr);
-    Run([action] { action->trigger(); });
-    Settle();
-  };
-  WholeWindow();
-  trigger("acPGFormQuad");
-  trigger("acQuadGenLabels");
-  std::vector<bool> parts;
-  const auto draw = Panel().OnDraw;
-  Panel().OnDraw = [&parts, draw](TPrimitives& drawer, const TUWindow* window) {
-    parts.push_back(window != nullptr);
-    draw(drawer, window);
-  };
+  FormLabelAndRecordParts();
   const struct {
     const char* what;
     TUWindow deleted;
@@ -341,16 +373,84 @@ TEST_F(MapViewProgressTest, TheDrawingOfWhatAnEditChangedIsTheSameAsAWholeDrawin
     }
     Settle();
     const QImage before = Picture();
-    parts.clear();
+    parts_.clear();
     ClickAt({c.deleted.XMin, c.deleted.YMin});
     ClickAt({c.deleted.XMax, c.deleted.YMax});
-    trigger("acDeleteQuad");
-    EXPECT_EQ(parts, std::vector<bool>{true}) << "one drawing, of the changed part";
+    Trigger("acDeleteQuad");
+    EXPECT_EQ(parts_, std::vector<bool>{true}) << "one drawing, of the changed part";
     const QImage after = Picture();
     EXPECT_NE(after, before) << "the deleted objects are gone from the picture";
     Panel().Redraw();
     EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
   }
+}
+
+// The labels of a part of the map, brought up to date or made anew, are drawn again in that part
+// alone, the picture the same as a drawing of the whole view.
+TEST_F(MapViewProgressTest, TheLabelsOfAPartDrawnAgainAreTheSameAsAWholeDrawing) {
+  FormLabelAndRecordParts();
+  // Cells of the grid clear of the other objects, shown at scales where their labels are read; the
+  // redaction takes the cell alone.
+  const struct {
+    const char* action;
+    TUWindow cell;
+    double shown;  // the width of the world the view shows about the cell
+  } cases[] = {
+      {"acGenLabels", {400, 700, 500, 800}, 300},
+      {"acQuadGenLabels", {700, 800, 800, 900}, 300},
+      {"acGenLabels", {700, 800, 800, 900}, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " with " + std::to_string(c.shown) + " m shown");
+    ASSERT_TRUE(InRedaction(false));
+    const double x = (c.cell.XMin + c.cell.XMax) / 2, y = (c.cell.YMin + c.cell.YMax) / 2;
+    view_->SetViewWindow({x - c.shown / 2, y - c.shown / 2, x + c.shown / 2, y + c.shown / 2});
+    Settle();
+    ASSERT_TRUE(Map().BeginRedaction(c.cell));
+    const int stale = StaleLabelIn(c.cell);
+    Settle();
+    const QImage before = Picture();
+    parts_.clear();
+    Trigger(c.action);
+    EXPECT_NE(LabelText(stale), "стар") << "the stale label was renewed";
+    EXPECT_EQ(parts_, std::vector<bool>{true}) << "one drawing, of the changed part";
+    const QImage after = Picture();
+    EXPECT_NE(after, before) << "the renewed label shows";
+    Panel().Redraw();
+    EXPECT_EQ(Picture(), after) << "the part is drawn as the whole view draws it";
+  }
+}
+
+// The main window lets the events through at a sweep's steps only now and then while its figure
+// stays: a stop the user asks meanwhile is still heard within a few steps, and the sweep stops.
+TEST_F(MapViewProgressTest, AStopAskedWhileASweepsFigureStaysIsHeardWithinAFewSteps) {
+  auto* stop = Child<QToolButton>("btnStop");
+  ASSERT_NE(stop, nullptr);
+  TPulseReceiver& frame = *window_;
+  constexpr int kSoon = 32;  // steps: a part of a second of the slowest sweep
+  for (const int figure : {40, 0}) {
+    SCOPED_TRACE("the figure at " + std::to_string(figure));
+    frame.Pulse(nullptr, psStart);
+    TPulseInfo info;
+    info.Percent = figure;
+    for (int step = 0; step < 3; ++step) frame.Pulse(&info, psProgress);
+    ASSERT_EQ(info.Stop, 0);
+    // The click comes through the events, as the user's does.
+    QMetaObject::invokeMethod(
+        stop, [stop] { stop->click(); }, Qt::QueuedConnection);
+    int heard = 0;
+    for (int step = 1; step <= 10 * kSoon && heard == 0; ++step) {
+      info.Percent = figure;
+      frame.Pulse(&info, psProgress);
+      if (info.Stop) heard = step;
+    }
+    frame.Pulse(nullptr, psEnd);
+    EXPECT_GT(heard, 0) << "the stop was heard";
+    EXPECT_LE(heard, kSoon) << "within a few steps";
+    EXPECT_FALSE(window_->StopRequested) << "a stop is answered once";
+  }
+  Settle();
+  EXPECT_FALSE(TProgressScope::Active());
 }
 
 }  // namespace map_view_progress_test
