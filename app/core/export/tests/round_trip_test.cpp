@@ -850,6 +850,53 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatReimportTest, ::testing::ValuesIn(kReimp
                            return std::string(info.param.Name);
                          });
 
+// The register queries leave a range on the shared register tables: the export still writes every
+// row.
+struct ViewLeftCase {
+  const char* Name;
+  std::string (*Export)(FullRoundTripTest&);
+};
+void PrintTo(const ViewLeftCase& format, std::ostream* out) { *out << format.Name; }
+
+class RegisterViewLeftTest : public FullRoundTripTest, public ::testing::WithParamInterface<ViewLeftCase> {
+public:
+  template <class TExport>
+  static std::string ExportBytes(FullRoundTripTest& test) {
+    auto& self = static_cast<RegisterViewLeftTest&>(test);
+    self.Export<TExport>();
+    return Bytes(self.out_);
+  }
+};
+
+TEST_P(RegisterViewLeftTest, ARangeLeftOnARegisterChangesNothingInTheFile) {
+  AddPlan();
+  const std::string whole = GetParam().Export(*this);
+  ASSERT_FALSE(whole.empty());
+  CSDCadaster& cadastre = Cadastre();
+  const auto narrowed = [](CSDCadBase& object, const char* index, std::vector<db::Value> key) {
+    object.Open();
+    object.Table().setIndexName(index);
+    object.Table().setRange(key, key);
+  };
+  narrowed(cadastre.Imoti(), "IMOTIUNIQUE", {db::Value(68134), db::Value(12), db::Value(3)});
+  narrowed(cadastre.Persons(), "", {db::Value(1)});
+  narrowed(cadastre.Prava(), "", {db::Value(2)});
+  narrowed(cadastre.Docs(), "", {db::Value(1)});
+  EXPECT_EQ(whole, GetParam().Export(*this));
+}
+
+const ViewLeftCase kViewsLeft[] = {
+    {"CAD4", &RegisterViewLeftTest::ExportBytes<WholeMapCad4Export>},
+    {"CAD3", &RegisterViewLeftTest::ExportBytes<CCAD3Export>},
+    {"CAD2", &RegisterViewLeftTest::ExportBytes<CCAD2Export>},
+    {"ZEM", &RegisterViewLeftTest::ExportBytes<CZEMExport>},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, RegisterViewLeftTest, ::testing::ValuesIn(kViewsLeft),
+                         [](const ::testing::TestParamInfo<ViewLeftCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
 // The header's origin and window are those of the layers the file holds: a regulation plan and a
 // forest plan the format does not write leave them as they are, and the file comes back whole.
 struct HeaderCase {
