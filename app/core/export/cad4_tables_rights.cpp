@@ -93,8 +93,17 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       const bool plain = documented && (document.doctype == 0 || document.doctype == 9);
       if (plain || r.znpart.IsEmpty() || r.znpart.Value() == 0.0)
         for (const char* share : {"DOCID1", "DOCID2"}) file.Set(share, db::Value());
-      if (plain)
+      if (plain) {
         for (const char* none : {"PLDOC", "SROK"}) file.Set(none, db::Value());
+        // The format's rule, not the register's: what the right holds of them is said.
+        constexpr const char* kPlainDocument =
+            "документът на правото е от вид 0 или 9, с който файлът не дава дял, "
+            "площ и срок";
+        const auto held = [](const auto& value) { return !value.IsEmpty() && value.Value() != 0; };
+        pass.NotCarried.Count(held(r.znpart), "PRAVA", "ZNPART", kPlainDocument);
+        pass.NotCarried.Count(held(r.docarea), "PRAVA", "DOCAREA", kPlainDocument);
+        pass.NotCarried.Count(!r.enddate.IsEmpty(), "PRAVA", "ENDDATE", kPlainDocument);
+      }
       RightDays(pass, file, r, flags, right);
       PutMapped(formatbank::cad4PRAVA, file);
       mapped_row::CountNotCarried(pass.NotCarried, rightMap, semantic::pravoColumns(), r, rights, "PRAVA");

@@ -25,6 +25,19 @@ using namespace cad4_export_test;
 const std::string kProjectRightDays =
     "Право с ID = 5: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
     "записват във файла";
+// A right on a document of kind 0 or 9 is written without its share, area and end.
+std::string PlainDocumentLost(const char* column, const std::string& rows) {
+  return std::string("Таблица PRAVA, колона ") + column +
+         ": документът на правото е от вид 0 или 9, с който файлът не дава дял, площ и срок, не е изведена в " + rows +
+         (rows == "1" ? " ред" : " реда");
+}
+// The fixture's right on a document of kind 9 has a share and an area: said after the project
+// right's days.
+std::vector<std::string> WithThePlainDocumentRight(std::vector<std::string> lines) {
+  const auto at = std::find(lines.begin(), lines.end(), kProjectRightDays);
+  lines.insert(at == lines.end() ? at : at + 1, {PlainDocumentLost("ZNPART", "1"), PlainDocumentLost("DOCAREA", "1")});
+  return lines;
+}
 // Parcel 12.4 is urbanised land (code 1 by Ordinance 14), its category, way of restoring and entry
 // (stated as none) written empty, while farm parcel 12.3 keeps them; it and building 12.3.3 have no known day and are
 // born on the day of the export.
@@ -91,9 +104,9 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines));
   // The project layer's dictionaries reuse the base layer's codes under other names: each code is
   // written once, with its first name, and the other name is said.
-  std::vector<std::string> said = AfterTheLandLines(
+  std::vector<std::string> said = WithThePlainDocumentRight(AfterTheLandLines(
       {"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-       "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6), OwnersSettlement(1)});
+       "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6), OwnersSettlement(1)}));
   for (const char* clash : {"Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\"",
                             "Местност с код 7: името \"Център 2\" не е изведено, кодът е на \"Център\"",
                             "Издател с код 5: името \"Община 2\" не е изведено, кодът е на \"Община\""})
@@ -139,6 +152,27 @@ TEST_F(Cad4TablesTest, ARemarkFloorOrApartmentOfLandOrABuildingIsSaid) {
   for (const char* column : {"COMMENT", "ADDRET", "ADDRAP"}) {
     const std::string line = std::string("Таблица IMOTI, колона ") + column +
                              ": форматът CAD4 няма място за нея, не е изведена в " + rows + " реда";
+    EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << line;
+  }
+}
+
+// A right under a document of kind 0 or 9 is written without its share, area and end, as the
+// format has it: what the right held of them is said.
+TEST_F(Cad4TablesTest, TheShareAreaAndEndOfARightUnderADocumentOfKindNineAreSaid) {
+  auto& cadastre = *doc_->RegisterOf<CSDCadaster>(kCadastreLid);
+  cadastre.Prava().Open();
+  const std::string document = import_test::One(cadastre.Database, "SELECT REGDOC FROM PRAVA ORDER BY ID LIMIT 1");
+  for (const std::string& sql :
+       {std::string("UPDATE DOCS SET DOCTYPE = CASE ID WHEN ") + document + " THEN 9 ELSE 1 END",
+        "UPDATE PRAVA SET CHPART = 1, ZNPART = 3, DOCAREA = 12.5, ENDDATE = 47000 WHERE REGDOC = " + document})
+    db::Query(cadastre.Database, sql).exec();
+  const std::string rights =
+      import_test::One(cadastre.Database, "SELECT COUNT(*) FROM PRAVA WHERE REGDOC = " + document);
+  cadastre.Close();
+  Export();
+  const std::vector<std::string> said = Warnings();
+  for (const char* column : {"ZNPART", "DOCAREA", "ENDDATE"}) {
+    const std::string line = PlainDocumentLost(column, rights);
     EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << line;
   }
 }
@@ -190,9 +224,10 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
   EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
-  EXPECT_EQ(AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                               "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
-                               "Отреждане с ID = 2: контур с ID = 50 не съществува"}),
+  EXPECT_EQ(WithThePlainDocumentRight(
+                AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
+                                   "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
+                                   "Отреждане с ID = 2: контур с ID = 50 не съществува"})),
             Warnings());
 
   // A window over parcel 12.3 reaches the first contour through its place, and that contour's
@@ -321,8 +356,8 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   ASSERT_EQ(4u, Records(Section(first, "TABLE PRAVA", "END_TABLE"), 'D').size());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
   // What the file cannot hold is said; the project right comes back as one, without its days.
-  EXPECT_EQ(AfterTheLandLines(
-                {kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува", OwnersSettlement(6)}),
+  EXPECT_EQ(WithThePlainDocumentRight(AfterTheLandLines(
+                {kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува", OwnersSettlement(6)})),
             Warnings());
   ExpectItComesBack(first);
 }
