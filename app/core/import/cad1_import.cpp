@@ -22,14 +22,6 @@ bool OwnerNumber(const std::string& text, std::string& number) {
 
 CCAD1Import::~CCAD1Import() = default;
 
-void CCAD1Import::FinishTables() {
-  if (UnkeptCountries == 0) return;
-  SemError("Таблица PERSONS, колона NSTATE: картата няма място за нея, не е въведена в " +
-               std::to_string(UnkeptCountries) + (UnkeptCountries == 1 ? " ред" : " реда"),
-           kWarningSeverity);
-  UnkeptCountries = 0;
-}
-
 void CCAD1Import::UpdateRights(std::int32_t imot, int vids) {
   const std::shared_ptr<db::Database>& database = TargetCadaster->Database;
   bool begun = false;
@@ -90,7 +82,7 @@ void CCAD1Import::PutPERSONS(const std::string& PERSON, const std::string& NAME,
   std::string number;
   if (!OwnerNumber(PERSON, number) || NAME.empty()) return SemError(kNoOwnerNumberOrName);
   // The register names a country by its letters: the file's number of one is not kept.
-  if (NSTATE != kMissingInt && NSTATE != 0) ++UnkeptCountries;
+  if (NSTATE != kMissingInt && NSTATE != 0) Unkept.Count("PERSONS", "NSTATE", nullptr);
   const table_records::OwnerColumns row{
       .person = PERSON,
       .numberAsDecimalText = true,

@@ -26,11 +26,7 @@ protected:
                   const std::string& ADDRNUM, const std::string& ADDRBLK, const std::string& ADDRWH,
                   const std::string& ADDRET, const std::string& ADDRAP, bool FLAG, int line) override;
 
-  // The owners' countries the map could not keep, said once at the end.
-  void FinishTables() override;
-
 private:
   // The kind of ownership of the rights a property has already, in one transaction.
   void UpdateRights(std::int32_t imot, int vids);
-  int UnkeptCountries = 0;
 };

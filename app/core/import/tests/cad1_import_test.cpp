@@ -3,6 +3,8 @@
 // with numeric numbers and a missing one, objects on any property, and the reader's test map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,21 @@ TEST_F(Cad1ImportTest, AnOwnersCountryNumberIsSaidOnceAsNotKept) {
     EXPECT_EQ(said, now) << c.states.front() << "," << c.states.back();
     EXPECT_EQ(std::to_string(number - 100), Cad("SELECT COUNT(*) FROM Persons")) << "the owners are written";
   }
+}
+
+// A building row has no kind of territory or of use: what it gives of them is said with the owners'
+// countries at the end.
+TEST_F(Cad1ImportTest, ALandClassOfABuildingRowIsSaidBesideTheOwnersCountries) {
+  Import("building.cad", kCadaster + Table("IMOTI", {std::to_string(kBuilding) + ",2,2100,3, ,\"4\",\"\""}) +
+                             Table("PERSONS", {"101,\"Иван\",45, , , ,\"\",\"\",\"\",\"\",\"\",F"}));
+  const std::vector<std::string> said = SemTexts();
+  for (const std::string& line :
+       {std::string("1 Таблица IMOTI, колона VIDT: картата я води само за поземлен имот, не е "
+                    "въведена в 1 ред"),
+        std::string("1 Таблица IMOTI, колона NTP: картата я води само за поземлен имот, не е "
+                    "въведена в 1 ред"),
+        "1 " + kCountryNotKept + "1 ред"})
+    EXPECT_NE(said.end(), std::find(said.begin(), said.end(), line)) << line << "\n" << testing::PrintToString(said);
 }
 
 TEST_F(Cad1ImportTest, AnObjectNumberMakesAnObjectUnderAnyProperty) {
