@@ -281,5 +281,5 @@ void CCAD4Import::PutENDET() { EndFloorBlock(); }
 void CCAD4Import::FinishTables() {
   ApplyAddresses();
   ApplyLegalisingDocuments();
-  SayNotKept();
+  for (const std::string& line : Unkept.Said()) SemError(line, kWarningSeverity);
 }

@@ -193,19 +193,11 @@ private:
   // A value of the file the map has no place for, counted by its table and column and said once
   // each at the end of the tables; an empty one is nothing lost.
   void NotKept(bool held, const char* table, const char* column);
-  // Each value of the row in a column its map does not carry.
-  void NotKept(const mapped_record::FileRow& row, const char* table);
   // A row of a table the map has no register for, said with the column map's reason.
   void TableNotKept(const char* table);
   // A property's address whose postcode is not the map's: the map keeps one postcode for its
   // properties.
   void NotePropertyPostcode(const CAddressData& address);
-  void SayNotKept();
-  struct UnkeptColumn {
-    std::string name;
-    const char* reason;  // the map's words; null for "картата няма място за нея"
-    int rows;
-  };
-  std::vector<UnkeptColumn> Unkept;
+  mapped_record::UnkeptColumns Unkept;
   std::optional<int> MapPostcode;
 };

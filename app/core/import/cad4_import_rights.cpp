@@ -27,7 +27,7 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
                                         .dead = FLAG,
                                         .representative = SPERSON};
   if (!OwnerNamed(row)) return;
-  NotKept(file, "PERSONS");
+  Unkept.Count(file);
   TSDPersonData r;
   file.Fill(semantic::personColumns(), r);
   if (ADDRCODE != kMissingInt) {
@@ -64,7 +64,7 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
     file.Fill(semantic::pravoColumns(), r);
     const std::int32_t imot = RightsImot(IDENT, number);
     if (imot == 0) return;
-    NotKept(file, "PRAVA");
+    Unkept.Count(file);
     r.imot_id = static_cast<std::uint32_t>(imot);
     r.regdoc = GetDocId(DOCCOD);
     r.person_id = GetPersonId(person);

@@ -61,10 +61,6 @@ const column_maps::TableMap& CCAD4Import::MapOf(int table) {
   return mapped_record::TableAt(column_maps::Cad4Map(), formatbank::Cad4Tables(), table);
 }
 
-void CCAD4Import::NotKept(const mapped_record::FileRow& row, const char* table) {
-  for (const column_maps::ColumnRow* column : row.HeldNotCarried()) NotKept(true, table, column->field->name);
-}
-
 void CCAD4Import::ApplyLegalisingDocuments() {
   if (!TargetCadaster || LegalisingDocNumbers.empty()) return;
   db::Query update(TargetCadaster->Database,
@@ -82,26 +78,11 @@ void CCAD4Import::ApplyLegalisingDocuments() {
 }
 
 void CCAD4Import::NotKept(bool held, const char* table, const char* column) {
-  if (!held) return;
-  const std::string name = std::string("Таблица ") + table + ", колона " + column;
-  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.name == name; });
-  if (at == Unkept.end())
-    Unkept.push_back({name, nullptr, 1});
-  else
-    ++at->rows;
+  if (held) Unkept.Count(table, column, nullptr);
 }
 
 void CCAD4Import::TableNotKept(const char* table) {
-  if (!SemanticRows()) return;
-  const std::string name = std::string("Таблица ") + table;
-  const auto at = std::find_if(Unkept.begin(), Unkept.end(), [&](const auto& entry) { return entry.name == name; });
-  if (at != Unkept.end()) {
-    ++at->rows;
-    return;
-  }
-  // Every column of such a table is one row of its map, all with the one reason.
-  const column_maps::TableMap& map = column_maps::Cad4Map().Table(table);
-  Unkept.push_back({name, map.rows.front().reason, 1});
+  if (SemanticRows()) Unkept.CountTable(column_maps::Cad4Map().Table(table));
 }
 
 void CCAD4Import::NotePropertyPostcode(const CAddressData& address) {
@@ -111,20 +92,8 @@ void CCAD4Import::NotePropertyPostcode(const CAddressData& address) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     MapPostcode = error == std::errc() && end == text.data() + text.size() ? value : 0;
   }
-  NotKept(address.postcode != 0 && address.postcode != *MapPostcode, "ADDRESS", "PCOD");
-}
-
-void CCAD4Import::SayNotKept() {
-  for (const auto& [name, reason, rows] : Unkept) {
-    const bool postcode = name == "Таблица ADDRESS, колона PCOD";
-    SemError(name +
-                 (postcode ? ": пощенският код на адреса на имот не е този на картата и не е въведен в "
-                  : reason ? ": " + std::string(reason) + ", не е въведена в "
-                           : ": картата няма място за нея, не е въведена в ") +
-                 std::to_string(rows) + (rows == 1 ? " ред" : " реда"),
-             kWarningSeverity);
-  }
-  Unkept.clear();
+  if (address.postcode != 0 && address.postcode != *MapPostcode)
+    Unkept.Count("ADDRESS", "PCOD", "пощенският код на адреса на имот не е този на картата");
 }
 
 void CCAD4Import::RememberAddress(std::int32_t id, int code) {
@@ -146,7 +115,7 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
   const mapped_record::FileRow file(MapOf(formatbank::cad4POZEMLIMOTI), IDENT, VIDT, VIDTOLD, VIDS, NTP, NTPOLD,
                                     MESTNOST, PARTIDA, ADDRCODE, NOMER1, cad4_rules::WholeNumber(KVARTAL), PARCEL,
                                     GODCAD, GODREG, CODZAP, ZACON, KAT, NVAST, VAVOD, BEG_DATE, END_DATE);
-  NotKept(file, "POZEMLIMOTI");
+  Unkept.Count(file);
   try {
     r.eknm = Ekatte;
     file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotLandColumns(), r);
@@ -171,7 +140,7 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
   if (!entry) return;
   const mapped_record::FileRow file(MapOf(formatbank::cad4SGRADI), IDENT, VIDS, CONST, VFUNC, VFUNCOLD, GOD, PARTIDA,
                                     NOMER1, ET, ET1, BRPOM, ADDRCODE, LEGAL, LEGALDOC, BEG_DATE, END_DATE);
-  NotKept(file, "SGRADI");
+  Unkept.Count(file);
   try {
     // NOMER1 is the old number of a building, as of a land property: what the export writes and
     // other readers of the file take it for.
@@ -197,7 +166,7 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, in
   const mapped_record::FileRow file(MapOf(formatbank::cad4APARTS), IDENT, REM, PREDN, VIDS, PARTIDA, ADDRCODE,
                                     cad4_rules::WholeNumber(FromMik(ADDRET)), ADDRAP, PLDOC, BRET, DOPS, BEG_DATE,
                                     END_DATE);
-  NotKept(file, "APARTS");
+  Unkept.Count(file);
   try {
     r.eknm = Ekatte;
     file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotObjectColumns(), r);
@@ -389,7 +358,7 @@ void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDa
   if (!SemanticRows() || !TargetCadaster) return;
   const mapped_record::FileRow file(MapOf(formatbank::cad4DOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG,
                                     DOCDEL, DOCIZD, BEG_DATE, END_DATE);
-  NotKept(file, "DOCS");
+  Unkept.Count(file);
   try {
     TSDDocData record;
     file.Fill(semantic::docColumns(), record);
@@ -409,7 +378,7 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   if (!SemanticRows() || !TargetCadaster) return;
   const mapped_record::FileRow file(MapOf(formatbank::cad4ZAPOVEDI), CODZAP, NOMZAP, DATAZAP, IZDATEL, BEG_DATE,
                                     END_DATE);
-  NotKept(file, "ZAPOVEDI");
+  Unkept.Count(file);
   try {
     const std::int32_t issuer = GetIzdatelId(IZDATEL);
     const TOrderIds ids = OrderIds(CODZAP);

@@ -80,6 +80,10 @@ void UnkeptColumns::Count(const char* table, const char* column, const char* rea
   Add(std::string("Таблица ") + table + ", колона " + column, reason);
 }
 
+void UnkeptColumns::CountTable(const column_maps::TableMap& map) {
+  Add(std::string("Таблица ") + map.table->name, map.rows.front().reason);
+}
+
 std::vector<std::string> UnkeptColumns::Said() {
   std::vector<std::string> lines;
   for (const Unkept& u : unkept_)

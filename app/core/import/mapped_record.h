@@ -117,6 +117,8 @@ public:
   void Count(const FileRow& row);
   // A value of a column the map carries for other rows than this one, with why.
   void Count(const char* table, const char* column, const char* reason);
+  // A row of a table the map has no register for, with the map's reason.
+  void CountTable(const column_maps::TableMap& map);
   // The lines the user is told; then none is left.
   std::vector<std::string> Said();
 

@@ -168,7 +168,7 @@ TEST_F(Cad4RowsTest, AValueTheMapHasNoPlaceForIsSaidOnceWithItsRows) {
       "Таблица POZEMLIMOTI, колона GODCAD: картата няма място за нея, не е въведена в 2 реда",
       "Таблица POZEMLIMOTI, колона GODREG: картата няма място за нея, не е въведена в 1 ред",
       "Таблица ADDRESS, колона ADDRSUB: картата няма място за нея, не е въведена в 1 ред",
-      "Таблица ADDRESS, колона PCOD: пощенският код на адреса на имот не е този на картата и не е въведен в 1 ред",
+      "Таблица ADDRESS, колона PCOD: пощенският код на адреса на имот не е този на картата, не е въведена в 1 ред",
   };
   for (const std::string& code : LandRowCodes({"1.1", "1.2", "1.3"})) expected.push_back(code);
   EXPECT_EQ(expected, Reports());
