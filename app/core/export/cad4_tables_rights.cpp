@@ -21,6 +21,24 @@ namespace {
 
 const column_maps::TableMap& Cad4FileTable(const char* name) { return column_maps::Cad4Map().Table(name); }
 
+// A document of type 0 or 9 carries no share, area nor term: the format's rule, not the register's,
+// so what the right holds of them is said. A whole share 1/1 is a share the import keeps: only a
+// right without one has none written.
+void LeaveOutWhatTheDocumentHasNot(mapped_row::MappedRow& file, const TSDPravoData& r, bool plainDocument,
+                                   table_fields::NotCarriedColumns& notCarried) {
+  if (plainDocument || r.znpart.IsEmpty() || r.znpart.Value() == 0.0)
+    for (const char* share : {"DOCID1", "DOCID2"}) file.Set(share, db::Value());
+  if (!plainDocument) return;
+  for (const char* none : {"PLDOC", "SROK"}) file.Set(none, db::Value());
+  constexpr const char* kPlainDocument =
+      "документът на правото е от вид 0 или 9, с който файлът не дава дял, "
+      "площ и срок";
+  const auto held = [](const auto& value) { return !value.IsEmpty() && value.Value() != 0; };
+  notCarried.Count(held(r.znpart), "PRAVA", "ZNPART", kPlainDocument);
+  notCarried.Count(held(r.docarea), "PRAVA", "DOCAREA", kPlainDocument);
+  notCarried.Count(!r.enddate.IsEmpty(), "PRAVA", "ENDDATE", kPlainDocument);
+}
+
 }  // namespace
 
 void CCAD4Export::RightDays(Cad4TablePass& pass, mapped_row::MappedRow& file, const TSDPravoData& r,
@@ -88,22 +106,8 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       if (!documented) lacks("документ", r.regdoc);
       if (documented && WindowMode) pass.DocumentRefs.Add({CurrentLID, r.regdoc});
       file.Set("DOCCOD", documented ? db::Value(pass.DocumentCode(CurrentLID, r.regdoc)) : db::Value());
-      // A document of type 0 or 9 carries no share, area nor term; a whole share 1/1 is a share the
-      // import keeps: only a right without one has none written.
-      const bool plain = documented && (document.doctype == 0 || document.doctype == 9);
-      if (plain || r.znpart.IsEmpty() || r.znpart.Value() == 0.0)
-        for (const char* share : {"DOCID1", "DOCID2"}) file.Set(share, db::Value());
-      if (plain) {
-        for (const char* none : {"PLDOC", "SROK"}) file.Set(none, db::Value());
-        // The format's rule, not the register's: what the right holds of them is said.
-        constexpr const char* kPlainDocument =
-            "документът на правото е от вид 0 или 9, с който файлът не дава дял, "
-            "площ и срок";
-        const auto held = [](const auto& value) { return !value.IsEmpty() && value.Value() != 0; };
-        pass.NotCarried.Count(held(r.znpart), "PRAVA", "ZNPART", kPlainDocument);
-        pass.NotCarried.Count(held(r.docarea), "PRAVA", "DOCAREA", kPlainDocument);
-        pass.NotCarried.Count(!r.enddate.IsEmpty(), "PRAVA", "ENDDATE", kPlainDocument);
-      }
+      LeaveOutWhatTheDocumentHasNot(file, r, documented && (document.doctype == 0 || document.doctype == 9),
+                                    pass.NotCarried);
       RightDays(pass, file, r, flags, right);
       PutMapped(formatbank::cad4PRAVA, file);
       mapped_row::CountNotCarried(pass.NotCarried, rightMap, semantic::pravoColumns(), r, rights, "PRAVA");
