@@ -92,7 +92,8 @@ void PlainTablePass::NotCarried(db::DataSet& row, const char* table, const colum
 
 void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
   const db::Field& date = row.fieldByName(column);
-  if (date.isNull()) return;
+  // A day 0 is none, as every other check of a lost value takes it.
+  if (date.isNull() || date.asDate() == 0) return;
   const db::Field* given = docs ? &docs->fieldByName("DOCDATE") : nullptr;
   NotCarried(!given || given->isNull() || std::floor(given->asDate()) != std::floor(date.asDate()), table, column);
 }

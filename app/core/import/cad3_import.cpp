@@ -120,8 +120,8 @@ void CCAD3Import::PutSGRADI(const std::string& IDENT, int CONST, int VFUNC, TDat
     // The file's texts are in MIK, the building's address as every other: the export writes them
     // so, and a reader that took them as they are turned a Cyrillic block "Б" into "Ѓ".
     file.Fill(semantic::imotBuildingColumns(), r).Fill(semantic::imotCommonColumns(), r);
-    // The year of the date the file gives.
-    r.god = GOD == formatbank::kNullDate ? 0 : cad4_rules::YearDate(formatbank::DecodeDateTime(GOD).year);
+    // The register keeps the date the file gives, its day and month with its year.
+    r.god = GOD == formatbank::kNullDate ? 0 : GOD.value;
     r.ulic = DictionaryEntry(GetUlicaId(DictionaryCode(NULIC), 0));
     // The legalising document by its number and issuer, the one a right or the register has if any.
     if (!import_rules::TrimmedIdent(LEGALDATA).empty() || DictionaryCode(DOCIZD) != kMissingInt)
@@ -234,7 +234,6 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
                                                                        .registry = DOCREG,
                                                                        .caseFile = DOCDEL,
                                                                        .date = DOCDATE,
-                                                                       .registered = DOCDATE,
                                                                        .issuer = GetIzdatelId(DictionaryCode(DOCIZD)),
                                                                        .comment = DOCIDENT});
     TSDPravoData r;

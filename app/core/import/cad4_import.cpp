@@ -153,7 +153,7 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
   if (!points) return;
   TSDGeosetData row;
   row.userindex = code;
-  row.nomer = import_rules::GeosetNumber(number);
+  row.nomer = RegisterNumber(number);
   row.mx = cad4_rules::RealOrNull(mx);
   row.my = cad4_rules::RealOrNull(my);
   row.mh = cad4_rules::RealOrNull(mh);

@@ -5,7 +5,6 @@
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
-#include "layerstore/day_number.h"
 #include "utils/missing_values.h"
 
 namespace {
@@ -17,11 +16,6 @@ std::string NumberText(std::int64_t packed) {
   TSDImotBaseData number;
   if (!ImotNumber::SplitImotNumber(packed, number.identm, number.identi, number.identn)) return std::to_string(packed);
   return ImotNumber::ImotNumberToStr(number);
-}
-
-double YearOf(formatbank::TDateTime date) {
-  if (date == formatbank::kNullDate) return 0;
-  return cad4_rules::YearDate(formatbank::DecodeDateTime(date).year);
 }
 
 }  // namespace
@@ -97,7 +91,8 @@ void CCadNumberedImport<TReader>::PutSGRADI(int ident, int constr, int func, TDa
     record.func = cad4_rules::IntOrZero(func);
     record.et = cad4_rules::IntOrZero(et);
     record.et1 = cad4_rules::IntOrZero(et1);
-    record.god = YearOf(god);
+    // The register keeps the date the file gives, its day and month with its year.
+    record.god = god == formatbank::kNullDate ? 0 : god.value;
     this->TargetCadaster->Imoti().EditImotSgrada(id, record, false);
   } catch (const ESemanticData& e) {
     this->SemError(e.Message());
@@ -129,8 +124,7 @@ typename CCadNumberedImport<TReader>::OwnershipRow CCadNumberedImport<TReader>::
                   .volume = DOCTOM,
                   .registry = DOCREG,
                   .caseFile = DOCDEL,
-                  .date = DOCDATE,
-                  .registered = {day_number::Today()}};
+                  .date = DOCDATE};
   row.docid1 = DOCID1;
   row.docid2 = DOCID2;
   return row;

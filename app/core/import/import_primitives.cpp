@@ -2,6 +2,8 @@
 #include "app/core/import/import_primitives.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "app/core/document/map_document.h"
 #include "app/core/import/polygon_area_hook.h"
@@ -53,7 +55,7 @@ void CImportPrimitives::PlacePoint(int code, int number, double first, double se
   CSDGeosets* points = PointRegister(layerName);
   if (!points) return;
   TSDGeosetData row;
-  row.nomer = import_rules::GeosetNumber(number);
+  row.nomer = RegisterNumber(number);
   try {
     points->AddGeoset(row, info);
   } catch (const ESemanticData& e) {
@@ -165,6 +167,12 @@ int CImportPrimitives::CheckedUserIndex(int kind, int code, const char* kindName
   if (MaxUserIndex[kind] >= code) return code;
   GraphError(CurrentLayer->LID, import_rules::UserIndexWarning(kindName, code), kWarningSeverity);
   return 0;
+}
+
+std::string CImportPrimitives::RegisterNumber(int number) {
+  if (std::optional<std::string> text = import_rules::GeosetNumber(number)) return *std::move(text);
+  GraphError(CurrentLayer->LID, import_rules::GeosetNumberWarning(number), kWarningSeverity);
+  return {};
 }
 
 int CImportPrimitives::GeneratePoint(int code, double first, double second, double height, int symbolClass,

@@ -63,6 +63,8 @@ protected:
   bool LineClassRefused(int number, int lineClass);
   bool Admitted(int kindFlag, const std::string& layerName) const;
   int CheckedUserIndex(int kind, int code, const char* kindName);
+  // The register's number of a point of the file; one it cannot keep is said and left out.
+  std::string RegisterNumber(int number);
   // A geodetic point of the checked user index at its point of the file, listed for its label; its
   // Info, or 0 when the engine refused it.
   int GeneratePoint(int code, double first, double second, double height, int symbolClass, int heightClass);

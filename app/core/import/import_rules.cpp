@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "app/core/semantic/common/geoset_records.h"
 #include "app/core/semantic/regulation/regulation_records.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/table.h"
@@ -15,7 +16,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kGradsOfHalfTurnPlusQuarter = 500.0;
 constexpr double kRadiansPerGrad = kPi * 0.005;
 constexpr int kHistoryClassFirst = 20, kHistoryClassLast = 99, kProjectClassFirst = 200;
-constexpr int kGeosetNumberModulus = 1000000;
 
 // Polygon types per layer block for contour types 2 and 3, and for any other type (-1: the type
 // itself).
@@ -72,9 +72,16 @@ int ChainTypeFromCode(bool classFound, const std::string& code) {
   return value == 0 ? kChainTypeUnsplitZero : kChainTypeUnsplit;
 }
 
-std::string GeosetNumber(int pointNumber) {
-  const int number = pointNumber % kGeosetNumberModulus;
-  return number == 0 ? std::string() : std::to_string(number);
+std::optional<std::string> GeosetNumber(int pointNumber) {
+  if (pointNumber == 0 || pointNumber == kMissingInt) return std::string();
+  std::string text = std::to_string(pointNumber);
+  if (text.size() > static_cast<std::size_t>(kGeosetNumberWidth)) return std::nullopt;
+  return text;
+}
+
+std::string GeosetNumberWarning(int pointNumber) {
+  return "Номерът на геодезична точка " + std::to_string(pointNumber) + " е по-дълъг от " +
+         std::to_string(kGeosetNumberWidth) + " знака: точката е записана без номер.";
 }
 
 void SplitRegConturCode(std::int64_t number, TSDRegConturiData& contour) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TPrimitivePG;
@@ -42,8 +43,10 @@ inline constexpr int kFirstLineClass = 0, kLastLineClass = 4;
 inline constexpr int kChainTypeUnsplitZero = 255, kChainTypeUnsplit = 254;
 int ChainTypeFromCode(bool classFound, const std::string& code);
 
-// The number of a geodetic point's register row: the last six digits, empty for 0.
-std::string GeosetNumber(int pointNumber);
+// The number of a geodetic point's register row: the file's number whole, empty for 0 and for none;
+// nothing for a number longer than the register's column holds, which the import then says.
+std::optional<std::string> GeosetNumber(int pointNumber);
+std::string GeosetNumberWarning(int pointNumber);
 // A regulation contour's parts from its contour number: number, quarter, parcel, sub-number.
 void SplitRegConturCode(std::int64_t number, TSDRegConturiData& contour);
 

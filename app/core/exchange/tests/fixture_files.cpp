@@ -104,9 +104,6 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
   // A settlement's code is the file's settlement.
   std::string name(rule.column.name());
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  // A year is its first day where the file gives it as a date.
-  if (name == "god" && (f.kind == ValueKind::Date || f.kind == ValueKind::DateTime))
-    return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
   if (name == "eknm" || name == "ekatte")
     return f.kind == ValueKind::Text ? db::Value(std::to_string(kEkatte)) : db::Value(kEkatte);
   switch (f.kind) {
@@ -480,9 +477,9 @@ void WriteCad4(const Fixture& fixture, const std::string& path) {
   for (std::size_t i = 0; i < land.size(); ++i) Cad4Square(w, line, 2, land[i], 1000 + 200.0 * i, 2000, 100);
   for (std::size_t i = 0; i < buildings.size(); ++i) Cad4Square(w, line, 1, buildings[i], 1010 + 200.0 * i, 2010, 30);
   // A geodetic point with its accuracies, and one nobody measured: none of them. Their numbers
-  // are of the six digits the point register holds.
-  w.PutPOINT(1, 234567, 1100, 2100, 10.5, 1, 0.01, 0.02, 2, 0.03, 4, 5, 1, 1, "", kBirth, formatbank::kNullDate);
-  w.PutPOINT(1, 234568, 1150, 2100, 11.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, kMissingInt,
+  // are of seven digits and the largest a file holds.
+  w.PutPOINT(1, 1234567, 1100, 2100, 10.5, 1, 0.01, 0.02, 2, 0.03, 4, 5, 1, 1, "", kBirth, formatbank::kNullDate);
+  w.PutPOINT(1, 2147483646, 1150, 2100, 11.5, 1, kMissingReal, kMissingReal, 2, kMissingReal, kMissingInt, kMissingInt,
              kMissingInt, 0, "", kBirth, formatbank::kNullDate);
   EndLayer(w, "CADASTER");
   w.StartLAYER("REGPLAN");

@@ -74,7 +74,7 @@ const std::vector<std::string> kChains = {"L 1 1 1  400.000",
                                           "L 1 2 1  400.000",
                                           "1 0.000 200.000; 2 0.000 300.000; 3 100.000 300.000; ",
                                           "4 100.000 200.000; 5 0.000 200.000; "};
-const std::string kPoint = "P 1 234567 50.000 50.000 10.500 1 2";
+const std::string kPoint = "P 1 1234567 50.000 50.000 10.500 1 2";
 const std::string kSymbol = "S 4 1 20.000 20.000 50.000 1";  // 50 grads in, 50 grads out
 const std::vector<std::string> kCounts = {"NUMBER_POINTS 1", "NUMBER_LINES 2", "NUMBER_SYMBOLS 1", "NUMBER_CONTURS 2",
                                           "NUMBER_TEXTS 1"};

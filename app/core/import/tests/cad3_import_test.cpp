@@ -214,11 +214,11 @@ TEST_F(Cad3ImportTest, PropertiesTakeTheirRowsWithTheAddressesInsideThem) {
   EXPECT_EQ("Ливадите|ул.|Витоша",
             One("SELECT m.NAME, u.PREFIX, u.NAME FROM IMOTI i JOIN MESTNOSTI m ON m.ID = "
                 "i.MESTNOST JOIN ULICI u ON u.ID = i.ULIC WHERE i.IDENTI = 25 AND i.IDENTN = 0"));
-  // The building: 1 January of its year, its address texts as read.
+  // The building: the date of the file whole, its address texts as read.
   EXPECT_EQ("2|3|2|1|6|1|17|B1|Витоша",
             One("SELECT i.CONSTR, i.FUNC_N14, i.ET, i.ET1, i.BRPOM, i.LEGAL, i.ADDRNUM, i.ADDRBLOK, u.NAME FROM "
                 "IMOTI i JOIN ULICI u ON u.ID = i.ULIC WHERE i.IDENTN = 1 AND i.IDENTA = 0"));
-  EXPECT_DOUBLE_EQ(formatbank::EncodeDate(1975, 1, 1)->value,
+  EXPECT_DOUBLE_EQ(formatbank::EncodeDate(1975, 6, 15)->value,
                    std::stod(One("SELECT GOD FROM IMOTI WHERE IDENTN = 1 AND IDENTA = 0")));
   // The object of the floor scheme rewritten by its row; one without a contour made without polygon.
   EXPECT_EQ("5|17|Б1|A|3|12|65.5|1|Бележка", One("SELECT PREDNAZ, ADDRNUM, ADDRBLOK, ADDRVHOD, ADDRET, ADDRAP, "
@@ -245,9 +245,10 @@ TEST_F(Cad3ImportTest, OwnersRightsAndEasementsTakeTheDocumentsInsideTheirRows) 
                 "PERSONS s ON s.ID = p.SPERSON WHERE p.PERSON = '7001011234'"));
   EXPECT_EQ("Фирма|54321|0|0|0|2|12|P1|III|5",
             One("SELECT NAME, EKNM, ZIP, COALESCE(ULIC, 0), ADDRET, FIRMREG FROM PERSONS WHERE PERSON = '7001011235'"));
-  // Rights: one document for the rows that state the same one, NVIDD 25 as type 15.
+  // Rights: one document for the rows that state the same one, NVIDD 25 as type 15; the file gives
+  // no day of registration, and none is made up.
   EXPECT_EQ("4|2", One("SELECT COUNT(*), COUNT(DISTINCT REGDOC) FROM PRAVA"));
-  EXPECT_EQ((std::vector<std::string>{"15|Н-17|38000|38000|I|8|5|Община|3", "20|Н-18|38000|38000|I|8|5|Община|1"}),
+  EXPECT_EQ((std::vector<std::string>{"15|Н-17|38000|0|I|8|5|Община|3", "20|Н-18|38000|0|I|8|5|Община|1"}),
             All("SELECT d.DOCTYPE, d.DOCNUM, d.DOCDATE, d.REGDATE, d.DOCTOM, d.DOCDELO, d.DOCREG, z.NAME, "
                 "(SELECT COUNT(*) FROM PRAVA p WHERE p.REGDOC = d.ID) FROM DOCS d JOIN IZDATELI z ON z.ID = "
                 "d.IZDATEL WHERE d.DOCNUM LIKE 'Н-%' ORDER BY d.DOCNUM"));

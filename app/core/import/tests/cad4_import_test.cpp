@@ -327,7 +327,7 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
   }
   EXPECT_EQ(1, written);
   // The point's register row: missing values null, the number's last six digits.
-  EXPECT_EQ("234567|0.01|1|1|Връх", One(kCadastreLid, "SELECT NOMER, MX, MY IS NULL, CEN, ONO FROM GEOSETS"));
+  EXPECT_EQ("1234567|0.01|1|1|Връх", One(kCadastreLid, "SELECT NOMER, MX, MY IS NULL, CEN, ONO FROM GEOSETS"));
   // Regulation and forestry contours with their rows.
   EXPECT_EQ("12|3|4|54321", One(kRegulationLid, "SELECT REGNUM, REGKV, REGPAR, EKNM FROM REGCONTURI"));
   ASSERT_NE(nullptr, import->SubCompartmentOfIdent("L1"));

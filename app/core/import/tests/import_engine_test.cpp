@@ -226,19 +226,19 @@ TEST_F(ImportEngineTest, AZemFileBecomesPrimitivesRowsAndFormedLabelledContours)
   EXPECT_DOUBLE_EQ(10000, polygons.at(parcel->Info));
   EXPECT_FALSE(Labels(*target_, prim_kind::Polygon, parcel->Info).empty());
 
-  // The geodetic point with its last six digits; the one of an unknown class became class 0.
+  // The geodetic points with their whole numbers; the one of an unknown class became class 0.
   ASSERT_EQ(2u, import->PointsToLabel(kCadastreLid).size());
   const int point = import->PointsToLabel(kCadastreLid)[0];
   std::int32_t geoset = 0;
   ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().FindGeosetByGrId(point, geoset));
   TSDGeosetData pointRow;
   ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().GetGeoset(geoset, pointRow));
-  EXPECT_EQ("234567", pointRow.nomer);
-  EXPECT_EQ(std::vector<std::string>{"234567;10.50"}, Labels(*target_, prim_kind::GeoPoint, point));
+  EXPECT_EQ("1234567", pointRow.nomer);
+  EXPECT_EQ(std::vector<std::string>{"1234567;10.50"}, Labels(*target_, prim_kind::GeoPoint, point));
   TSDGeosetData second;
   ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().FindGeosetByGrId(import->PointsToLabel(kCadastreLid)[1], geoset));
   ASSERT_TRUE(Cadastre(kCadastreLid).Geosets().GetGeoset(geoset, second));
-  EXPECT_EQ("", second.nomer);
+  EXPECT_EQ("1000000", second.nomer);
 
   // The lines by class: the boundary and the class-0 lines (of a user object with code 1, and of
   // one with code 0) in the target, class 203 in the project layer with class 3, class 25 refused

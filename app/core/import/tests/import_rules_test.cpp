@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "app/core/import/common_import.h"
 #include "app/core/import/import_filters.h"
 #include "app/core/import/import_rules.h"
 #include "app/core/semantic/regulation/regulation_records.h"
+#include "utils/missing_values.h"
 
 namespace import_rules_test {
 
@@ -114,8 +117,15 @@ TEST(ImportRulesTest, ClassFlagsHoldBackOnlyTheirOwnClass) {
 }
 
 TEST(ImportRulesTest, RegisterNumbersFromFileNumbers) {
-  const std::pair<int, std::string> points[] = {{1234567, "234567"}, {1000000, ""}, {0, ""},
-                                                {999999, "999999"},  {17, "17"},    {2000005, "5"}};
+  const std::pair<int, std::optional<std::string>> points[] = {{1234567, "1234567"},
+                                                               {1000000, "1000000"},
+                                                               {0, ""},
+                                                               {999999, "999999"},
+                                                               {17, "17"},
+                                                               {2147483646, "2147483646"},
+                                                               {kMissingInt, ""},
+                                                               {-999999999, "-999999999"},
+                                                               {std::numeric_limits<int>::min(), std::nullopt}};
   for (const auto& [number, text] : points) EXPECT_EQ(text, import_rules::GeosetNumber(number)) << number;
 
   struct Case {

@@ -13,6 +13,8 @@
 // Stored accuracies and codes of a geodetic point that stand for "none", whatever wrote them.
 inline constexpr double kNoAccuracy = kMissingReal;
 inline constexpr std::int32_t kNoCode = kMissingInt;
+// The characters the register keeps of a point's number.
+inline constexpr int kGeosetNumberWidth = 10;
 
 // The attributes of one geodetic point (table GEOSETS) without its ID and gr_id.
 struct TSDGeosetData {

@@ -23,9 +23,9 @@ const TableDef& geosetsTable() {
   using namespace def;
   static const TableDef table =
       def::table("GEOSETS",
-                 {id(), alpha("NOMER", 10), date("POSTR"), logical("IZRAVNENA"), integer("GR_ID", true), number("MX"),
-                  number("MY"), number("MH"), integer("MST"), integer("MSG"), integer("SGN"), logical("CEN"),
-                  alpha("ONO", 30), alpha("DESCR", 80)},
+                 {id(), alpha("NOMER", kGeosetNumberWidth), date("POSTR"), logical("IZRAVNENA"), integer("GR_ID", true),
+                  number("MX"), number("MY"), number("MH"), integer("MST"), integer("MSG"), integer("SGN"),
+                  logical("CEN"), alpha("ONO", 30), alpha("DESCR", 80)},
                  {primary(), index("GR_GEOSET", "GR_ID", true)});
   return table;
 }
