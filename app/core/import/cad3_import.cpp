@@ -234,6 +234,7 @@ void CCAD3Import::PutPRAVA(const std::string& IDENT, std::int64_t VIDS, const st
                                                                        .registry = DOCREG,
                                                                        .caseFile = DOCDEL,
                                                                        .date = DOCDATE,
+                                                                       .registered = DOCDATE,
                                                                        .issuer = GetIzdatelId(DictionaryCode(DOCIZD)),
                                                                        .comment = DOCIDENT});
     TSDPravoData r;

@@ -5,6 +5,7 @@
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "formatbank/cad_document_kind.h"
 #include "formatbank/date_time.h"
+#include "layerstore/day_number.h"
 #include "utils/missing_values.h"
 
 namespace {
@@ -124,7 +125,8 @@ typename CCadNumberedImport<TReader>::OwnershipRow CCadNumberedImport<TReader>::
                   .volume = DOCTOM,
                   .registry = DOCREG,
                   .caseFile = DOCDEL,
-                  .date = DOCDATE};
+                  .date = DOCDATE,
+                  .registered = {day_number::Today()}};
   row.docid1 = DOCID1;
   row.docid2 = DOCID2;
   return row;

@@ -5,6 +5,7 @@
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/import_rules.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "layerstore/day_number.h"
 #include "platform/db/query.h"
 
 namespace table_records {
@@ -171,7 +172,7 @@ TSDOgrData RestrictionRecord(std::int32_t property, const RestrictionColumns& ro
 }
 
 TSDOgrData FileRestriction(std::int32_t property, int type) {
-  return RestrictionRecord(property, {.type = type, .status = OptionalInt(0)}, 0, 0);
+  return RestrictionRecord(property, {.type = type, .registered = {day_number::Now()}, .status = OptionalInt(0)}, 0, 0);
 }
 
 TSDServData EasementRecord(std::int32_t first, std::int32_t second, const EasementColumns& row, std::int32_t document) {

@@ -110,7 +110,7 @@ TSDOgrData RestrictionRecord(std::int32_t property, const RestrictionColumns& ro
                              std::int32_t endDocument);
 
 // The restriction of an OGRPIMO row of the CAD2 and CAD3 files, which name neither a document nor
-// a date: without either, rather than a day of the import the export would then say it loses.
+// a date: registered today, without a document.
 TSDOgrData FileRestriction(std::int32_t property, int type);
 
 // The columns of an easement row; only CAD4 carries its end.

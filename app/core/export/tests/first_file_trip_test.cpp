@@ -350,23 +350,4 @@ const TripCase kTrips[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, FirstFileTripTest, ::testing::ValuesIn(kTrips),
                          [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
 
-// The files that carry no day of registration of a document or a restriction: the import makes
-// none up, so the export has none to say it loses.
-class RegistrationDayTest : public FirstFileTripTest {};
-
-TEST_P(RegistrationDayTest, NoRegistrationDayTheFileLacksIsSaidLost) {
-  const column_maps::FormatMap& map = GetParam().Map();
-  const std::string first = Path("first");
-  fixture_files::Write(fixture_files::Fill(map, ClfText()), first);
-  Import(first);
-  for (const std::string& line : Export(Path("exported")))
-    for (const char* column : {"Таблица DOCS, колона REGDATE:", "Таблица OGR, колона REGDATE:"})
-      EXPECT_FALSE(line.starts_with(column)) << line;
-}
-
-const TripCase kUnregistered[] = {kTrips[1], kTrips[2]};
-
-INSTANTIATE_TEST_SUITE_P(Formats, RegistrationDayTest, ::testing::ValuesIn(kUnregistered),
-                         [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
-
 }  // namespace first_file_trip_test

@@ -214,8 +214,8 @@ TEST_F(Cad2ImportTest, ALaterFileNamesTheDocumentTheRegisterHolds) {
     return std::to_string(ident) + ", ,3,\"7001011234\",31,\"Н-1\",01.01.2001,1,2,\"т1\",\"р1\",\"д1\",\"\",500.500";
   };
   Import("first.cad", Markers("CADASTER", 1, {kLand12}) + Table("SOBSTVENOST", {right(kLand12)}));
-  // The register gave the document a day of registration since, which the file does not carry.
-  db::Query(Cadastre().Database, "UPDATE DOCS SET REGDATE = 40000").exec();
+  // The first import was on an earlier day: its document's registration date tells it apart from none.
+  db::Query(Cadastre().Database, "UPDATE DOCS SET REGDATE = REGDATE - 30").exec();
   const std::vector<std::string> once = Rows(Cadastre().Database, "SELECT * FROM DOCS ORDER BY ID");
   ASSERT_EQ(1u, once.size());
   Import("second.cad", Markers("CADASTER", 1, {kLand13}) + Table("SOBSTVENOST", {right(kLand13)}));
@@ -326,8 +326,7 @@ TEST_F(Cad2ImportTest, ARestrictionHasNoDocumentOfItsOwnAndNeedsAProperty) {
   EXPECT_EQ(std::vector<std::string>({Id(kLand12) + "||0|0", Id(kLand13) + "|4|0|0"}),
             Rows(Cadastre().Database, "SELECT IMOT_ID, OGRTYPE, REGDOC, STATUS FROM OGR ORDER BY IMOT_ID"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM DOCS"));
-  // The file gives no day of registration: none is made up.
-  EXPECT_EQ("2", Cad("SELECT COUNT(*) FROM OGR WHERE REGDATE IS NULL"));
+  EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM OGR WHERE REGDATE IS NULL"));
   EXPECT_EQ(std::vector<std::string>({"2 Няма графични данни за този имот.", "2 Няма графични данни за този имот."}),
             SemTexts());
 }

@@ -245,10 +245,9 @@ TEST_F(Cad3ImportTest, OwnersRightsAndEasementsTakeTheDocumentsInsideTheirRows) 
                 "PERSONS s ON s.ID = p.SPERSON WHERE p.PERSON = '7001011234'"));
   EXPECT_EQ("Фирма|54321|0|0|0|2|12|P1|III|5",
             One("SELECT NAME, EKNM, ZIP, COALESCE(ULIC, 0), ADDRET, FIRMREG FROM PERSONS WHERE PERSON = '7001011235'"));
-  // Rights: one document for the rows that state the same one, NVIDD 25 as type 15; the file gives
-  // no day of registration, and none is made up.
+  // Rights: one document for the rows that state the same one, NVIDD 25 as type 15.
   EXPECT_EQ("4|2", One("SELECT COUNT(*), COUNT(DISTINCT REGDOC) FROM PRAVA"));
-  EXPECT_EQ((std::vector<std::string>{"15|Н-17|38000|0|I|8|5|Община|3", "20|Н-18|38000|0|I|8|5|Община|1"}),
+  EXPECT_EQ((std::vector<std::string>{"15|Н-17|38000|38000|I|8|5|Община|3", "20|Н-18|38000|38000|I|8|5|Община|1"}),
             All("SELECT d.DOCTYPE, d.DOCNUM, d.DOCDATE, d.REGDATE, d.DOCTOM, d.DOCDELO, d.DOCREG, z.NAME, "
                 "(SELECT COUNT(*) FROM PRAVA p WHERE p.REGDOC = d.ID) FROM DOCS d JOIN IZDATELI z ON z.ID = "
                 "d.IZDATEL WHERE d.DOCNUM LIKE 'Н-%' ORDER BY d.DOCNUM"));
