@@ -295,11 +295,7 @@ TEST_F(Q97ImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly)
   std::vector<Kept> model;
   std::string first, second;
   int record = 0;
-  const auto text = [](double v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.6f", v);
-    return std::string(t);
-  };
+  const auto text = SixPlaces;
   // A distinct birth date for each record.
   const auto birth = [](int n) { return std::make_tuple(1950 + n / 336, n / 28 % 12 + 1, n % 28 + 1); };
   constexpr int kTT = 2, kT = 23;  // of the codes 6 and 0
@@ -370,12 +366,7 @@ TEST_F(Q97ImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly)
     stored.push_back(shown(formatbank::TDateTime{gs.Get_BirthDate()}, gs.Get_UserIndex(), gs.Get_SBClass(),
                            gs.Get_HeightClass(), at.x, at.y, gs.Get_Height()));
   }
-  std::sort(expected.begin(), expected.end());
-  std::sort(stored.begin(), stored.end());
-  std::vector<std::string> missing, extra;
-  std::set_difference(expected.begin(), expected.end(), stored.begin(), stored.end(), std::back_inserter(missing));
-  std::set_difference(stored.begin(), stored.end(), expected.begin(), expected.end(), std::back_inserter(extra));
-  EXPECT_EQ(missing, extra) << "the points the model keeps against those stored";
+  ExpectSamePoints(expected, stored);
 }
 
 TEST_F(Q97ImportTest, GeodeticPointsSeePointsMadeBeforeAndAfterThemInTheirOwnLayer) {
