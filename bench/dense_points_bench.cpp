@@ -1,8 +1,9 @@
-// The KOR import of a surveyor's dense detail points: n points within one square metre (a
-// centimetre grid) against the same n points 10 m apart, into fresh maps, paired in one process.
-// The box index of a layer works in whole metres, so every point of the dense file meets every
-// other in it; the import must stay within 1.5 times the spread file and grow at most 2.2 times
-// for twice the points. `--points=N` sets the smallest count (800 by default: N, 2N and 4N run).
+// The KOR and Q97 imports of a surveyor's dense detail points: n points within one square metre
+// (a centimetre grid) against the same n points 10 m apart, into fresh maps, paired in one
+// process. The box index of a layer works in whole metres, so every point of the dense file meets
+// every other in it; the import must stay within 1.5 times the spread file and grow at most 2.2
+// times for twice the points. `--points=N` sets the smallest count (800 by default: N, 2N and 4N
+// run).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/point_imports.h"
+#include "app/core/import/q97_import.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
@@ -28,26 +30,44 @@ constexpr int kPairs = 3;
 constexpr double kDenseLimit = 1.5;
 constexpr double kGrowthLimit = 2.2;
 
-// A KOR file of n points on a square grid of that step from (4500.3, 8500.2); the lines give y x.
-std::string WriteKor(const std::filesystem::path& folder, int n, double step, const char* name) {
+// The grid of n points of that step from (4500.3, 8500.2), as the lines of a file.
+template <class Line>
+std::string WriteGrid(const std::filesystem::path& folder, int n, double step, const char* name, const char* header,
+                      Line line) {
   const std::string path = (folder / name).string();
   std::ofstream out(path, std::ios::binary);
-  out << "points\r\nPAR KORSYS 2 NZON 0\r\nNo Y X\r\n";
+  out << header;
   const int side = static_cast<int>(std::ceil(std::sqrt(n)));
-  char line[128];
-  for (int i = 0; i < n; ++i) {
-    const double x = 4500.3 + (i % side) * step, y = 8500.2 + (i / side) * step;
-    std::snprintf(line, sizeof line, "TT%d 1 %.4f %.4f 3 512.250\r\n", i + 1, y, x);
-    out << line;
-  }
+  for (int i = 0; i < n; ++i) out << line(i + 1, 4500.3 + (i % side) * step, 8500.2 + (i / side) * step);
   return path;
 }
+
+// A KOR file: the lines give y x.
+std::string WriteKor(const std::filesystem::path& folder, int n, double step, const char* name) {
+  return WriteGrid(folder, n, step, name, "points\r\nPAR KORSYS 2 NZON 0\r\nNo Y X\r\n",
+                   [](int number, double x, double y) {
+                     char line[128];
+                     std::snprintf(line, sizeof line, "TT%d 1 %.4f %.4f 3 512.250\r\n", number, y, x);
+                     return std::string(line);
+                   });
+}
+
+// A Q97 file of G records of the cadastre layer: the lines give y x.
+std::string WriteQ97(const std::filesystem::path& folder, int n, double step, const char* name) {
+  return WriteGrid(folder, n, step, name, "", [](int number, double x, double y) {
+    char line[160];
+    std::snprintf(line, sizeof line, "G %d 6 1 3 %.4f %.4f 512.250 0.01 0.02 100000000 1\r\n", number, y, x);
+    return std::string(line);
+  });
+}
+
+enum class Format { Kor, Q97 };
 
 struct Scene {
   explicit Scene(BenchProgram& program) : program(program) {}
 
   // The file into a new map; false when the import reported anything.
-  bool Import(const std::string& file) {
+  bool Import(Format format, const std::string& file) {
     CMapDocument& map = *program.manager.NewDocument();
     map.Name = "Точки " + std::to_string(++made);
     map.EKNM = 68134;
@@ -55,8 +75,14 @@ struct Scene {
     map.GetLayer(0, true);
     TImportErrorLists lists("bench");
     CErrorMngrImpl sink(lists);
-    CKORImport import(file, nullptr, &sink, &map, 0);
-    import.Execute();
+    if (format == Format::Kor) {
+      CKORImport import(file, nullptr, &sink, &map, 0);
+      import.Execute();
+    } else {
+      const TImportFilters filters;
+      CQ97Import import(file, nullptr, &sink, &map, 0, &filters, false);
+      import.Execute();
+    }
     const bool clean = lists.SemErrors.Count() + lists.GraphErrors.Count() == 0;
     program.manager.CloseDocument(true);
     return clean;
@@ -66,7 +92,8 @@ struct Scene {
   int made = 0;
 };
 
-void BM_DenseKorImport(benchmark::State& state) {
+void DenseImport(benchmark::State& state, Format format) {
+  const auto write = format == Format::Kor ? WriteKor : WriteQ97;
   BenchProgram program("dense_points_bench");
   Scene scene(program);
   const std::filesystem::path folder = program.root;
@@ -75,12 +102,13 @@ void BM_DenseKorImport(benchmark::State& state) {
   for (auto _ : state) {
     std::printf("%8s %12s %12s %8s\n", "points", "spread s", "dense s", "ratio");
     for (int n = points; n <= 4 * points; n *= 2) {
-      const std::string spread = WriteKor(folder, n, 10.0, "spread.kor");
+      const std::string spread = write(folder, n, 10.0, "spread.txt");
       // A centimetre grid while it fits a metre, finer past it.
       const double step = std::min(0.01, 1.0 / std::ceil(std::sqrt(n)));
-      const std::string tight = WriteKor(folder, n, step, "dense.kor");
+      const std::string tight = write(folder, n, step, "dense.txt");
       const auto [a, m] = BestOfPairs(
-          kPairs, [&] { return clean &= scene.Import(spread); }, [&] { return clean &= scene.Import(tight); });
+          kPairs, [&] { return clean &= scene.Import(format, spread); },
+          [&] { return clean &= scene.Import(format, tight); });
       std::printf("%8d %12.3f %12.3f %8.2f\n", n, a, m, m / a);
       state.counters["ratio_" + std::to_string(n)] = m / a;
       if (m / a > kDenseLimit) state.SkipWithError("the dense points take too long against the spread ones");
@@ -95,7 +123,10 @@ void BM_DenseKorImport(benchmark::State& state) {
     if (growth > kGrowthLimit) state.SkipWithError("the dense import grows faster than the points");
   }
 }
+void BM_DenseKorImport(benchmark::State& state) { DenseImport(state, Format::Kor); }
+void BM_DenseQ97Import(benchmark::State& state) { DenseImport(state, Format::Q97); }
 BENCHMARK(BM_DenseKorImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DenseQ97Import)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -370,6 +370,15 @@ int TPointCoincidence::SetPrms(int info, int userIndex, const TGeoPoint& point,
   }
 }
 
+void TPointCoincidence::Reread(int info) {
+  try {
+    Learn(info);
+  } catch (...) {
+    Forget();
+    throw;
+  }
+}
+
 void TPointCoincidence::LoadSquare(std::int64_t x, std::int64_t y) {
   // A window inside the square: its quad is the square.
   const TUWindow inside{x + 0.25, y + 0.25, x + 0.75, y + 0.75};

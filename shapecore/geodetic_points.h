@@ -87,6 +87,8 @@ public:
                std::uint8_t heightClass, const TLocalArray<unsigned int, 0>* visible);
   int SetPrms(int info, int userIndex, const TGeoPoint& point, std::uint8_t symbolClass,
               std::uint8_t heightClass);
+  // The row was changed by a write past the index (its dates, its list): reads it again.
+  void Reread(int info);
 
 private:
   struct Entry {

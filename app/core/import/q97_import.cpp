@@ -320,19 +320,39 @@ void CQ97Import::PutSinglePoint(int number, int userIndex, double x, double y, d
                                 formatbank::TDateTime birth, formatbank::TDateTime death, int layerType) {
   ImportLayer* layer = Admitted(layerType, TImportFilters::kPoints);
   if (!layer) return;
-  auto* points = TableOf<TPrimitiveGS>(*layer->layer, prim_kind::GeoPoint);
   const TGeoPoint at{x + RefX, y + RefY, height};
   const TLocalArray<unsigned int, 0> noVisiblePoints;
   int info = 0;
-  if (!reports_.Generated(
-          GS_Generate(points, &info, userIndex, &at, kSinglePointClass, kSinglePointClass, &noVisiblePoints),
-          layer->lid))
+  if (!GeneratePoint(*layer, &info, userIndex, at, kSinglePointClass, kSinglePointClass, &noVisiblePoints, birth,
+                     death))
     return;
-  layer->textsStale = true;
-  SetDates(*layer, *points, info, birth, death);
   TSDGeosetData row;
   row.nomer = PointNumber(number);
   AddRegisterRow(*layer, info, row);
+}
+
+TPointCoincidence& CQ97Import::Coincidence(ImportLayer& layer, TPrimitiveGS*& points) {
+  points = TableOf<TPrimitiveGS>(*layer.layer, prim_kind::GeoPoint);
+  if (!layer.coincidence || layer.coincidenceTable != points) {
+    layer.coincidence = std::make_shared<TPointCoincidence>(*points);
+    layer.coincidenceTable = points;
+  }
+  return *layer.coincidence;
+}
+
+bool CQ97Import::GeneratePoint(ImportLayer& layer, int* info, int userIndex, const TGeoPoint& at, int pointClass,
+                               int heightClass, const TLocalArray<unsigned int, 0>* visible,
+                               formatbank::TDateTime birth, formatbank::TDateTime death) {
+  TPrimitiveGS* points = nullptr;
+  TPointCoincidence& coincidence = Coincidence(layer, points);
+  if (!reports_.Generated(coincidence.Generate(info, userIndex, at, static_cast<std::uint8_t>(pointClass),
+                                               static_cast<std::uint8_t>(heightClass), visible),
+                          layer.lid))
+    return false;
+  layer.textsStale = true;
+  SetDates(layer, *points, *info, birth, death);
+  coincidence.Reread(*info);
+  return true;
 }
 
 void CQ97Import::AddRegisterRow(ImportLayer& layer, int info, const TSDGeosetData& row) {
@@ -377,14 +397,9 @@ void CQ97Import::PutGEO(int number, int code, int pointClass, int heightClass, d
   }
   const bool allKnown = known.Count() == static_cast<std::int32_t>(seen.size());
   if (!allKnown) known.SetCount(0);
-  auto* points = TableOf<TPrimitiveGS>(*layer->layer, prim_kind::GeoPoint);
   const TGeoPoint at{x + RefX, y + RefY, height};
   int info = 0;
-  if (!reports_.Generated(GS_Generate(points, &info, userIndex, &at, static_cast<std::uint8_t>(pointClass),
-                                      static_cast<std::uint8_t>(heightClass), &known),
-                          layer->lid))
-    return;
-  layer->textsStale = true;
+  if (!GeneratePoint(*layer, &info, userIndex, at, pointClass, heightClass, &known, birth, death)) return;
   // A point merged into one that still waits for its points joins its list to the one there.
   std::map<int, Pending>& waiting = pending_[layer->lid];
   const auto there = waiting.find(info);
@@ -395,7 +410,6 @@ void CQ97Import::PutGEO(int number, int code, int pointClass, int heightClass, d
   }
   // Indexed by the class the file gives it, which its viewers name, also when the layer lacks it.
   pointIndex_.try_emplace({number, fileClass, layer->lid}, info);
-  SetDates(*layer, *points, info, birth, death);
   AddRegisterRow(*layer, info, row);
 }
 
@@ -427,6 +441,8 @@ void CQ97Import::ResolveVisiblePoints(ImportLayer& layer) {
 }
 
 void CQ97Import::CloseImportLayer(ImportLayer& layer) {
+  layer.coincidence.reset();
+  layer.coincidenceTable = nullptr;
   TLayer& target = *layer.layer;
   if (target.Get_InRedaction()) target.ApplyRedaction();
   target.ClosePrimTables();

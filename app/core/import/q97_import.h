@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,12 +18,16 @@
 #include "app/core/import/import_run.h"
 #include "formatbank/base_q97_reader.h"
 #include "layerstore/prim_kind.h"
+#include "utils/local_array.h"
 
 class CMapDocument;
 class CSDCadaster;
 class CSDRegulacia;
 class TLayer;
+class TPointCoincidence;
 class TPrimitive;
+class TPrimitiveGS;
+struct TGeoPoint;
 class TProgressMngrBase;
 struct TSDGeosetData;
 
@@ -77,6 +82,10 @@ private:
     int kind = -1;  // of the layer-kind table: 1 cadastre, 3 regulation
     int maxUserIndexes[prim_kind::kCount] = {};
     bool textsStale = false;
+    // The run's coincidence search over the point table it was made for: dense detail points meet
+    // the layer's whole-metre boxes many times over.
+    std::shared_ptr<TPointCoincidence> coincidence;
+    TPrimitiveGS* coincidenceTable = nullptr;
   };
   // The points a G record still waits for, under the Info of the point that sees them.
   struct Pending {
@@ -98,6 +107,12 @@ private:
   void PutSinglePoint(int number, int userIndex, double x, double y, double height, formatbank::TDateTime birth,
                       formatbank::TDateTime death, int layerType);
   void AddRegisterRow(ImportLayer& layer, int info, const TSDGeosetData& row);
+  // The layer's point table with its coincidence search, made again when the table was reopened.
+  TPointCoincidence& Coincidence(ImportLayer& layer, TPrimitiveGS*& points);
+  // A point of the file: GS_Generate through the layer's search, with the dates set after it.
+  bool GeneratePoint(ImportLayer& layer, int* info, int userIndex, const TGeoPoint& at, int pointClass, int heightClass,
+                     const TLocalArray<unsigned int, 0>* visible, formatbank::TDateTime birth,
+                     formatbank::TDateTime death);
   int FindPoint(const PointKey& key) const;
   void ResolveVisiblePoints(ImportLayer& layer);
   void CloseImportLayer(ImportLayer& layer);

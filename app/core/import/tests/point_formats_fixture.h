@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,23 @@
 namespace point_formats_test {
 
 inline constexpr TUWindow kArea{-100000, -100000, 100000, 100000};
+
+// A real with six decimals, as the dense clusters write and compare them.
+inline std::string SixPlaces(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.6f", v);
+  return std::string(t);
+}
+
+// The points a model keeps against those stored, in any order: what each lacks side by side.
+inline void ExpectSamePoints(std::vector<std::string> expected, std::vector<std::string> stored) {
+  std::sort(expected.begin(), expected.end());
+  std::sort(stored.begin(), stored.end());
+  std::vector<std::string> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), stored.begin(), stored.end(), std::back_inserter(missing));
+  std::set_difference(stored.begin(), stored.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+  EXPECT_EQ(missing, extra) << "the points the model keeps against those stored";
+}
 
 // Answers a stop from the chosen question on.
 class StoppingProgress : public TProgressMngrBase {

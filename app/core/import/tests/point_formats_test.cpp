@@ -212,11 +212,7 @@ TEST_F(KorImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly)
   std::vector<Kept> model;
   std::string first, second;
   int number = 0;
-  const auto text = [](double v) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.6f", v);
-    return std::string(t);
-  };
+  const auto text = SixPlaces;
   // One line into the file and the model: the point of its class within the tolerance is updated
   // (its number stays, its place, classes and measures are the line's), else the line is a point.
   const auto line = [&](std::string& file, const char* prefix, int userIndex, double x, double y, double h, int sign) {
@@ -278,12 +274,7 @@ TEST_F(KorImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly)
                      std::to_string(gs.Get_SBClass()) + "/" + std::to_string(gs.Get_HeightClass()) + " " + text(at.x) +
                      " " + text(at.y) + " " + text(gs.Get_Height()) + " " + text(row.mx.Value()));
   }
-  std::sort(expected.begin(), expected.end());
-  std::sort(stored.begin(), stored.end());
-  std::vector<std::string> missing, extra;
-  std::set_difference(expected.begin(), expected.end(), stored.begin(), stored.end(), std::back_inserter(missing));
-  std::set_difference(stored.begin(), stored.end(), expected.begin(), expected.end(), std::back_inserter(extra));
-  EXPECT_EQ(missing, extra) << "the points the model keeps against those stored";
+  ExpectSamePoints(expected, stored);
   ExpectReleased(kCadastreLid);
 }
 

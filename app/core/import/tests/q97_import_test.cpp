@@ -280,6 +280,95 @@ std::string Geo(int number, double x, double y, int layerType, const std::string
          (visible.empty() ? "" : "E " + visible + "\n");
 }
 
+// A surveyor's dense detail points, every G record against the points before it (of the layer and
+// of the file): a place within the tolerance updates the point of its class, whose birth date then
+// names the record; a place three tolerances away or another class makes a new point; across metre
+// lines alike. The dates are written after the point: one that kills it takes it out of the search.
+TEST_F(Q97ImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly) {
+  const double eps = target_->Get_DistanceEps();
+  ASSERT_GT(eps, 0);
+  ASSERT_LE(eps, 0.002) << "the cluster is laid out for a tolerance of a millimetre or so";
+  struct Kept {
+    int record, userIndex, sign;
+    double x, y, h;
+  };
+  std::vector<Kept> model;
+  std::string first, second;
+  int record = 0;
+  const auto text = SixPlaces;
+  // A distinct birth date for each record.
+  const auto birth = [](int n) { return std::make_tuple(1950 + n / 336, n / 28 % 12 + 1, n % 28 + 1); };
+  constexpr int kTT = 2, kT = 23;  // of the codes 6 and 0
+  // A record dead on arrival (a death date gone by) takes the point it updates out of the layer.
+  const auto line = [&](std::string& file, int userIndex, double x, double y, double h, int sign, bool dead = false) {
+    const auto [year, month, day] = birth(++record);
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year);
+    file += "G " + std::to_string(record) + " " + (userIndex == kTT ? "6" : "0") + " " + std::to_string(sign) + " 3 " +
+            text(y) + " " + text(x) + " " + text(h) + " 0.01 0.02 0.03 " + date + " " +
+            (dead ? "01.01.2000" : "01.01.2099") + " 1\n";
+    const auto same = std::find_if(model.begin(), model.end(), [&](const Kept& k) {
+      return k.userIndex == userIndex && std::hypot(std::hypot(k.x - x, k.y - y), k.h - h) <= eps;
+    });
+    if (dead) {
+      if (same != model.end()) model.erase(same);
+    } else if (same != model.end()) {
+      *same = {record, userIndex, sign, x, y, h};
+    } else {
+      model.push_back({record, userIndex, sign, x, y, h});
+    }
+  };
+  const double step = 10 * eps;
+  std::vector<TGeoPoint> places;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j)
+      places.push_back({100 + i * step + 0.5 * eps, 200 + j * step, 10 + (i % 3) * 0.3 * eps});
+  for (const TGeoPoint at : {TGeoPoint{101, 200.5, 10}, TGeoPoint{100.5, 201, 10}, TGeoPoint{101, 201, 10}})
+    places.push_back(at);
+  for (const TGeoPoint& at : places) line(first, kTT, at.x, at.y, at.h, 1);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const TGeoPoint at = places[i];
+    switch (i % 5) {
+      case 0: line(second, kTT, at.x, at.y, at.h, 2); break;              // the same place
+      case 1: line(second, kTT, at.x - 0.6 * eps, at.y, at.h, 2); break;  // within, across lines
+      case 2:
+        line(second, kTT, at.x + 3 * eps, at.y - 3 * eps, at.h, 2);  // apart
+        // A dead point, a live one near it and one within the tolerance of both: the live one is
+        // met, the dead one is no longer the layer's.
+        line(second, kTT, at.x, at.y + 5 * eps, at.h, 2, true);
+        line(second, kTT, at.x + 1.2 * eps, at.y + 5 * eps, at.h, 3);
+        line(second, kTT, at.x + 0.6 * eps, at.y + 5 * eps, at.h, 4);
+        break;
+      case 3: line(second, kT, at.x, at.y, at.h, 2); break;  // another class
+      default:
+        // Apart, then twice more within the tolerance of it: the file's own points are met too.
+        line(second, kTT, at.x, at.y + 4 * eps, at.h, 4);
+        line(second, kTT, at.x, at.y + 4.5 * eps, at.h, 5);
+        line(second, kTT, at.x + 0.4 * eps, at.y + 4.5 * eps, at.h + 0.5 * eps, 6);
+    }
+  }
+  Run(first);
+  Run(second);
+  EXPECT_TRUE(GraphTexts().empty()) << testing::PrintToString(GraphTexts());
+  std::vector<std::string> expected, stored;
+  const auto shown = [&](formatbank::TDateTime born, int userIndex, int sign, int height, double x, double y,
+                         double h) {
+    return std::to_string(born.value) + " " + std::to_string(userIndex) + ":" + std::to_string(sign) + "/" +
+           std::to_string(height) + " " + text(x) + " " + text(y) + " " + text(h);
+  };
+  for (const Kept& k : model) {
+    const auto [year, month, day] = birth(k.record);
+    expected.push_back(shown(*formatbank::EncodeDate(year, month, day), k.userIndex, k.sign, 3, k.x, k.y, k.h));
+  }
+  TPrimitiveGS& gs = Gs(*target_);
+  for (bool row = gs.FindFirst(kArea, 1, nullptr); row; row = gs.FindNext()) {
+    const TUPoint at = gs.Get_Pos();
+    stored.push_back(shown(formatbank::TDateTime{gs.Get_BirthDate()}, gs.Get_UserIndex(), gs.Get_SBClass(),
+                           gs.Get_HeightClass(), at.x, at.y, gs.Get_Height()));
+  }
+  ExpectSamePoints(expected, stored);
+}
+
 TEST_F(Q97ImportTest, GeodeticPointsSeePointsMadeBeforeAndAfterThemInTheirOwnLayer) {
   Run(Geo(1, 100, 100, 1, "") + Geo(2, 200, 100, 1, "6000001") +          // sees 1, made before it: listed at once
       Geo(3, 300, 100, 1, "6000001 6000004") +                            // 4 comes later
