@@ -516,9 +516,10 @@ void TMainWnd::StepProgress() {
 }
 
 void TMainWnd::ShowStatusText(const std::string& text) {
-  // Only the label is drawn again, at the next pass of the events: a drawing that tells its state
-  // lets no event through here (the drawing runs the events itself, often enough to hear a stop).
   statusPanel_->setText(Text(text));
+  // A drawing tells its start here and counts on the events run: an Escape, a close or an import
+  // already waiting is heard before the first object is drawn.
+  QCoreApplication::processEvents();
 }
 
 // A view's own long operation gives the frame's commands back only when no operation holds them.
