@@ -56,6 +56,23 @@ constexpr int kFiltersComboWidth = 150;
 constexpr int kGaugeStep = 10;
 constexpr int kGaugeMaximum = 100;
 
+// Holds the status text at the stretch of the bar. A label of a fixed size asks for no relayout when
+// its text changes; the host keeps it over all the room the bar gives it.
+class StatusTextHost : public QWidget {
+public:
+  StatusTextHost(QLabel* label, QWidget* parent) : QWidget(parent), label_(label) {
+    label_->setParent(this);
+    setMinimumWidth(kStatusPanelWidth);
+    setFixedHeight(label_->sizeHint().height());
+  }
+
+protected:
+  void resizeEvent(QResizeEvent*) override { label_->setFixedSize(size()); }
+
+private:
+  QLabel* label_;
+};
+
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The four docks of a view, in the order of the frame hooks' arguments.
@@ -316,7 +333,7 @@ void TMainWnd::BuildStatusBar() {
   auto panel = [bar](const char* name, const char* text, int width) {
     auto* label = new QLabel(QString::fromUtf8(text), bar);
     label->setObjectName(name);
-    label->setFixedWidth(width);
+    label->setFixedSize(width, label->sizeHint().height());
     return label;
   };
   coordsPanel_ = panel("StatusPanel0", "Координати:", kCoordsPanelWidth);
@@ -338,10 +355,10 @@ void TMainWnd::BuildStatusBar() {
   selectedPanel_ = panel("StatusPanel3", "Избрани:", kSelectedPanelWidth);
   selectedPanel_->setVisible(false);
   bar->addWidget(selectedPanel_);
-  statusPanel_ = new QLabel(bar);
+  statusPanel_ = new QLabel(" ");
   statusPanel_->setObjectName("StatusPanel4");
-  statusPanel_->setMinimumWidth(kStatusPanelWidth);
-  bar->addWidget(statusPanel_, 1);
+  bar->addWidget(new StatusTextHost(statusPanel_, bar), 1);
+  statusPanel_->clear();
 }
 
 void TMainWnd::RefillWindowMenu() {
@@ -500,6 +517,8 @@ void TMainWnd::StepProgress() {
 
 void TMainWnd::ShowStatusText(const std::string& text) {
   statusPanel_->setText(Text(text));
+  // A drawing tells its start here and counts on the events run: an Escape, a close or an import
+  // already waiting is heard before the first object is drawn.
   QCoreApplication::processEvents();
 }
 

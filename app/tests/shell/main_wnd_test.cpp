@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
@@ -193,6 +194,49 @@ TEST_F(MainWindowTest, StatusPanelsShowCoordinatesCountsAndHints) {
   EXPECT_EQ(Panel("StatusPanel4"), "Отваря нова карта.");
   EXPECT_EQ(Act("acOpenMap")->toolTip(), "Отваряне на карта");
   EXPECT_EQ(Act("acOpenMap")->shortcut(), QKeySequence("Ctrl+O"));
+}
+
+// Counts the relayouts asked of the widgets it watches.
+class LayoutRequests : public QObject {
+public:
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+TEST_F(MainWindowTest, StatusTextsChangeWithoutARelayoutAndShowWhole) {
+  window_->resize(1366, 768);  // the smaller of the screens served
+  window_->show();
+  // The first layout of the shown window asks for a second one.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents();
+  auto* bar = Child<QStatusBar>("StatusBar");
+  LayoutRequests requests;
+  for (QObject* watched : {static_cast<QObject*>(window_.get()), static_cast<QObject*>(bar)})
+    watched->installEventFilter(&requests);
+  const std::vector<std::function<void()>> changes{
+      [&] { window_->ShowWorldCoords(-4567.125, -12.5, false); },
+      [&] { window_->ShowDeviceCoords(1200, 845, false); },
+      [&] { window_->ShowWorldCoords(0, 0, true); },
+      [&] { window_->ShowStatusText("Рисуване на карта"); },
+      [&] { window_->ShowStatusText(ShellWindows::MissingText(Windows::kMapView.name)); },
+      [&] { window_->ShowStatusText({}); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(requests.count, 0) << "change " << i;
+    for (const char* name : {"StatusPanel0", "StatusPanel4"}) {
+      auto* label = Child<QLabel>(name);
+      const QSize needed = label->fontMetrics().size(Qt::TextSingleLine, label->text());
+      EXPECT_GE(label->contentsRect().width(), needed.width()) << name << " " << label->text().toStdString();
+      EXPECT_GE(label->contentsRect().height(), needed.height()) << name << " " << label->text().toStdString();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, AStopPressedDuringASweepStopsItOnceWhileCommandsWait) {
