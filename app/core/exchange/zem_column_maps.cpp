@@ -1,7 +1,8 @@
 // The ZEM file's tables against the registers, one map per table in the file's table order. The
 // file numbers its properties by their parts, gives areas in decares, keeps the classifications
 // of Ordinance 5 and has no table of objects: a right names one by its number. Most of its tables
-// are of the land registers of the municipalities and have no register here.
+// are of the land registers of the municipalities and have no register here; its restrictions
+// and contracts are read as rights.
 #include "app/core/exchange/column_map_rows.h"
 #include "app/core/exchange/column_maps.h"
 #include "formatbank/zem_tables.h"
@@ -105,6 +106,43 @@ std::vector<Spec> ZemRightRows() {
       {nullptr, pravo("SROK"), Rule::NotCarried},
       {nullptr, pravo("ENDDOC"), Rule::NotCarried},
       {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
+  };
+}
+
+// A restriction of the file is read as a right of the types 11 to 14 on the property or its
+// object; the export gives it back as an ownership row, and says so.
+std::vector<Spec> ZemRestrictionRightRows() {
+  return {
+      {"IDENTM", pravo("IMOT_ID"), Rule::Link},
+      {"IDENTI", pravo("IMOT_ID"), Rule::Link},
+      {"IDENTN", pravo("IMOT_ID"), Rule::Link},
+      {"NOBEKT", number("IDENTA"), Rule::Own},
+      {"PERSON", pravo("PERSON_ID"), Rule::Link},
+      {"DOCCOD", pravo("REGDOC"), Rule::Link},
+      // TYPE 1 to 4 is the right type 11 to 14, any other 0.
+      {"TYPE", pravo("PRAVOTYPE"), Rule::Own},
+      // The term in whole years from the registration.
+      {"SROK", pravo("ENDDATE"), Rule::Own},
+      {"AREA", pravo("DOCAREA"), Rule::Decares},
+      {"REGDATE", pravo("REGDATE"), Rule::Same},
+  };
+}
+
+// A contract of the file is read as a right whose type its document's kind gives.
+std::vector<Spec> ZemContractRows() {
+  return {
+      {"IDENTM", pravo("IMOT_ID"), Rule::Link},
+      {"IDENTI", pravo("IMOT_ID"), Rule::Link},
+      {"IDENTN", pravo("IMOT_ID"), Rule::Link},
+      {"NOBEKT", number("IDENTA"), Rule::Own},
+      {"PERSON", pravo("PERSON_ID"), Rule::Link},
+      {"DOCCOD", pravo("REGDOC"), Rule::Link},
+      // 501 is the right type 10, 502 the type 7.
+      {"DOCCOD", pravo("PRAVOTYPE"), Rule::Own},
+      {"BEGDATE", pravo("REGDATE"), Rule::Same},
+      {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+      {"AREA", pravo("DOCAREA"), Rule::Decares},
+      {"REGDATE", {}, Rule::NotCarried, Classifier::None, "вписването на договора е началото му (BEGDATE)"},
   };
 }
 
@@ -222,8 +260,8 @@ const FormatMap& ZemMap() {
         Table(t[zemSOBSTVENOST], Joined(ZemRightRows(), ObjectNotCarriedRows())),
         Table(t[zemZEMIMOTI], ZemLandRows()),
         Table(t[zemDOCS], ZemDocumentRows()),
-        Unregistered(t[zemRESTRICTIONS]),
-        Unregistered(t[zemDOGOVORI]),
+        Table(t[zemRESTRICTIONS], ZemRestrictionRightRows()),
+        Table(t[zemDOGOVORI], ZemContractRows()),
         Unregistered(t[zemACTS]),
         Table(t[zemSERV], ZemEasementRows()),
         Unregistered(t[zemIPOTEKI]),
