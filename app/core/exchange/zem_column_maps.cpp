@@ -81,69 +81,74 @@ std::vector<Spec> ZemPersonRows() {
                 });
 }
 
-std::vector<Spec> ZemRightRows() {
+// The right's property or object, its owner and its document, as every right table of the file
+// names them.
+std::vector<Spec> RightKeyRows() {
   return {
-      {"IDENTM", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTI", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTN", pravo("IMOT_ID"), Rule::Link},
-      {"NOBEKT", number("IDENTA"), Rule::Own},
-      {"PERSON", pravo("PERSON_ID"), Rule::Link},
-      {"DOCCOD", pravo("REGDOC"), Rule::Link},
-      {"DOCI1", pravo("CHPART"), Rule::Same},
-      {"DOCI2", pravo("ZNPART"), Rule::Same},
-      {"DOCAREA", pravo("DOCAREA"), Rule::Decares},
-      {"DATATYPE", pravo("DATATYPE"), Rule::Same},
-      {"WNOMER", pravo("VNUM"), Rule::MikText},
-      {"PTYPE", pravo("PRIDOBIVANE"), Rule::Same},
-      {"ENDDATE", pravo("ENDDATE"), Rule::Same},
-      {"REGDATE", pravo("REGDATE"), Rule::Same},
-      // Every right of the file is an ownership of the kind of the property's first right.
-      {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
-      {nullptr, pravo("VIDS"), Rule::NotCarried},
-      {nullptr, pravo("COMMENT"), Rule::NotCarried},
-      {nullptr, pravo("DOP"), Rule::NotCarried},
-      {nullptr, pravo("PROJ"), Rule::NotCarried},
-      {nullptr, pravo("SROK"), Rule::NotCarried},
-      {nullptr, pravo("ENDDOC"), Rule::NotCarried},
-      {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
+      {"IDENTM", pravo("IMOT_ID"), Rule::Link},   {"IDENTI", pravo("IMOT_ID"), Rule::Link},
+      {"IDENTN", pravo("IMOT_ID"), Rule::Link},   {"NOBEKT", number("IDENTA"), Rule::Own},
+      {"PERSON", pravo("PERSON_ID"), Rule::Link}, {"DOCCOD", pravo("REGDOC"), Rule::Link},
   };
 }
 
+std::vector<Spec> ZemRightRows() {
+  return Joined(RightKeyRows(),
+                {
+                    {"DOCI1", pravo("CHPART"), Rule::Same},
+                    {"DOCI2", pravo("ZNPART"), Rule::Same},
+                    {"DOCAREA", pravo("DOCAREA"), Rule::Decares},
+                    {"DATATYPE", pravo("DATATYPE"), Rule::Same},
+                    {"WNOMER", pravo("VNUM"), Rule::MikText},
+                    {"PTYPE", pravo("PRIDOBIVANE"), Rule::Same},
+                    {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+                    {"REGDATE", pravo("REGDATE"), Rule::Same},
+                    // Every right of the file is an ownership of the kind of the property's first right.
+                    {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
+                    {nullptr, pravo("VIDS"), Rule::NotCarried},
+                    {nullptr, pravo("COMMENT"), Rule::NotCarried},
+                    {nullptr, pravo("DOP"), Rule::NotCarried},
+                    {nullptr, pravo("PROJ"), Rule::NotCarried},
+                    {nullptr, pravo("SROK"), Rule::NotCarried},
+                    {nullptr, pravo("ENDDOC"), Rule::NotCarried},
+                    {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
+                });
+}
+
+// The rows of a table the import reads as rights: the export writes those rights as ownership
+// rows, and the table stays empty.
+std::vector<Spec> ReadAsRights(std::vector<Spec> rows) {
+  for (Spec& row : rows) {
+    row.rule = Rule::NotCarried;
+    if (row.reason == nullptr) row.reason = "правото се извежда като ред на SOBSTVENOST";
+  }
+  return rows;
+}
+
 // A restriction of the file is read as a right of the types 11 to 14 on the property or its
-// object; the export gives it back as an ownership row, and says so.
+// object.
 std::vector<Spec> ZemRestrictionRightRows() {
-  return {
-      {"IDENTM", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTI", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTN", pravo("IMOT_ID"), Rule::Link},
-      {"NOBEKT", number("IDENTA"), Rule::Own},
-      {"PERSON", pravo("PERSON_ID"), Rule::Link},
-      {"DOCCOD", pravo("REGDOC"), Rule::Link},
-      // TYPE 1 to 4 is the right type 11 to 14, any other 0.
-      {"TYPE", pravo("PRAVOTYPE"), Rule::Own},
-      // The term in whole years from the registration.
-      {"SROK", pravo("ENDDATE"), Rule::Own},
-      {"AREA", pravo("DOCAREA"), Rule::Decares},
-      {"REGDATE", pravo("REGDATE"), Rule::Same},
-  };
+  return Joined(RightKeyRows(), {
+                                    // TYPE 1 to 4 is the right type 11 to 14, any other 0.
+                                    {"TYPE", pravo("PRAVOTYPE"), Rule::Own},
+                                    // The term in whole years from the registration.
+                                    {"SROK", pravo("ENDDATE"), Rule::Own},
+                                    {"AREA", pravo("DOCAREA"), Rule::Decares},
+                                    {"REGDATE", pravo("REGDATE"), Rule::Same},
+                                });
 }
 
 // A contract of the file is read as a right whose type its document's kind gives.
 std::vector<Spec> ZemContractRows() {
-  return {
-      {"IDENTM", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTI", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTN", pravo("IMOT_ID"), Rule::Link},
-      {"NOBEKT", number("IDENTA"), Rule::Own},
-      {"PERSON", pravo("PERSON_ID"), Rule::Link},
-      {"DOCCOD", pravo("REGDOC"), Rule::Link},
-      // 501 is the right type 10, 502 the type 7.
-      {"DOCCOD", pravo("PRAVOTYPE"), Rule::Own},
-      {"BEGDATE", pravo("REGDATE"), Rule::Same},
-      {"ENDDATE", pravo("ENDDATE"), Rule::Same},
-      {"AREA", pravo("DOCAREA"), Rule::Decares},
-      {"REGDATE", {}, Rule::NotCarried, Classifier::None, "вписването на договора е началото му (BEGDATE)"},
-  };
+  return Joined(
+      RightKeyRows(),
+      {
+          // 501 is the right type 10, 502 the type 7.
+          {"DOCCOD", pravo("PRAVOTYPE"), Rule::Own},
+          {"BEGDATE", pravo("REGDATE"), Rule::Same},
+          {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+          {"AREA", pravo("DOCAREA"), Rule::Decares},
+          {"REGDATE", {}, Rule::NotCarried, Classifier::None, "вписването на договора е началото му (BEGDATE)"},
+      });
 }
 
 std::vector<Spec> ZemLandRows() {
@@ -260,8 +265,8 @@ const FormatMap& ZemMap() {
         Table(t[zemSOBSTVENOST], Joined(ZemRightRows(), ObjectNotCarriedRows())),
         Table(t[zemZEMIMOTI], ZemLandRows()),
         Table(t[zemDOCS], ZemDocumentRows()),
-        Table(t[zemRESTRICTIONS], ZemRestrictionRightRows()),
-        Table(t[zemDOGOVORI], ZemContractRows()),
+        Table(t[zemRESTRICTIONS], ReadAsRights(ZemRestrictionRightRows())),
+        Table(t[zemDOGOVORI], ReadAsRights(ZemContractRows())),
         Unregistered(t[zemACTS]),
         Table(t[zemSERV], ZemEasementRows()),
         Unregistered(t[zemIPOTEKI]),

@@ -206,7 +206,7 @@ TEST_F(ZemImportTest, RestrictionsAndContractsFillTheRightColumnsTheirMapNames) 
   for (const auto& c : cases) {
     int named = 0;
     for (const column_maps::ColumnRow& row : column_maps::ZemMap().Table(c.table).rows) {
-      if (row.column.empty() || row.rule == column_maps::Rule::NotCarried) continue;
+      if (row.column.empty()) continue;
       if (std::string_view(row.registerTable) != "PRAVA") continue;
       ++named;
       const std::string column(row.column.name());
