@@ -1,7 +1,8 @@
 // The ZEM file's tables against the registers, one map per table in the file's table order. The
 // file numbers its properties by their parts, gives areas in decares, keeps the classifications
 // of Ordinance 5 and has no table of objects: a right names one by its number. Most of its tables
-// are of the land registers of the municipalities and have no register here.
+// are of the land registers of the municipalities and have no register here; its restrictions
+// and contracts are read as rights.
 #include "app/core/exchange/column_map_rows.h"
 #include "app/core/exchange/column_maps.h"
 #include "formatbank/zem_tables.h"
@@ -80,32 +81,74 @@ std::vector<Spec> ZemPersonRows() {
                 });
 }
 
-std::vector<Spec> ZemRightRows() {
+// The right's property or object, its owner and its document, as every right table of the file
+// names them.
+std::vector<Spec> RightKeyRows() {
   return {
-      {"IDENTM", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTI", pravo("IMOT_ID"), Rule::Link},
-      {"IDENTN", pravo("IMOT_ID"), Rule::Link},
-      {"NOBEKT", number("IDENTA"), Rule::Own},
-      {"PERSON", pravo("PERSON_ID"), Rule::Link},
-      {"DOCCOD", pravo("REGDOC"), Rule::Link},
-      {"DOCI1", pravo("CHPART"), Rule::Same},
-      {"DOCI2", pravo("ZNPART"), Rule::Same},
-      {"DOCAREA", pravo("DOCAREA"), Rule::Decares},
-      {"DATATYPE", pravo("DATATYPE"), Rule::Same},
-      {"WNOMER", pravo("VNUM"), Rule::MikText},
-      {"PTYPE", pravo("PRIDOBIVANE"), Rule::Same},
-      {"ENDDATE", pravo("ENDDATE"), Rule::Same},
-      {"REGDATE", pravo("REGDATE"), Rule::Same},
-      // Every right of the file is an ownership of the kind of the property's first right.
-      {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
-      {nullptr, pravo("VIDS"), Rule::NotCarried},
-      {nullptr, pravo("COMMENT"), Rule::NotCarried},
-      {nullptr, pravo("DOP"), Rule::NotCarried},
-      {nullptr, pravo("PROJ"), Rule::NotCarried},
-      {nullptr, pravo("SROK"), Rule::NotCarried},
-      {nullptr, pravo("ENDDOC"), Rule::NotCarried},
-      {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
+      {"IDENTM", pravo("IMOT_ID"), Rule::Link},   {"IDENTI", pravo("IMOT_ID"), Rule::Link},
+      {"IDENTN", pravo("IMOT_ID"), Rule::Link},   {"NOBEKT", number("IDENTA"), Rule::Own},
+      {"PERSON", pravo("PERSON_ID"), Rule::Link}, {"DOCCOD", pravo("REGDOC"), Rule::Link},
   };
+}
+
+std::vector<Spec> ZemRightRows() {
+  return Joined(RightKeyRows(),
+                {
+                    {"DOCI1", pravo("CHPART"), Rule::Same},
+                    {"DOCI2", pravo("ZNPART"), Rule::Same},
+                    {"DOCAREA", pravo("DOCAREA"), Rule::Decares},
+                    {"DATATYPE", pravo("DATATYPE"), Rule::Same},
+                    {"WNOMER", pravo("VNUM"), Rule::MikText},
+                    {"PTYPE", pravo("PRIDOBIVANE"), Rule::Same},
+                    {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+                    {"REGDATE", pravo("REGDATE"), Rule::Same},
+                    // Every right of the file is an ownership of the kind of the property's first right.
+                    {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
+                    {nullptr, pravo("VIDS"), Rule::NotCarried},
+                    {nullptr, pravo("COMMENT"), Rule::NotCarried},
+                    {nullptr, pravo("DOP"), Rule::NotCarried},
+                    {nullptr, pravo("PROJ"), Rule::NotCarried},
+                    {nullptr, pravo("SROK"), Rule::NotCarried},
+                    {nullptr, pravo("ENDDOC"), Rule::NotCarried},
+                    {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
+                });
+}
+
+// The rows of a table the import reads as rights: the export writes those rights as ownership
+// rows, and the table stays empty.
+std::vector<Spec> ReadAsRights(std::vector<Spec> rows) {
+  for (Spec& row : rows) {
+    row.rule = Rule::NotCarried;
+    if (row.reason == nullptr) row.reason = "правото се извежда като ред на SOBSTVENOST";
+  }
+  return rows;
+}
+
+// A restriction of the file is read as a right of the types 11 to 14 on the property or its
+// object.
+std::vector<Spec> ZemRestrictionRightRows() {
+  return Joined(RightKeyRows(), {
+                                    // TYPE 1 to 4 is the right type 11 to 14, any other 0.
+                                    {"TYPE", pravo("PRAVOTYPE"), Rule::Own},
+                                    // The term in whole years from the registration.
+                                    {"SROK", pravo("ENDDATE"), Rule::Own},
+                                    {"AREA", pravo("DOCAREA"), Rule::Decares},
+                                    {"REGDATE", pravo("REGDATE"), Rule::Same},
+                                });
+}
+
+// A contract of the file is read as a right whose type its document's kind gives.
+std::vector<Spec> ZemContractRows() {
+  return Joined(
+      RightKeyRows(),
+      {
+          // 501 is the right type 10, 502 the type 7.
+          {"DOCCOD", pravo("PRAVOTYPE"), Rule::Own},
+          {"BEGDATE", pravo("REGDATE"), Rule::Same},
+          {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+          {"AREA", pravo("DOCAREA"), Rule::Decares},
+          {"REGDATE", {}, Rule::NotCarried, Classifier::None, "вписването на договора е началото му (BEGDATE)"},
+      });
 }
 
 std::vector<Spec> ZemLandRows() {
@@ -222,8 +265,8 @@ const FormatMap& ZemMap() {
         Table(t[zemSOBSTVENOST], Joined(ZemRightRows(), ObjectNotCarriedRows())),
         Table(t[zemZEMIMOTI], ZemLandRows()),
         Table(t[zemDOCS], ZemDocumentRows()),
-        Unregistered(t[zemRESTRICTIONS]),
-        Unregistered(t[zemDOGOVORI]),
+        Table(t[zemRESTRICTIONS], ReadAsRights(ZemRestrictionRightRows())),
+        Table(t[zemDOGOVORI], ReadAsRights(ZemContractRows())),
         Unregistered(t[zemACTS]),
         Table(t[zemSERV], ZemEasementRows()),
         Unregistered(t[zemIPOTEKI]),

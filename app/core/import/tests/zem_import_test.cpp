@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/exchange/column_maps.h"
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/tests/import_test_support.h"
@@ -188,6 +189,34 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
   // The restriction: no end document for DOCCOD1 0, no status for "3"; the easement's area as given.
   EXPECT_EQ("4|0|NULL", Sql(kCadastreLid, "SELECT OGRTYPE, ENDDOC, quote(STATUS) FROM OGR"));
   EXPECT_EQ("12.5|3.5|2", Sql(kCadastreLid, "SELECT AREA, WIDTH, SERVTYPE FROM SERVITUTI"));
+}
+
+// The map of the restrictions and contracts says which right columns their rows fill: each one
+// the map names is filled in the right its row makes.
+TEST_F(ZemImportTest, RestrictionsAndContractsFillTheRightColumnsTheirMapNames) {
+  std::string registers = kRegisters;
+  const std::string openContract = "01.04.2003, ,3,";
+  ASSERT_NE(registers.find(openContract), std::string::npos);
+  registers.replace(registers.find(openContract), openContract.size(), "01.04.2003,01.04.2013,3,");
+  Import("registers.zem", Header(kMapEkatte) + kCadaster + registers);
+  const struct {
+    const char* table;
+    int pravotype;
+  } cases[] = {{"RESTRICTIONS", 12}, {"DOGOVORI", 10}};
+  for (const auto& c : cases) {
+    int named = 0;
+    for (const column_maps::ColumnRow& row : column_maps::ZemMap().Table(c.table).rows) {
+      if (row.column.empty()) continue;
+      if (std::string_view(row.registerTable) != "PRAVA") continue;
+      ++named;
+      const std::string column(row.column.name());
+      EXPECT_EQ("1", Sql(kCadastreLid, "SELECT count(*) FROM PRAVA WHERE PRAVOTYPE = " + std::to_string(c.pravotype) +
+                                           " AND " + column + " IS NOT NULL AND " + column + " <> 0"))
+          << c.table << " -> PRAVA." << column << "\n"
+          << Errors();
+    }
+    EXPECT_GT(named, 0) << c.table;
+  }
 }
 
 // The gates of the extended filter: semantic data holds back every table, the owners' flag the
