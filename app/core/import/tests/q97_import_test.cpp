@@ -302,8 +302,8 @@ TEST_F(Q97ImportTest, ADenseClusterMeetsEachPointBeforeItWithinTheToleranceOnly)
   // A record dead on arrival (a death date gone by) takes the point it updates out of the layer.
   const auto line = [&](std::string& file, int userIndex, double x, double y, double h, int sign, bool dead = false) {
     const auto [year, month, day] = birth(++record);
-    char date[16];
-    std::snprintf(date, sizeof date, "%02d.%02d.%04d", day, month, year);
+    const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    const std::string date = two(day) + "." + two(month) + "." + std::to_string(year);
     file += "G " + std::to_string(record) + " " + (userIndex == kTT ? "6" : "0") + " " + std::to_string(sign) + " 3 " +
             text(y) + " " + text(x) + " " + text(h) + " 0.01 0.02 0.03 " + date + " " +
             (dead ? "01.01.2000" : "01.01.2099") + " 1\n";
