@@ -386,6 +386,7 @@ void CZEMImport::PostProcess() {
     try {
       UpdateRightsVids();
       ReportUntypedContracts();
+      for (const std::string& line : Unkept.Said()) SemError(line, kWarningSeverity);
     } catch (const std::exception& e) {
       SemError(e.what());
     }

@@ -17,6 +17,7 @@
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/common_import.h"
 #include "app/core/import/import_filters.h"
+#include "app/core/import/mapped_record.h"
 #include "formatbank/zem_reader.h"
 #include "platform/db/value.h"
 
@@ -147,6 +148,8 @@ private:
   // Adds the right of a row that RightRecord started; its ID, or 0, reported.
   std::int32_t AddRight(DbBase base, const TSDPravoData& record, const std::string& person, const std::string& number);
   cad4_rules::RightsOfRun RightsWritten;
+  // What of the file's rows the map has no place for, said at the end.
+  mapped_record::UnkeptColumns Unkept;
   // The restriction or easement the register held before the run under the key of a file's row,
   // which the row rewrites; 0 for none, or for one the run wrote already (a double of the file).
   // The key's values are the statement's :a, :b and on.

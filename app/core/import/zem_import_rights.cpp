@@ -43,10 +43,12 @@ void CZEMImport::PutPERSONS(const std::string& PERSON, const std::string& NAME, 
       .dead = FLAG};
   if (!OwnerNamed(row, "Празен номер или празно име на собственик.")) return;
   TSDPersonData r;
-  mapped_record::FileRow(MapOf(formatbank::zemPERSONS), PERSON, NAME, NSTATE, table_records::SettlementText(ADDEKNM),
-                         PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH, table_records::Floor(ADDRET), ADDRAP, FLAG, SUBTYPE,
-                         WNOMER, ADDR)
-      .Fill(semantic::personColumns(), r);
+  // The file's number of a country (NSTATE) has no place: the register names a country by letters;
+  // 0 names none.
+  Unkept.Count(mapped_record::FileRow(MapOf(formatbank::zemPERSONS), PERSON, NAME, NSTATE == 0 ? kMissingInt : NSTATE,
+                                      table_records::SettlementText(ADDEKNM), PCOD, NULIC, ADDRNUM, ADDRBLK, ADDRWH,
+                                      table_records::Floor(ADDRET), ADDRAP, FLAG, SUBTYPE, WNOMER, ADDR)
+                   .Fill(semantic::personColumns(), r));
   r.country = table_records::kHomeCountry;
   // The owner goes to every database the import writes, with the street of each.
   try {

@@ -166,6 +166,7 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
   // Named only by a right whose row stops: the bare owner and document stay.
   EXPECT_EQ("", Sql(kCadastreLid, "SELECT NAME FROM Persons WHERE PERSON = '9001011234'"));
   EXPECT_EQ("0|", Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM FROM DOCS WHERE DOCCOD = 13"));
+  EXPECT_TRUE(Said("1 Таблица PERSONS, колона NSTATE: картата няма място за нея, не е въведена в 1 ред")) << Errors();
   EXPECT_TRUE(Said("2 Липсва дата на регистрация на правото.")) << Errors();
   const std::string issuer = Sql(kCadastreLid, "SELECT ID FROM Izdateli WHERE CodIzd = 7");
   EXPECT_EQ("5|12|" + issuer, Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM, IZDATEL FROM DOCS WHERE DOCCOD = 11"));
