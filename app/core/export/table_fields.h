@@ -74,11 +74,11 @@ inline std::string NamelessOwnerLost(std::int32_t id) {
 }
 
 // The table of a register object on `index` ("" for the primary, in the order of the ids), every
-// row, ready for key searches and walks: a range or a filter another reader left on it is dropped.
+// row, ready for key searches and walks: a filter another reader left on it is dropped, and a range
+// goes with the setting of the index.
 inline db::Table& KeyedTable(CSDCadBase& object, const char* index = "") {
   object.Open();
   db::Table& table = object.Table();
-  if (table.hasRange()) table.cancelRange();
   if (table.filtered()) table.setFiltered(false);
   table.setIndexName(index);
   return table;
