@@ -62,10 +62,8 @@ int KindOf(int lid) {
   return row < 0 ? -1 : LayerKindTable[static_cast<std::size_t>(row)].kindCode;
 }
 
-// The register number of a point: none for 0 and for a missing number.
-std::string PointNumber(int number) {
-  return number == 0 || number == kMissingInt ? std::string() : std::to_string(number);
-}
+// The number of a point as the messages name it: none for 0 and for a missing number.
+std::string PointNumber(int number) { return import_rules::GeosetNumber(number).value_or(std::to_string(number)); }
 
 OptionalDouble Measure(double value) { return value == kMissingReal ? OptionalDouble() : OptionalDouble(value); }
 
@@ -327,8 +325,14 @@ void CQ97Import::PutSinglePoint(int number, int userIndex, double x, double y, d
                      death))
     return;
   TSDGeosetData row;
-  row.nomer = PointNumber(number);
+  row.nomer = RegisterNumber(layer->lid, number);
   AddRegisterRow(*layer, info, row);
+}
+
+std::string CQ97Import::RegisterNumber(int lid, int number) {
+  if (std::optional<std::string> text = import_rules::GeosetNumber(number)) return *std::move(text);
+  reports_.Graph(lid, import_rules::GeosetNumberWarning(number), CImportReports::kWarning);
+  return {};
 }
 
 TPointCoincidence& CQ97Import::Coincidence(ImportLayer& layer, TPrimitiveGS*& points) {
@@ -380,7 +384,7 @@ void CQ97Import::PutGEO(int number, int code, int pointClass, int heightClass, d
   const int fileClass = q97_codes::PointUserIndex(code);
   const int userIndex = Checked(*layer, prim_kind::GeoPoint, fileClass, import_rules::kPointKind);
   TSDGeosetData row;
-  row.nomer = PointNumber(number);
+  row.nomer = RegisterNumber(layer->lid, number);
   row.mx = Measure(mx);
   row.my = Measure(my);
   row.mh = Measure(mh);

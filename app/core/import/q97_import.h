@@ -109,6 +109,9 @@ private:
   void AddRegisterRow(ImportLayer& layer, int info, const TSDGeosetData& row);
   // The layer's point table with its coincidence search, made again when the table was reopened.
   TPointCoincidence& Coincidence(ImportLayer& layer, TPrimitiveGS*& points);
+  // The register's number of a point; one longer than the register's column is said, and the point
+  // keeps none.
+  std::string RegisterNumber(int lid, int number);
   // A point of the file: GS_Generate through the layer's search, with the dates set after it.
   bool GeneratePoint(ImportLayer& layer, int* info, int userIndex, const TGeoPoint& at, int pointClass, int heightClass,
                      const TLocalArray<unsigned int, 0>* visible, formatbank::TDateTime birth,

@@ -273,6 +273,18 @@ TEST_F(Q97ImportTest, RecordsKeepTheirDatesAndPointsTheirNumbers) {
       Points(*target_));
 }
 
+// A number longer than the register's column is said and the point keeps none; the longest that fits
+// is kept whole.
+TEST_F(Q97ImportTest, APointNumberTheRegisterCannotHoldIsSaid) {
+  Run("V -2147483648 0 50 60 1\nV -999999999 0 70 80 1\n");
+  EXPECT_EQ((std::vector<std::string>{"[-999999999] 28:5/5 80 70 0 - - -", "[] 28:5/5 60 50 0 - - -"}),
+            Points(*target_));
+  EXPECT_EQ((std::vector<std::string>{std::to_string(kCadastreLid) +
+                                      "/1 Номерът на геодезична точка -2147483648 е по-дълъг от 10 знака: точката е "
+                                      "записана без номер."}),
+            GraphTexts());
+}
+
 // A G record of code 6 (class 2) with its visible points, each code × 1 000 000 + number.
 std::string Geo(int number, double x, double y, int layerType, const std::string& visible, int code = 6) {
   return "G " + std::to_string(number) + " " + std::to_string(code) + " 1 3 " + std::to_string(y) + " " +
