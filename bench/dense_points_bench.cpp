@@ -1,9 +1,9 @@
-// The KOR and Q97 imports of a surveyor's dense detail points: n points within one square metre
-// (a centimetre grid) against the same n points 10 m apart, into fresh maps, paired in one
-// process. The box index of a layer works in whole metres, so every point of the dense file meets
-// every other in it; the import must stay within 1.5 times the spread file and grow at most 2.2
-// times for twice the points. `--points=N` sets the smallest count (800 by default: N, 2N and 4N
-// run).
+// The KOR, Q97, CAD4 and ZEM imports of a surveyor's dense detail points: n points within one
+// square metre (a centimetre grid) against the same n points 10 m apart, into fresh maps, paired in
+// one process. The box index of a layer works in whole metres, so every point of the dense file
+// meets every other in it; the import must stay within 1.5 times the spread file and grow at most
+// 2.2 times for twice the points. `--points=N` sets the smallest count of the point formats (800 by
+// default), `--layer-points=N` that of the CAD4 and ZEM files (1000 by default): N, 2N and 4N run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,10 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "app/core/import/cad4_import.h"
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/point_imports.h"
 #include "app/core/import/q97_import.h"
+#include "app/core/import/tests/cad4_contour_map.h"
+#include "app/core/import/tests/zem_text.h"
+#include "app/core/import/zem_import.h"
 #include "bench/headless_bench_main.h"
 #include "bench/paired_runs.h"
 #include "bench/program_folder.h"
@@ -26,6 +30,7 @@
 namespace {
 
 int points = 800;
+int layerPoints = 1000;
 constexpr int kPairs = 3;
 constexpr double kDenseLimit = 1.5;
 constexpr double kGrowthLimit = 2.2;
@@ -61,7 +66,41 @@ std::string WriteQ97(const std::filesystem::path& folder, int n, double step, co
   });
 }
 
-enum class Format { Kor, Q97 };
+// A CAD4 file of the points in its CADASTER block.
+std::string WriteCad4(const std::filesystem::path& folder, int n, double step, const char* name) {
+  const std::string path = (folder / name).string();
+  formatbank::TCAD4Writer w(path, nullptr, nullptr);
+  cad4_contour_map::WriteHeader(w, cad4_contour_map::kEkatte);
+  w.StartLAYER("CADASTER");
+  const formatbank::TDateTime birth{40000};
+  const int side = static_cast<int>(std::ceil(std::sqrt(n)));
+  for (int i = 0; i < n; ++i)
+    w.PutPOINT(1, i + 1, 4500.3 + (i % side) * step, 8500.2 + (i / side) * step, 512.25, 3, 0.01, 0.02, 0, kMissingReal,
+               kMissingInt, kMissingInt, kMissingInt, 0, "", birth, formatbank::kNullDate);
+  w.EndLAYER();
+  w.StartControl("CADASTER");
+  w.PutNUMPOINTS(n);
+  w.EndControl();
+  return path;
+}
+
+// A ZEM file of the points in its CADASTER block: the lines give y x.
+std::string WriteZem(const std::filesystem::path& folder, int n, double step, const char* name) {
+  std::string body;
+  const int side = static_cast<int>(std::ceil(std::sqrt(n)));
+  for (int i = 0; i < n; ++i) {
+    char line[128];
+    std::snprintf(line, sizeof line, "P 1 %d %.4f %.4f 512.250 3 0\n", i + 1, 8500.2 + (i / side) * step,
+                  4500.3 + (i % side) * step);
+    body += line;
+  }
+  const std::string path = (folder / name).string();
+  std::ofstream(path, std::ios::binary) << zem_text::Header(cad4_contour_map::kEkatte)
+                                        << zem_text::Block("CADASTER", body);
+  return path;
+}
+
+enum class Format { Kor, Q97, Cad4, Zem };
 
 struct Scene {
   explicit Scene(BenchProgram& program) : program(program) {}
@@ -78,9 +117,17 @@ struct Scene {
     if (format == Format::Kor) {
       CKORImport import(file, nullptr, &sink, &map, 0);
       import.Execute();
-    } else {
+    } else if (format == Format::Q97) {
       const TImportFilters filters;
       CQ97Import import(file, nullptr, &sink, &map, 0, &filters, false);
+      import.Execute();
+    } else if (format == Format::Cad4) {
+      TImportFilters filters;
+      CCAD4Import import(file, nullptr, &sink, &map, 0, &filters, true, false, true, false);
+      import.Execute();
+    } else {
+      TImportFiltersEx filters;
+      CZEMImport import(file, nullptr, &sink, &map, 0, &filters, true, false, true, false);
       import.Execute();
     }
     const bool clean = lists.SemErrors.Count() + lists.GraphErrors.Count() == 0;
@@ -93,7 +140,11 @@ struct Scene {
 };
 
 void DenseImport(benchmark::State& state, Format format) {
-  const auto write = format == Format::Kor ? WriteKor : WriteQ97;
+  const auto write = format == Format::Kor    ? WriteKor
+                     : format == Format::Q97  ? WriteQ97
+                     : format == Format::Cad4 ? WriteCad4
+                                              : WriteZem;
+  const int smallest = format == Format::Kor || format == Format::Q97 ? points : layerPoints;
   BenchProgram program("dense_points_bench");
   Scene scene(program);
   const std::filesystem::path folder = program.root;
@@ -101,7 +152,7 @@ void DenseImport(benchmark::State& state, Format format) {
   bool clean = true;
   for (auto _ : state) {
     std::printf("%8s %12s %12s %8s\n", "points", "spread s", "dense s", "ratio");
-    for (int n = points; n <= 4 * points; n *= 2) {
+    for (int n = smallest; n <= 4 * smallest; n *= 2) {
       const std::string spread = write(folder, n, 10.0, "spread.txt");
       // A centimetre grid while it fits a metre, finer past it.
       const double step = std::min(0.01, 1.0 / std::ceil(std::sqrt(n)));
@@ -125,12 +176,17 @@ void DenseImport(benchmark::State& state, Format format) {
 }
 void BM_DenseKorImport(benchmark::State& state) { DenseImport(state, Format::Kor); }
 void BM_DenseQ97Import(benchmark::State& state) { DenseImport(state, Format::Q97); }
+void BM_DenseCad4Import(benchmark::State& state) { DenseImport(state, Format::Cad4); }
+void BM_DenseZemImport(benchmark::State& state) { DenseImport(state, Format::Zem); }
 BENCHMARK(BM_DenseKorImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DenseQ97Import)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DenseCad4Import)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DenseZemImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   ReadCountFlag(argc, argv, "--points=", points);
+  ReadCountFlag(argc, argv, "--layer-points=", layerPoints);
   return RunHeadlessBenchmarks(argc, argv);
 }
