@@ -148,7 +148,11 @@ void CCAD4Import::PutPOINT(int code, int number, double first, double second, do
   RowDates dates(*this, CurrentPoints, birth, death);
   const int info = held ? held : GeneratePoint(code, first, second, height, symbolClass, heightClass);
   if (!info) return;
-  if (!held) dates.Give(info);
+  if (!held) {
+    dates.Give(info);
+    // Dates that leave the layer's day take the point out of what a later point meets.
+    PointCoincidence.Reread(info);
+  }
   CSDGeosets* points = PointRegister(layerName);
   if (!points) return;
   TSDGeosetData row;

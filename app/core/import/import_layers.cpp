@@ -145,12 +145,14 @@ void CImportLayers::TakeKindObjects() {
   CurrentSymbols = static_cast<TPrimitiveSB*>(CurrentLayer->Get_Prim(prim_kind::Symbol));
   CurrentTexts = static_cast<TPrimitiveTX*>(CurrentLayer->Get_Prim(prim_kind::Text));
   CurrentPoints = static_cast<TPrimitiveGS*>(CurrentLayer->Get_Prim(prim_kind::GeoPoint));
+  PointCoincidence.Drop();
 }
 
 void CImportLayers::DropKindObjects() {
   CurrentChains = nullptr;
   CurrentTexts = nullptr;
   CurrentPoints = nullptr;
+  PointCoincidence.Drop();
   CurrentSymbols = nullptr;
   CurrentPolygons = nullptr;
 }

@@ -180,8 +180,8 @@ int CImportPrimitives::GeneratePoint(int code, double first, double second, doub
   const TGeoPoint point{first + ReferenceX, second + ReferenceY, height};
   const TLocalArray<unsigned int, 0> noVisiblePoints;
   int info = 0;
-  if (!Generated(GS_Generate(CurrentPoints, &info, code, &point, static_cast<std::uint8_t>(symbolClass),
-                             static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
+  if (!Generated(PointCoincidence.Generate(*CurrentPoints, &info, code, point, static_cast<std::uint8_t>(symbolClass),
+                                           static_cast<std::uint8_t>(heightClass), &noVisiblePoints),
                  CurrentLayer->LID))
     return 0;
   PointLabelLists[CurrentLayer->LID].push_back(info);

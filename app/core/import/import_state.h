@@ -17,6 +17,7 @@
 #include "app/core/import/held_rows.h"
 #include "app/core/import/import_filters.h"
 #include "app/core/import/import_run.h"
+#include "app/core/import/run_coincidence.h"
 #include "layerstore/prim_kind.h"
 #include "utils/coordinates.h"
 
@@ -138,6 +139,8 @@ protected:
   TPrimitiveCH* CurrentChains = nullptr;
   TPrimitiveTX* CurrentTexts = nullptr;
   TPrimitiveGS* CurrentPoints = nullptr;
+  // The coincidence index of the current points, let go whenever they are taken or dropped.
+  CRunCoincidence PointCoincidence;
   TPrimitiveSB* CurrentSymbols = nullptr;
   TPrimitivePG* CurrentPolygons = nullptr;
   std::map<int, std::vector<int>> PolygonLabelLists;

@@ -53,7 +53,6 @@ void CPointLayerTarget::Open(bool importMode) {
     layer->DirectWrite = 1;
     layer->BeginRedaction(kWholePlane, kImportRedaction);
     Points = static_cast<TPrimitiveGS*>(layer->Get_Prim(prim_kind::GeoPoint));
-    coincidence_ = std::make_unique<TPointCoincidence>(*Points);
     int largest[prim_kind::kCount] = {};
     TMap::GetMaxUOIndexes(layer, largest);
     maxPointIndex_ = largest[prim_kind::GeoPoint];
@@ -98,7 +97,7 @@ void CPointLayerTarget::Rollback() noexcept {
 void CPointLayerTarget::Forget() {
   Layer = nullptr;
   Points = nullptr;
-  coincidence_.reset();
+  coincidence_.Drop();
   maxPointIndex_ = 0;
 }
 
@@ -113,11 +112,12 @@ void CPointLayerTarget::PutPoint(int type, const TGeoPoint& at, int signClass, i
     userIndex = 0;
   }
   const auto symbolClass = static_cast<std::uint8_t>(signClass), heightByte = static_cast<std::uint8_t>(heightClass);
-  int info = coincidence_->Find(userIndex, at);
+  TPointCoincidence& coincidence = coincidence_.Over(*Points);
+  int info = coincidence.Find(userIndex, at);
   const bool again = info != 0;
   const TLocalArray<unsigned int, 0> noVisiblePoints;
-  const int result = again ? coincidence_->SetPrms(info, userIndex, at, symbolClass, heightByte)
-                           : coincidence_->Generate(&info, userIndex, at, symbolClass, heightByte, &noVisiblePoints);
+  const int result = again ? coincidence.SetPrms(info, userIndex, at, symbolClass, heightByte)
+                           : coincidence.Generate(&info, userIndex, at, symbolClass, heightByte, &noVisiblePoints);
   if (!Reports.Generated(result, Lid)) return;
   try {
     CSDGeosets& register_ = Cadastre->Geosets();

@@ -9,12 +9,12 @@
 
 #include "app/core/import/import_reports.h"
 #include "app/core/import/import_run.h"
+#include "app/core/import/run_coincidence.h"
 #include "app/core/semantic/cadastre/imot_records.h"
 
 class CMapDocument;
 class CSDCadaster;
 class TLayer;
-class TPointCoincidence;
 class TPrimitiveGS;
 class TProgressMngrBase;
 struct TGeoPoint;
@@ -73,7 +73,7 @@ private:
   CImportRun run_;
   // The run's coincidence search: a file of dense detail points meets the layer's whole-metre
   // boxes many times over.
-  std::unique_ptr<TPointCoincidence> coincidence_;
+  CRunCoincidence coincidence_;
   int maxPointIndex_ = 0;
   bool importMode_ = false;
 };

@@ -337,11 +337,7 @@ std::string CQ97Import::RegisterNumber(int lid, int number) {
 
 TPointCoincidence& CQ97Import::Coincidence(ImportLayer& layer, TPrimitiveGS*& points) {
   points = TableOf<TPrimitiveGS>(*layer.layer, prim_kind::GeoPoint);
-  if (!layer.coincidence || layer.coincidenceTable != points) {
-    layer.coincidence = std::make_shared<TPointCoincidence>(*points);
-    layer.coincidenceTable = points;
-  }
-  return *layer.coincidence;
+  return layer.coincidence.Over(*points);
 }
 
 bool CQ97Import::GeneratePoint(ImportLayer& layer, int* info, int userIndex, const TGeoPoint& at, int pointClass,
@@ -445,8 +441,7 @@ void CQ97Import::ResolveVisiblePoints(ImportLayer& layer) {
 }
 
 void CQ97Import::CloseImportLayer(ImportLayer& layer) {
-  layer.coincidence.reset();
-  layer.coincidenceTable = nullptr;
+  layer.coincidence.Drop();
   TLayer& target = *layer.layer;
   if (target.Get_InRedaction()) target.ApplyRedaction();
   target.ClosePrimTables();

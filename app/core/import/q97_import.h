@@ -16,6 +16,7 @@
 #include "app/core/import/import_filters.h"
 #include "app/core/import/import_reports.h"
 #include "app/core/import/import_run.h"
+#include "app/core/import/run_coincidence.h"
 #include "formatbank/base_q97_reader.h"
 #include "layerstore/prim_kind.h"
 #include "utils/local_array.h"
@@ -84,8 +85,7 @@ private:
     bool textsStale = false;
     // The run's coincidence search over the point table it was made for: dense detail points meet
     // the layer's whole-metre boxes many times over.
-    std::shared_ptr<TPointCoincidence> coincidence;
-    TPrimitiveGS* coincidenceTable = nullptr;
+    CRunCoincidence coincidence;
   };
   // The points a G record still waits for, under the Info of the point that sees them.
   struct Pending {
