@@ -3,13 +3,15 @@
 // into a new map as the import dialog runs it. Every register column a map row carries holds the
 // file's value turned by the row's rule (a link the row it names, a code the low half of the
 // file's identifier, a layer's column the map's settlement); a register column the map does not
-// carry stays empty; the primitive keeps the record's own values; and nothing is said.
+// carry stays empty; the primitive keeps the record's own values; and nothing is said but what of
+// the file the map leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,7 +98,6 @@ db::Value Stored(const RegisterColumn& column, db::DataSet& row) {
 }
 
 std::string Shown(const db::Value& v) { return v.isNull() ? "(null)" : v.asString(); }
-
 
 bool Alike(const db::Value& a, const db::Value& b) {
   if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
@@ -234,7 +235,21 @@ TEST_P(PointFirstFileTest, EveryCarriedValueReachesItsRegisterColumnAndNothingIs
   if (const char* keep = std::getenv("TRV_KEEP_FIRST_FILE"))
     std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
   GetParam().Import(file, &progress_, &sink_, doc_);
-  EXPECT_EQ(std::vector<std::string>{}, Said()) << "the import of a file of valid values";
+  // Of a file of valid values the import says only what of it the map leaves behind, each column so
+  // left once.
+  std::vector<std::string> leftBehind;
+  for (const column_maps::TableMap& table : map.tables)
+    for (const ColumnRow& row : table.rows)
+      if (row.field != nullptr && row.rule == Rule::NotCarried)
+        leftBehind.push_back(std::string("Таблица ") + table.table->name + ", колона " + row.field->name + ":");
+  std::vector<std::string> said = Said();
+  for (const std::string& column : leftBehind) {
+    const auto line =
+        std::find_if(said.begin(), said.end(), [&](const std::string& l) { return l.starts_with(column); });
+    EXPECT_NE(said.end(), line) << column << " the map does not carry, and nothing says so";
+    if (line != said.end()) said.erase(line);
+  }
+  EXPECT_EQ(std::vector<std::string>{}, said) << "said of a file of valid values";
   const bool pad = std::string_view(map.name) == "PAD4";
 
   for (const TableRows& table : fixture.tables) {
