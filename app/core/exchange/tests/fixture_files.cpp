@@ -649,23 +649,16 @@ void WriteText(const std::string& path, const std::string& text) {
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteKor(const Fixture& fixture, const std::string& path) {
-  std::string text = "Points\r\nPAR KORSYS 2\r\nNo Y X\r\n";
+// A KOR or KPT file: its head, then a line a point: its name (the type code, a hyphen, the number)
+// and the values of `fields`.
+void WritePointList(const Fixture& fixture, const std::string& path, const std::string& head,
+                    std::initializer_list<const char*> fields) {
+  std::string text = head;
   const TableRows& points = fixture.tables.front();
   for (const std::vector<db::Value>& row : points.rows)
     text += RecordLine(TypeCode(row[points.map->FieldIndex("TYPE")]) + "-" +
                            std::to_string(row[points.map->FieldIndex("NUMBER")].asInt()),
-                       points, row, {"SIGNCLASS", "Y", "X", "HEIGHTCLASS", "H", "MX", "MY", "NINTH", "MH"});
-  WriteText(path, text);
-}
-
-void WriteKpt(const Fixture& fixture, const std::string& path) {
-  std::string text = "Points\r\n";
-  const TableRows& points = fixture.tables.front();
-  for (const std::vector<db::Value>& row : points.rows)
-    text += RecordLine(TypeCode(row[points.map->FieldIndex("TYPE")]) + "-" +
-                           std::to_string(row[points.map->FieldIndex("NUMBER")].asInt()),
-                       points, row, {"Y", "X", "H"});
+                       points, row, fields);
   WriteText(path, text);
 }
 
@@ -721,8 +714,10 @@ void Write(const Fixture& fixture, const std::string& path) {
   if (std::string_view(fixture.map->name) == "CAD3") return WriteCad3(fixture, path);
   if (std::string_view(fixture.map->name) == "CAD2") return WriteCad2(fixture, path);
   if (std::string_view(fixture.map->name) == "PAD4") return WritePad4(fixture, path);
-  if (std::string_view(fixture.map->name) == "KOR") return WriteKor(fixture, path);
-  if (std::string_view(fixture.map->name) == "KPT") return WriteKpt(fixture, path);
+  if (std::string_view(fixture.map->name) == "KOR")
+    return WritePointList(fixture, path, "Points\r\nPAR KORSYS 2\r\nNo Y X\r\n",
+                          {"SIGNCLASS", "Y", "X", "HEIGHTCLASS", "H", "MX", "MY", "NINTH", "MH"});
+  if (std::string_view(fixture.map->name) == "KPT") return WritePointList(fixture, path, "Points\r\n", {"Y", "X", "H"});
   if (std::string_view(fixture.map->name) == "Q97") return WriteQ97(fixture, path);
   throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
 }

@@ -26,6 +26,7 @@
 #include "app/core/import/point_imports.h"
 #include "app/core/import/q97_codes.h"
 #include "app/core/import/q97_import.h"
+#include "app/core/import/tests/said_lines.h"
 #include "app/core/import/tests/scripted_progress.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/geoset_records.h"
@@ -211,15 +212,7 @@ protected:
     return "NONE";
   }
 
-  std::vector<std::string> Said() const {
-    std::vector<std::string> said;
-    for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) said.push_back(lists_.SemErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.SynErrors.Count(); ++i)
-      said.push_back("(syntax " + std::to_string(lists_.SynErrors[i].code) + ") line " +
-                     std::to_string(lists_.SynErrors[i].line));
-    return said;
-  }
+  std::vector<std::string> Said() const { return said_lines::Lines(lists_); }
 
   CMapDocument* doc_ = nullptr;
   ScriptedProgress progress_;
