@@ -249,7 +249,7 @@ Target NoLink(std::string_view table, std::string_view field) {
 // draws round it.
 void PointShape(std::string_view table, std::string_view field, int row, db::Value& value) {
   const bool marker = table == "MARKER";
-  const double across = 200.0 * row + (table == "V" ? 2000 : table == "GEO" ? 4000 : 0);
+  const double across = 200.0 * row + (table == "V" ? 2000 : table == "GEO" ? 4000 : table == "T" ? 6000 : 0);
   if (field == "X") value = db::Value(1050.0 + across);
   if (field == "Y") value = db::Value(marker ? 2050.0 : 2030.0 + row);
   // The type codes TT and PT, and the Q97 codes of those classes.
@@ -690,6 +690,9 @@ void WriteQ97(const Fixture& fixture, const std::string& path) {
     text += RecordLine(
         "G", geodetic, row,
         {"NUMBER", "CODE", "POINTCLASS", "HEIGHTCLASS", "Y", "X", "H", "MX", "MY", "MH", "BIRTH", "DEATH", "LAYER"});
+  const TableRows& terrain = fixture.Table("T");
+  for (const std::vector<db::Value>& row : terrain.rows)
+    text += RecordLine("T", terrain, row, {"NUMBER", "Y", "X", "H", "BIRTH", "DEATH", "LAYER"});
   WriteText(path, text);
 }
 
