@@ -1,5 +1,5 @@
 // The point files' records against the registers: a KOR or KPT point, and the Q97 records that
-// carry register rows (a contour's marker, a single point, a geodetic point). The files have no
+// carry register rows (a contour's marker, a single point, a geodetic point, a terrain point). The files have no
 // tables; a record's fields are the values its reader hands over, in their order. Their geometry
 // is the primitive's own; the point's number and accuracies go to the register of points, a
 // contour's number to the property or the plan contour it names.
@@ -42,11 +42,15 @@ const formatbank::TableFieldDef kQ97Geodetic[] = {
     Whole("NUMBER"), Whole("CODE"), Whole("POINTCLASS"), Whole("HEIGHTCLASS"), Real("X"),    Real("Y"),     Real("H"),
     Real("MX"),      Real("MY"),    Real("MH"),          Day("BIRTH"),         Day("DEATH"), Whole("LAYER")};
 
+const formatbank::TableFieldDef kQ97Terrain[] = {Whole("NUMBER"), Real("X"),    Real("Y"),     Real("H"),
+                                                 Day("BIRTH"),    Day("DEATH"), Whole("LAYER")};
+
 const formatbank::CadTableDef kKorRecords[] = {{"POINT", kKorPoint, std::size(kKorPoint)}};
 const formatbank::CadTableDef kKptRecords[] = {{"POINT", kKptPoint, std::size(kKptPoint)}};
 const formatbank::CadTableDef kQ97Records[] = {{"MARKER", kQ97Marker, std::size(kQ97Marker)},
                                                {"V", kQ97Single, std::size(kQ97Single)},
-                                               {"GEO", kQ97Geodetic, std::size(kQ97Geodetic)}};
+                                               {"GEO", kQ97Geodetic, std::size(kQ97Geodetic)},
+                                               {"T", kQ97Terrain, std::size(kQ97Terrain)}};
 
 Named geoset(std::string_view name) { return {RegisterColumn(semantic::geosetColumns(), name), "GEOSETS"}; }
 
@@ -144,6 +148,8 @@ const FormatMap& Q97Map() {
         Table(kQ97Records[2],
               Joined(OwnRows({"CODE", "POINTCLASS", "HEIGHTCLASS", "X", "Y", "H", "BIRTH", "DEATH", "LAYER"}),
                      PointRows(true))),
+        // A terrain point has its number and height alone.
+        Table(kQ97Records[3], Joined(OwnRows({"X", "Y", "H", "BIRTH", "DEATH", "LAYER"}), PointRows(false))),
     };
     return m;
   }();

@@ -79,6 +79,10 @@ std::optional<std::string> GeosetNumber(int pointNumber) {
   return text;
 }
 
+std::optional<std::string> NamedPointNumber(int pointNumber) {
+  return pointNumber == 0 ? std::string("0") : GeosetNumber(pointNumber);
+}
+
 std::string GeosetNumberWarning(int pointNumber) {
   return "Номерът на геодезична точка " + std::to_string(pointNumber) + " е по-дълъг от " +
          std::to_string(kGeosetNumberWidth) + " знака: точката е записана без номер.";

@@ -47,6 +47,9 @@ int ChainTypeFromCode(bool classFound, const std::string& code);
 // nothing for a number longer than the register's column holds, which the import then says.
 std::optional<std::string> GeosetNumber(int pointNumber);
 std::string GeosetNumberWarning(int pointNumber);
+// The same for a point a file names by its type code and number (KOR, KPT): there 0 is a number
+// the surveyor wrote, kept as "0" so that an RGO station of that name finds the point.
+std::optional<std::string> NamedPointNumber(int pointNumber);
 // A regulation contour's parts from its contour number: number, quarter, parcel, sub-number.
 void SplitRegConturCode(std::int64_t number, TSDRegConturiData& contour);
 

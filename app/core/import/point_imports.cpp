@@ -11,12 +11,6 @@ namespace {
 // KPT lines carry no classes.
 constexpr int kKptSignClass = 5, kKptHeightClass = 5;
 
-TSDGeosetData RegisterRow(int number) {
-  TSDGeosetData row;
-  row.nomer = CPointLayerTarget::NumberText(number);
-  return row;
-}
-
 }  // namespace
 
 void CKORImport::PostProcessPar() {
@@ -34,7 +28,10 @@ void CKORImport::PostProcess() { target_.Close(true); }
 
 void CKORImport::PutPoint(int number, int type, int signClass, double x, double y, int heightClass, double height,
                           double mx, double my, double, double mh) {
-  TSDGeosetData row = RegisterRow(number);
+  // A layer that could not be had passes the points over without a word.
+  if (!target_.Layer) return;
+  TSDGeosetData row;
+  row.nomer = target_.RegisterNumber(number);
   row.mx = CPointLayerTarget::Measure(mx);
   row.my = CPointLayerTarget::Measure(my);
   row.mh = CPointLayerTarget::Measure(mh);
@@ -46,6 +43,9 @@ void CKPTImport::PreProcessPoints() { target_.Open(true); }
 void CKPTImport::PostProcess() { target_.Close(true); }
 
 void CKPTImport::PutPoint(int number, int type, double x, double y, double height) {
+  if (!target_.Layer) return;
   const TGeoPoint at{x, y, height == kMissingReal ? 0.0 : height};
-  target_.PutPoint(type, at, kKptSignClass, kKptHeightClass, RegisterRow(number), true);
+  TSDGeosetData row;
+  row.nomer = target_.RegisterNumber(number);
+  target_.PutPoint(type, at, kKptSignClass, kKptHeightClass, row, true);
 }

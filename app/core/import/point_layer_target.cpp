@@ -2,6 +2,7 @@
 #include "app/core/import/point_layer_target.h"
 
 #include "app/core/document/map_document.h"
+#include "app/core/import/import_rules.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/semantic_error.h"
 #include "layerstore/layer.h"
@@ -138,8 +139,10 @@ void CPointLayerTarget::PutPoint(int type, const TGeoPoint& at, int signClass, i
   }
 }
 
-std::string CPointLayerTarget::NumberText(int number) {
-  return number == kMissingInt ? std::string() : std::to_string(number);
+std::string CPointLayerTarget::RegisterNumber(int number) const {
+  if (std::optional<std::string> text = import_rules::NamedPointNumber(number)) return *std::move(text);
+  Reports.Graph(Lid, import_rules::GeosetNumberWarning(number), CImportReports::kWarning);
+  return {};
 }
 
 OptionalDouble CPointLayerTarget::Measure(double value) {

@@ -55,8 +55,9 @@ public:
   void PutPoint(int type, const TGeoPoint& at, int signClass, int heightClass, const TSDGeosetData& row,
                 bool keepMeasures);
 
-  // The register number of a file's number: empty when the file has none.
-  static std::string NumberText(int number);
+  // The register number of a point the file names: empty when the file has none; one longer than
+  // the register's column is said, and the point keeps none.
+  std::string RegisterNumber(int number) const;
   // A real of the file as a register value: none when the file has none.
   static OptionalDouble Measure(double value);
 

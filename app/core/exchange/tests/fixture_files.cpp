@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -11,10 +13,12 @@
 #include <tuple>
 #include <utility>
 
+#include "formatbank/base_cad_zem_writer.h"
 #include "formatbank/cad2_writer.h"
 #include "formatbank/cad3_writer.h"
 #include "formatbank/cad4_writer.h"
 #include "formatbank/cad_table_row.h"
+#include "formatbank/pad4_tables.h"
 #include "utils/calendar.h"
 #include "utils/cp1251.h"
 #include "utils/missing_values.h"
@@ -79,9 +83,13 @@ double DayOf(std::string_view name, std::size_t column, int row) {
          7.0 * row;
 }
 
-// The register's value of a row by its rule, for row `row` of the table.
+// A number of the column and row, of two digits at most, told apart from the other columns'.
+int ColumnNumber(std::size_t column, int row) { return 10 * static_cast<int>(column % 9 + 1) + row; }
+
+// The register's value of a row by its rule, for row `row` of the table; with `apart`, each column
+// its own value, so that a column taken for another shows.
 db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
-                        const std::map<int, std::vector<int>>& codes) {
+                        const std::map<int, std::vector<int>>& codes, bool apart) {
   const TableFieldDef& f = *rule.field;
   switch (rule.rule) {
     case Rule::Code: {
@@ -96,7 +104,10 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
       return db::Value(fitting.at(static_cast<std::size_t>(row + 1) % fitting.size()));
     }
     case Rule::YearOfDate: return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
-    case Rule::MikText: return db::Value(CyrillicText(f.length, row));
+    case Rule::MikText:
+      if (apart && f.length >= 4)
+        return db::Value(CyrillicText(f.length - 2, row) + std::to_string(ColumnNumber(column, 0)));
+      return db::Value(CyrillicText(f.length, row));
     case Rule::RomanNumeral: return db::Value(14 + row);
     case Rule::Decares: return db::Value(1250.0 + 10 * row);
     default: break;
@@ -107,8 +118,10 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
   if (name == "eknm" || name == "ekatte")
     return f.kind == ValueKind::Text ? db::Value(std::to_string(kEkatte)) : db::Value(kEkatte);
   switch (f.kind) {
-    case ValueKind::Integer: return db::Value(f.key == 2 ? 1 + row : 3 + row);
-    case ValueKind::Real: return db::Value(f.decimals > 0 ? 12.5 + row : 12.0 + row);
+    case ValueKind::Integer:
+      if (apart && f.key != 2 && f.length >= 2) return db::Value(ColumnNumber(column, row));
+      return db::Value(f.key == 2 ? 1 + row : 3 + row);
+    case ValueKind::Real: return db::Value((f.decimals > 0 ? 12.5 + row : 12.0 + row) + (apart ? column : 0));
     case ValueKind::Date:
     case ValueKind::DateTime: return db::Value(DayOf(f.name, column, row));
     case ValueKind::Boolean: return db::Value(row == 0);
@@ -117,10 +130,10 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
 }
 
 // A value of the file for a column that carries no register value.
-db::Value FileValue(const TableFieldDef& f, std::size_t column, int row) {
+db::Value FileValue(const TableFieldDef& f, std::size_t column, int row, bool apart = false) {
   switch (f.kind) {
     case ValueKind::Integer: return db::Value(f.key == 2 ? 1 + row : 5 + row);
-    case ValueKind::Real: return db::Value(f.decimals > 0 ? 7.5 + row : 7.0 + row);
+    case ValueKind::Real: return db::Value((f.decimals > 0 ? 7.5 + row : 7.0 + row) + (apart ? column : 0));
     case ValueKind::Date:
     case ValueKind::DateTime: return db::Value(DayOf(f.name, column, row));
     case ValueKind::Boolean: return db::Value(true);
@@ -147,6 +160,11 @@ struct Layout {
   Target (*link)(std::string_view table, std::string_view field);
   // The rows of a table.
   int (*rows)(std::string_view table) = nullptr;
+  // A value the format's reader needs in its place (a class, a layer type, a place apart from the
+  // other records), or one a row leaves out; the generated value stays where it changes nothing.
+  void (*shape)(std::string_view table, std::string_view field, int row, db::Value& value) = nullptr;
+  // Whether every column gets a value of its own (the formats whose fixtures came later).
+  bool apart = false;
 };
 
 // The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
@@ -202,10 +220,63 @@ Target Cad3Link(std::string_view table, std::string_view field) {
   throw std::logic_error("CAD3 has no link " + std::string(table) + "." + std::string(field));
 }
 
+// The identifiers of the PAD4 rows: above 32 bits and within the field's ten digits, each table
+// its own, their low halves (the rows' codes) apart too.
+std::string Pad4Ident(std::string_view table, int row) {
+  const int index = formatbank::Pad4TableIndex(table);
+  return std::to_string((std::int64_t{1} << 32) + 1000 * (index + 1) + row);
+}
+
+Target Pad4Link(std::string_view table, std::string_view field) {
+  static const std::pair<const char*, const char*> kLinks[] = {
+      {"NULIC", "ULIC"},    {"DOCIZD", "IZDATELI"}, {"ADDRCODE", "ADDRESS"}, {"IMOT", "IMOTI"},
+      {"SGRADA", "SGRADI"}, {"APART", "APARTS"},    {"PERSON", "PERSONS"},
+  };
+  for (const auto& [name, target] : kLinks)
+    if (field == name) return {target, "ID"};
+  throw std::logic_error("PAD4 has no link " + std::string(table) + "." + std::string(field));
+}
+
+std::string NoIdent(std::string_view, int) { return {}; }
+
+Target NoLink(std::string_view table, std::string_view field) {
+  throw std::logic_error("a point file has no link " + std::string(table) + "." + std::string(field));
+}
+
+// The records of the point files: the first point with its accuracies, the second without; a
+// property's marker and a plan contour's; a geodetic point with both dates and one with its birth
+// alone. Each record lies apart from the others, alive today; a marker inside the square the file
+// draws round it.
+void PointShape(std::string_view table, std::string_view field, int row, db::Value& value) {
+  const bool marker = table == "MARKER";
+  const double across = 200.0 * row + (table == "V" ? 2000 : table == "GEO" ? 4000 : table == "T" ? 6000 : 0);
+  if (field == "X") value = db::Value(1050.0 + across);
+  if (field == "Y") value = db::Value(marker ? 2050.0 : 2030.0 + row);
+  // The type codes TT and PT, and the Q97 codes of those classes.
+  if (field == "TYPE") value = db::Value(row == 0 ? 2 : 12);
+  if (field == "CODE" && table == "GEO") value = db::Value(row == 0 ? 6 : 21);
+  if (field == "SIGNCLASS" || field == "POINTCLASS") value = db::Value(1 + row);
+  if (field == "HEIGHTCLASS") value = db::Value(3 + row);
+  // The cadastre's layer type, then (for the second marker) the regulation's.
+  if (field == "LAYER") value = db::Value(marker && row == 1 ? 13 : 1);
+  if (field == "KIND") value = db::Value(1 + row);
+  if (marker && field == "DISTRICT") value = db::Value(12 + row);
+  if (marker && field == "PROPERTY") value = db::Value(34 + row);
+  if (marker && field == "BUILDING") value = db::Value(row);
+  if (field == "DEATH")
+    value =
+        table == "GEO" && row == 1 ? db::Value() : db::Value(static_cast<double>(calendar::DayOfDate({2099, 5, 4})));
+  if (row == 1 && (field == "MX" || field == "MY" || field == "MH" || field == "NINTH")) value = db::Value();
+}
+
 const Layout kLayouts[] = {
     {"CAD4", &CadIdent, &Cad4Link},
     {"CAD3", &CadIdent, &Cad3Link},
     {"CAD2", &Cad2Ident, &Cad2Link, &Cad2Rows},
+    {"PAD4", &Pad4Ident, &Pad4Link, nullptr, nullptr, true},
+    {"KOR", &NoIdent, &NoLink, nullptr, &PointShape, true},
+    {"KPT", &NoIdent, &NoLink, nullptr, &PointShape, true},
+    {"Q97", &NoIdent, &NoLink, nullptr, &PointShape, true},
 };
 
 const Layout& LayoutOf(const column_maps::FormatMap& map) {
@@ -232,6 +303,11 @@ bool IsLink(const column_maps::TableMap& map, std::string_view field) {
   return !byValue && std::any_of(rows.begin(), rows.end(), [](const ColumnRow* r) { return r->rule == Rule::Link; });
 }
 
+bool HasTable(const column_maps::FormatMap& map, std::string_view name) {
+  return std::any_of(map.tables.begin(), map.tables.end(),
+                     [&](const column_maps::TableMap& t) { return t.table->name == name; });
+}
+
 }  // namespace
 
 Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
@@ -256,7 +332,8 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
       references.clear();
       for (std::size_t i = 0; i < table.table->count; ++i) {
         const TableFieldDef& f = table.table->fields[i];
-        if (f.reference != nullptr && f.key != 0) {
+        // A reference that names its table; PAD4's name none, their map rows say where they point.
+        if (f.reference != nullptr && f.key != 0 && HasTable(map, f.reference)) {
           const int shift = references[f.reference]++;
           links.push_back({t, i, r, {f.reference, nullptr, shift}});
           continue;
@@ -276,10 +353,11 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
           // Two columns of the file that carry one register column carry one value.
           const auto [held, added] =
               registerValues.try_emplace({rule->column.table(), rule->column.index(), r}, db::Value());
-          if (added) held->second = RegisterValue(*rule, i, r, codes);
+          if (added) held->second = RegisterValue(*rule, i, r, codes, layout.apart);
           values[i] = column_maps::ToFile(*rule, held->second);
         } else
-          values[i] = FileValue(f, i, r);
+          values[i] = FileValue(f, i, r, layout.apart);
+        if (layout.shape) layout.shape(table.table->name, f.name, r, values[i]);
       }
       rows.rows.push_back(std::move(values));
     }
@@ -501,6 +579,123 @@ void WriteCad4(const Fixture& fixture, const std::string& path) {
   w.WriteFile();
 }
 
+// The PAD4 writer: the CAD writer's header and table blocks over the PAD4 tables.
+class Pad4Writer : public formatbank::TBaseCadZemWriter {
+public:
+  explicit Pad4Writer(const std::string& path) : TBaseCadZemWriter(path, nullptr, nullptr) {
+    UseCadTables(formatbank::Pad4Tables());
+  }
+};
+
+void WritePad4(const Fixture& fixture, const std::string& path) {
+  RowWriter<Pad4Writer> w(path);
+  w.StartHEADER();
+  w.PutVERSION(4);
+  w.PutEKATTE(kEkatte);
+  w.PutNAME("Регистър");
+  w.PutPROGRAM("fixture");
+  w.PutDATE(formatbank::TDateTime{45000});
+  w.EndHEADER();
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
+// A value of a point record as its line holds it: a real with three decimals, a day as
+// dd.mm.yyyy, the reader's mark of none for an empty real inside the line.
+std::string PointToken(const TableFieldDef& f, const db::Value& v) {
+  if (f.kind == ValueKind::Date) {
+    if (v.isNull()) return "01.01.0001";  // the format's empty date
+    const calendar::CivilDate d = calendar::DateOfDay(static_cast<std::int64_t>(v.asDouble()));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
+    return text;
+  }
+  if (f.kind == ValueKind::Real)
+    return formatbank::TBaseCadZemWriter::FixedReal(v.isNull() ? kMissingReal : v.asDouble());
+  return std::to_string(v.isNull() ? std::int64_t{kMissingInt} : v.asInt());
+}
+
+// The line of a record: its letter (or name) and the values of `fields` in that order; the
+// trailing empty values left out, an empty pair of dates too.
+std::string RecordLine(const std::string& head, const TableRows& table, const std::vector<db::Value>& row,
+                       std::initializer_list<const char*> fields) {
+  std::vector<std::string> tokens;
+  std::size_t kept = 0;
+  for (const char* name : fields) {
+    const std::size_t i = table.map->FieldIndex(name);
+    const TableFieldDef& f = table.map->table->fields[i];
+    if (f.kind == ValueKind::Date && std::string_view(name) == "BIRTH") {
+      const db::Value& death = row[table.map->FieldIndex("DEATH")];
+      if (row[i].isNull() && death.isNull()) continue;
+    }
+    if (f.kind == ValueKind::Date && std::string_view(name) == "DEATH" &&
+        row[table.map->FieldIndex("BIRTH")].isNull() && row[i].isNull())
+      continue;
+    tokens.push_back(PointToken(f, row[i]));
+    if (!row[i].isNull()) kept = tokens.size();
+  }
+  tokens.resize(kept);
+  std::string line = head;
+  for (const std::string& t : tokens) line += " " + t;
+  return line + "\r\n";
+}
+
+// The type code of a point's name: the two of the generated types.
+std::string TypeCode(const db::Value& type) { return type.asInt() == 12 ? "PT" : "TT"; }
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << cp1251::encode(text);
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+// A KOR or KPT file: its head, then a line a point: its name (the type code, a hyphen, the number)
+// and the values of `fields`.
+void WritePointList(const Fixture& fixture, const std::string& path, const std::string& head,
+                    std::initializer_list<const char*> fields) {
+  std::string text = head;
+  const TableRows& points = fixture.tables.front();
+  for (const std::vector<db::Value>& row : points.rows)
+    text += RecordLine(TypeCode(row[points.map->FieldIndex("TYPE")]) + "-" +
+                           std::to_string(row[points.map->FieldIndex("NUMBER")].asInt()),
+                       points, row, fields);
+  WriteText(path, text);
+}
+
+// A closed line round the square of side 100 centred on (x, y), of the layer type and line class
+// that bound a contour of its layer; the file holds y first.
+std::string Q97Square(double x, double y, int layerType) {
+  std::string text = "L 1 10 " + std::string(layerType == 1 ? "2" : "1") + " 0 " + std::to_string(layerType) + " 0\r\n";
+  const double corners[][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}, {-50, -50}};
+  for (const auto& c : corners)
+    text += formatbank::TBaseCadZemWriter::FixedReal(y + c[1]) + " " +
+            formatbank::TBaseCadZemWriter::FixedReal(x + c[0]) + "\r\n";
+  return text;
+}
+
+void WriteQ97(const Fixture& fixture, const std::string& path) {
+  std::string text;
+  const TableRows& markers = fixture.Table("MARKER");
+  for (const std::vector<db::Value>& row : markers.rows) {
+    text += Q97Square(row[markers.map->FieldIndex("X")].asDouble(), row[markers.map->FieldIndex("Y")].asDouble(),
+                      static_cast<int>(row[markers.map->FieldIndex("LAYER")].asInt()));
+    text += RecordLine("M", markers, row,
+                       {"PREFIX", "DISTRICT", "PROPERTY", "BUILDING", "KIND", "Y", "X", "BIRTH", "DEATH", "LAYER"});
+  }
+  const TableRows& single = fixture.Table("V");
+  for (const std::vector<db::Value>& row : single.rows)
+    text += RecordLine("V", single, row, {"NUMBER", "CODE", "Y", "X", "BIRTH", "DEATH", "LAYER"});
+  const TableRows& geodetic = fixture.Table("GEO");
+  for (const std::vector<db::Value>& row : geodetic.rows)
+    text += RecordLine(
+        "G", geodetic, row,
+        {"NUMBER", "CODE", "POINTCLASS", "HEIGHTCLASS", "Y", "X", "H", "MX", "MY", "MH", "BIRTH", "DEATH", "LAYER"});
+  const TableRows& terrain = fixture.Table("T");
+  for (const std::vector<db::Value>& row : terrain.rows)
+    text += RecordLine("T", terrain, row, {"NUMBER", "Y", "X", "H", "BIRTH", "DEATH", "LAYER"});
+  WriteText(path, text);
+}
+
 // The fields of a row line after "D ": split at the commas outside quotes.
 std::vector<std::string> Fields(std::string_view line) {
   std::vector<std::string> fields(1);
@@ -521,6 +716,12 @@ void Write(const Fixture& fixture, const std::string& path) {
   if (std::string_view(fixture.map->name) == "CAD4") return WriteCad4(fixture, path);
   if (std::string_view(fixture.map->name) == "CAD3") return WriteCad3(fixture, path);
   if (std::string_view(fixture.map->name) == "CAD2") return WriteCad2(fixture, path);
+  if (std::string_view(fixture.map->name) == "PAD4") return WritePad4(fixture, path);
+  if (std::string_view(fixture.map->name) == "KOR")
+    return WritePointList(fixture, path, "Points\r\nPAR KORSYS 2\r\nNo Y X\r\n",
+                          {"SIGNCLASS", "Y", "X", "HEIGHTCLASS", "H", "MX", "MY", "NINTH", "MH"});
+  if (std::string_view(fixture.map->name) == "KPT") return WritePointList(fixture, path, "Points\r\n", {"Y", "X", "H"});
+  if (std::string_view(fixture.map->name) == "Q97") return WriteQ97(fixture, path);
   throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
 }
 

@@ -28,6 +28,7 @@
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/import_filters.h"
+#include "app/core/import/tests/said_lines.h"
 #include "app/core/import/tests/scripted_progress.h"
 #include "app/tests/shell/map_document_fixture.h"
 
@@ -207,15 +208,7 @@ protected:
     return {said.begin() + static_cast<std::ptrdiff_t>(before), said.end()};
   }
   // Every line of the error lists so far.
-  std::vector<std::string> Said() const {
-    std::vector<std::string> said;
-    for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) said.push_back(lists_.SemErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.SynErrors.Count(); ++i)
-      said.push_back("(syntax " + std::to_string(lists_.SynErrors[i].code) + ") line " +
-                     std::to_string(lists_.SynErrors[i].line));
-    return said;
-  }
+  std::vector<std::string> Said() const { return said_lines::Lines(lists_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
 
   CMapDocument* doc_ = nullptr;

@@ -127,6 +127,9 @@ TEST(ImportRulesTest, RegisterNumbersFromFileNumbers) {
                                                                {-999999999, "-999999999"},
                                                                {std::numeric_limits<int>::min(), std::nullopt}};
   for (const auto& [number, text] : points) EXPECT_EQ(text, import_rules::GeosetNumber(number)) << number;
+  // A point named by its type code and number keeps 0 as its number; the rest alike.
+  for (const auto& [number, text] : points)
+    EXPECT_EQ(number == 0 ? std::optional<std::string>("0") : text, import_rules::NamedPointNumber(number)) << number;
 
   struct Case {
     std::int64_t number;

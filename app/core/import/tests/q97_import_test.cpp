@@ -12,6 +12,7 @@
 #include "app/core/import/tests/point_formats_fixture.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
 #include "formatbank/date_time.h"
+#include "layerstore/day_number.h"
 #include "layerstore/layer_errors.h"
 #include "layerstore/primitive_pg.h"
 #include "layerstore/primitive_sb.h"
@@ -271,6 +272,46 @@ TEST_F(Q97ImportTest, RecordsKeepTheirDatesAndPointsTheirNumbers) {
   EXPECT_EQ(
       (std::vector<std::string>{"[7] 28:5/5 60 50 0 - - -", "[9] 23:5/5 100 90 12.5 - - -", "[] 28:5/5 80 70 0 - - -"}),
       Points(*target_));
+}
+
+// A geodetic point's dates stand where the record puts them: the eleventh value a birth date or the
+// layer type, the twelfth the death date; the format's empty date holds a place and gives none.
+TEST_F(Q97ImportTest, AGeodeticPointKeepsEachDateWhereTheRecordGivesIt) {
+  struct Case {
+    const char* dates;
+    const char* said;  // the reader's word on the record, if any
+    double birth, death;
+  };
+  const double birth = formatbank::EncodeDate(2003, 2, 1)->value, death = formatbank::EncodeDate(2099, 5, 4)->value;
+  const double alive = day_number::ToDate(day_number::kAlive);
+  const Case cases[] = {
+      {"01.02.2003 04.05.2099 1", nullptr, birth, death},
+      {"01.02.2003 01.01.0001 1", nullptr, birth, alive},
+      {"01.01.0001 04.05.2099 1", nullptr, 0, death},
+      {"1 04.05.2099", nullptr, 0, death},
+      // A layer type where the death date stands is a value of the wrong kind: the record has no
+      // layer then, and the reader says so.
+      {"01.02.2003 1", "(syntax 103)", 0, 0},
+  };
+  double x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dates);
+    NewErrors();
+    x += 100;
+    Run("G 5 6 1 3 50 " + Number(x) + " 10 0.01 0.02 0.03 " + c.dates + "\n");
+    std::vector<std::string> syntax;
+    for (const TSynError& e : lists_->SynErrors) syntax.push_back("(syntax " + std::to_string(e.code) + ")");
+    EXPECT_EQ(c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{}, syntax);
+    const int info = PointAt(*target_, x, 50);
+    if (c.said) {
+      EXPECT_EQ(0, info) << "a record without its layer goes to none";
+      continue;
+    }
+    TPrimitiveGS& gs = Gs(*target_);
+    ASSERT_TRUE(gs.FindRecord(info));
+    if (c.birth != 0) EXPECT_DOUBLE_EQ(c.birth, gs.Get_BirthDate());
+    EXPECT_DOUBLE_EQ(c.death, gs.Get_DeathDate());
+  }
 }
 
 // A number longer than the register's column is said and the point keeps none; the longest that fits
