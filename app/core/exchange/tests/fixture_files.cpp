@@ -606,7 +606,7 @@ std::string PointToken(const TableFieldDef& f, const db::Value& v) {
   if (f.kind == ValueKind::Date) {
     if (v.isNull()) return "01.01.0001";  // the format's empty date
     const calendar::CivilDate d = calendar::DateOfDay(static_cast<std::int64_t>(v.asDouble()));
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
     return text;
   }

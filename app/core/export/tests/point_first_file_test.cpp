@@ -271,7 +271,9 @@ TEST_P(PointFirstFileTest, EveryCarriedValueReachesItsRegisterColumnAndNothingIs
         const db::Value given = mapRow.field ? row[table.map->FieldIndex(mapRow.field->name)] : db::Value();
         switch (mapRow.rule) {
           case Rule::NotCarried:
-            if (mapRow.field == nullptr) EXPECT_TRUE(Empty(got)) << column << ": not carried, yet " << Shown(got);
+            if (mapRow.field == nullptr) {
+              EXPECT_TRUE(Empty(got)) << column << ": not carried, yet " << Shown(got);
+            }
             break;
           case Rule::Layer: EXPECT_EQ(fixture_files::kEkatte, got.asInt()) << column; break;
           case Rule::Own: EXPECT_EQ(Code(given), got.asInt()) << column; break;

@@ -309,7 +309,9 @@ TEST_F(Q97ImportTest, AGeodeticPointKeepsEachDateWhereTheRecordGivesIt) {
     }
     TPrimitiveGS& gs = Gs(*target_);
     ASSERT_TRUE(gs.FindRecord(info));
-    if (c.birth != 0) EXPECT_DOUBLE_EQ(c.birth, gs.Get_BirthDate());
+    if (c.birth != 0) {
+      EXPECT_DOUBLE_EQ(c.birth, gs.Get_BirthDate());
+    }
     EXPECT_DOUBLE_EQ(c.death, gs.Get_DeathDate());
   }
 }
