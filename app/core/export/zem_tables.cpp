@@ -1,13 +1,17 @@
-// The register tables of the ZEM export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
-// ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. In window mode each step writes only
-// the rows that the written polygons reach, and a code a row names is one the file defines. A row
-// that names a row its register lacks writes empty columns for it and says so in the error list.
+// The register tables of the ZEM export, in this order: IMOTI, SOBSTVENOST, RESTRICTIONS,
+// DOGOVORI, PERSONS, ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. Each right goes
+// to the table of its kind. In window mode each step writes only the rows that the written
+// polygons reach, and a code a row names is one the file defines. A row that names a row its
+// register lacks writes empty columns for it and says so in the error list.
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
+#include "app/core/import/zem_import_rules.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 
 using namespace plain_tables;
@@ -53,6 +57,24 @@ std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
   return first;
 }
 
+// The table of the file whose import gives a right's type back: a restriction's TYPE is read as
+// the types 11 to 14 (a blank as 0), a contract's type is its document's kind, and every row of
+// SOBSTVENOST is an ownership, where a right of any other type goes with its type said.
+enum class RightTable : std::uint8_t { Ownership, Restriction, Contract };
+constexpr const char* kRightTables[] = {"SOBSTVENOST", "RESTRICTIONS", "DOGOVORI"};
+
+RightTable TableOf(const TSDPravoData& right, PlainTablePass::Document document) {
+  if (zem_rules::RestrictionTypeCode(right.pravotype)) return RightTable::Restriction;
+  if (document) {
+    TSDDocData filed;
+    semantic::readRow(*document, semantic::docColumns(), filed);
+    if (zem_rules::ContractType(filed.doctype) == right.pravotype) return RightTable::Contract;
+  }
+  return RightTable::Ownership;
+}
+
+constexpr const char* kTermInYears = "срокът на ограничението е в цели години от вписването (SROK)";
+
 }  // namespace
 
 void CZEMExport::ExportProperties(PlainTablePass& pass) {
@@ -89,23 +111,43 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
   const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
-  const column_maps::TableMap& rights = column_maps::ZemMap().Table("SOBSTVENOST");
+  // The rows of restriction and contract follow the ownerships, each table in one block.
+  std::vector<mapped_row::MappedRow> restrictions, contracts;
   pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                               PlainTablePass::Document document) {
     TSDPravoData record;
-    mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
+    semantic::readRow(right, semantic::pravoColumns(), record);
+    const RightTable table = TableOf(record, document);
+    const column_maps::TableMap& map = column_maps::ZemMap().Table(kRightTables[static_cast<int>(table)]);
+    mapped_row::MappedRow file = StoredRow(map, right, record, Empty::Missing, semantic::pravoColumns());
     file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N).Set("NOBEKT", p.A).Set("PERSON", person);
-    // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.
-    file.Set("DOCCOD", document ? record.regdoc : formatbank::kMissingInt)
-        .Set("DATATYPE", std::to_string(record.datatype))
-        .Set("PTYPE", std::to_string(record.pridobivane.IsEmpty() ? 0 : record.pridobivane.Value()));
-    PutMapped(file);
-    // The import makes every right of the file an ownership of the property's kind.
-    pass.NotCarried(record.pravotype > 1, "PRAVA", "PRAVOTYPE");
+    file.Set("DOCCOD", document ? record.regdoc : formatbank::kMissingInt);
+    switch (table) {
+      case RightTable::Ownership:
+        // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.
+        file.Set("DATATYPE", std::to_string(record.datatype))
+            .Set("PTYPE", std::to_string(record.pridobivane.IsEmpty() ? 0 : record.pridobivane.Value()));
+        PutMapped(file);
+        // The import makes every row of the table an ownership.
+        pass.NotCarried(record.pravotype != 1, "PRAVA", "PRAVOTYPE");
+        break;
+      case RightTable::Restriction: {
+        const std::optional<std::string> term =
+            zem_rules::TermOfEnd(formatbank::TDateTime{record.regdate}, record.enddate);
+        file.Set("TYPE", *zem_rules::RestrictionTypeCode(record.pravotype)).Set("SROK", term.value_or(""));
+        pass.NotCarried(!term, "PRAVA", "ENDDATE", kTermInYears);
+        restrictions.push_back(std::move(file));
+        break;
+      }
+      case RightTable::Contract: contracts.push_back(std::move(file)); break;
+    }
+    // The import gives every right the kind of ownership of its property's row.
     const auto kind = firstRight.find(static_cast<std::int32_t>(record.imot_id));
     pass.NotCarried(kind != firstRight.end() && record.vids != kind->second, "PRAVA", "VIDS");
-    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "VIDS"});
+    pass.NotCarried(right, "PRAVA", map, {"PRAVOTYPE", "VIDS"});
   });
+  for (const std::vector<mapped_row::MappedRow>* rows : {&restrictions, &contracts})
+    for (const mapped_row::MappedRow& row : *rows) PutMapped(row);
   TableStep("PERSONS");
   const column_maps::TableMap& owners = column_maps::ZemMap().Table("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
