@@ -25,7 +25,7 @@ public:
 
 private:
   void ExportProperties(plain_tables::PlainTablePass& pass);    // IMOTI
-  void ExportOwnership(plain_tables::PlainTablePass& pass);     // SOBSTVENOST, RESTRICTIONS, DOGOVORI, PERSONS
+  void ExportOwnership(plain_tables::PlainTablePass& pass);     // PERSONS, SOBSTVENOST, RESTRICTIONS, DOGOVORI
   void ExportLand(plain_tables::PlainTablePass& pass);          // ZEMIMOTI
   void ExportEasements(plain_tables::PlainTablePass& pass);     // SERV, OGR
   void ExportDocuments(plain_tables::PlainTablePass& pass);     // DOCS

@@ -1,5 +1,5 @@
-// The register tables of the ZEM export, in this order: IMOTI, SOBSTVENOST, RESTRICTIONS,
-// DOGOVORI, PERSONS, ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. Each right goes
+// The register tables of the ZEM export, in this order: IMOTI, PERSONS, SOBSTVENOST, RESTRICTIONS,
+// DOGOVORI, ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. Each right goes
 // to the table of its kind. In window mode each step writes only the rows that the written
 // polygons reach, and a code a row names is one the file defines. A row that names a row its
 // register lacks writes empty columns for it and says so in the error list.
@@ -111,8 +111,9 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
   const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
-  // The rows of restriction and contract follow the ownerships, each table in one block.
-  std::vector<mapped_row::MappedRow> restrictions, contracts;
+  // The rights are written after their owners, whom the import registers at their first mention:
+  // the owners come back in the order of their rows. Each table is one block.
+  std::vector<mapped_row::MappedRow> ownerships, restrictions, contracts;
   pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                               PlainTablePass::Document document) {
     TSDPravoData record;
@@ -127,7 +128,7 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
         // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.
         file.Set("DATATYPE", std::to_string(record.datatype))
             .Set("PTYPE", std::to_string(record.pridobivane.IsEmpty() ? 0 : record.pridobivane.Value()));
-        PutMapped(file);
+        ownerships.push_back(std::move(file));
         // The import makes every row of the table an ownership.
         pass.NotCarried(record.pravotype != 1, "PRAVA", "PRAVOTYPE");
         break;
@@ -146,8 +147,6 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
     pass.NotCarried(kind != firstRight.end() && record.vids != kind->second, "PRAVA", "VIDS");
     pass.NotCarried(right, "PRAVA", map, {"PRAVOTYPE", "VIDS"});
   });
-  for (const std::vector<mapped_row::MappedRow>* rows : {&restrictions, &contracts})
-    for (const mapped_row::MappedRow& row : *rows) PutMapped(row);
   TableStep("PERSONS");
   const column_maps::TableMap& owners = column_maps::ZemMap().Table("PERSONS");
   pass.Owners([&](db::DataSet& owner) {
@@ -162,6 +161,8 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
     PutMapped(file.Set("NULIC", OrMissing(pass.Street(person.ulic))));
     pass.NotCarried(owner, "Persons", owners);
   });
+  for (const std::vector<mapped_row::MappedRow>* rows : {&ownerships, &restrictions, &contracts})
+    for (const mapped_row::MappedRow& row : *rows) PutMapped(row);
 }
 
 void CZEMExport::ExportLand(PlainTablePass& pass) {
