@@ -35,7 +35,7 @@ constexpr int kEkatte = 68134;
 // 15.06.2026 12:00, as the layer database counts days.
 constexpr TDateTime kNow = 46188.5;
 
-// Parcels 1.5 and 1.6, two owners, a deed, a lease (501) and a use (502).
+// Parcels 1.5 and 1.6, two owners, a deed, a lease (501), a use (502) and another deed.
 std::string Parcels() {
   return zem_text::Header(kEkatte) +
          zem_text::Block("CADASTER", zem_text::Square(1, 0, 0) + zem_text::Square(2, 200, 0) +
@@ -46,7 +46,8 @@ std::string Parcels() {
                            "\"8002021234\"," + Mik("Мария") + ",1, , , ,\"\",\"\",\"\",\"\",\"\",F,\"1\",\"\",\"\""}) +
          Table("DOCS", {"11,\"15\",\"1\",02.02.2002,\"\",\"\",\"\",\"\",03.02.2002",
                         "12,\"501\",\"2\",02.03.2003,\"\",\"\",\"\",\"\",03.03.2003",
-                        "13,\"502\",\"3\",02.04.2004,\"\",\"\",\"\",\"\",03.04.2004"});
+                        "13,\"502\",\"3\",02.04.2004,\"\",\"\",\"\",\"\",03.04.2004",
+                        "14,\"15\",\"4\",02.05.2005,\"\",\"\",\"\",\"\",03.05.2005"});
 }
 
 class ZemRightsTest : public shell_test::MapDocumentTest {
@@ -128,9 +129,10 @@ std::multiset<std::vector<std::string>> CarriedRows(const fixture_files::FileTab
 }
 
 TEST_F(ZemRightsTest, RestrictionsAndContractsComeBackInTheirOwnTablesAndTheSecondTripIsTheSame) {
-  // The contracts come before their documents' rows, which give them their types.
+  // The first right names the second owner and the last document: the import registers each at
+  // its first mention, and they come back in the order of their rows all the same.
   const std::string given = ImportText(
-      Parcels() + Table("SOBSTVENOST", {"1,5,0,0,\"8002021234\",11,1,2,0.500,\"\",\"\",\"3\", ,01.03.2002"}) +
+      Parcels() + Table("SOBSTVENOST", {"1,5,0,0,\"8002021234\",14,1,2,0.500,\"\",\"\",\"3\", ,01.03.2002"}) +
       Table("RESTRICTIONS", {"1,5,0,0,\"8001011234\",11,\"2\",\"10\",2.500,15.03.2001",
                              "1,6,0,0,\"8002021234\",11,\"4\",\"\", ,01.04.2002"}) +
       Table("DOGOVORI", {"1,5,0,0,\"8002021234\",12,01.04.2003,01.04.2013,3.000,05.04.2003",
@@ -154,6 +156,24 @@ TEST_F(ZemRightsTest, RestrictionsAndContractsComeBackInTheirOwnTablesAndTheSeco
 
   const std::string exported = Bytes(Path("exported.zem"));
   Import(Path("exported.zem"));
+  Export("again.zem");
+  EXPECT_EQ(exported, Bytes(Path("again.zem")));
+}
+
+// The file numbers its documents itself: a register whose documents are not numbered from one (one
+// was deleted) gives the same file again through the import.
+TEST_F(ZemRightsTest, DocumentsNumberedWithAGapGiveTheSameFileAgain) {
+  ImportText(Parcels());
+  Sql("DELETE FROM DOCS WHERE DOCCOD IN (11, 12)");
+  Sql("INSERT INTO PRAVA (IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, VIDS, PROJ) VALUES"
+      " ((SELECT ID FROM IMOTI WHERE IDENTI = 5), (SELECT ID FROM Persons WHERE Person = '8001011234'),"
+      " (SELECT ID FROM DOCS WHERE DOCCOD = 14), 45000, 1, 1, 1, 4, 0),"
+      " ((SELECT ID FROM IMOTI WHERE IDENTI = 6), (SELECT ID FROM Persons WHERE Person = '8001011234'),"
+      " (SELECT ID FROM DOCS WHERE DOCCOD = 13), 45000, 7, NULL, NULL, 4, 0)");
+  Export("exported.zem");
+  const std::string exported = Bytes(Path("exported.zem"));
+  Import(Path("exported.zem"));
+  EXPECT_EQ(std::vector<std::string>{}, SemanticErrors());
   Export("again.zem");
   EXPECT_EQ(exported, Bytes(Path("again.zem")));
 }
