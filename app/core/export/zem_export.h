@@ -18,7 +18,7 @@ public:
   using CPlainExport::CPlainExport;
 
   void WriteHeader();
-  // The register tables in the order of the format (zem_tables.cpp).
+  // The register tables, the owners and documents before the rows that name them (zem_tables.cpp).
   void ExportTables(int lid);
   // The forest sub-compartments when the map has the forestry layer.
   void AfterTables();
