@@ -1,8 +1,8 @@
 // The ZEM file's tables against the registers, one map per table in the file's table order. The
 // file numbers its properties by their parts, gives areas in decares, keeps the classifications
 // of Ordinance 5 and has no table of objects: a right names one by its number. Most of its tables
-// are of the land registers of the municipalities and have no register here; its restrictions
-// and contracts are read as rights.
+// are of the land registers of the municipalities and have no register here. Its ownerships,
+// restrictions of use and contracts are all rights, each in the table of its kind.
 #include "app/core/exchange/column_map_rows.h"
 #include "app/core/exchange/column_maps.h"
 #include "formatbank/zem_tables.h"
@@ -91,64 +91,71 @@ std::vector<Spec> RightKeyRows() {
   };
 }
 
-std::vector<Spec> ZemRightRows() {
-  return Joined(RightKeyRows(),
-                {
-                    {"DOCI1", pravo("CHPART"), Rule::Same},
-                    {"DOCI2", pravo("ZNPART"), Rule::Same},
-                    {"DOCAREA", pravo("DOCAREA"), Rule::Decares},
-                    {"DATATYPE", pravo("DATATYPE"), Rule::Same},
-                    {"WNOMER", pravo("VNUM"), Rule::MikText},
-                    {"PTYPE", pravo("PRIDOBIVANE"), Rule::Same},
-                    {"ENDDATE", pravo("ENDDATE"), Rule::Same},
-                    {"REGDATE", pravo("REGDATE"), Rule::Same},
-                    // Every right of the file is an ownership of the kind of the property's first right.
-                    {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
-                    {nullptr, pravo("VIDS"), Rule::NotCarried},
-                    {nullptr, pravo("COMMENT"), Rule::NotCarried},
-                    {nullptr, pravo("DOP"), Rule::NotCarried},
-                    {nullptr, pravo("PROJ"), Rule::NotCarried},
-                    {nullptr, pravo("SROK"), Rule::NotCarried},
-                    {nullptr, pravo("ENDDOC"), Rule::NotCarried},
-                    {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
-                });
+// What of a right none of the file's right tables holds: the kind of ownership of the property's
+// first right stands for every right of the property.
+std::vector<Spec> RightNotCarriedRows() {
+  return {
+      {nullptr, pravo("VIDS"), Rule::NotCarried},     {nullptr, pravo("COMMENT"), Rule::NotCarried},
+      {nullptr, pravo("DOP"), Rule::NotCarried},      {nullptr, pravo("PROJ"), Rule::NotCarried},
+      {nullptr, pravo("SROK"), Rule::NotCarried},     {nullptr, pravo("ENDDOC"), Rule::NotCarried},
+      {nullptr, pravo("PROIZHOD"), Rule::NotCarried},
+  };
 }
 
-// The rows of a table the import reads as rights: the export writes those rights as ownership
-// rows, and the table stays empty.
-std::vector<Spec> ReadAsRights(std::vector<Spec> rows) {
-  for (Spec& row : rows) {
-    row.rule = Rule::NotCarried;
-    if (row.reason == nullptr) row.reason = "правото се извежда като ред на SOBSTVENOST";
-  }
+// What an ownership row holds and a row of restriction or contract does not.
+std::vector<Spec> ShareNotCarriedRows(const char* reason) {
+  std::vector<Spec> rows;
+  for (const char* column : {"CHPART", "ZNPART", "PRIDOBIVANE", "DATATYPE", "VNUM"})
+    rows.push_back({nullptr, pravo(column), Rule::NotCarried, Classifier::None, reason});
   return rows;
 }
 
-// A restriction of the file is read as a right of the types 11 to 14 on the property or its
-// object.
-std::vector<Spec> ZemRestrictionRightRows() {
-  return Joined(RightKeyRows(), {
-                                    // TYPE 1 to 4 is the right type 11 to 14, any other 0.
-                                    {"TYPE", pravo("PRAVOTYPE"), Rule::Own},
-                                    // The term in whole years from the registration.
-                                    {"SROK", pravo("ENDDATE"), Rule::Own},
-                                    {"AREA", pravo("DOCAREA"), Rule::Decares},
-                                    {"REGDATE", pravo("REGDATE"), Rule::Same},
-                                });
+// An ownership. A right of a kind that no table of the file gives back is written here too, its
+// kind said.
+std::vector<Spec> ZemRightRows() {
+  return Joined(Joined(RightKeyRows(),
+                       {
+                           {"DOCI1", pravo("CHPART"), Rule::Same},
+                           {"DOCI2", pravo("ZNPART"), Rule::Same},
+                           {"DOCAREA", pravo("DOCAREA"), Rule::Decares},
+                           {"DATATYPE", pravo("DATATYPE"), Rule::Same},
+                           {"WNOMER", pravo("VNUM"), Rule::MikText},
+                           {"PTYPE", pravo("PRIDOBIVANE"), Rule::Same},
+                           {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+                           {"REGDATE", pravo("REGDATE"), Rule::Same},
+                           {nullptr, pravo("PRAVOTYPE"), Rule::NotCarried},
+                       }),
+                RightNotCarriedRows());
 }
 
-// A contract of the file is read as a right whose type its document's kind gives.
+// A restriction of use is a right of the types 11 to 14 on the property or its object; a right of
+// no type is one of a TYPE the file has no kind for.
+std::vector<Spec> ZemRestrictionRightRows() {
+  return Joined(Joined(RightKeyRows(),
+                       {
+                           // TYPE 1 to 4 is the right type 11 to 14, a blank the type 0.
+                           InForm(Form::QuotedCode, {"TYPE", pravo("PRAVOTYPE"), Rule::Own}),
+                           // The term in whole years from the registration; an end on another day
+                           // is said.
+                           {"SROK", pravo("ENDDATE"), Rule::Own},
+                           {"AREA", pravo("DOCAREA"), Rule::Decares},
+                           {"REGDATE", pravo("REGDATE"), Rule::Same},
+                       }),
+                Joined(ShareNotCarriedRows("таблица RESTRICTIONS няма място за нея"), RightNotCarriedRows()));
+}
+
+// A contract is a right whose type its document's kind gives: 501 the type 10, 502 the type 7.
 std::vector<Spec> ZemContractRows() {
   return Joined(
-      RightKeyRows(),
-      {
-          // 501 is the right type 10, 502 the type 7.
-          {"DOCCOD", pravo("PRAVOTYPE"), Rule::Own},
-          {"BEGDATE", pravo("REGDATE"), Rule::Same},
-          {"ENDDATE", pravo("ENDDATE"), Rule::Same},
-          {"AREA", pravo("DOCAREA"), Rule::Decares},
-          {"REGDATE", {}, Rule::NotCarried, Classifier::None, "вписването на договора е началото му (BEGDATE)"},
-      });
+      Joined(RightKeyRows(),
+             {
+                 {"DOCCOD", pravo("PRAVOTYPE"), Rule::Own},
+                 {"BEGDATE", pravo("REGDATE"), Rule::Same},
+                 {"ENDDATE", pravo("ENDDATE"), Rule::Same},
+                 {"AREA", pravo("DOCAREA"), Rule::Decares},
+                 {"REGDATE", {}, Rule::NotCarried, Classifier::None, "вписването на договора е началото му (BEGDATE)"},
+             }),
+      Joined(ShareNotCarriedRows("таблица DOGOVORI няма място за нея"), RightNotCarriedRows()));
 }
 
 std::vector<Spec> ZemLandRows() {
@@ -265,8 +272,8 @@ const FormatMap& ZemMap() {
         Table(t[zemSOBSTVENOST], Joined(ZemRightRows(), ObjectNotCarriedRows())),
         Table(t[zemZEMIMOTI], ZemLandRows()),
         Table(t[zemDOCS], ZemDocumentRows()),
-        Table(t[zemRESTRICTIONS], ReadAsRights(ZemRestrictionRightRows())),
-        Table(t[zemDOGOVORI], ReadAsRights(ZemContractRows())),
+        Table(t[zemRESTRICTIONS], ZemRestrictionRightRows()),
+        Table(t[zemDOGOVORI], ZemContractRows()),
         Unregistered(t[zemACTS]),
         Table(t[zemSERV], ZemEasementRows()),
         Unregistered(t[zemIPOTEKI]),

@@ -75,8 +75,8 @@ void PlainTablePass::NotCarried(db::DataSet& row, const char* table, std::span<c
   notCarried_.Count(row, table, columns);
 }
 
-void PlainTablePass::NotCarried(bool lost, const char* table, const char* column) {
-  notCarried_.Count(lost, table, column);
+void PlainTablePass::NotCarried(bool lost, const char* table, const char* column, const char* reason) {
+  notCarried_.Count(lost, table, column, reason);
 }
 
 void PlainTablePass::NotCarried(db::DataSet& row, const char* table, const column_maps::TableMap& map,

@@ -123,8 +123,9 @@ struct PlainTablePass {
   // or false is nothing lost.
   using Lost = table_fields::NotCarriedColumns::Lost;
   void NotCarried(db::DataSet& row, const char* table, std::span<const Lost> columns);
-  // The same for a value the caller finds lost: one the import would not give back as it stands.
-  void NotCarried(bool lost, const char* table, const char* column);
+  // The same for a value the caller finds lost: one the import would not give back as it stands;
+  // `reason` says why where the format has a column for it.
+  void NotCarried(bool lost, const char* table, const char* column, const char* reason = nullptr);
   // The columns of the register's `table` that the file table's map has no place for, read from
   // `row` by name; those `judged` the caller counts by a test of its own.
   void NotCarried(db::DataSet& row, const char* table, const column_maps::TableMap& map,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/core/export/plain_export.h"
 
@@ -17,18 +18,23 @@ public:
   using CPlainExport::CPlainExport;
 
   void WriteHeader();
-  // The register tables in the order of the format (zem_tables.cpp).
+  // The register tables, the owners and documents before the rows that name them (zem_tables.cpp).
   void ExportTables(int lid);
   // The forest sub-compartments when the map has the forestry layer.
   void AfterTables();
   void ExportPodotdeli(int lid);
 
 private:
+  // The steps; those of the rights and the easements hold their rows for the documents' step,
+  // which writes them after DOCS.
   void ExportProperties(plain_tables::PlainTablePass& pass);    // IMOTI
-  void ExportOwnership(plain_tables::PlainTablePass& pass);     // SOBSTVENOST, PERSONS
+  void ExportOwnership(plain_tables::PlainTablePass& pass);     // PERSONS; SOBSTVENOST, RESTRICTIONS, DOGOVORI
   void ExportLand(plain_tables::PlainTablePass& pass);          // ZEMIMOTI
   void ExportEasements(plain_tables::PlainTablePass& pass);     // SERV, OGR
-  void ExportDocuments(plain_tables::PlainTablePass& pass);     // DOCS
+  void ExportDocuments(plain_tables::PlainTablePass& pass);     // DOCS and the rows held
   void ExportNomenclature(plain_tables::PlainTablePass& pass);  // MESTNOSTI, ULIC, IZDATELI
   void ExportBuildings(plain_tables::PlainTablePass& pass);     // SGRADI
+
+  // The rows that name documents, in the order they are written.
+  std::vector<mapped_row::MappedRow> documentRows_;
 };

@@ -1,13 +1,20 @@
-// The register tables of the ZEM export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
-// ZEMIMOTI, SERV, OGR, DOCS, MESTNOSTI, ULIC, IZDATELI, SGRADI. In window mode each step writes only
-// the rows that the written polygons reach, and a code a row names is one the file defines. A row
-// that names a row its register lacks writes empty columns for it and says so in the error list.
+// The register tables of the ZEM export, in this order: IMOTI, PERSONS, ZEMIMOTI, DOCS,
+// SOBSTVENOST, RESTRICTIONS, DOGOVORI, SERV, OGR, MESTNOSTI, ULIC, IZDATELI, SGRADI: the rows that
+// name owners and documents follow theirs, and the file numbers its documents by their place. Each
+// right goes to the table of its kind. In window mode each step writes only the rows that the
+// written polygons reach, and a code a row names is one the file defines. A row that names a row
+// its register lacks writes empty columns for it and says so in the error list.
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/plain_tables.h"
 #include "app/core/export/zem_export.h"
+#include "app/core/import/zem_import_rules.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 
 using namespace plain_tables;
@@ -53,6 +60,38 @@ std::map<std::int32_t, std::int32_t> FirstRightKinds(PlainTablePass& pass) {
   return first;
 }
 
+// The table of the file whose import gives a right's type back: a restriction's TYPE is read as
+// the types 11 to 14 (a blank as 0), a contract's type is its document's kind, and every row of
+// SOBSTVENOST is an ownership, where a right of any other type goes with its type said.
+enum class RightTable : std::uint8_t { Ownership, Restriction, Contract };
+constexpr const char* kRightTables[] = {"SOBSTVENOST", "RESTRICTIONS", "DOGOVORI"};
+
+RightTable TableOf(const TSDPravoData& right, PlainTablePass::Document document) {
+  if (zem_rules::RestrictionTypeCode(right.pravotype)) return RightTable::Restriction;
+  if (document) {
+    TSDDocData filed;
+    semantic::readRow(*document, semantic::docColumns(), filed);
+    if (zem_rules::ContractType(filed.doctype) == right.pravotype) return RightTable::Contract;
+  }
+  return RightTable::Ownership;
+}
+
+// The row with the documents it names by their numbers in the file; one the register lacks (no
+// number) stays as it is.
+mapped_row::MappedRow& Renumbered(mapped_row::MappedRow& row, const std::map<std::int64_t, std::int32_t>& numbers) {
+  const formatbank::CadTableDef& table = *row.Map().table;
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const std::string_view field = table.fields[i].name;
+    if (field != "DOCCOD" && field != "DOCCOD1") continue;
+    const db::Value& id = row[field];
+    if (id.isNull()) continue;
+    if (const auto at = numbers.find(id.asInt()); at != numbers.end()) row.Set(field, at->second);
+  }
+  return row;
+}
+
+constexpr const char* kTermInYears = "срокът на ограничението е в цели години от вписването (SROK)";
+
 }  // namespace
 
 void CZEMExport::ExportProperties(PlainTablePass& pass) {
@@ -89,22 +128,41 @@ void CZEMExport::ExportProperties(PlainTablePass& pass) {
 void CZEMExport::ExportOwnership(PlainTablePass& pass) {
   TableStep("SOBSTVENOST");
   const std::map<std::int32_t, std::int32_t> firstRight = FirstRightKinds(pass);
-  const column_maps::TableMap& rights = column_maps::ZemMap().Table("SOBSTVENOST");
+  // The rights are written after their owners and documents, whom the import registers at their
+  // first mention: both come back in the order of their rows. Each table is one block.
+  std::vector<mapped_row::MappedRow> ownerships, restrictions, contracts;
   pass.Rights(kZemDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
                               PlainTablePass::Document document) {
     TSDPravoData record;
-    mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
+    semantic::readRow(right, semantic::pravoColumns(), record);
+    const RightTable table = TableOf(record, document);
+    const column_maps::TableMap& map = column_maps::ZemMap().Table(kRightTables[static_cast<int>(table)]);
+    mapped_row::MappedRow file = StoredRow(map, right, record, Empty::Missing, semantic::pravoColumns());
     file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N).Set("NOBEKT", p.A).Set("PERSON", person);
-    // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.
-    file.Set("DOCCOD", document ? record.regdoc : formatbank::kMissingInt)
-        .Set("DATATYPE", std::to_string(record.datatype))
-        .Set("PTYPE", std::to_string(record.pridobivane.IsEmpty() ? 0 : record.pridobivane.Value()));
-    PutMapped(file);
-    // The import makes every right of the file an ownership of the property's kind.
-    pass.NotCarried(record.pravotype > 1, "PRAVA", "PRAVOTYPE");
+    file.Set("DOCCOD", document ? record.regdoc : formatbank::kMissingInt);
+    switch (table) {
+      case RightTable::Ownership:
+        // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.
+        file.Set("DATATYPE", std::to_string(record.datatype))
+            .Set("PTYPE", std::to_string(record.pridobivane.IsEmpty() ? 0 : record.pridobivane.Value()));
+        ownerships.push_back(std::move(file));
+        // The import makes every row of the table an ownership.
+        pass.NotCarried(record.pravotype != 1, "PRAVA", "PRAVOTYPE");
+        break;
+      case RightTable::Restriction: {
+        const std::optional<std::string> term =
+            zem_rules::TermOfEnd(formatbank::TDateTime{record.regdate}, record.enddate);
+        file.Set("TYPE", *zem_rules::RestrictionTypeCode(record.pravotype)).Set("SROK", term.value_or(""));
+        pass.NotCarried(!term, "PRAVA", "ENDDATE", kTermInYears);
+        restrictions.push_back(std::move(file));
+        break;
+      }
+      case RightTable::Contract: contracts.push_back(std::move(file)); break;
+    }
+    // The import gives every right the kind of ownership of its property's row.
     const auto kind = firstRight.find(static_cast<std::int32_t>(record.imot_id));
     pass.NotCarried(kind != firstRight.end() && record.vids != kind->second, "PRAVA", "VIDS");
-    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "VIDS"});
+    pass.NotCarried(right, "PRAVA", map, {"PRAVOTYPE", "VIDS"});
   });
   TableStep("PERSONS");
   const column_maps::TableMap& owners = column_maps::ZemMap().Table("PERSONS");
@@ -120,6 +178,9 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
     PutMapped(file.Set("NULIC", OrMissing(pass.Street(person.ulic))));
     pass.NotCarried(owner, "Persons", owners);
   });
+  for (std::vector<mapped_row::MappedRow>* rows : {&ownerships, &restrictions, &contracts})
+    documentRows_.insert(documentRows_.end(), std::make_move_iterator(rows->begin()),
+                         std::make_move_iterator(rows->end()));
 }
 
 void CZEMExport::ExportLand(PlainTablePass& pass) {
@@ -156,7 +217,7 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
     const std::int32_t regdoc = Int(row, "REGDOC");
     file.Set("IDENTM1", p1.M).Set("IDENTI1", p1.I).Set("IDENTN1", p1.N);
     file.Set("IDENTM2", p2.M).Set("IDENTI2", p2.I).Set("IDENTN2", p2.N);
-    PutMapped(file.Set("DOCCOD", document || regdoc == 0 ? regdoc : formatbank::kMissingInt));
+    documentRows_.push_back(file.Set("DOCCOD", document || regdoc == 0 ? regdoc : formatbank::kMissingInt));
     pass.NotCarried(row, "SERVITUTI", easements);
   });
   TableStep("OGR");
@@ -172,7 +233,7 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
     const std::int32_t status = restriction.status.IsEmpty() ? 0 : restriction.status.Value();
     file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
     file.Set("DOCCOD", code(restriction.regdoc)).Set("DOCCOD1", code(restriction.enddoc));
-    PutMapped(file.Set("STATUS", status == 0 ? std::string() : std::to_string(status)));
+    documentRows_.push_back(file.Set("STATUS", status == 0 ? std::string() : std::to_string(status)));
     pass.NotCarried(status < 0 || status > 2, "OGR", "STATUS");
   });
   pass.Cadastre.Docs().Close();
@@ -182,20 +243,25 @@ void CZEMExport::ExportEasements(PlainTablePass& pass) {
 void CZEMExport::ExportDocuments(PlainTablePass& pass) {
   TableStep("DOCS");
   const column_maps::TableMap& map = column_maps::ZemMap().Table("DOCS");
-  // In the order of their ids, the primary index's.
+  // In the order of their ids, the primary index's, each numbered by its place.
+  std::map<std::int64_t, std::int32_t> numbers;
   db::Table& rows = KeyedTable(pass.Cadastre.Docs());
   for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
     TSDDocData document;
     mapped_row::MappedRow file = StoredRow(map, rows, document, Empty::Missing, semantic::docColumns());
     const std::int32_t id = Int(rows, "ID");
     if (WindowMode && !pass.ExportedDocuments.Contains(id)) continue;
-    file.Set("DOCCOD", id).Set("DOCVID", DocumentKind(document.doctype));
+    const std::int32_t number = static_cast<std::int32_t>(numbers.size()) + 1;
+    numbers.emplace(id, number);
+    file.Set("DOCCOD", number).Set("DOCVID", DocumentKind(document.doctype));
     PutMapped(file.Set("DOCIZD", OrMissing(pass.Publisher(document.izdatel))));
     pass.NotCarried(rows, "DOCS", map);
     if (WindowMode) pass.UsedPublishers.Add(document.izdatel);
   }
   pass.Cadastre.Docs().Close();
   pass.UsedPublishers.Sort();
+  for (mapped_row::MappedRow& row : documentRows_) PutMapped(Renumbered(row, numbers));
+  documentRows_.clear();
 }
 
 void CZEMExport::ExportNomenclature(PlainTablePass& pass) {

@@ -14,6 +14,8 @@ constexpr std::int32_t kLeaseDocument = 501, kUseDocument = 502;
 constexpr std::int32_t kLeaseRight = 10, kUseRight = 7;
 constexpr std::int32_t kFirstRestrictionRight = 11, kRestrictionKinds = 4;
 constexpr double kSquareMetresPerDecare = 1000.0;
+// The years that SROK's three characters hold.
+constexpr int kFewestTermYears = -99, kMostTermYears = 999;
 
 std::int32_t NumberOrZero(const std::string& text) {
   const OptionalInt value = cad4_rules::WholeNumber(text);
@@ -40,11 +42,29 @@ std::int32_t RestrictionType(int type) {
   return type >= 1 && type <= kRestrictionKinds ? kFirstRestrictionRight + type - 1 : 0;
 }
 
+std::optional<int> RestrictionTypeCode(std::int32_t rightType) {
+  if (rightType == 0) return kMissingInt;
+  const std::int32_t type = rightType - kFirstRestrictionRight + 1;
+  if (type < 1 || type > kRestrictionKinds) return std::nullopt;
+  return type;
+}
+
 OptionalDate EndAfterYears(formatbank::TDateTime registered, const std::string& srok) {
   if (import_rules::TrimmedIdent(srok).empty()) return {};
   const formatbank::DateParts parts = formatbank::DecodeDateTime(registered);
   const auto end = formatbank::EncodeDate(parts.year + NumberOrZero(srok), parts.month, parts.day);
   return end ? OptionalDate(end->value) : OptionalDate();
+}
+
+std::optional<std::string> TermOfEnd(formatbank::TDateTime registered, const OptionalDate& end) {
+  if (end.IsEmpty()) return std::string();
+  const int years =
+      formatbank::DecodeDateTime(formatbank::TDateTime{end.Value()}).year - formatbank::DecodeDateTime(registered).year;
+  if (years < kFewestTermYears || years > kMostTermYears) return std::nullopt;
+  std::string srok = std::to_string(years);
+  const OptionalDate back = EndAfterYears(registered, srok);
+  if (back.IsEmpty() || back.Value() != end.Value()) return std::nullopt;
+  return srok;
 }
 
 void OwnershipPart(int doci1, double doci2, TSDPravoData& record) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/core/semantic/cadastre/cadastre_records.h"
@@ -19,9 +20,15 @@ std::int32_t ContractType(std::int32_t documentType);
 bool IsContractDocument(std::int32_t documentType);
 // RESTRICTIONS TYPE 1 to 4 as the right types 11 to 14, 0 for any other.
 std::int32_t RestrictionType(int type);
+// The TYPE that RestrictionType reads as the right type: 1 to 4 for 11 to 14, a blank (the missing
+// value) for 0; none for a type that no TYPE gives.
+std::optional<int> RestrictionTypeCode(std::int32_t rightType);
 // The end of a restriction SROK whole years after its registration, same month and day (SROK 0
 // when it is no number); null for an empty SROK or a day the calendar lacks.
 OptionalDate EndAfterYears(formatbank::TDateTime registered, const std::string& srok);
+// The SROK that EndAfterYears reads back as `end`: empty for no end, else the whole years from the
+// registration, as the column's three characters hold them; none for an end no SROK gives.
+std::optional<std::string> TermOfEnd(formatbank::TDateTime registered, const OptionalDate& end);
 // The ideal part of an ownership: DOCI1 missing gives no numerator and denominator 0, 0 or less
 // gives 0/0, above 0 DOCI1/DOCI2 (no denominator when DOCI2 is missing).
 void OwnershipPart(int doci1, double doci2, TSDPravoData& record);

@@ -78,15 +78,17 @@ TEST_F(PlainTablesTest, AWindowWritesTheRowsItsPolygonsReachUnderTheHeaderOfTheW
 }
 
 // The restriction of parcel 12.3 ends by document 3, which no right in the window names: the
-// window writes it too. Its own document is one the register lacks: its code is left empty and
-// that is said.
+// window writes it too, second after the right's document 1, and numbers it so. Its own document
+// is one the register lacks: its code is left empty and that is said.
 TEST_F(PlainTablesTest, AWindowWritesTheDocumentsOfARestrictionAndOneTheRegisterLacksIsSaid) {
   Sql("UPDATE OGR SET REGDOC = 99, ENDDOC = 3 WHERE ID = 1");
   const std::vector<std::string> part = Export<CZEMExport>(&kParcel3);
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(part, ZemCodes()));
-  EXPECT_EQ(std::vector<std::string>{"D 12,3,0,\"2\", ,3,\"1\", , "}, Rows(part, "OGR"));
+  EXPECT_EQ(std::vector<std::string>{"D 12,3,0,\"2\", ,2,\"1\", , "}, Rows(part, "OGR"));
+  // Document 3 is the only one of the kind 2, written 12.
   const std::vector<std::string> docs = Rows(part, "DOCS");
-  EXPECT_EQ(1, std::count_if(docs.begin(), docs.end(), [](const std::string& row) { return row.starts_with("D 3,"); }));
+  EXPECT_EQ(1, std::count_if(docs.begin(), docs.end(),
+                             [](const std::string& row) { return row.starts_with("D 2,\"12\","); }));
   const std::vector<std::string> said = Warnings();
   EXPECT_EQ(1, std::count(said.begin(), said.end(), "Ограничение с ID = 1: документ с ID = 99 не съществува"));
 }

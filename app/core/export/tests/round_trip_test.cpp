@@ -303,14 +303,14 @@ const Loss kLosses[] = {
      "Право с ID = 1: таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен собственик не се "
      "записват във файла",
      "PRAVA, колона REGDATE"},
-    // ZEM: a right of another kind than ownership goes to SOBSTVENOST, its kind said as PRAVOTYPE,
-    // and the file's other tables have no register in the map. NSTATE is a country's number, which
+    // ZEM: a right of a kind that no table of the file gives back goes to SOBSTVENOST, its kind
+    // said as PRAVOTYPE; a contract's registration is its beginning. The file's other tables have
+    // no register in the map. NSTATE is a country's number, which
     // the map does not keep (its country is a text of two letters), and the import does not read.
     // A land property's, and a land easement's, building number is 0. DATATYPE is the database
     // the import puts the property into, the current one when empty. The values, taxes and the
     // changes of ZEMIMOTI have no register columns.
-    {"ZEM", "RESTRICTIONS.*", ""},
-    {"ZEM", "DOGOVORI.*", ""},
+    {"ZEM", "DOGOVORI.REGDATE", ""},
     {"ZEM", "ACTS.*", ""},
     {"ZEM", "IPOTEKI.*", ""},
     {"ZEM", "TEJESTI.*", ""},
@@ -491,6 +491,20 @@ public:
   // A building's old number, which CAD4 and ZEM carry.
   static void FillBuildingOldNumber(FullRoundTripTest& test) {
     static_cast<FormatRoundTripTest&>(test).Sql("UPDATE IMOTI SET OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0");
+  }
+
+  // What ZEM carries beyond the common map: a building's old number, and rights of the object in
+  // the tables of their kinds, a restriction of use for ten years and a lease.
+  static void FillZem(FullRoundTripTest& test) {
+    FillBuildingOldNumber(test);
+    for (const char* sql : {
+             "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE, IZDATEL) VALUES"
+             " (10, 68134, 501, 'Д-10', 45100, 45100, 2)",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, DOCAREA, VIDS, ENDDATE) VALUES"
+             " (10, (SELECT ID FROM IMOTI WHERE IDENTA <> 0), 1, 1, 45000, 12, 750, 3, 48653),"
+             " (11, (SELECT ID FROM IMOTI WHERE IDENTA <> 0), 2, 10, 45100, 10, 1250, 3, 46000)",
+         })
+      static_cast<FormatRoundTripTest&>(test).Sql(sql);
   }
 
   // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
@@ -707,7 +721,7 @@ const FormatCase kFormats[] = {
     {"CAD4", true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
      &FormatRoundTripTest::FillCad4},
     {"ZEM", true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
-     &FormatRoundTripTest::FillBuildingOldNumber},
+     &FormatRoundTripTest::FillZem},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),

@@ -193,7 +193,7 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
 }
 
 // The map of the restrictions and contracts says which right columns their rows fill: each one
-// the map names is filled in the right its row makes.
+// the map joins to a column of the table is filled in the right its row makes.
 TEST_F(ZemImportTest, RestrictionsAndContractsFillTheRightColumnsTheirMapNames) {
   std::string registers = kRegisters;
   const std::string openContract = "01.04.2003, ,3,";
@@ -207,7 +207,7 @@ TEST_F(ZemImportTest, RestrictionsAndContractsFillTheRightColumnsTheirMapNames) 
   for (const auto& c : cases) {
     int named = 0;
     for (const column_maps::ColumnRow& row : column_maps::ZemMap().Table(c.table).rows) {
-      if (row.column.empty()) continue;
+      if (row.column.empty() || row.field == nullptr) continue;
       if (std::string_view(row.registerTable) != "PRAVA") continue;
       ++named;
       const std::string column(row.column.name());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "app/core/import/zem_hist_parser.h"
@@ -55,6 +56,50 @@ TEST(ZemRules, EndDatesAfterWholeYearsOfTheRegistration) {
     const auto registered = formatbank::EncodeDate(c.year, c.month, c.day);
     ASSERT_TRUE(registered);
     EXPECT_EQ(c.end, ShownDate(zem_rules::EndAfterYears(*registered, c.srok))) << c.year << " " << c.srok;
+  }
+}
+
+// The export writes a restriction by the inverses of the import's rules: what it writes, the
+// import reads back as the right it came from, and a right no row gives back has no row.
+TEST(ZemRules, TheTypeOfARestrictionRowGivesTheRightTypeBack) {
+  const struct {
+    std::int32_t right;
+    std::optional<int> type;
+  } cases[] = {{11, 1}, {12, 2}, {13, 3}, {14, 4}, {0, kMissingInt}, {1, {}}, {7, {}}, {10, {}}, {15, {}}, {-1, {}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.type, zem_rules::RestrictionTypeCode(c.right)) << c.right;
+    if (c.type) EXPECT_EQ(c.right, zem_rules::RestrictionType(*c.type)) << c.right;
+  }
+}
+
+TEST(ZemRules, TheTermOfARestrictionGivesItsEndBack) {
+  const auto day = [](int year, int month, int day) { return *formatbank::EncodeDate(year, month, day); };
+  const struct {
+    formatbank::TDateTime registered;
+    OptionalDate end;
+    std::optional<std::string> srok;
+  } cases[] = {
+      {day(2001, 3, 15), OptionalDate(), ""},
+      {day(2001, 3, 15), OptionalDate(day(2011, 3, 15).value), "10"},
+      {day(2001, 3, 15), OptionalDate(day(2001, 3, 15).value), "0"},
+      {day(2001, 3, 15), OptionalDate(day(2000, 3, 15).value), "-1"},
+      {day(2001, 3, 15), OptionalDate(day(2999, 3, 15).value), "998"},
+      // A registration at noon counts its years from the day.
+      {formatbank::TDateTime{day(2001, 3, 15).value + 0.5}, OptionalDate(day(2004, 3, 15).value), "3"},
+      {day(2000, 2, 29), OptionalDate(day(2004, 2, 29).value), "4"},
+      // Ends no whole years give: another day, a day past the column's three characters, a time of
+      // day, 28 February for a registration on the 29th.
+      {day(2001, 3, 15), OptionalDate(day(2011, 3, 16).value), {}},
+      {day(2001, 3, 15), OptionalDate(day(3001, 3, 15).value), {}},
+      {day(2001, 3, 15), OptionalDate(day(1901, 3, 15).value), {}},
+      {day(2001, 3, 15), OptionalDate(day(2011, 3, 15).value + 0.25), {}},
+      {day(2000, 2, 29), OptionalDate(day(2001, 2, 28).value), {}},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = formatbank::FormatDate(c.registered) + " - " + ShownDate(c.end);
+    const std::optional<std::string> srok = zem_rules::TermOfEnd(c.registered, c.end);
+    EXPECT_EQ(c.srok, srok) << shown;
+    if (srok) EXPECT_EQ(ShownDate(c.end), ShownDate(zem_rules::EndAfterYears(c.registered, *srok))) << shown;
   }
 }
 
