@@ -68,7 +68,9 @@ TEST(ZemRules, TheTypeOfARestrictionRowGivesTheRightTypeBack) {
   } cases[] = {{11, 1}, {12, 2}, {13, 3}, {14, 4}, {0, kMissingInt}, {1, {}}, {7, {}}, {10, {}}, {15, {}}, {-1, {}}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.type, zem_rules::RestrictionTypeCode(c.right)) << c.right;
-    if (c.type) EXPECT_EQ(c.right, zem_rules::RestrictionType(*c.type)) << c.right;
+    if (c.type) {
+      EXPECT_EQ(c.right, zem_rules::RestrictionType(*c.type)) << c.right;
+    }
   }
 }
 
@@ -99,7 +101,9 @@ TEST(ZemRules, TheTermOfARestrictionGivesItsEndBack) {
     const std::string shown = formatbank::FormatDate(c.registered) + " - " + ShownDate(c.end);
     const std::optional<std::string> srok = zem_rules::TermOfEnd(c.registered, c.end);
     EXPECT_EQ(c.srok, srok) << shown;
-    if (srok) EXPECT_EQ(ShownDate(c.end), ShownDate(zem_rules::EndAfterYears(c.registered, *srok))) << shown;
+    if (srok) {
+      EXPECT_EQ(ShownDate(c.end), ShownDate(zem_rules::EndAfterYears(c.registered, *srok))) << shown;
+    }
   }
 }
 
