@@ -194,7 +194,6 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "SERVITUTI, колона REGDATE", 1},
     {"CAD4", "DOCS, колона COMMENT", 9},
     {"CAD4", "DOCS, колона DOCBOOK", 1},
-    {"CAD4", "DOCS, колона DOCCOD", 1},
     {"CAD4", "IMOTI, колона DOCAREA", 2},
     {"CAD4", "IMOTI, колона KAT", 1, kOnlyRestoredLand},
     {"CAD4", "IMOTI, колона LEGALZAP", 1},
@@ -620,6 +619,21 @@ RegisterValues ValuesOf(const std::shared_ptr<db::Database>& database) {
   return values;
 }
 
+// The register columns that hold the code by which a format's file names a row, a code each file
+// numbers anew: the second map holds the numbers of the file it came from.
+std::set<std::string> NumberedByTheFile(const std::string& format) {
+  std::set<std::string> numbered;
+  for (const column_maps::FormatMap* map :
+       {&column_maps::Cad4Map(), &column_maps::Cad3Map(), &column_maps::Cad2Map(), &column_maps::ZemMap()}) {
+    if (format != map->name) continue;
+    for (const column_maps::TableMap& table : map->tables)
+      for (const column_maps::ColumnRow& row : table.rows)
+        if (row.field != nullptr && row.field->key == 1 && row.rule == column_maps::Rule::Own && !row.column.empty())
+          numbered.insert(std::string(row.registerTable) + ", колона " + std::string(row.column.name()));
+  }
+  return numbered;
+}
+
 // The column of a register the error list names by a label of its own.
 std::string ColumnOfLabel(const std::string& said) {
   static const std::pair<const char*, const char*> kLabels[] = {
@@ -655,9 +669,10 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
     if (format.Name == std::string(u.Format)) named.insert(ColumnOfLabel(u.Column));
   for (const Loss& loss : kLosses)
     if (loss.Format == format.Name && !loss.Register.empty()) named.insert(loss.Register);
+  const std::set<std::string> numbered = NumberedByTheFile(format.Name);
   const RegisterValues back = ValuesOf(Cadastre().Database);
   for (const auto& [column, values] : given)
-    if (!values.empty() && !named.count(column)) {
+    if (!values.empty() && !named.count(column) && !numbered.count(column)) {
       EXPECT_EQ(values, back.at(column)) << "Таблица " << column << " does not come back and no loss names it";
     }
 
