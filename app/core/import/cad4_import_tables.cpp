@@ -404,6 +404,7 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
     regulation.eknm = Ekatte;
     regulation.doccod = CODZAP;
     regulation.izdatel = issuer;
+    // A contour's date is its own row's (BEG_DATE), which the file gives apart from its order's.
     Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation, true);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
