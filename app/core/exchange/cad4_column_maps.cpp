@@ -196,15 +196,15 @@ std::vector<Spec> LocalityRows() {
 
 std::vector<Spec> OrderRows() {
   return {
-      // Numbered by the layer's order ids.
-      {"CODZAP", {}, Rule::Own},
+      // Numbered by the layer's order ids: a cadastre order's code is the file's own, as a
+      // document's; a regulation order's is the user's, not carried.
+      {"CODZAP", zapoved("ZAPCODE"), Rule::Own},
       {"NOMZAP", zapoved("ZAPNUM"), Rule::MikText},
       {"DATAZAP", zapoved("ZAPDATE"), Rule::Same},
       {"IZDATEL", zapoved("IZDATEL"), Rule::Link},
       {"BEG_DATE", zapoved("ZAPDATE"), Rule::Same},
       {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
       {nullptr, zapoved("EKNM"), Rule::Layer},
-      {nullptr, zapoved("ZAPCODE"), Rule::NotCarried},
       {nullptr, zapoved("ENDDATE"), Rule::NotCarried},
       // The regulation plan's orders follow the cadastre's.
       {"NOMZAP", regZapoved("DOCNUM"), Rule::MikText},

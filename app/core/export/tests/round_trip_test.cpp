@@ -728,6 +728,40 @@ const FormatCase kFormats[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
 
+// A regulation order's code is the user's: the CAD4 file names the order by a number of its own,
+// so a code other than that number is said; none, or the number written, is nothing lost.
+TEST_F(FullRoundTripTest, ARegulationOrdersCodeOtherThanTheFilesNumberIsSaid) {
+  AddPlan();
+  auto& plan = *doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
+  const auto exported = [&](const std::string& code) {
+    plan.Zapovedi().Open();
+    db::Query(plan.Database, "UPDATE DOCS SET DOCCOD = " + code + " WHERE ID = 1").exec();
+    plan.Close();
+    const std::int32_t before = lists_.GraphErrors.Count();
+    const std::vector<std::string> orders = Rows(Export<WholeMapCad4Export>(), "ZAPOVEDI");
+    std::vector<std::string> said;
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.find("колона DOCCOD") != std::string::npos)
+        said.push_back(lists_.GraphErrors[i].text);
+    return std::pair{orders, said};
+  };
+  const auto [orders, none] = exported("NULL");
+  EXPECT_EQ(std::vector<std::string>{}, none);
+  ASSERT_EQ(1u, orders.size());
+  const std::string written = orders[0].substr(2, orders[0].find(',') - 2);
+  const struct {
+    std::string code;
+    std::vector<std::string> said;
+  } cases[] = {
+      {written, {}},
+      {"55" + written, {NotCarried("CAD4", "DOCS на регулацията, колона DOCCOD", 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.said, exported(c.code).second);
+  }
+}
+
 // The column maps say what the round trips find: each register column an export says it has no
 // place for is a row the map does not carry (or takes from the layer, said when another), and a
 // file column the export leaves empty is one the map gives no register value, and no other.
