@@ -108,8 +108,10 @@ void CCAD4Export::ExportOrderTable(Cad4TablePass& pass, CSDRegulacia* regulation
       PutMapped(formatbank::cad4ZAPOVEDI, file);
       pass.WrittenOrderNumbers.insert(z.zapnum);
       if (WindowMode) pass.PublisherRefs.Add({CurrentLID, z.izdatel});
+      mapped_row::CountNotCarried(pass.NotCarried, orderMap, semantic::zapovedColumns(), z, rows, "Zapovedi");
     }
     cadastre.Zapovedi().Close();
+    SayNotCarried(pass);
   });
   if (regulation) ExportRegulationOrders(pass, *regulation, referenced);
 }

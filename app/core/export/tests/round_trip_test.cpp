@@ -762,6 +762,31 @@ TEST_F(FullRoundTripTest, ARegulationOrdersCodeOtherThanTheFilesNumberIsSaid) {
   }
 }
 
+// The end of a cadastre order has no place in a CAD4 file: an order that ends is said, one that
+// does not is nothing lost.
+TEST_F(FullRoundTripTest, TheEndOfACadastreOrderIsSaidByTheCad4Export) {
+  const struct {
+    const char* end;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"NULL", {}},
+      {"46000", {NotCarried("CAD4", "Zapovedi, колона ENDDATE", 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    Sql("DELETE FROM Zapovedi");
+    Sql(std::string("INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL, ENDDATE) VALUES (1, 68134, 'З-1', 44000,"
+                    " 1, ") +
+        c.end + ")");
+    const std::int32_t before = lists_.GraphErrors.Count();
+    Export<WholeMapCad4Export>();
+    std::vector<std::string> said;
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.starts_with("Таблица Zapovedi")) said.push_back(lists_.GraphErrors[i].text);
+    EXPECT_EQ(c.said, said);
+  }
+}
+
 // The column maps say what the round trips find: each register column an export says it has no
 // place for is a row the map does not carry (or takes from the layer, said when another), and a
 // file column the export leaves empty is one the map gives no register value, and no other.
