@@ -196,15 +196,15 @@ std::vector<Spec> LocalityRows() {
 
 std::vector<Spec> OrderRows() {
   return {
-      // Numbered by the layer's order ids.
-      {"CODZAP", {}, Rule::Own},
+      // Numbered by the layer's order ids: a cadastre order's code is the file's own, as a
+      // document's; a regulation order's is the user's, not carried.
+      {"CODZAP", zapoved("ZAPCODE"), Rule::Own},
       {"NOMZAP", zapoved("ZAPNUM"), Rule::MikText},
       {"DATAZAP", zapoved("ZAPDATE"), Rule::Same},
       {"IZDATEL", zapoved("IZDATEL"), Rule::Link},
       {"BEG_DATE", zapoved("ZAPDATE"), Rule::Same},
       {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
       {nullptr, zapoved("EKNM"), Rule::Layer},
-      {nullptr, zapoved("ZAPCODE"), Rule::NotCarried},
       {nullptr, zapoved("ENDDATE"), Rule::NotCarried},
       // The regulation plan's orders follow the cadastre's.
       {"NOMZAP", regZapoved("DOCNUM"), Rule::MikText},
@@ -265,20 +265,14 @@ std::vector<Spec> RestrictionRows() {
 
 std::vector<Spec> DocumentRows() {
   return {
-      // Numbered in the order the file first names them.
-      {"DOCCOD", {}, Rule::Own},
-      {"DOCVID", doc("DOCTYPE"), Rule::Same},
-      {"DOCNOM", doc("DOCNUM"), Rule::MikText},
-      {"DOCDATE", doc("DOCDATE"), Rule::Same},
-      {"DOCTOM", doc("DOCTOM"), Rule::MikText},
-      {"DOCREG", doc("DOCREG"), Rule::MikText},
-      {"DOCDEL", doc("DOCDELO"), Rule::MikText},
-      {"DOCIZD", doc("IZDATEL"), Rule::Link},
-      {"BEG_DATE", doc("REGDATE"), Rule::Same},
-      {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
-      {nullptr, doc("EKNM"), Rule::Layer},
-      {nullptr, doc("DOCCOD"), Rule::NotCarried},
-      {nullptr, doc("DOCBOOK"), Rule::NotCarried},
+      // The code by which the file's rows name the document: each file numbers its own, the
+      // import keeps the one it read, the export writes its numbering.
+      {"DOCCOD", doc("DOCCOD"), Rule::Own},        {"DOCVID", doc("DOCTYPE"), Rule::Same},
+      {"DOCNOM", doc("DOCNUM"), Rule::MikText},    {"DOCDATE", doc("DOCDATE"), Rule::Same},
+      {"DOCTOM", doc("DOCTOM"), Rule::MikText},    {"DOCREG", doc("DOCREG"), Rule::MikText},
+      {"DOCDEL", doc("DOCDELO"), Rule::MikText},   {"DOCIZD", doc("IZDATEL"), Rule::Link},
+      {"BEG_DATE", doc("REGDATE"), Rule::Same},    {"END_DATE", {}, Rule::NotCarried, Classifier::None, kNoRegister},
+      {nullptr, doc("EKNM"), Rule::Layer},         {nullptr, doc("DOCBOOK"), Rule::NotCarried},
       {nullptr, doc("COMMENT"), Rule::NotCarried},
   };
 }

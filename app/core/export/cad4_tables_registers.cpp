@@ -64,8 +64,6 @@ void CCAD4Export::ExportDocumentTables(Cad4TablePass& pass, CSDRegulacia* regula
       if (plain) file.Set("DOCDATE", db::Value());
       documents.push_back({number, std::move(file)});
       if (WindowMode) pass.PublisherRefs.Add({CurrentLID, d.izdatel});
-      // A code the file gave the document is the one written again: nothing of it is lost.
-      if (d.doccod == number) d.doccod = 0;
       mapped_row::CountNotCarried(pass.NotCarried, documentMap, semantic::docColumns(), d, rows, "DOCS");
     }
     cadastre.Docs().Close();
@@ -110,8 +108,10 @@ void CCAD4Export::ExportOrderTable(Cad4TablePass& pass, CSDRegulacia* regulation
       PutMapped(formatbank::cad4ZAPOVEDI, file);
       pass.WrittenOrderNumbers.insert(z.zapnum);
       if (WindowMode) pass.PublisherRefs.Add({CurrentLID, z.izdatel});
+      mapped_row::CountNotCarried(pass.NotCarried, orderMap, semantic::zapovedColumns(), z, rows, "Zapovedi");
     }
     cadastre.Zapovedi().Close();
+    SayNotCarried(pass);
   });
   if (regulation) ExportRegulationOrders(pass, *regulation, referenced);
 }

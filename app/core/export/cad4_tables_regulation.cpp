@@ -96,7 +96,11 @@ void CCAD4Export::ExportRegulationOrders(Cad4TablePass& pass, CSDRegulacia& regu
     PutMapped(formatbank::cad4ZAPOVEDI, file);
     pass.WrittenOrderNumbers.insert(order.docnum);
     if (WindowMode) pass.RegPublisherRefs.Add(order.izdatel);
-    // What an order holds as a document; its code is the file's own, as a cadastre order's.
+    // What an order holds as a document, and the code the user gave it, which the file has no
+    // place for but where it is the code written.
+    if (order.doccod == code) order.doccod = 0;
+    mapped_row::CountNotCarried(pass.NotCarried, map, semantic::regZapovedColumns(), order, rows,
+                                "DOCS на регулацията");
     mapped_row::CountNotCarried(pass.NotCarried, map, semantic::regOrderDocumentColumns(), order, rows,
                                 "DOCS на регулацията");
   }

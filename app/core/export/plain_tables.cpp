@@ -275,8 +275,9 @@ std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {
   try {
     TSDRechnikData entry;
     dictionary.GetRechnik(id, entry);
-    // An issuer without a prefix is his name alone: a blank before it is no part of the name.
-    return WinToMik(entry.prefix.empty() ? entry.name : entry.prefix + " " + entry.name);
+    // An issuer is his name alone: the register holds no prefix of an issuer, and the import takes
+    // the whole text for the name.
+    return WinToMik(entry.name);
   } catch (const ESDRechnikMissing&) {
     return {};
   }

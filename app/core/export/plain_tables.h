@@ -217,8 +217,8 @@ inline std::int32_t OrMissing(const std::optional<std::int32_t>& code) {
 // said, naming the table and the column.
 std::int32_t FileDocumentKind(PlainTablePass& pass, db::DataSet* docs, const char* table);
 
-// The text of an issuer: its prefix, a blank and its name, in the code page of the file; empty
-// for an issuer the dictionary lacks.
+// The text of an issuer: its name, in the code page of the file; empty for an issuer the
+// dictionary lacks.
 std::string IssuerText(CSDRechnik& dictionary, std::int32_t id);
 
 // The header of both formats: a map attribute trimmed, in the code page of the file; the firm

@@ -117,7 +117,8 @@ void CCAD2Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
       .Fill(semantic::regZapovedColumns(), record);
   record.izdatel = RegulationIssuer(FromMik(IZDATEL));
   try {
-    Regulacia->Zapovedi().EditZapoved(GetZapovedId(CODZAP), record, true);
+    // The file gives a contour no date of its own: its date is its order's.
+    Regulacia->RewriteOrder(GetZapovedId(CODZAP), record);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }

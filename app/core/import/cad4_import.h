@@ -162,9 +162,12 @@ private:
   void RememberAddress(std::int32_t id, int code);
   // The column map of the file's table `table`.
   static const column_maps::TableMap& MapOf(int table);
-  // Writes the pending addresses into the rows of a table of the target (of owners: with the
-  // postcode and settlement); false when stopped.
-  bool PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners);
+  // The address of a file's ADDRESS row into a property's or an owner's record.
+  static void GiveAddress(TSDImotCommonData& record, const CAddressData& address);
+  void GiveAddress(TSDPersonData& record, const CAddressData& address) const;
+  // Writes the pending addresses into the properties or owners of the target, row id -> address
+  // code; false when stopped.
+  bool PassAddresses(const std::map<std::int32_t, int>& pending, bool owners);
   const CAddressData* FindAddress(int code) const;
   TOrderIds OrderIds(int code);
   // The regulation contour and the property of a place or an assignment; false, reported, when

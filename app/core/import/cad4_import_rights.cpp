@@ -34,12 +34,7 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
     if (!AddressesSeen) {
       AllPersonsResolved = false;
     } else if (const CAddressData* address = FindAddress(ADDRCODE)) {
-      r.eknm = std::to_string(Ekatte);
-      r.zip = address->postcode;
-      r.ulic = address->street;
-      r.addrnum = address->number;
-      r.addrblok = address->block;
-      r.addrvhod = address->entrance;
+      GiveAddress(r, *address);
     }
   }
   const std::int32_t id = WriteOwner(row, r);

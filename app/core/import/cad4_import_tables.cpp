@@ -16,7 +16,6 @@
 #include "formatbank/cad4_tables.h"
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "utils/trimmed.h"
 
 namespace {
@@ -50,11 +49,25 @@ void CCAD4Import::TakeAddress(Record& record, int code) {
   }
   if (const CAddressData* address = FindAddress(code)) {
     NotePropertyPostcode(*address);
-    record.ulic = DictionaryEntry(address->street);
-    record.addrnum = address->number;
-    record.addrblok = address->block;
-    record.addrvhod = address->entrance;
+    GiveAddress(record, *address);
   }
+}
+
+void CCAD4Import::GiveAddress(TSDImotCommonData& record, const CAddressData& address) {
+  record.ulic = DictionaryEntry(address.street);
+  record.addrnum = address.number;
+  record.addrblok = address.block;
+  record.addrvhod = address.entrance;
+}
+
+void CCAD4Import::GiveAddress(TSDPersonData& record, const CAddressData& address) const {
+  // An owner's address is whole with its postcode and settlement.
+  record.eknm = std::to_string(Ekatte);
+  record.zip = address.postcode;
+  record.ulic = address.street;
+  record.addrnum = address.number;
+  record.addrblok = address.block;
+  record.addrvhod = address.entrance;
 }
 
 const column_maps::TableMap& CCAD4Import::MapOf(int table) {
@@ -230,41 +243,38 @@ void CCAD4Import::ApplyAddresses() {
     progress_->SetProgress(0);
   }
   if (!TargetCadaster) return;
-  if (!AllImotiResolved && !PassAddresses("IMOTI", ImotAddressCodes, false)) return;
+  if (!AllImotiResolved && !PassAddresses(ImotAddressCodes, false)) return;
   if (!AllPersonsResolved) {
     if (progress_) progress_->SetProgress(0);
-    PassAddresses("Persons", PersonAddressCodes, true);
+    PassAddresses(PersonAddressCodes, true);
   }
 }
 
-bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, int>& pending, bool owners) {
-  db::Table rows(TargetCadaster->Database, table);
-  rows.open();
-  if (progress_) progress_->SetInterval(0, rows.recordCount());
+bool CCAD4Import::PassAddresses(const std::map<std::int32_t, int>& pending, bool owners) {
+  if (progress_) progress_->SetInterval(0, static_cast<int>(pending.size()));
   int unwritten = 0;
   bool stopped = false;
-  for (bool row = rows.first(); row && !stopped; row = rows.next()) {
-    const auto code = pending.find(static_cast<std::int32_t>(rows.fieldByName("ID").asInt()));
-    const CAddressData* address = code == pending.end() ? nullptr : FindAddress(code->second);
-    if (address && !owners) NotePropertyPostcode(*address);
-    if (address) {
+  // A property's row is written back whole: a column it holds null stays so.
+  CSDImoti& imoti = TargetCadaster->Imoti();
+  imoti.KeepNullsOnEdit(true);
+  for (auto at = pending.begin(); at != pending.end() && !stopped; ++at) {
+    const auto& [id, code] = *at;
+    if (const CAddressData* address = FindAddress(code)) {
+      // Through the register's columns, as every row of the run: what the address leaves empty stays null.
       try {
-        rows.edit();
-        if (address->street != 0)
-          rows.fieldByName("ULIC").setInt(address->street);
-        else
-          rows.fieldByName("ULIC").clear();
-        rows.fieldByName("ADDRNUM").setString(address->number);
-        rows.fieldByName("ADDRBLOK").setString(address->block);
-        rows.fieldByName("ADDRVHOD").setString(address->entrance);
-        // An owner's address is whole with its postcode and settlement, as one found at once.
         if (owners) {
-          rows.fieldByName("ZIP").setInt(address->postcode);
-          rows.fieldByName("EKNM").setString(std::to_string(Ekatte));
+          TSDPersonData r;
+          TargetCadaster->Persons().GetPerson(id, r);
+          GiveAddress(r, *address);
+          TargetCadaster->Persons().EditPerson(id, r);
+        } else {
+          NotePropertyPostcode(*address);
+          TSDImotCommonData r;
+          imoti.GetImotCommon(id, r);
+          GiveAddress(r, *address);
+          imoti.EditImotCommon(id, r, false);
         }
-        rows.post();
       } catch (const std::exception&) {
-        rows.cancel();
         ++unwritten;
       }
     }
@@ -272,7 +282,7 @@ bool CCAD4Import::PassAddresses(const char* table, const std::map<std::int32_t, 
     progress_->IncProgress(1);
     stopped = progress_->IsStopped();
   }
-  rows.close();
+  imoti.KeepNullsOnEdit(false);
   // The pass goes on past a row it cannot write, but says how many kept no address.
   if (unwritten > 0)
     SemError("Адресите на " + std::to_string(unwritten) + (owners ? " собственика" : " имота") + " не бяха записани.",
@@ -394,6 +404,7 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
     regulation.eknm = Ekatte;
     regulation.doccod = CODZAP;
     regulation.izdatel = issuer;
+    // A contour's date is its own row's (BEG_DATE), which the file gives apart from its order's.
     Regulacia->Zapovedi().EditZapoved(ids.regulation, regulation, true);
   } catch (const ESemanticData& e) {
     SemError(e.Message());

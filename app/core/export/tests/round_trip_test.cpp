@@ -194,7 +194,6 @@ const Unplaced kUnplaced[] = {
     {"CAD3", "SERVITUTI, колона REGDATE", 1},
     {"CAD4", "DOCS, колона COMMENT", 9},
     {"CAD4", "DOCS, колона DOCBOOK", 1},
-    {"CAD4", "DOCS, колона DOCCOD", 1},
     {"CAD4", "IMOTI, колона DOCAREA", 2},
     {"CAD4", "IMOTI, колона KAT", 1, kOnlyRestoredLand},
     {"CAD4", "IMOTI, колона LEGALZAP", 1},
@@ -634,6 +633,21 @@ RegisterValues ValuesOf(const std::shared_ptr<db::Database>& database) {
   return values;
 }
 
+// The register columns that hold the code by which a format's file names a row, a code each file
+// numbers anew: the second map holds the numbers of the file it came from.
+std::set<std::string> NumberedByTheFile(const std::string& format) {
+  std::set<std::string> numbered;
+  for (const column_maps::FormatMap* map :
+       {&column_maps::Cad4Map(), &column_maps::Cad3Map(), &column_maps::Cad2Map(), &column_maps::ZemMap()}) {
+    if (format != map->name) continue;
+    for (const column_maps::TableMap& table : map->tables)
+      for (const column_maps::ColumnRow& row : table.rows)
+        if (row.field != nullptr && row.field->key == 1 && row.rule == column_maps::Rule::Own && !row.column.empty())
+          numbered.insert(std::string(row.registerTable) + ", колона " + std::string(row.column.name()));
+  }
+  return numbered;
+}
+
 // The column of a register the error list names by a label of its own.
 std::string ColumnOfLabel(const std::string& said) {
   static const std::pair<const char*, const char*> kLabels[] = {
@@ -669,9 +683,10 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
     if (format.Name == std::string(u.Format)) named.insert(ColumnOfLabel(u.Column));
   for (const Loss& loss : kLosses)
     if (loss.Format == format.Name && !loss.Register.empty()) named.insert(loss.Register);
+  const std::set<std::string> numbered = NumberedByTheFile(format.Name);
   const RegisterValues back = ValuesOf(Cadastre().Database);
   for (const auto& [column, values] : given)
-    if (!values.empty() && !named.count(column)) {
+    if (!values.empty() && !named.count(column) && !numbered.count(column)) {
       EXPECT_EQ(values, back.at(column)) << "Таблица " << column << " does not come back and no loss names it";
     }
 
@@ -726,6 +741,65 @@ const FormatCase kFormats[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });
+
+// A regulation order's code is the user's: the CAD4 file names the order by a number of its own,
+// so a code other than that number is said; none, or the number written, is nothing lost.
+TEST_F(FullRoundTripTest, ARegulationOrdersCodeOtherThanTheFilesNumberIsSaid) {
+  AddPlan();
+  auto& plan = *doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
+  const auto exported = [&](const std::string& code) {
+    plan.Zapovedi().Open();
+    db::Query(plan.Database, "UPDATE DOCS SET DOCCOD = " + code + " WHERE ID = 1").exec();
+    plan.Close();
+    const std::int32_t before = lists_.GraphErrors.Count();
+    const std::vector<std::string> orders = Rows(Export<WholeMapCad4Export>(), "ZAPOVEDI");
+    std::vector<std::string> said;
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.find("колона DOCCOD") != std::string::npos)
+        said.push_back(lists_.GraphErrors[i].text);
+    return std::pair{orders, said};
+  };
+  const auto [orders, none] = exported("NULL");
+  EXPECT_EQ(std::vector<std::string>{}, none);
+  ASSERT_EQ(1u, orders.size());
+  const std::string written = orders[0].substr(2, orders[0].find(',') - 2);
+  const struct {
+    std::string code;
+    std::vector<std::string> said;
+  } cases[] = {
+      {written, {}},
+      {"55" + written, {NotCarried("CAD4", "DOCS на регулацията, колона DOCCOD", 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(c.said, exported(c.code).second);
+  }
+}
+
+// The end of a cadastre order has no place in a CAD4 file: an order that ends is said, one that
+// does not is nothing lost.
+TEST_F(FullRoundTripTest, TheEndOfACadastreOrderIsSaidByTheCad4Export) {
+  const struct {
+    const char* end;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"NULL", {}},
+      {"46000", {NotCarried("CAD4", "Zapovedi, колона ENDDATE", 1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    Sql("DELETE FROM Zapovedi");
+    Sql(std::string("INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL, ENDDATE) VALUES (1, 68134, 'З-1', 44000,"
+                    " 1, ") +
+        c.end + ")");
+    const std::int32_t before = lists_.GraphErrors.Count();
+    Export<WholeMapCad4Export>();
+    std::vector<std::string> said;
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.starts_with("Таблица Zapovedi")) said.push_back(lists_.GraphErrors[i].text);
+    EXPECT_EQ(c.said, said);
+  }
+}
 
 // The column maps say what the round trips find: each register column an export says it has no
 // place for is a row the map does not carry (or takes from the layer, said when another), and a

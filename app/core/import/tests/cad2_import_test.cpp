@@ -453,6 +453,34 @@ TEST_F(Cad2ImportTest, AFileImportedAgainLeavesTheColumnsItDoesNotFill) {
   EXPECT_EQ("З-12|1|1", Reg("SELECT DOCNUM, REGDATE IS NULL, IZDATEL IS NULL FROM DOCS WHERE DOCCOD = 12"));
 }
 
+// The file gives a contour no date of its own: a contour that carries its order's date (the date
+// by which it came into being, as the contour's sheet gives it) takes the order's new date; one of
+// a date of its own keeps it, and an order without a date leaves both theirs.
+TEST_F(Cad2ImportTest, AContourThatCarriesItsOrdersDateTakesTheNewOne) {
+  const std::string contours =
+      kCadaster + kRegplan + Table("REGCONTURI", {"12345678901,1,2,3,4,12", "12300010100,1,1,1,1,12"});
+  Import("first.cad", contours + Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""}));
+  db::Query(Plan().Database,
+            "UPDATE RegConturi SET regdate = (SELECT REGDATE FROM DOCS WHERE DOCCOD = 12) WHERE regkv = 4567")
+      .exec();
+  db::Query(Plan().Database, "UPDATE RegConturi SET regdate = 40000 WHERE regkv = 1").exec();
+  const std::string moved = std::to_string(formatbank::EncodeDate(2007, 6, 5)->value);
+  const struct {
+    const char* order;
+    const char* contours;
+  } steps[] = {
+      {"12,\"З-12\",05.06.2007,\"Община\"", "1|40000"},
+      {"12,\"З-12\", ,\"\"", "1|40000"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.order);
+    Import("again.cad", contours + Table("ZAPOVEDI", {step.order}));
+    EXPECT_EQ(step.contours, Reg("SELECT (SELECT ABS(regdate - " + moved +
+                                 ") < 0.001 FROM RegConturi WHERE regkv = 4567), (SELECT regdate FROM RegConturi "
+                                 "WHERE regkv = 1)"));
+  }
+}
+
 TEST_F(Cad2ImportTest, WithoutARegulationLayerTheRegulationRowsAreRefused) {
   Import("noplan.cad", kCadaster + Table("REGCONTURI", {"12345678901,1,2,3,4,12"}) +
                            Table("ZAPOVEDI", {"12,\"З-12\",01.02.2003,\"Община\""}) +

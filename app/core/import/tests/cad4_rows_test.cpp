@@ -388,6 +388,86 @@ TEST_F(Cad4RowsTest, ARightMakesTheSelfContainedObjectItNames) {
   EXPECT_EQ("0", One(kCadastreLid, "SELECT COUNT(*) FROM IMOTI WHERE IDENTA = 4"));
 }
 
+// --- addresses ---------------------------------------------------------------------------------------
+
+// Properties 1.1 and 1.2 and their owners, at the addresses 5 (street 3) and 6 (no street), the
+// address rows before or after the rows that use them.
+void AddressedRows(TCAD4Writer& w, bool addressesFirst) {
+  const auto addresses = [&] {
+    w.PutULIC(3, WinToMik("ул."), WinToMik("Витоша"), "", "", kBegin, kNullDate);
+    w.PutADDRESS(5, 1000, 3, "17", "", WinToMik("Б1"), "A", kBegin, kNullDate);
+    w.PutADDRESS(6, 1000, kMissingInt, "18", "", "", "", kBegin, kNullDate);
+  };
+  cad4_contour_map::WriteHeader(w, kEkatte);
+  cad4_contour_map::WritePropertyLayer(w, 2);
+  if (addressesFirst) addresses();
+  for (int i = 0; i < 2; ++i)
+    w.PutPOZEMLIMOTI(Ident(i), 1, 1, 10, 2100, 2100, kMissingInt, "", 5 + i, "", "", "", kMissingInt, kMissingInt,
+                     kMissingInt, 1, 3, 1, true, kBegin, kNullDate);
+  Right(w, "1.1", "8001010001", 1, 1);
+  Right(w, "1.2", "8001010002", 1, 1);
+  w.PutPERSONS("8001010001", 1, WinToMik("Иван"), "BG", 5, "", "", "", false, "", "", kBegin, kNullDate);
+  w.PutPERSONS("8001010002", 1, WinToMik("Мария"), "BG", 6, "", "", "", false, "", "", kBegin, kNullDate);
+  if (!addressesFirst) addresses();
+}
+
+// Each address column of a property and of an owner, a street of none as null ("-"), whether its
+// rows came before or after the address: the pass at the end writes what a row met at once.
+TEST_F(Cad4RowsTest, AnAddressIsTheSameBeforeOrAfterItsRowsAndNoStreetIsNull) {
+  const std::string street = "CASE WHEN x.ULIC IS NULL THEN '-' ELSE (SELECT CODULIC FROM ULICI WHERE ID = x.ULIC) END";
+  std::vector<std::vector<std::string>> whole;
+  for (const bool addressesFirst : {true, false}) {
+    SCOPED_TRACE(addressesFirst ? "addresses first" : "addresses last");
+    doc_ = &NewMap(addressesFirst ? "Първа" : "Втора", kEkatte);
+    doc_->PostCode = "1000";
+    lists_.SemErrors.SetCount(0);
+    const std::string path = (dir_ / (addressesFirst ? "first.cad" : "last.cad")).string();
+    {
+      TCAD4Writer w(path, nullptr, nullptr);
+      AddressedRows(w, addressesFirst);
+    }
+    Import(path);
+    EXPECT_EQ((std::vector<std::string>{"1|3|17|Б1|A", "2|-|18||"}),
+              All(kCadastreLid, "SELECT x.IDENTI, " + street +
+                                    ", x.ADDRNUM, x.ADDRBLOK, x.ADDRVHOD FROM IMOTI x"
+                                    " ORDER BY x.IDENTI"));
+    EXPECT_EQ((std::vector<std::string>{"8001010001|3|17|Б1|A|1000|" + std::to_string(kEkatte),
+                                        "8001010002|-|18|||1000|" + std::to_string(kEkatte)}),
+              All(kCadastreLid, "SELECT x.PERSON, " + street +
+                                    ", x.ADDRNUM, x.ADDRBLOK, x.ADDRVHOD, x.ZIP, x.EKNM"
+                                    " FROM PERSONS x ORDER BY x.PERSON"));
+    EXPECT_EQ(LandRowCodes({"1.1", "1.2"}), Reports());
+    whole.push_back(All(kCadastreLid, "SELECT * FROM IMOTI ORDER BY ID"));
+    const std::vector<std::string> owners = All(kCadastreLid, "SELECT * FROM PERSONS ORDER BY ID");
+    whole.back().insert(whole.back().end(), owners.begin(), owners.end());
+  }
+  // Every other column too: the pass writes back what it read.
+  EXPECT_EQ(whole[0], whole[1]);
+}
+
+// A row the pass cannot write keeps no address and is counted, once for the properties and once
+// for the owners, as a warning; the other rows get theirs.
+TEST_F(Cad4RowsTest, AnAddressThePassCannotWriteIsCountedAndTheOthersAreWritten) {
+  doc_->PostCode = "1000";
+  for (const char* table : {"IMOTI", "PERSONS"})
+    semantic::execSql(*Cadastre().Database, std::string("CREATE TRIGGER refused_") + table + " BEFORE UPDATE ON " +
+                                                table +
+                                                " WHEN NEW.ADDRNUM = '18' BEGIN SELECT RAISE(ABORT, 'refused');"
+                                                " END");
+  const std::string path = (dir_ / "refused.cad").string();
+  {
+    TCAD4Writer w(path, nullptr, nullptr);
+    AddressedRows(w, false);
+  }
+  Import(path);
+  EXPECT_EQ((std::vector<std::string>{"1|17", "2|"}),
+            All(kCadastreLid, "SELECT IDENTI, ADDRNUM FROM IMOTI ORDER BY IDENTI"));
+  EXPECT_EQ((std::vector<std::string>{"8001010001|17", "8001010002|"}),
+            All(kCadastreLid, "SELECT PERSON, ADDRNUM FROM PERSONS ORDER BY PERSON"));
+  EXPECT_EQ(std::vector<int>{1}, Severities("Адресите на 1 имота не бяха записани."));
+  EXPECT_EQ(std::vector<int>{1}, Severities("Адресите на 1 собственика не бяха записани."));
+}
+
 // --- owners ------------------------------------------------------------------------------------------
 
 TEST_F(Cad4RowsTest, OwnersComeOutTheSameBeforeOrAfterTheirRightsAndAddresses) {

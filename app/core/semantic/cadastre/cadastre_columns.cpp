@@ -96,7 +96,8 @@ const Columns<TSDPersonData>& personColumns() {
       column("Country", &D::country),
       // A number column: no code is an empty one.
       nullFor("Eknm", &D::eknm, std::string()), column("Zip", &D::zip), column("Mestnost", &D::mestnost),
-      column("Ulic", &D::ulic), column("AddrNum", &D::addrnum), column("AddrBlok", &D::addrblok),
+      // A street is a row of Ulici: none is null, as a street's deletion leaves it.
+      nullFor("Ulic", &D::ulic, 0), column("AddrNum", &D::addrnum), column("AddrBlok", &D::addrblok),
       column("AddrVhod", &D::addrvhod), column("AddrEt", &D::addret), column("AddrAp", &D::addrap),
       column("FullAddr", &D::fulladdr), column("Tel", &D::tel), column("Email", &D::email), column("Dead", &D::dead),
       column("Comment", &D::comment), column("Sperson", &D::sperson), column("Firmreg", &D::firmreg),

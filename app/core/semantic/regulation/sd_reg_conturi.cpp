@@ -1,6 +1,8 @@
 // The contours table of a regulation database.
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 
+#include <vector>
+
 #include "app/core/semantic/common/cadastre_map_link.h"
 #include "app/core/semantic/common/label_refresh.h"
 #include "app/core/semantic/common/polygon_rows.h"
@@ -102,6 +104,25 @@ bool CSDRegConturi::GetConturByGrId(std::int32_t grId, std::int32_t& id, TSDRegC
     return true;
   } catch (const ESemanticData&) {
     return false;
+  }
+}
+
+void CSDRegConturi::MoveOrderDate(std::int32_t order, double from, double to) {
+  Open();
+  std::vector<std::int32_t> dated;
+  {
+    db::Query rows(Owner()->Database, "SELECT ID FROM RegConturi WHERE regzap = :order AND regdate = :from");
+    rows.param("order") = db::Value(static_cast<long long>(order));
+    rows.param("from") = db::Value(from);
+    rows.open();
+    for (bool row = rows.first(); row; row = rows.next())
+      dated.push_back(static_cast<std::int32_t>(rows.field(0).asInt()));
+  }
+  for (const std::int32_t id : dated) {
+    TSDRegConturiData contour;
+    GetContur(id, contour);
+    contour.regdate = to;
+    EditContur(id, contour, false, true);
   }
 }
 

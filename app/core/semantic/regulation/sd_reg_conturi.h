@@ -42,6 +42,8 @@ public:
   // taken by another contour raises ESDRegconturiKeyViolation and changes nothing.
   void EditContur(std::int32_t id, const TSDRegConturiData& data, bool refreshLabel, bool keepNulls = false);
   void UpdateConturArea(std::int32_t id, double area);
+  // The contours of order `order` whose date is `from` take the date `to`; the others keep theirs.
+  void MoveOrderDate(std::int32_t order, double from, double to);
   // False, with `id` 0, when the polygon has no contour or the table cannot be read.
   bool FindConturByGrId(std::int32_t grId, std::int32_t& id);
   bool GetConturByGrId(std::int32_t grId, std::int32_t& id, TSDRegConturiData& data);

@@ -135,6 +135,15 @@ void CSDRegulacia::DeleteImotLinks(std::int32_t imotId) {
   });
 }
 
+void CSDRegulacia::RewriteOrder(std::int32_t id, const TSDZapovedData& order) {
+  TSDZapovedData held;
+  zapovedi_.GetZapoved(id, held);
+  semantic::atomically(*Database, [&] {
+    zapovedi_.EditZapoved(id, order, true);
+    if (order.regdate != 0 && order.regdate != held.regdate) Conturi().MoveOrderDate(id, held.regdate, order.regdate);
+  });
+}
+
 void CSDRegulacia::CreateNew() { semantic::createTables(Folder, semantic::regulationTables()); }
 
 void CSDRegulacia::CheckStructure(const std::string& folder) {

@@ -49,6 +49,10 @@ public:
 
   // The cadastral property's assignments and places to be added go, in one transaction.
   void DeleteImotLinks(std::int32_t imotId);
+  // The order `id` rewritten from a file's row that holds no dates of the contours, keeping its
+  // nulls: the contours that carried its date, the date by which they came into being, take the
+  // new one in the same transaction. An order without a date leaves them theirs.
+  void RewriteOrder(std::int32_t id, const TSDZapovedData& order);
 
   CSDRegConturi& Conturi() override { return polygons_; }
   CSDOtrejdania& Otrejdania() { return otrejdania_; }
