@@ -22,8 +22,8 @@ std::int32_t RestrictionType(int type);
 // The end of a restriction SROK whole years after its registration, same month and day (SROK 0
 // when it is no number); null for an empty SROK or a day the calendar lacks.
 OptionalDate EndAfterYears(formatbank::TDateTime registered, const std::string& srok);
-// The ideal part of an ownership: DOCI1 missing gives no numerator and denominator 0, 0 or less
-// gives 0/0, above 0 DOCI1/DOCI2 (no denominator when DOCI2 is missing).
+// The ideal part of an ownership: DOCI1 missing gives no numerator and DOCI2 as the denominator,
+// 0 or less gives 0/0, above 0 DOCI1/DOCI2 (no denominator when DOCI2 is missing).
 void OwnershipPart(int doci1, double doci2, TSDPravoData& record);
 // An area of the file in decares as square metres; null when missing.
 OptionalDouble AreaOrNull(double decares);
