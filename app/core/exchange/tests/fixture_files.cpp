@@ -9,12 +9,14 @@
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "formatbank/cad2_writer.h"
 #include "formatbank/cad3_writer.h"
 #include "formatbank/cad4_writer.h"
 #include "formatbank/cad_table_row.h"
+#include "formatbank/zem_writer.h"
 #include "utils/calendar.h"
 #include "utils/cp1251.h"
 #include "utils/missing_values.h"
@@ -83,16 +85,20 @@ double DayOf(std::string_view name, std::size_t column, int row) {
 db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
                         const std::map<int, std::vector<int>>& codes) {
   const TableFieldDef& f = *rule.field;
-  switch (rule.rule) {
+  // A classified column a format holds as it stands holds a code of the classifier too.
+  const int type = ClassifierType(rule.column.name());
+  const auto at = codes.find(type);
+  const bool held = rule.rule == Rule::Same && at != codes.end();
+  switch (held ? Rule::Code : rule.rule) {
     case Rule::Code: {
-      if (ClassifierType(rule.column.name()) == 0) break;
-      const auto at = codes.find(ClassifierType(rule.column.name()));
+      if (type == 0) break;
       if (at == codes.end() || at->second.empty())
         throw std::logic_error("no codes for " + std::string(rule.column.name()));
       // A code that fits the field, another each row.
       std::vector<int> fitting;
       for (int code : at->second)
         if (std::to_string(code).size() <= static_cast<std::size_t>(f.length)) fitting.push_back(code);
+      if (fitting.empty()) throw std::logic_error("no code fits " + std::string(f.name));
       return db::Value(fitting.at(static_cast<std::size_t>(row + 1) % fitting.size()));
     }
     case Rule::YearOfDate: return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
@@ -116,8 +122,11 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
   }
 }
 
-// A value of the file for a column that carries no register value.
-db::Value FileValue(const TableFieldDef& f, std::size_t column, int row) {
+// A value of the file for a column that carries no register value; a code of a text column is a
+// number.
+db::Value FileValue(const TableFieldDef& f, std::size_t column, int row,
+                    column_maps::Form form = column_maps::Form::Declared) {
+  if (form == column_maps::Form::QuotedCode) return db::Value(5 + row);
   switch (f.kind) {
     case ValueKind::Integer: return db::Value(f.key == 2 ? 1 + row : 5 + row);
     case ValueKind::Real: return db::Value(f.decimals > 0 ? 7.5 + row : 7.0 + row);
@@ -130,11 +139,14 @@ db::Value FileValue(const TableFieldDef& f, std::size_t column, int row) {
 
 // Where a link the table declares no reference for points: the table and column of the row it
 // names, and how many rows further on than the linking row; no table for a value of the format's
-// own (an issuer named by his name).
+// own (an issuer named by his name). A link to some rows of its table only names those of `span`
+// rows from `first` (all when 0).
 struct Target {
   const char* table;
   const char* field;
   int shift = 0;
+  int first = 0;
+  int span = 0;
 };
 
 // The format's own identifiers and links.
@@ -147,6 +159,11 @@ struct Layout {
   Target (*link)(std::string_view table, std::string_view field);
   // The rows of a table.
   int (*rows)(std::string_view table) = nullptr;
+  // A value of the format's own of a column of row `row`, where the format needs one; null for
+  // the generator's own.
+  db::Value (*own)(std::string_view table, std::string_view field, int row) = nullptr;
+  // Whether a column names a row of another table by a part of that row's key, and which.
+  bool (*part)(std::string_view table, std::string_view field, Target& target) = nullptr;
 };
 
 // The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
@@ -202,10 +219,66 @@ Target Cad3Link(std::string_view table, std::string_view field) {
   throw std::logic_error("CAD3 has no link " + std::string(table) + "." + std::string(field));
 }
 
+// The ZEM files number a property by its parts (district, property, building) in every table but
+// IMOTI, which packs them too: land properties 1.2 and 1.3, then their buildings 1.2.1 and 1.3.1.
+// Owners by their personal numbers, localities and issuers by codes of numbers.
+constexpr int kZemDistrict = 1;
+int ZemProperty(int row) { return 2 + row % kRows; }
+int ZemBuilding(int row) { return row < kRows ? 0 : 1; }
+
+std::string ZemIdent(std::string_view table, int row) {
+  if (table == "IMOTI") return std::to_string(1000000LL * kZemDistrict + 100LL * ZemProperty(row) + ZemBuilding(row));
+  if (table == "PERSONS") return CadIdent(table, row);
+  if (table == "MESTNOSTI") return std::to_string(3 + row);
+  if (table == "IZDATELI") return std::to_string(7 + row);
+  if (table == "DOCTYPE") return std::to_string(1 + row);
+  return {};
+}
+
+int ZemRows(std::string_view table) { return table == "IMOTI" ? 2 * kRows : kRows; }
+
+db::Value ZemOwn(std::string_view table, std::string_view field, int row) {
+  if (table == "IMOTI") {
+    if (field == "IDENTM") return db::Value(kZemDistrict);
+    if (field == "IDENTI") return db::Value(ZemProperty(row));
+    if (field == "IDENTN") return db::Value(ZemBuilding(row));
+  }
+  // A right of the property itself, not of an object in it.
+  if (field == "NOBEKT") return db::Value(0);
+  // The kinds of a lease and of a use, which a contract's type is read from.
+  if (table == "DOCS" && field == "DOCVID") return db::Value(std::to_string(501 + row % 2));
+  // The law 2, which the file writes as its number.
+  if (table == "ZEMIMOTI" && field == "ZAKON") return db::Value(std::string("2"));
+  // The states a restriction's row knows.
+  if (table == "OGR" && field == "STATUS") return db::Value(std::to_string(1 + row % 2));
+  return {};
+}
+
+// A column of a property's number part names that part of an IMOTI row: a building's and a
+// restriction's of a building, any other of a land property; the second property of two, and a
+// contract's, the next one, so that no two rights share their property, owner and document.
+bool ZemPart(std::string_view table, std::string_view field, Target& target) {
+  if (table == "IMOTI" || !field.starts_with("IDENT") || field.size() < 6) return false;
+  static const char* const kParts[] = {"IDENTM", "IDENTI", "IDENTN"};
+  for (const char* part : kParts)
+    if (field.substr(0, 6) == part) {
+      const bool next = (field.size() > 6 && field[6] == '2') || table == "DOGOVORI";
+      const bool building = table == "SGRADI" || table == "RESTRICTIONS";
+      target = {"IMOTI", part, next ? 1 : 0, building ? kRows : 0, kRows};
+      return true;
+    }
+  return false;
+}
+
+Target ZemLink(std::string_view table, std::string_view field) {
+  throw std::logic_error("ZEM has no link " + std::string(table) + "." + std::string(field));
+}
+
 const Layout kLayouts[] = {
     {"CAD4", &CadIdent, &Cad4Link},
     {"CAD3", &CadIdent, &Cad3Link},
     {"CAD2", &Cad2Ident, &Cad2Link, &Cad2Rows},
+    {"ZEM", &ZemIdent, &ZemLink, &ZemRows, &ZemOwn, &ZemPart},
 };
 
 const Layout& LayoutOf(const column_maps::FormatMap& map) {
@@ -256,6 +329,14 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
       references.clear();
       for (std::size_t i = 0; i < table.table->count; ++i) {
         const TableFieldDef& f = table.table->fields[i];
+        if (Target part; layout.part && layout.part(table.table->name, f.name, part)) {
+          links.push_back({t, i, r, part});
+          continue;
+        }
+        if (db::Value own = layout.own ? layout.own(table.table->name, f.name, r) : db::Value(); !own.isNull()) {
+          values[i] = std::move(own);
+          continue;
+        }
         if (f.reference != nullptr && f.key != 0) {
           const int shift = references[f.reference]++;
           links.push_back({t, i, r, {f.reference, nullptr, shift}});
@@ -279,7 +360,7 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
           if (added) held->second = RegisterValue(*rule, i, r, codes);
           values[i] = column_maps::ToFile(*rule, held->second);
         } else
-          values[i] = FileValue(f, i, r);
+          values[i] = FileValue(f, i, r, table.FormOf(i));
       }
       rows.rows.push_back(std::move(values));
     }
@@ -303,10 +384,12 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
     if (p.target.field != nullptr) {
       field = target->map->FieldIndex(p.target.field);
     } else {
-      // The referenced table's key.
+      // The referenced table's key; its first column where it declares none.
       while (field < target->map->table->count && target->map->table->fields[field].key != 1) ++field;
+      if (field == target->map->table->count) field = 0;
     }
-    const std::size_t row = static_cast<std::size_t>(p.row + p.target.shift) % target->rows.size();
+    const int span = p.target.span > 0 ? p.target.span : static_cast<int>(target->rows.size());
+    const std::size_t row = static_cast<std::size_t>(p.target.first + (p.row + p.target.shift) % span);
     fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = target->rows[row][field];
   }
   return fixture;
@@ -386,7 +469,11 @@ template <class Writer>
 void CadHeader(Writer& w, double version) {
   w.StartHEADER();
   w.PutVERSION(version);
-  w.PutEKATTE(kEkatte);
+  // A ZEM file names its settlement by EKNM.
+  if constexpr (std::is_same_v<Writer, RowWriter<formatbank::TZemWriter>>)
+    w.PutEKNM(kEkatte);
+  else
+    w.PutEKATTE(kEkatte);
   w.PutNAME("Карта");
   w.PutPROGRAM("fixture");
   w.PutDATE(formatbank::TDateTime{45000});
@@ -501,6 +588,37 @@ void WriteCad4(const Fixture& fixture, const std::string& path) {
   w.WriteFile();
 }
 
+void WriteZem(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TZemWriter> w(path, nullptr, nullptr);
+  CadHeader(w, 2);
+  w.PutSCALE(1000);
+  w.PutPLANDATE(formatbank::TDateTime{36000});
+  w.PutPLANNOMER("12/3");
+  w.PutPLANSIGN("ПР 7");
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  int line = 0;
+  const auto square = [&](int type, std::int64_t number, double x, double y, double side) {
+    PlainSquare(w, line, type, number, x, y, side);
+  };
+  // Each land property a 100 m square, its building a 30 m one inside; the sub-compartments apart.
+  w.StartLAYER("CADASTER");
+  for (const std::vector<db::Value>& property : fixture.Table("IMOTI").rows) {
+    const double x = 1000 + 200.0 * static_cast<double>(property[2].asInt());
+    if (property[3].asInt() != 0)
+      square(1, property[0].asInt(), x + 10, 2010, 30);
+    else
+      square(2, property[0].asInt(), x, 2000, 100);
+  }
+  EndLayer(w, "CADASTER");
+  w.StartLAYER("LESO");
+  const std::vector<std::vector<db::Value>>& forest = fixture.Table("PODOTDELI").rows;
+  for (std::size_t i = 0; i < forest.size(); ++i) square(2, forest[i][0].asInt(), 5000 + 200.0 * i, 2000, 100);
+  EndLayer(w, "LESO");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
 // The fields of a row line after "D ": split at the commas outside quotes.
 std::vector<std::string> Fields(std::string_view line) {
   std::vector<std::string> fields(1);
@@ -521,6 +639,7 @@ void Write(const Fixture& fixture, const std::string& path) {
   if (std::string_view(fixture.map->name) == "CAD4") return WriteCad4(fixture, path);
   if (std::string_view(fixture.map->name) == "CAD3") return WriteCad3(fixture, path);
   if (std::string_view(fixture.map->name) == "CAD2") return WriteCad2(fixture, path);
+  if (std::string_view(fixture.map->name) == "ZEM") return WriteZem(fixture, path);
   throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
 }
 

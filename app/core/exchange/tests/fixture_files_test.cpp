@@ -105,6 +105,7 @@ const FormatCase kFormats[] = {
     {"CAD4", &column_maps::Cad4Map},
     {"CAD3", &column_maps::Cad3Map},
     {"CAD2", &column_maps::Cad2Map},
+    {"ZEM", &column_maps::ZemMap},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, FixtureFilesTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });

@@ -29,6 +29,7 @@
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/import_filters.h"
 #include "app/core/import/tests/scripted_progress.h"
+#include "app/core/import/zem_import.h"
 #include "app/tests/shell/map_document_fixture.h"
 
 namespace first_file_trip_test {
@@ -190,10 +191,9 @@ protected:
   std::vector<std::string> Import(const std::string& file) {
     doc_ = &NewMap("Карта", fixture_files::kEkatte);
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::size_t before = Said().size();
+    const Counts before = Count();
     GetParam().Import(file, &progress_, &sink_, doc_);
-    std::vector<std::string> said = Said();
-    return {said.begin() + static_cast<std::ptrdiff_t>(before), said.end()};
+    return Said(before);
   }
   // The map exported as the dialog does, to `file`: what the export said.
   std::vector<std::string> Export(const std::string& file) {
@@ -201,17 +201,21 @@ protected:
     request.Kind = GetParam().Kind;
     request.File = file;
     request.TargetLid = kCadastreLid;
-    const std::size_t before = Said().size();
+    const Counts before = Count();
     EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, [] { return TDateTime{kNow}; }));
-    std::vector<std::string> said = Said();
-    return {said.begin() + static_cast<std::ptrdiff_t>(before), said.end()};
+    return Said(before);
   }
-  // Every line of the error lists so far.
-  std::vector<std::string> Said() const {
+  // The lengths of the error lists.
+  struct Counts {
+    std::int32_t sem, graph, syntax;
+  };
+  Counts Count() const { return {lists_.SemErrors.Count(), lists_.GraphErrors.Count(), lists_.SynErrors.Count()}; }
+  // Every line each error list got since `from`.
+  std::vector<std::string> Said(Counts from) const {
     std::vector<std::string> said;
-    for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) said.push_back(lists_.SemErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.SynErrors.Count(); ++i)
+    for (std::int32_t i = from.sem; i < lists_.SemErrors.Count(); ++i) said.push_back(lists_.SemErrors[i].text);
+    for (std::int32_t i = from.graph; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
+    for (std::int32_t i = from.syntax; i < lists_.SynErrors.Count(); ++i)
       said.push_back("(syntax " + std::to_string(lists_.SynErrors[i].code) + ") line " +
                      std::to_string(lists_.SynErrors[i].line));
     return said;
@@ -348,6 +352,17 @@ const TripCase kTrips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FirstFileTripTest, ::testing::ValuesIn(kTrips),
+                         [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
+
+// ZEM's trip waits for its export to write the restrictions and contracts as rows of their own
+// (it writes every right as an ownership row, which the next import meets as a second right) and
+// to leave the land data's municipal columns empty (it writes STOJNOST, DANOCENKA and TYPRAZP as
+// 0); then it joins the trips above. Run with --gtest_also_run_disabled_tests.
+const TripCase kPendingTrips[] = {
+    {"ZEM", &column_maps::ZemMap, ExportKind::ZEM, &ImportInto<CZEMImport>},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Pending, FirstFileTripTest, ::testing::ValuesIn(kPendingTrips),
                          [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace first_file_trip_test
