@@ -241,6 +241,19 @@ TEST_F(ZemImportTest, ValuesTheMapHasNoPlaceForAreSaidWithTheirRows) {
     for (const std::string& text : SemTexts()) EXPECT_EQ(text.find(std::string("колона ") + column), std::string::npos);
 }
 
+// With the pre-pass each row goes to the database of its property's kind: what of it is not kept
+// is said once per row still, a history property's restriction too.
+TEST_F(ZemImportTest, WithThePrePassWhatIsNotKeptIsCountedOncePerRow) {
+  std::string file = KindsFile();
+  const std::string status = "11,0,\"1\",01.05.2003";
+  ASSERT_NE(file.find(status), std::string::npos);
+  file.replace(file.find(status), status.size(), "11,0,\"7\",01.05.2003");
+  Import("kinds.zem", Header(kMapEkatte) + file + AnyRows(formatbank::zemHISTORY, 2), true);
+  EXPECT_TRUE(Said("1 Таблица OGR, колона STATUS: състоянието не е 1 или 2, не е въведена в 1 ред")) << Errors();
+  EXPECT_TRUE(Said("1 Таблица HISTORY: картата няма място за нея, не е въведена в 2 реда")) << Errors();
+  EXPECT_EQ("1", Sql(kOldCadastreLid, "SELECT COUNT(*) FROM OGR WHERE STATUS IS NULL")) << Errors();
+}
+
 // A row of the tables of the municipal land registers and of the history, which have no register
 // here: one line per table with its rows, none of a table without rows.
 TEST_F(ZemImportTest, TablesWithoutARegisterAreSaidWithTheirRows) {
