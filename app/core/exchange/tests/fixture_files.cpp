@@ -493,6 +493,23 @@ void PlainSquare(Writer& w, int& line, int type, const Id& id, double x, double 
   w.PutCONTUR(type, id, x + side / 2, y + side / 2, &line, 1);
 }
 
+// The CADASTER layer of the properties of a file that names them by their numbers: each land
+// property a 100 m square in its slot, each building a 30 m one inside its land's; `of` gives a
+// property row's whether it is a building and its slot.
+template <class Writer, class Of>
+void NumberedCadaster(Writer& w, int& line, const TableRows& properties, Of&& of) {
+  w.StartLAYER("CADASTER");
+  for (const std::vector<db::Value>& property : properties.rows) {
+    const auto [building, slot] = of(property);
+    const double x = 1000 + 200.0 * slot;
+    if (building)
+      PlainSquare(w, line, 1, property[0].asInt(), x + 10, 2010, 30);
+    else
+      PlainSquare(w, line, 2, property[0].asInt(), x, 2000, 100);
+  }
+  EndLayer(w, "CADASTER");
+}
+
 void WriteCad3(const Fixture& fixture, const std::string& path) {
   RowWriter<formatbank::TCAD3Writer> w(path, nullptr, nullptr);
   CadHeader(w, 3);
@@ -529,17 +546,10 @@ void WriteCad2(const Fixture& fixture, const std::string& path) {
     PlainSquare(w, line, type, number, x, y, side);
   };
   // The land properties first, each building inside its own.
-  w.StartLAYER("CADASTER");
-  for (const std::vector<db::Value>& property : fixture.Table("IMOTI").rows) {
+  NumberedCadaster(w, line, fixture.Table("IMOTI"), [](const std::vector<db::Value>& property) {
     const std::int64_t number = property[0].asInt();
-    const bool building = number % 100 != 0;
-    const double x = 1000 + 200.0 * static_cast<double>(number / 100 % 10);
-    if (building)
-      square(1, number, x + 10, 2010, 30);
-    else
-      square(2, number, x, 2000, 100);
-  }
-  EndLayer(w, "CADASTER");
+    return std::pair(number % 100 != 0, static_cast<double>(number / 100 % 10));
+  });
   w.StartLAYER("REGPLAN");
   const std::vector<std::vector<db::Value>>& contours = fixture.Table("REGCONTURI").rows;
   for (std::size_t i = 0; i < contours.size(); ++i) square(2, contours[i][0].asInt(), 1000 + 200.0 * i, 3000, 100);
@@ -598,22 +608,15 @@ void WriteZem(const Fixture& fixture, const std::string& path) {
   w.PutCOORDTYPE(1970, "BGS2005");
   w.EndHEADER();
   int line = 0;
-  const auto square = [&](int type, std::int64_t number, double x, double y, double side) {
-    PlainSquare(w, line, type, number, x, y, side);
-  };
-  // Each land property a 100 m square, its building a 30 m one inside; the sub-compartments apart.
-  w.StartLAYER("CADASTER");
-  for (const std::vector<db::Value>& property : fixture.Table("IMOTI").rows) {
-    const double x = 1000 + 200.0 * static_cast<double>(property[2].asInt());
-    if (property[3].asInt() != 0)
-      square(1, property[0].asInt(), x + 10, 2010, 30);
-    else
-      square(2, property[0].asInt(), x, 2000, 100);
-  }
-  EndLayer(w, "CADASTER");
+  // A property's slot its number (IDENTI), a building one of a building number (IDENTN); the
+  // sub-compartments apart.
+  NumberedCadaster(w, line, fixture.Table("IMOTI"), [](const std::vector<db::Value>& property) {
+    return std::pair(property[3].asInt() != 0, static_cast<double>(property[2].asInt()));
+  });
   w.StartLAYER("LESO");
   const std::vector<std::vector<db::Value>>& forest = fixture.Table("PODOTDELI").rows;
-  for (std::size_t i = 0; i < forest.size(); ++i) square(2, forest[i][0].asInt(), 5000 + 200.0 * i, 2000, 100);
+  for (std::size_t i = 0; i < forest.size(); ++i)
+    PlainSquare(w, line, 2, forest[i][0].asInt(), 5000 + 200.0 * static_cast<double>(i), 2000, 100);
   EndLayer(w, "LESO");
   for (const TableRows& table : fixture.tables) w.Rows(table);
   w.WriteFile();
