@@ -111,8 +111,14 @@ public:
       std::string v = i < row.size() ? row[i] : std::string();
       v.erase(0, v.find_first_not_of(' '));
       const Judged judged = JudgeOf(table, f);
+      // A part of the key the register holds (a property's number by its parts) is the row's own.
+      const std::vector<const ColumnRow*> rows = table.Rows(f.name);
+      const bool held =
+          f.key == 1 && std::any_of(rows.begin(), rows.end(), [](const ColumnRow* r) { return !r->column.empty(); });
       if (judged == Judged::Link && f.reference != nullptr && Numbered(f.reference))
         values.push_back(Content(f.reference, v));
+      else if (held)
+        values.push_back(v);
       else if (judged == Judged::Own && static_cast<int>(i) != KeyOf(*table.table))
         values.push_back({});
       else if (judged == Judged::Own && Numbered(table.table->name))
