@@ -162,8 +162,9 @@ struct Layout {
   // A value of the format's own of a column of row `row`, where the format needs one; null for
   // the generator's own.
   db::Value (*own)(std::string_view table, std::string_view field, int row) = nullptr;
-  // Whether a column names a row of another table by a part of that row's key, and which.
-  bool (*part)(std::string_view table, std::string_view field, Target& target) = nullptr;
+  // Whether a column of row `row` names a row of another table by a part of that row's key, and
+  // which.
+  bool (*part)(std::string_view table, std::string_view field, int row, Target& target) = nullptr;
 };
 
 // The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
@@ -235,7 +236,13 @@ std::string ZemIdent(std::string_view table, int row) {
   return {};
 }
 
-int ZemRows(std::string_view table) { return table == "IMOTI" ? 2 * kRows : kRows; }
+// The rights of the land properties, and one of an object of the first building, which the file
+// names by its number in the building.
+int ZemRows(std::string_view table) {
+  if (table == "IMOTI") return 2 * kRows;
+  return table == "SOBSTVENOST" ? kRows + 1 : kRows;
+}
+bool ZemObjectRight(std::string_view table, int row) { return table == "SOBSTVENOST" && row == kRows; }
 
 db::Value ZemOwn(std::string_view table, std::string_view field, int row) {
   if (table == "IMOTI") {
@@ -243,8 +250,8 @@ db::Value ZemOwn(std::string_view table, std::string_view field, int row) {
     if (field == "IDENTI") return db::Value(ZemProperty(row));
     if (field == "IDENTN") return db::Value(ZemBuilding(row));
   }
-  // A right of the property itself, not of an object in it.
-  if (field == "NOBEKT") return db::Value(0);
+  // A right of the property itself, but the object's.
+  if (field == "NOBEKT") return db::Value(ZemObjectRight(table, row) ? 1 : 0);
   // The kinds of a lease and of a use, which a contract's type is read from.
   if (table == "DOCS" && field == "DOCVID") return db::Value(std::to_string(501 + row % 2));
   // The law 2, which the file writes as its number.
@@ -254,16 +261,17 @@ db::Value ZemOwn(std::string_view table, std::string_view field, int row) {
   return {};
 }
 
-// A column of a property's number part names that part of an IMOTI row: a building's and a
-// restriction's of a building, any other of a land property; the second property of two, and a
-// contract's, the next one, so that no two rights share their property, owner and document.
-bool ZemPart(std::string_view table, std::string_view field, Target& target) {
+// A column of a property's number part names that part of an IMOTI row: a building's, a
+// restriction's and an object's right's of a building, any other of a land property; the second
+// property of two, and a contract's, the next one, so that no two rights share their property,
+// owner and document.
+bool ZemPart(std::string_view table, std::string_view field, int row, Target& target) {
   if (table == "IMOTI" || !field.starts_with("IDENT") || field.size() < 6) return false;
   static const char* const kParts[] = {"IDENTM", "IDENTI", "IDENTN"};
   for (const char* part : kParts)
     if (field.substr(0, 6) == part) {
       const bool next = (field.size() > 6 && field[6] == '2') || table == "DOGOVORI";
-      const bool building = table == "SGRADI" || table == "RESTRICTIONS";
+      const bool building = table == "SGRADI" || table == "RESTRICTIONS" || ZemObjectRight(table, row);
       target = {"IMOTI", part, next ? 1 : 0, building ? kRows : 0, kRows};
       return true;
     }
@@ -329,7 +337,7 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
       references.clear();
       for (std::size_t i = 0; i < table.table->count; ++i) {
         const TableFieldDef& f = table.table->fields[i];
-        if (Target part; layout.part && layout.part(table.table->name, f.name, part)) {
+        if (Target part; layout.part && layout.part(table.table->name, f.name, r, part)) {
           links.push_back({t, i, r, part});
           continue;
         }
