@@ -162,8 +162,8 @@ std::vector<Spec> ZemLandRows() {
   return {
       {"IDENTM", number("IDENTM"), Rule::Own},
       {"IDENTI", number("IDENTI"), Rule::Own},
-      // A land property's building number is 0.
-      {"IDENTN", {}, Rule::NotCarried},
+      // A land property's building number, 0.
+      {"IDENTN", number("IDENTN"), Rule::Own},
       InForm(Form::QuotedCode, {"KAT", land("KAT"), Rule::Same}),
       InForm(Form::QuotedCode, {"WTYPE", land("WTYPE"), Rule::Same}),
       {"MESTNOST", common("MESTNOST"), Rule::Link},
@@ -205,10 +205,10 @@ std::vector<Spec> ZemEasementRows() {
   return {
       {"IDENTM1", servitut("IMOT_ID"), Rule::Link},
       {"IDENTI1", servitut("IMOT_ID"), Rule::Link},
-      {"IDENTN1", {}, Rule::NotCarried},
+      {"IDENTN1", servitut("IMOT_ID"), Rule::Link},
       {"IDENTM2", servitut("IMOT_ID1"), Rule::Link},
       {"IDENTI2", servitut("IMOT_ID1"), Rule::Link},
-      {"IDENTN2", {}, Rule::NotCarried},
+      {"IDENTN2", servitut("IMOT_ID1"), Rule::Link},
       InForm(Form::QuotedCode, {"TYPE", servitut("SERVTYPE"), Rule::Same}),
       {"AREA", servitut("AREA"), Rule::Same},
       {"WIDTH", servitut("WIDTH"), Rule::Same},

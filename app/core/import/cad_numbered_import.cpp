@@ -58,7 +58,7 @@ void CCadNumberedImport<TReader>::WriteImot(TImotLookupData& entry, const ImotRo
       imoti.EditImotPozemlen(id, record, false);
     } else {
       // A building's row has no land classifications.
-      constexpr const char* kLandOnly = "картата я води само за поземлен имот";
+      using mapped_record::kLandOnly;
       if (row.vidt != 0 && row.vidt != kMissingInt) Unkept.Count("IMOTI", "VIDT", kLandOnly);
       if (row.ntp != 0 && row.ntp != kMissingInt) Unkept.Count("IMOTI", "NTP", kLandOnly);
       imoti.EditImotCommon(id, record, false);

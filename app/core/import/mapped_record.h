@@ -109,6 +109,9 @@ private:
   std::vector<db::Value> values_;
 };
 
+// Why a building's land classifications are not kept.
+inline constexpr const char* kLandOnly = "картата я води само за поземлен имот";
+
 // The values of a file that the map has no place for, counted per table and column over an import
 // and said once each at its end, in the order first met: a table the map has no register for is
 // said whole, with the map's reason.

@@ -276,6 +276,10 @@ void CZEMImport::PutIMOTI(int IDENT, int IDENTM, int IDENTI, int IDENTN, int VID
     r.vids = cad4_rules::IntOrZero(VIDS);
     const bool land = ImotNumber::GetImotKind(r) == ImotNumber::kLand;
     if (land) file.Fill(semantic::imotLandColumns(), r);
+    // A building's row has no land classifications.
+    for (const char* column : {"VIDT", "NTP"})
+      if (!land && !file[column].isNull() && file[column].asInt() != 0)
+        Unkept.Count("IMOTI", column, mapped_record::kLandOnly);
     // The area a row holds stays: the end of the import gives it to the polygons it forms, and a
     // property the map held with its polygon (the same file again) keeps the area it has, and its
     // locality for the land data to find.
@@ -320,10 +324,13 @@ void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
                              const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE,
                              double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM,
                              int TYPRAZP, const std::string& ZAKON, int) {
-  // An empty KAT is no category, as in the CAD files.
+  // An empty KAT is no category, as in the CAD files. The municipal values and kind of disposal,
+  // which the map does not keep, are none at 0, as the export writes them.
+  const auto none = [](double value) { return value == 0 ? kMissingReal : value; };
   const mapped_record::FileRow file(MapOf(formatbank::zemZEMIMOTI), IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST,
-                                    DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST, DANOCENKA, PREMAH, PROM, TYPRAZP,
-                                    ZAKON);
+                                    DATATYPE, VAVOD, REGDATE, ENDDATE, none(STOJNOST), none(DANOCENKA), PREMAH, PROM,
+                                    TYPRAZP == 0 ? kMissingInt : TYPRAZP, ZAKON);
+  Unread(file);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen,
                   [&](TSDImotPozemlenData& r, DbBase base) {
                     r.mestnost = DictionaryEntry(GetMestnostByCode(MESTNOST, base, r.mestnost).ids[base]);
@@ -334,6 +341,7 @@ void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
 
 void CZEMImport::PutSGRADI(int IDENTM, int IDENTI, int IDENTN, int CONST, int FUNC, int GOD, int ET, int ET1, int) {
   const mapped_record::FileRow file(MapOf(formatbank::zemSGRADI), IDENTM, IDENTI, IDENTN, CONST, FUNC, GOD, ET, ET1);
+  Unread(file);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotSgrada, &CSDImoti::EditImotSgrada,
                   [&](TSDImotSgradaData& r, DbBase) { file.Fill(semantic::imotBuildingColumns(), r); });
 }

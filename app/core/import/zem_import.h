@@ -19,6 +19,7 @@
 #include "app/core/import/import_filters.h"
 #include "app/core/import/mapped_record.h"
 #include "formatbank/zem_reader.h"
+#include "formatbank/zem_tables.h"
 #include "platform/db/value.h"
 
 class CZEMHistParser;
@@ -91,6 +92,45 @@ protected:
   void PutPODOTDELI(int IDENT, const std::string& DL, int OTDEL, const std::string& PODOTDEL, int VT, int VIDGORA,
                     int VIDPOD, int PROIZHOD, int PREDNA, int DVID, int WASR, int WISO, int DIAM, int ZAPAS,
                     double DOCAREA, int line) override;
+  // The tables of the municipal land registers and the history have no register in the map: their
+  // rows are counted and said at the end.
+  void PutACTS(int, int, int, int, int, const std::string&, TDateTime, TDateTime, int) override {
+    Unread(formatbank::zemACTS);
+  }
+  void PutIPOTEKI(int, int, int, int, int, int, double, int, double, TDateTime, const std::string&, const std::string&,
+                  const std::string&, TDateTime, TDateTime, int) override {
+    Unread(formatbank::zemIPOTEKI);
+  }
+  void PutTEJESTI(int, int, int, int, int, double, const std::string&, TDateTime, TDateTime, int) override {
+    Unread(formatbank::zemTEJESTI);
+  }
+  void PutHISTORY(int, int, int, int, int, int, int, TDateTime, int) override { Unread(formatbank::zemHISTORY); }
+  void PutNISKINIVA(int, int, int, int, const std::string&, int, int, double, double, double, double, TDateTime,
+                    int) override {
+    Unread(formatbank::zemNISKINIVA);
+  }
+  void PutPROTOCOL(int, int, int, int, int, TDateTime, int) override { Unread(formatbank::zemPROTOCOL); }
+  void PutREMARKS(int, int, int, const std::string&, int, const std::string&, int) override {
+    Unread(formatbank::zemREMARKS);
+  }
+  void PutDOCS1(int, int, int, int, const std::string&, int, int, double, double, const std::string&,
+                const std::string&, const std::string&, TDateTime, TDateTime, int) override {
+    Unread(formatbank::zemDOCS1);
+  }
+  void PutOPERATORI(int, const std::string&, int) override { Unread(formatbank::zemOPERATORI); }
+  void PutPROTOCOL1(int, int, int, const std::string&, int, int, TDateTime, const std::string&, int, int) override {
+    Unread(formatbank::zemPROTOCOL1);
+  }
+  void PutDOCTYPE(const std::string&, const std::string&, int) override { Unread(formatbank::zemDOCTYPE); }
+  void PutSKICI(int, int, int, int, TDateTime, int, int, const std::string&, int) override {
+    Unread(formatbank::zemSKICI);
+  }
+  void PutPROMENI(int, int, int, int, int, const std::string&, TDateTime, int) override {
+    Unread(formatbank::zemPROMENI);
+  }
+  void PutGORIMOTI(int, int, int, const std::string&, int, const std::string&, double, int) override {
+    Unread(formatbank::zemGORIMOTI);
+  }
 
 private:
   using DbBase = CSemNomenclature::Base;
@@ -99,6 +139,14 @@ private:
   bool SemanticRows() const { return ImportFilter->SemanticData; }
   bool OwnerRows() const { return SemanticRows() && Filters->ExFlag(TImportFiltersEx::kOwners); }
   bool RightRows() const { return SemanticRows() && Filters->ExFlag(TImportFiltersEx::kRights); }
+  // A row of a table the map has no register for, counted.
+  void Unread(int table) {
+    if (SemanticRows()) Unkept.CountTable(MapOf(table));
+  }
+  // A row's values the map has no place for, counted.
+  void Unread(const mapped_record::FileRow& row) {
+    if (SemanticRows()) Unkept.Count(row);
+  }
 
   // Calls each(base, cadastre) for every database the import writes.
   template <class Each>

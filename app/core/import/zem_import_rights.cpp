@@ -17,6 +17,8 @@ using cad4_rules::FromMik;
 namespace {
 
 constexpr const char* kNoRegistration = "Липсва дата на регистрация на правото.";
+// A restriction's state the file gives that is none of the two the format knows.
+constexpr const char* kUnknownStatus = "състоянието не е 1 или 2";
 
 std::string ContractWithoutDocument(int doccod, const std::string& number) {
   return "Липсва документ или грешен тип на документ за Договор. Код на документ " + std::to_string(doccod) +
@@ -114,9 +116,10 @@ void CZEMImport::PutDOCS(int DOCCOD, const std::string& DOCVID, const std::strin
   record.eknm = Ekatte;
   record.doccod = DOCCOD;
   record.doctype = zem_rules::DocumentType(FromMik(DOCVID));
-  mapped_record::FileRow(MapOf(formatbank::zemDOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD,
-                         REGDATE)
-      .Fill(semantic::docColumns(), record);
+  const mapped_record::FileRow file(MapOf(formatbank::zemDOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL,
+                                    DOCIZD, REGDATE);
+  file.Fill(semantic::docColumns(), record);
+  Unread(file);
   const TNomenIds issuer = GetIzdatelByCode(DOCIZD);
   if (DOCCOD == kMissingInt) return;
   try {
@@ -303,9 +306,12 @@ void CZEMImport::PutOGR(int IDENTM, int IDENTI, int IDENTN, int TYPE, int DOCCOD
     record.imot_id = imot;
     record.regdoc = document;
     record.enddoc = ending;
-    mapped_record::FileRow(MapOf(formatbank::zemOGR), IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, DOCCOD1,
-                           zem_rules::RestrictionStatus(STATUS), REGDATE, REGDATE1)
-        .Fill(semantic::ogrColumns(), record);
+    const OptionalInt status = zem_rules::RestrictionStatus(STATUS);
+    const mapped_record::FileRow file(MapOf(formatbank::zemOGR), IDENTM, IDENTI, IDENTN, TYPE, DOCCOD, DOCCOD1, status,
+                                      REGDATE, REGDATE1);
+    file.Fill(semantic::ogrColumns(), record);
+    Unread(file);
+    if (status.IsEmpty()) Unkept.Count("OGR", "STATUS", kUnknownStatus);
     const std::int32_t held =
         HeldRow(*cadastre, cadastre->Ogr(), "SELECT ID FROM OGR WHERE IMOT_ID = :a AND OGRTYPE IS :b AND REGDATE IS :c",
                 {record.imot_id, Nullable(record.ogrtype), Nullable(record.regdate)});
@@ -334,9 +340,10 @@ void CZEMImport::PutSERV(int IDENTM1, int IDENTI1, int IDENTN1, int IDENTM2, int
     record.imot_id = first;
     record.imot_id1 = second;
     record.regdoc = document;
-    mapped_record::FileRow(MapOf(formatbank::zemSERV), IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2, TYPE, AREA,
-                           WIDTH, DOCCOD, REGDATE)
-        .Fill(semantic::servitutColumns(), record);
+    const mapped_record::FileRow file(MapOf(formatbank::zemSERV), IDENTM1, IDENTI1, IDENTN1, IDENTM2, IDENTI2, IDENTN2,
+                                      TYPE, AREA, WIDTH, DOCCOD, REGDATE);
+    file.Fill(semantic::servitutColumns(), record);
+    Unread(file);
     const std::int32_t held =
         HeldRow(*cadastre, cadastre->Servituti(),
                 "SELECT ID FROM SERVITUTI WHERE IMOT_ID = :a AND IMOT_ID1 = :b AND SERVTYPE IS :c AND REGDATE IS :d",

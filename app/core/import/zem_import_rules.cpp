@@ -69,8 +69,10 @@ std::optional<std::string> TermOfEnd(formatbank::TDateTime registered, const Opt
 
 void OwnershipPart(int doci1, double doci2, TSDPravoData& record) {
   if (doci1 == kMissingInt) {
+    // No numerator: the denominator stays as the file gives it, none for none, so that the
+    // export writes the row back as it was.
     record.chpart = {};
-    record.znpart = 0.0;
+    record.znpart = cad4_rules::RealOrNull(doci2);
   } else if (doci1 <= 0) {
     record.chpart = 0;
     record.znpart = 0.0;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "formatbank/base_cad_zem_writer.h"
@@ -19,6 +20,7 @@
 #include "formatbank/cad4_writer.h"
 #include "formatbank/cad_table_row.h"
 #include "formatbank/pad4_tables.h"
+#include "formatbank/zem_writer.h"
 #include "utils/calendar.h"
 #include "utils/cp1251.h"
 #include "utils/missing_values.h"
@@ -91,16 +93,20 @@ int ColumnNumber(std::size_t column, int row) { return 10 * static_cast<int>(col
 db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
                         const std::map<int, std::vector<int>>& codes, bool apart) {
   const TableFieldDef& f = *rule.field;
-  switch (rule.rule) {
+  // A classified column a format holds as it stands holds a code of the classifier too.
+  const int type = ClassifierType(rule.column.name());
+  const auto at = codes.find(type);
+  const bool held = rule.rule == Rule::Same && at != codes.end();
+  switch (held ? Rule::Code : rule.rule) {
     case Rule::Code: {
-      if (ClassifierType(rule.column.name()) == 0) break;
-      const auto at = codes.find(ClassifierType(rule.column.name()));
+      if (type == 0) break;
       if (at == codes.end() || at->second.empty())
         throw std::logic_error("no codes for " + std::string(rule.column.name()));
       // A code that fits the field, another each row.
       std::vector<int> fitting;
       for (int code : at->second)
         if (std::to_string(code).size() <= static_cast<std::size_t>(f.length)) fitting.push_back(code);
+      if (fitting.empty()) throw std::logic_error("no code fits " + std::string(f.name));
       return db::Value(fitting.at(static_cast<std::size_t>(row + 1) % fitting.size()));
     }
     case Rule::YearOfDate: return db::Value(static_cast<double>(calendar::DayOfDate({1961 + row, 1, 1})));
@@ -129,8 +135,11 @@ db::Value RegisterValue(const ColumnRow& rule, std::size_t column, int row,
   }
 }
 
-// A value of the file for a column that carries no register value.
-db::Value FileValue(const TableFieldDef& f, std::size_t column, int row, bool apart = false) {
+// A value of the file for a column that carries no register value; a code of a text column is a
+// number. With `apart`, each column its own value.
+db::Value FileValue(const TableFieldDef& f, std::size_t column, int row,
+                    column_maps::Form form = column_maps::Form::Declared, bool apart = false) {
+  if (form == column_maps::Form::QuotedCode) return db::Value(5 + row);
   switch (f.kind) {
     case ValueKind::Integer: return db::Value(f.key == 2 ? 1 + row : 5 + row);
     case ValueKind::Real: return db::Value((f.decimals > 0 ? 7.5 + row : 7.0 + row) + (apart ? column : 0));
@@ -143,11 +152,14 @@ db::Value FileValue(const TableFieldDef& f, std::size_t column, int row, bool ap
 
 // Where a link the table declares no reference for points: the table and column of the row it
 // names, and how many rows further on than the linking row; no table for a value of the format's
-// own (an issuer named by his name).
+// own (an issuer named by his name). A link to some rows of its table only names those of `span`
+// rows from `first` (all when 0).
 struct Target {
   const char* table;
   const char* field;
   int shift = 0;
+  int first = 0;
+  int span = 0;
 };
 
 // The format's own identifiers and links.
@@ -165,6 +177,9 @@ struct Layout {
   void (*shape)(std::string_view table, std::string_view field, int row, db::Value& value) = nullptr;
   // Whether every column gets a value of its own (the formats whose fixtures came later).
   bool apart = false;
+  // Whether a column of row `row` names a row of another table by a part of that row's key, and
+  // which.
+  bool (*part)(std::string_view table, std::string_view field, int row, Target& target) = nullptr;
 };
 
 // The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
@@ -269,6 +284,72 @@ void PointShape(std::string_view table, std::string_view field, int row, db::Val
   if (row == 1 && (field == "MX" || field == "MY" || field == "MH" || field == "NINTH")) value = db::Value();
 }
 
+// The ZEM files number a property by its parts (district, property, building) in every table but
+// IMOTI, which packs them too: land properties 1.2 and 1.3, then their buildings 1.2.1 and 1.3.1.
+// Owners by their personal numbers, localities and issuers by codes of numbers.
+constexpr int kZemDistrict = 1;
+int ZemProperty(int row) { return 2 + row % kRows; }
+int ZemBuilding(int row) { return row < kRows ? 0 : 1; }
+
+std::string ZemIdent(std::string_view table, int row) {
+  if (table == "IMOTI") return std::to_string(1000000LL * kZemDistrict + 100LL * ZemProperty(row) + ZemBuilding(row));
+  if (table == "PERSONS") return CadIdent(table, row);
+  if (table == "MESTNOSTI") return std::to_string(3 + row);
+  if (table == "IZDATELI") return std::to_string(7 + row);
+  if (table == "DOCTYPE") return std::to_string(1 + row);
+  return {};
+}
+
+// The rights of the land properties, and one of an object of the first building, which the file
+// names by its number in the building.
+int ZemRows(std::string_view table) {
+  if (table == "IMOTI") return 2 * kRows;
+  return table == "SOBSTVENOST" ? kRows + 1 : kRows;
+}
+bool ZemObjectRight(std::string_view table, int row) { return table == "SOBSTVENOST" && row == kRows; }
+
+db::Value ZemOwn(std::string_view table, std::string_view field, int row) {
+  if (table == "IMOTI") {
+    if (field == "IDENTM") return db::Value(kZemDistrict);
+    if (field == "IDENTI") return db::Value(ZemProperty(row));
+    if (field == "IDENTN") return db::Value(ZemBuilding(row));
+  }
+  // A right of the property itself, but the object's.
+  if (field == "NOBEKT") return db::Value(ZemObjectRight(table, row) ? 1 : 0);
+  // The kinds of a lease and of a use, which a contract's type is read from.
+  if (table == "DOCS" && field == "DOCVID") return db::Value(std::to_string(501 + row % 2));
+  // The law 2, which the file writes as its number.
+  if (table == "ZEMIMOTI" && field == "ZAKON") return db::Value(std::string("2"));
+  // The states a restriction's row knows.
+  if (table == "OGR" && field == "STATUS") return db::Value(std::to_string(1 + row % 2));
+  return {};
+}
+
+void ZemShape(std::string_view table, std::string_view field, int row, db::Value& value) {
+  if (db::Value own = ZemOwn(table, field, row); !own.isNull()) value = std::move(own);
+}
+
+// A column of a property's number part names that part of an IMOTI row: a building's, a
+// restriction's and an object's right's of a building, any other of a land property; the second
+// property of two, and a contract's, the next one, so that no two rights share their property,
+// owner and document.
+bool ZemPart(std::string_view table, std::string_view field, int row, Target& target) {
+  if (table == "IMOTI" || !field.starts_with("IDENT") || field.size() < 6) return false;
+  static const char* const kParts[] = {"IDENTM", "IDENTI", "IDENTN"};
+  for (const char* part : kParts)
+    if (field.substr(0, 6) == part) {
+      const bool next = (field.size() > 6 && field[6] == '2') || table == "DOGOVORI";
+      const bool building = table == "SGRADI" || table == "RESTRICTIONS" || ZemObjectRight(table, row);
+      target = {"IMOTI", part, next ? 1 : 0, building ? kRows : 0, kRows};
+      return true;
+    }
+  return false;
+}
+
+Target ZemLink(std::string_view table, std::string_view field) {
+  throw std::logic_error("ZEM has no link " + std::string(table) + "." + std::string(field));
+}
+
 const Layout kLayouts[] = {
     {"CAD4", &CadIdent, &Cad4Link},
     {"CAD3", &CadIdent, &Cad3Link},
@@ -277,6 +358,7 @@ const Layout kLayouts[] = {
     {"KOR", &NoIdent, &NoLink, nullptr, &PointShape, true},
     {"KPT", &NoIdent, &NoLink, nullptr, &PointShape, true},
     {"Q97", &NoIdent, &NoLink, nullptr, &PointShape, true},
+    {"ZEM", &ZemIdent, &ZemLink, &ZemRows, &ZemShape, false, &ZemPart},
 };
 
 const Layout& LayoutOf(const column_maps::FormatMap& map) {
@@ -332,6 +414,10 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
       references.clear();
       for (std::size_t i = 0; i < table.table->count; ++i) {
         const TableFieldDef& f = table.table->fields[i];
+        if (Target part; layout.part && layout.part(table.table->name, f.name, r, part)) {
+          links.push_back({t, i, r, part});
+          continue;
+        }
         // A reference that names its table; PAD4's name none, their map rows say where they point.
         if (f.reference != nullptr && f.key != 0 && HasTable(map, f.reference)) {
           const int shift = references[f.reference]++;
@@ -356,7 +442,7 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
           if (added) held->second = RegisterValue(*rule, i, r, codes, layout.apart);
           values[i] = column_maps::ToFile(*rule, held->second);
         } else
-          values[i] = FileValue(f, i, r, layout.apart);
+          values[i] = FileValue(f, i, r, table.FormOf(i), layout.apart);
         if (layout.shape) layout.shape(table.table->name, f.name, r, values[i]);
       }
       rows.rows.push_back(std::move(values));
@@ -381,10 +467,12 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
     if (p.target.field != nullptr) {
       field = target->map->FieldIndex(p.target.field);
     } else {
-      // The referenced table's key.
+      // The referenced table's key; its first column where it declares none.
       while (field < target->map->table->count && target->map->table->fields[field].key != 1) ++field;
+      if (field == target->map->table->count) field = 0;
     }
-    const std::size_t row = static_cast<std::size_t>(p.row + p.target.shift) % target->rows.size();
+    const int span = p.target.span > 0 ? p.target.span : static_cast<int>(target->rows.size());
+    const std::size_t row = static_cast<std::size_t>(p.target.first + (p.row + p.target.shift) % span);
     fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = target->rows[row][field];
   }
   return fixture;
@@ -464,7 +552,11 @@ template <class Writer>
 void CadHeader(Writer& w, double version) {
   w.StartHEADER();
   w.PutVERSION(version);
-  w.PutEKATTE(kEkatte);
+  // A ZEM file names its settlement by EKNM.
+  if constexpr (std::is_same_v<Writer, RowWriter<formatbank::TZemWriter>>)
+    w.PutEKNM(kEkatte);
+  else
+    w.PutEKATTE(kEkatte);
   w.PutNAME("Карта");
   w.PutPROGRAM("fixture");
   w.PutDATE(formatbank::TDateTime{45000});
@@ -482,6 +574,23 @@ void PlainSquare(Writer& w, int& line, int type, const Id& id, double x, double 
   ++line;
   w.PutLINE(0, line, 2, 4 * side, ring, 5);
   w.PutCONTUR(type, id, x + side / 2, y + side / 2, &line, 1);
+}
+
+// The CADASTER layer of the properties of a file that names them by their numbers: each land
+// property a 100 m square in its slot, each building a 30 m one inside its land's; `of` gives a
+// property row's whether it is a building and its slot.
+template <class Writer, class Of>
+void NumberedCadaster(Writer& w, int& line, const TableRows& properties, Of&& of) {
+  w.StartLAYER("CADASTER");
+  for (const std::vector<db::Value>& property : properties.rows) {
+    const auto [building, slot] = of(property);
+    const double x = 1000 + 200.0 * slot;
+    if (building)
+      PlainSquare(w, line, 1, property[0].asInt(), x + 10, 2010, 30);
+    else
+      PlainSquare(w, line, 2, property[0].asInt(), x, 2000, 100);
+  }
+  EndLayer(w, "CADASTER");
 }
 
 void WriteCad3(const Fixture& fixture, const std::string& path) {
@@ -520,17 +629,10 @@ void WriteCad2(const Fixture& fixture, const std::string& path) {
     PlainSquare(w, line, type, number, x, y, side);
   };
   // The land properties first, each building inside its own.
-  w.StartLAYER("CADASTER");
-  for (const std::vector<db::Value>& property : fixture.Table("IMOTI").rows) {
+  NumberedCadaster(w, line, fixture.Table("IMOTI"), [](const std::vector<db::Value>& property) {
     const std::int64_t number = property[0].asInt();
-    const bool building = number % 100 != 0;
-    const double x = 1000 + 200.0 * static_cast<double>(number / 100 % 10);
-    if (building)
-      square(1, number, x + 10, 2010, 30);
-    else
-      square(2, number, x, 2000, 100);
-  }
-  EndLayer(w, "CADASTER");
+    return std::pair(number % 100 != 0, static_cast<double>(number / 100 % 10));
+  });
   w.StartLAYER("REGPLAN");
   const std::vector<std::vector<db::Value>>& contours = fixture.Table("REGCONTURI").rows;
   for (std::size_t i = 0; i < contours.size(); ++i) square(2, contours[i][0].asInt(), 1000 + 200.0 * i, 3000, 100);
@@ -575,6 +677,30 @@ void WriteCad4(const Fixture& fixture, const std::string& path) {
     w.PutENDET();
   }
   EndLayer(w, "SHEMI");
+  for (const TableRows& table : fixture.tables) w.Rows(table);
+  w.WriteFile();
+}
+
+void WriteZem(const Fixture& fixture, const std::string& path) {
+  RowWriter<formatbank::TZemWriter> w(path, nullptr, nullptr);
+  CadHeader(w, 2);
+  w.PutSCALE(1000);
+  w.PutPLANDATE(formatbank::TDateTime{36000});
+  w.PutPLANNOMER("12/3");
+  w.PutPLANSIGN("ПР 7");
+  w.PutCOORDTYPE(1970, "BGS2005");
+  w.EndHEADER();
+  int line = 0;
+  // A property's slot its number (IDENTI), a building one of a building number (IDENTN); the
+  // sub-compartments apart.
+  NumberedCadaster(w, line, fixture.Table("IMOTI"), [](const std::vector<db::Value>& property) {
+    return std::pair(property[3].asInt() != 0, static_cast<double>(property[2].asInt()));
+  });
+  w.StartLAYER("LESO");
+  const std::vector<std::vector<db::Value>>& forest = fixture.Table("PODOTDELI").rows;
+  for (std::size_t i = 0; i < forest.size(); ++i)
+    PlainSquare(w, line, 2, forest[i][0].asInt(), 5000 + 200.0 * static_cast<double>(i), 2000, 100);
+  EndLayer(w, "LESO");
   for (const TableRows& table : fixture.tables) w.Rows(table);
   w.WriteFile();
 }
@@ -722,6 +848,7 @@ void Write(const Fixture& fixture, const std::string& path) {
                           {"SIGNCLASS", "Y", "X", "HEIGHTCLASS", "H", "MX", "MY", "NINTH", "MH"});
   if (std::string_view(fixture.map->name) == "KPT") return WritePointList(fixture, path, "Points\r\n", {"Y", "X", "H"});
   if (std::string_view(fixture.map->name) == "Q97") return WriteQ97(fixture, path);
+  if (std::string_view(fixture.map->name) == "ZEM") return WriteZem(fixture, path);
   throw std::logic_error(std::string("no file layout of ") + fixture.map->name);
 }
 

@@ -1,9 +1,10 @@
 // Files of the exchange formats made from their column maps, for the tests that judge an exchange
 // from the first file: every table of the map gets a few rows, and every column a value that is
 // valid for its rule and type (a classifier's code, a year, a text of Cyrillic letters, decares, a
-// key or a link to a row of the linked table). A column mapped tomorrow is filled the same way
-// without a change here. The file has what the rows need around them: a header, and the polygons
-// that the property, regulation and forest rows name.
+// key or a link to a row of the linked table, the parts of a key a format splits over several
+// columns those of one row). A column mapped tomorrow is filled the same way without a change
+// here. The file has what the rows need around them: a header, and the polygons that the property,
+// regulation and forest rows name.
 #pragma once
 
 #include <cstddef>

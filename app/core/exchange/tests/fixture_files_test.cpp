@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -101,11 +102,49 @@ TEST_P(FixtureFilesTest, EveryColumnOfEveryTableHoldsAValidValue) {
   }
 }
 
+// A format that names a row by the parts of its key in columns of their own: each table's parts
+// (with the suffix of the first or the second row they name) are those of a row of the table.
+struct SplitKey {
+  const column_maps::FormatMap& (*Map)();
+  const char* Table;
+  std::vector<std::string> Parts;
+  std::vector<std::string> Suffixes;
+};
+const SplitKey kSplitKeys[] = {
+    {&column_maps::ZemMap, "IMOTI", {"IDENTM", "IDENTI", "IDENTN"}, {"", "1", "2"}},
+};
+
+TEST(FixtureFiles, EveryKeyInPartsNamesARowOfItsTable) {
+  for (const SplitKey& key : kSplitKeys) {
+    const Fixture fixture = Fill(key.Map(), ClfText());
+    const TableRows& named = fixture.Table(key.Table);
+    int links = 0;
+    for (const TableRows& table : fixture.tables) {
+      if (table.map->table == named.map->table) continue;
+      for (const std::string& suffix : key.Suffixes) {
+        // The parts this table has, by their columns here and in the named table.
+        std::vector<std::pair<std::size_t, std::size_t>> parts;
+        for (const std::string& part : key.Parts)
+          for (std::size_t i = 0; i < table.map->table->count; ++i)
+            if (table.map->table->fields[i].name == part + suffix) parts.emplace_back(i, named.map->FieldIndex(part));
+        if (parts.empty()) continue;
+        for (const std::vector<db::Value>& row : table.rows) {
+          ++links;
+          const bool found = std::any_of(named.rows.begin(), named.rows.end(), [&](const std::vector<db::Value>& r) {
+            return std::all_of(parts.begin(), parts.end(),
+                               [&](const auto& p) { return row[p.first].asString() == r[p.second].asString(); });
+          });
+          EXPECT_TRUE(found) << table.map->table->name << suffix << " names no row of " << key.Table;
+        }
+      }
+    }
+    EXPECT_GT(links, 0) << key.Table;
+  }
+}
+
 const FormatCase kFormats[] = {
-    {"CAD4", &column_maps::Cad4Map},
-    {"CAD3", &column_maps::Cad3Map},
-    {"CAD2", &column_maps::Cad2Map},
-    {"PAD4", &column_maps::Pad4Map},
+    {"CAD4", &column_maps::Cad4Map}, {"CAD3", &column_maps::Cad3Map}, {"CAD2", &column_maps::Cad2Map},
+    {"PAD4", &column_maps::Pad4Map}, {"ZEM", &column_maps::ZemMap},
 };
 INSTANTIATE_TEST_SUITE_P(Formats, FixtureFilesTest, ::testing::ValuesIn(kFormats),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.Name); });

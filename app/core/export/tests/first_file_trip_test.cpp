@@ -30,6 +30,7 @@
 #include "app/core/import/import_filters.h"
 #include "app/core/import/tests/said_lines.h"
 #include "app/core/import/tests/scripted_progress.h"
+#include "app/core/import/zem_import.h"
 #include "app/tests/shell/map_document_fixture.h"
 
 namespace first_file_trip_test {
@@ -111,8 +112,16 @@ public:
       std::string v = i < row.size() ? row[i] : std::string();
       v.erase(0, v.find_first_not_of(' '));
       const Judged judged = JudgeOf(table, f);
+      // A part of the key the register holds (a property's number by its parts) is the row's
+      // value; a code the file numbers itself is not.
+      const std::vector<const ColumnRow*> rows = table.Rows(f.name);
+      const bool held = f.key == 1 && std::any_of(rows.begin(), rows.end(), [](const ColumnRow* r) {
+                          return column_maps::ByValue(*r) && !r->column.empty();
+                        });
       if (judged == Judged::Link && f.reference != nullptr && Numbered(f.reference))
         values.push_back(Content(f.reference, v));
+      else if (held)
+        values.push_back(v);
       else if (judged == Judged::Own && static_cast<int>(i) != KeyOf(*table.table))
         values.push_back({});
       else if (judged == Judged::Own && Numbered(table.table->name))
@@ -191,10 +200,9 @@ protected:
   std::vector<std::string> Import(const std::string& file) {
     doc_ = &NewMap("Карта", fixture_files::kEkatte);
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::size_t before = Said().size();
+    const said_lines::Mark before = said_lines::MarkOf(lists_);
     GetParam().Import(file, &progress_, &sink_, doc_);
-    std::vector<std::string> said = Said();
-    return {said.begin() + static_cast<std::ptrdiff_t>(before), said.end()};
+    return said_lines::Lines(lists_, before);
   }
   // The map exported as the dialog does, to `file`: what the export said.
   std::vector<std::string> Export(const std::string& file) {
@@ -202,13 +210,10 @@ protected:
     request.Kind = GetParam().Kind;
     request.File = file;
     request.TargetLid = kCadastreLid;
-    const std::size_t before = Said().size();
+    const said_lines::Mark before = said_lines::MarkOf(lists_);
     EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, [] { return TDateTime{kNow}; }));
-    std::vector<std::string> said = Said();
-    return {said.begin() + static_cast<std::ptrdiff_t>(before), said.end()};
+    return said_lines::Lines(lists_, before);
   }
-  // Every line of the error lists so far.
-  std::vector<std::string> Said() const { return said_lines::Lines(lists_); }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
 
   CMapDocument* doc_ = nullptr;
@@ -341,6 +346,17 @@ const TripCase kTrips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FirstFileTripTest, ::testing::ValuesIn(kTrips),
+                         [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
+
+// ZEM's trip waits for its export to write the restrictions and contracts as rows of their own
+// (it writes every right as an ownership row, which the next import meets as a second right) and
+// to leave the land data's municipal columns empty (it writes STOJNOST, DANOCENKA and TYPRAZP as
+// 0); then it joins the trips above. Run with --gtest_also_run_disabled_tests.
+const TripCase kPendingTrips[] = {
+    {"ZEM", &column_maps::ZemMap, ExportKind::ZEM, &ImportInto<CZEMImport>},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Pending, FirstFileTripTest, ::testing::ValuesIn(kPendingTrips),
                          [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace first_file_trip_test

@@ -254,6 +254,12 @@ const Unplaced kUnplaced[] = {
     {"ZEM", "Persons, колона Tel", 1},
 };
 
+// The columns of a format's files that hold 0 in every row of the fixture by the format, not by a
+// loss: a land property's building number in its land data, and an easement's between two land
+// properties.
+const std::pair<const char*, const char*> kZeroByFormat[] = {
+    {"ZEM", "ZEMIMOTI.IDENTN"}, {"ZEM", "SERV.IDENTN1"}, {"ZEM", "SERV.IDENTN2"}};
+
 // The columns of a format's files that the export leaves empty, and what else the user is told.
 const Loss kLosses[] = {
     // CAD2 writes no table the map keeps no register for.
@@ -325,9 +331,6 @@ const Loss kLosses[] = {
     {"ZEM", "PROMENI.*", ""},
     {"ZEM", "GORIMOTI.*", ""},
     {"ZEM", "PERSONS.NSTATE", ""},
-    {"ZEM", "ZEMIMOTI.IDENTN", ""},
-    {"ZEM", "SERV.IDENTN1", ""},
-    {"ZEM", "SERV.IDENTN2", ""},
     {"ZEM", "ZEMIMOTI.DATATYPE", ""},
     {"ZEM", "ZEMIMOTI.STOJNOST", ""},
     {"ZEM", "ZEMIMOTI.DANOCENKA", ""},
@@ -719,8 +722,13 @@ TEST_P(FormatRoundTripTest, WhatTheFileCarriesComesBackByteForByteAndEveryLossIs
       if (rows != values.end())
         if (const auto at = rows->second.find(table.fields[i].name); at != rows->second.end())
           filled = std::any_of(at->second.begin(), at->second.end(), [](const std::string& v) { return !Blank(v); });
+      const bool zero = std::any_of(std::begin(kZeroByFormat), std::end(kZeroByFormat), [&](const auto& z) {
+        return format.Name == std::string(z.first) && column == z.second;
+      });
       if (unnamed.count(column))
         EXPECT_FALSE(filled) << column << " is written after all: take it out of the losses";
+      else if (zero)
+        EXPECT_FALSE(filled) << column << " is not 0 by the format in every row";
       else
         EXPECT_TRUE(filled) << column << " is written empty or 0 in every row and no loss names it";
     }

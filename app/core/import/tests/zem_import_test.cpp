@@ -20,6 +20,7 @@
 #include "app/core/import/zem_import.h"
 #include "app/tests/shell/map_document_fixture.h"
 #include "formatbank/date_time.h"
+#include "formatbank/zem_tables.h"
 #include "utils/mik.h"
 
 namespace zem_import_test {
@@ -57,6 +58,30 @@ const std::string kRegisters =
     Table("RESTRICTIONS", {"1,5,0,0,\"8001011234\",14,\"2\",\"10\",2.5,15.03.2001"}) +
     Table("DOGOVORI", {"1,6,0,0,\"8001011234\",12,01.04.2003, ,3,01.04.2003"}) +
     Table("OGR", {"1,5,0,\"4\",11,0,\"3\",01.05.2003, "}) + Table("SERV", {"1,5,0,1,6,0,\"2\",12.5,3.5,11,01.06.2003"});
+
+// A table block of `rows` rows of the table as version 2 declares it, each field a value of its kind.
+std::string AnyRows(int table, int rows) {
+  const formatbank::CadTableDef& def = formatbank::ZemTables()[table];
+  std::string text = std::string("TABLE ") + def.name + "\n";
+  const std::vector<std::string> lines = formatbank::ZemTemplateLines();
+  const auto at = std::find(lines.begin(), lines.end(), std::string(def.name) + "=" + std::to_string(def.count));
+  for (auto line = at + 1; line != lines.end() && line->starts_with("F "); ++line) text += *line + "\n";
+  for (int r = 0; r < rows; ++r) {
+    std::string row;
+    for (std::size_t i = 0; i < def.count; ++i) {
+      using formatbank::ValueKind;
+      const ValueKind kind = def.fields[i].kind;
+      row += i ? "," : "D ";
+      row += kind == ValueKind::Integer   ? std::to_string(1 + r)
+             : kind == ValueKind::Real    ? std::string("1.5")
+             : kind == ValueKind::Text    ? std::string("\"1\"")
+             : kind == ValueKind::Boolean ? std::string("T")
+                                          : std::string("01.02.2003");
+    }
+    text += row + "\n";
+  }
+  return text + "END_TABLE\n";
+}
 
 class ZemImportTest : public MapDocumentTest {
 protected:
@@ -172,7 +197,7 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
   EXPECT_EQ("5|12|" + issuer, Sql(kCadastreLid, "SELECT DOCTYPE, DOCNUM, IZDATEL FROM DOCS WHERE DOCCOD = 11"));
   // Rights: their VIDS from the property at the end, ideal parts, areas, end dates, types.
   EXPECT_EQ((std::vector<std::string>{
-                "5|7001011234|1|NULL|0.0|4|NULL",
+                "5|7001011234|1|NULL|NULL|4|NULL",
                 "5|8001011234|1|1|2.0|4|1500.0",
                 "5|8001011234|12|NULL|NULL|4|2500.0",
                 "6|8001011234|10|NULL|NULL|0|3000.0",
@@ -190,6 +215,75 @@ TEST_F(ZemImportTest, TablesFillOwnersDocumentsRightsRestrictionsAndEasements) {
   // The restriction: no end document for DOCCOD1 0, no status for "3"; the easement's area as given.
   EXPECT_EQ("4|0|NULL", Sql(kCadastreLid, "SELECT OGRTYPE, ENDDOC, quote(STATUS) FROM OGR"));
   EXPECT_EQ("12.5|3.5|2", Sql(kCadastreLid, "SELECT AREA, WIDTH, SERVTYPE FROM SERVITUTI"));
+}
+
+// What of the rows the map has no place for is said once per column at the end, with its rows:
+// a building's land classes, the municipal columns of the land data, a restriction's state the
+// format does not know.
+TEST_F(ZemImportTest, ValuesTheMapHasNoPlaceForAreSaidWithTheirRows) {
+  std::string registers = kRegisters;
+  // The first land data's municipal values and kind of disposal given; the others' 0 or blank.
+  const std::string municipal = "01.01.2000, ,0,0,\"\",\"\", ,";
+  ASSERT_NE(registers.find(municipal), std::string::npos);
+  registers.replace(registers.find(municipal), municipal.size(), "01.01.2000, ,1500.50,12.25,\"\",\"\",\"3\",");
+  Import("registers.zem", Header(kMapEkatte) + kCadaster + registers);
+  for (const char* line : {
+           "1 Таблица IMOTI, колона VIDT: картата я води само за поземлен имот, не е въведена в 1 ред",
+           "1 Таблица IMOTI, колона NTP: картата я води само за поземлен имот, не е въведена в 1 ред",
+           "1 Таблица ZEMIMOTI, колона STOJNOST: картата няма място за нея, не е въведена в 1 ред",
+           "1 Таблица ZEMIMOTI, колона DANOCENKA: картата няма място за нея, не е въведена в 1 ред",
+           "1 Таблица ZEMIMOTI, колона TYPRAZP: картата няма място за нея, не е въведена в 1 ред",
+           "1 Таблица OGR, колона STATUS: състоянието не е 1 или 2, не е въведена в 1 ред",
+       })
+    EXPECT_TRUE(Said(line)) << line << "\n" << Errors();
+  // A blank is no value, nor is a municipal value of 0.
+  for (const char* column : {"PREMAH", "PROM", "DATATYPE"})
+    for (const std::string& text : SemTexts()) EXPECT_EQ(text.find(std::string("колона ") + column), std::string::npos);
+}
+
+// With the pre-pass each row goes to the database of its property's kind: what of it is not kept
+// is said once per row still, a history property's restriction too.
+TEST_F(ZemImportTest, WithThePrePassWhatIsNotKeptIsCountedOncePerRow) {
+  std::string file = KindsFile();
+  const std::string status = "11,0,\"1\",01.05.2003";
+  ASSERT_NE(file.find(status), std::string::npos);
+  file.replace(file.find(status), status.size(), "11,0,\"7\",01.05.2003");
+  Import("kinds.zem", Header(kMapEkatte) + file + AnyRows(formatbank::zemHISTORY, 2), true);
+  EXPECT_TRUE(Said("1 Таблица OGR, колона STATUS: състоянието не е 1 или 2, не е въведена в 1 ред")) << Errors();
+  EXPECT_TRUE(Said("1 Таблица HISTORY: картата няма място за нея, не е въведена в 2 реда")) << Errors();
+  EXPECT_EQ("1", Sql(kOldCadastreLid, "SELECT COUNT(*) FROM OGR WHERE STATUS IS NULL")) << Errors();
+}
+
+// A row of the tables of the municipal land registers and of the history, which have no register
+// here: one line per table with its rows, none of a table without rows.
+TEST_F(ZemImportTest, TablesWithoutARegisterAreSaidWithTheirRows) {
+  using namespace formatbank;
+  const struct {
+    int table;
+    int rows;
+    const char* said;
+  } cases[] = {
+      {zemACTS, 1, "1 ред"},      {zemIPOTEKI, 2, "2 реда"},  {zemTEJESTI, 1, "1 ред"},  {zemHISTORY, 3, "3 реда"},
+      {zemNISKINIVA, 1, "1 ред"}, {zemPROTOCOL, 1, "1 ред"},  {zemREMARKS, 2, "2 реда"}, {zemDOCS1, 1, "1 ред"},
+      {zemOPERATORI, 1, "1 ред"}, {zemPROTOCOL1, 0, nullptr}, {zemDOCTYPE, 2, "2 реда"}, {zemSKICI, 1, "1 ред"},
+      {zemPROMENI, 1, "1 ред"},   {zemGORIMOTI, 4, "4 реда"},
+  };
+  std::string tables;
+  for (const auto& c : cases) tables += AnyRows(c.table, c.rows);
+  Import("unregistered.zem", Header(kMapEkatte) + kCadaster + tables);
+  for (const auto& c : cases) {
+    const std::string table = std::string("Таблица ") + ZemTables()[c.table].name + ":";
+    const std::vector<std::string> texts = SemTexts();
+    const auto lines = std::count_if(texts.begin(), texts.end(),
+                                     [&](const std::string& t) { return t.find(table) != std::string::npos; });
+    if (c.said == nullptr) {
+      EXPECT_EQ(0, lines) << table << "\n" << Errors();
+      continue;
+    }
+    EXPECT_TRUE(Said("1 " + table + " картата няма място за нея, не е въведена в " + c.said)) << table << "\n"
+                                                                                              << Errors();
+    EXPECT_EQ(1, lines) << table << "\n" << Errors();
+  }
 }
 
 // The map of the restrictions and contracts says which right columns their rows fill: each one

@@ -114,7 +114,8 @@ TEST(ZemRules, IdealPartsOfOwnership) {
     const char* chpart;
     const char* znpart;
   } cases[] = {{1, 2, "1", "2.000000"},
-               {kMissingInt, 2, "null", "0.000000"},
+               {kMissingInt, 2, "null", "2.000000"},
+               {kMissingInt, kMissingReal, "null", "null"},
                {0, 2, "0", "0.000000"},
                {-4, 2, "0", "0.000000"},
                {3, kMissingReal, "3", "null"}};
