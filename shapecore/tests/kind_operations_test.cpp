@@ -226,3 +226,39 @@ TEST_F(KindOperationsTest, CopiesEveryCopiedKindAndFormsPolygonsAfterTheirChains
   EXPECT_EQ(99, gss->Get_VisiblePoints(0).Info);
   target.CancelRedaction();
 }
+
+// A record of a copied kind that the target refuses to store fails the copy whole: the code is
+// told, nothing of the copy stays in the target (the chain copied before it neither) and no copy
+// is announced.
+TEST_F(KindOperationsTest, ARecordTheTargetCannotStoreFailsTheWholeCopy) {
+  const std::vector<std::uint32_t> chain = Gen({P(0, 0), P(10, 0)});
+  ASSERT_EQ(1u, chain.size());
+  struct Case {
+    const char* table;
+    int kind;
+    int info;
+  } cases[] = {{"SB", prim_kind::Symbol, Symbol(P(50, 50))},
+               {"TX", prim_kind::Text, Text(P(60, 60), "надпис")},
+               {"GS", prim_kind::GeoPoint, Point(P(70, 70))}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string path = MakeLayer(folder_ + "target" + c.table + "/");
+    TLayer target(path.c_str(), 0);
+    db::Query(target.Get_Database(), std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") +
+                                         c.table + " BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        .exec();
+    target.BeginRedaction(kQuad, "");
+    const engine_test::TStored empty =
+        engine_test::StoredRows(target, {"CH", "ND", "PG", "SB", "TX", "GS"});
+    TLocalArray<TPrimInfo, 0> list;
+    list.Add({1, prim_kind::Chain, static_cast<int>(chain[0])});
+    list.Add({1, c.kind, c.info});
+    std::vector<int> announced;
+    EXPECT_NE(0, CopyPrimitives(
+                     layer_, &list, &target, true,
+                     [&](int kind, int, int, int, int) { announced.push_back(kind); }, false, 0));
+    EXPECT_EQ(empty, engine_test::StoredRows(target, {"CH", "ND", "PG", "SB", "TX", "GS"}));
+    EXPECT_EQ(std::vector<int>{}, announced);
+    target.CancelRedaction();
+  }
+}
