@@ -2,9 +2,11 @@
 // a parcel's sheet opened from the map leaves the maximised view where it was until "Покажи..." asks
 // for the parcel; the work area does not move when the active window changes; the scale box reads
 // the scale the map is shown at; the windows the user had open are open again after an import; the
-// keys of the view act again once a message box is answered.
+// keys of the view act again once a message box is answered; a locator's start and stop lay out
+// nothing of the main window while the help bar's text keeps its height.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -504,6 +506,72 @@ TEST_P(SteadyView, AfterAMessageBoxTheViewsKeysActAgain) {
   EXPECT_TRUE(focused) << "the keys are in the view the user was in";
   EXPECT_TRUE(ended) << "End ended the zoom";
   EXPECT_NE(manager_->Document, nullptr);
+}
+
+// Counts the relayouts asked of the widgets it watches.
+class LayoutRequests : public QObject {
+public:
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) ++count;
+    return false;
+  }
+};
+
+// The commands that wait on the map start and stop their locators while the help bar is shown: its
+// text changes, one line as high as none, and the main window is laid out no more, its work area
+// where it was.
+TEST_P(SteadyView, ALocatorStartedAndStoppedLeavesTheMainWindowAsItWas) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  auto* help = window_->findChild<QToolBar*>("TBHelp");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  // The enabling the program runs whenever it goes idle has run: the commands' buttons stand as the
+  // user sees them.
+  emit QAbstractEventDispatcher::instance()->aboutToBlock();
+  widget_test::RunUntilQuiet();
+  QWidget* central = window_->centralWidget();
+  const QRect area = central->geometry();
+  LayoutRequests requests;
+  for (QObject* watched : {static_cast<QObject*>(window_.get()), static_cast<QObject*>(central)})
+    watched->installEventFilter(&requests);
+  for (const char* command : {"acZoomIn", "acZoomWindow", "acZoomIn"}) {
+    SCOPED_TRACE(command);
+    QString during;
+    QRect areaDuring;
+    QTimer::singleShot(0, window_.get(), [&] {
+      widget_test::RunUntilQuiet();
+      during = view->slHelp->text();
+      areaDuring = central->geometry();
+      manager_->StopLocators();
+    });
+    view->Action(command)->trigger();
+    widget_test::RunUntilQuiet();
+    EXPECT_FALSE(during.isEmpty()) << "the bar tells the locator's keys";
+    EXPECT_FALSE(during.contains('\n')) << during.toStdString();
+    EXPECT_EQ(areaDuring, area);
+    EXPECT_TRUE(view->slHelp->text().isEmpty());
+    EXPECT_EQ(central->geometry(), area);
+    EXPECT_EQ(requests.count, 0);
+  }
+  // A text of two lines takes the room of two: the bar grows and shows it whole, and gives it back.
+  QString two;
+  int shown = 0;
+  QTimer::singleShot(0, window_.get(), [&] {
+    widget_test::RunUntilQuiet();
+    two = view->slHelp->text();
+    shown = view->slHelp->height();
+    manager_->StopLocators();
+  });
+  view->Action("acInfo")->trigger();
+  widget_test::RunUntilQuiet();
+  EXPECT_TRUE(two.contains('\n')) << two.toStdString();
+  EXPECT_GE(shown, view->slHelp->fontMetrics().size(0, two).height()) << two.toStdString();
+  EXPECT_EQ(central->geometry(), area);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SteadyView, ::testing::ValuesIn(program_test::kScreens), program_test::ScreenName);
