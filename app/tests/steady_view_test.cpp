@@ -284,9 +284,10 @@ TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-// A page laid out by its layout that fits in the work area is shown whole without a scroll bar: the
-// room the window asks for is the page's own, not the tallest page's, whichever pages are hidden.
-TEST_P(SteadyView, EveryRegisterPageThatFitsInTheWorkAreaIsShownWithoutScrolling) {
+// Every page of the register window is shown whole in the work area without a scroll bar, laid
+// out by its layout or by hand: the room the window asks for is the page's own, not the tallest
+// page's, whichever pages are hidden, and the tallest page fits the smaller screen too.
+TEST_P(SteadyView, EveryRegisterPageIsShownWithoutScrolling) {
   TMapViewWnd* view = View();
   ASSERT_NE(view, nullptr);
   TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
@@ -294,23 +295,15 @@ TEST_P(SteadyView, EveryRegisterPageThatFitsInTheWorkAreaIsShownWithoutScrolling
   auto* scroll = cadastre->findChild<QScrollArea*>("PagesScroll");
   ASSERT_NE(scroll, nullptr);
   const QRect room = Area()->viewport()->rect();
-  int fitting = 0;
   for (int page = 0; page < cadastre->Pages->count(); ++page) {
     SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
     ShowPage(*cadastre, page);
     QWidget* shown = cadastre->Pages->currentWidget();
-    // The page's own need and the frame's parts round it: the tab bar, the window's bars and borders.
-    const int around =
-        Frame(cadastre)->height() - scroll->viewport()->height() + (cadastre->Pages->height() - shown->height());
-    // A page laid out by hand states no height of its own: it takes the room of the window.
-    if (!shown->layout()) continue;
-    const int need = shown->minimumSizeHint().height();
-    if (need + around > room.height()) continue;
-    ++fitting;
-    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << need << " px of page in " << room.height() << " px of room";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+        << shown->minimumSizeHint().height() << " px of page in " << room.height() << " px of room";
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(room.contains(Frame(cadastre)->geometry()));
   }
-  EXPECT_GT(fitting, 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
