@@ -58,8 +58,8 @@ void RaiseIfFailed(int code) {
 }
 
 // Copies one listed record into the target inside the run's group; the new Info of a polygon or
-// geodetic point (the kinds whose copies are announced), else 0. A record that cannot be stored
-// fails the copy.
+// geodetic point (the kinds whose copies are announced), else 0. A record of any kind that cannot
+// be stored fails the copy.
 int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<int>& polygons) {
   int made = 0;
   switch (kind) {
@@ -96,7 +96,7 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
     }
     default: break;
   }
-  RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
+  const int code = RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
     if (kind == Chain) {
       auto& ch = static_cast<TPrimitiveCH&>(from);
       TChainRow row = ReadChainRow(ch);
@@ -110,6 +110,8 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
     }
     return 0;
   });
+  // A line the target holds already is there: its copy loses nothing.
+  if (code != engine_error::kDuplicateLine) RaiseIfFailed(code);
   return made;
 }
 
