@@ -27,13 +27,10 @@ namespace status_text_test {
 class StatusText : public program_test::ProgramTest {};
 
 TEST_F(StatusText, AStatusTextRunsNoWaitingEventAndADrawingStillHearsAnEscape) {
-  // Lines enough that the drawing steps through them.
   CMapDocument& map = NewMap("Село");
   TLayer* layer = map.GetLayer(kCadastreLid, true);
   ASSERT_TRUE(layer);
-  layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
-  for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
-  layer->ApplyRedaction();
+  shell_test::PlaceLinesToDraw(*layer);
   map.Map.UpdateExtent(true);
   const std::string folder = map.Path;
   ASSERT_TRUE(manager_->CloseDocument(true));

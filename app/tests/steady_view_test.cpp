@@ -38,6 +38,7 @@
 #include "app/gui/views/map_view_wnd.h"
 #include "app/gui/views/view_windows.h"
 #include "formkit/tests/events_quiet.h"
+#include "formkit/tests/layout_requests.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
@@ -501,18 +502,6 @@ TEST_P(SteadyView, AfterAMessageBoxTheViewsKeysActAgain) {
   EXPECT_NE(manager_->Document, nullptr);
 }
 
-// Counts the relayouts asked of the widgets it watches.
-class LayoutRequests : public QObject {
-public:
-  int count = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) ++count;
-    return false;
-  }
-};
-
 // The commands that wait on the map start and stop their locators while the help bar is shown: its
 // text changes, one line as high as none, and the main window is laid out no more, its work area
 // where it was.
@@ -528,7 +517,7 @@ TEST_P(SteadyView, ALocatorStartedAndStoppedLeavesTheMainWindowAsItWas) {
   widget_test::RunUntilQuiet();
   QWidget* central = window_->centralWidget();
   const QRect area = central->geometry();
-  LayoutRequests requests;
+  widget_test::LayoutRequests requests;
   for (QObject* watched : {static_cast<QObject*>(window_.get()), static_cast<QObject*>(central)})
     watched->installEventFilter(&requests);
   for (const char* command : {"acZoomIn", "acZoomWindow", "acZoomIn"}) {
