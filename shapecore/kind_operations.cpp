@@ -51,9 +51,15 @@ std::unique_ptr<TPrimitive> KindCursor(TLayer& layer, int type) {
   return std::unique_ptr<TPrimitive>(c_PrimitiveClass[type].New(&layer, true));
 }
 
+// The code of a kind's own operation, raised with its text: the copy's group is cancelled whole, as
+// a copy that lost an object is not done.
+void RaiseIfFailed(int code) {
+  if (code != 0) engine_error::Throw(code);
+}
+
 // Copies one listed record into the target inside the run's group; the new Info of a polygon or
-// geodetic point (the kinds whose copies are announced), else 0. A copy that cannot be stored
-// leaves nothing.
+// geodetic point (the kinds whose copies are announced), else 0. A record of any kind that cannot
+// be stored fails the copy.
 int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<int>& polygons) {
   int made = 0;
   switch (kind) {
@@ -61,8 +67,9 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
       auto& sb = static_cast<TPrimitiveSB&>(from);
       const TUPoint at = sb.Get_Pos();
       int info = 0;
-      SB_Generate(static_cast<TPrimitiveSB*>(target.Get_Kind(Symbol)), &info, sb.Get_UserIndex(),
-                  &at, sb.Get_Rot(), static_cast<std::uint8_t>(sb.Get_Align()));
+      RaiseIfFailed(SB_Generate(static_cast<TPrimitiveSB*>(target.Get_Kind(Symbol)), &info,
+                                sb.Get_UserIndex(), &at, sb.Get_Rot(),
+                                static_cast<std::uint8_t>(sb.Get_Align())));
       return 0;
     }
     case Text: {
@@ -72,8 +79,8 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
       const TUPoint at = tx.Get_Pos();
       const std::string text = tx.Get_Text();
       int info = 0;
-      TX_Generate(to, &info, tx.Get_UserIndex(), &at, text.c_str(), tx.Get_Rot(),
-                  static_cast<std::uint8_t>(tx.Get_Align()), 0);
+      RaiseIfFailed(TX_Generate(to, &info, tx.Get_UserIndex(), &at, text.c_str(), tx.Get_Rot(),
+                                static_cast<std::uint8_t>(tx.Get_Align()), 0));
       return 0;
     }
     case GeoPoint: {
@@ -83,14 +90,13 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
       std::uint8_t symbolClass = 0, heightClass = 0;
       TLocalArray<unsigned int, 0> visible;
       GS_GetPrms(&gs, &info, &user, &point, &symbolClass, &heightClass, &visible);
-      return GS_Generate(static_cast<TPrimitiveGS*>(target.Get_Kind(GeoPoint)), &made, user, &point,
-                         symbolClass, heightClass, &visible) == 0
-                 ? made
-                 : 0;
+      RaiseIfFailed(GS_Generate(static_cast<TPrimitiveGS*>(target.Get_Kind(GeoPoint)), &made, user,
+                                &point, symbolClass, heightClass, &visible));
+      return made;
     }
     default: break;
   }
-  RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
+  const int code = RunOperation(target, GroupRule::Own, 0, nullptr, [&] {
     if (kind == Chain) {
       auto& ch = static_cast<TPrimitiveCH&>(from);
       TChainRow row = ReadChainRow(ch);
@@ -104,6 +110,8 @@ int CopyOne(TPrimitive& from, int kind, TLayer& target, bool split, std::vector<
     }
     return 0;
   });
+  // A line the target holds already is there: its copy loses nothing.
+  if (code != engine_error::kDuplicateLine) RaiseIfFailed(code);
   return made;
 }
 

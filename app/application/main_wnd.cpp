@@ -515,12 +515,7 @@ void TMainWnd::StepProgress() {
   QCoreApplication::processEvents();
 }
 
-void TMainWnd::ShowStatusText(const std::string& text) {
-  statusPanel_->setText(Text(text));
-  // A drawing tells its start here and counts on the events run: an Escape, a close or an import
-  // already waiting is heard before the first object is drawn.
-  QCoreApplication::processEvents();
-}
+void TMainWnd::ShowStatusText(const std::string& text) { statusPanel_->setText(Text(text)); }
 
 // A view's own long operation gives the frame's commands back only when no operation holds them.
 void TMainWnd::EnableFrameActions(bool enable) {

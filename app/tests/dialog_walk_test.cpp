@@ -3,11 +3,12 @@
 // record of the map with the dialogs and pages its own buttons open, the cadastre window over a
 // floor scheme, and the dialogs of the cadastre window's commands, at the two screen sizes of the
 // surveyors' desks (1366x768 and 1920x1080, the largest last): each fits the screen or the work
-// area, no control (on a scroll area's page too) is smaller than its text needs, no box scrolls its
-// text (but a path in a box the user types in), no grid cuts a title or a cell of its first rows or
-// shows fewer than three rows, no list cuts an item in sight (but a hint list, which shows a row
-// too wide for it in a hint), none reaches outside the widget that holds it and none shows an English
-// text of Qt's catalogue; a record page saved as it was shown leaves every column of its row as stored.
+// area, a register window's page shows whole without scrolling, no control (on a scroll area's
+// page too) is smaller than its text needs, no box scrolls its text (but a path in a box the user
+// types in), no grid cuts a title or a cell of its first rows or shows fewer than three rows, no
+// list cuts an item in sight (but a hint list, which shows a row too wide for it in a hint), none
+// reaches outside the widget that holds it and none shows an English text of Qt's catalogue; a
+// record page saved as it was shown leaves every column of its row as stored.
 // The offscreen platform takes its screen size from a file at the start of a process, so each size
 // runs in a process of its own, this program again.
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QTabBar>
@@ -302,6 +304,12 @@ public:
       if (QWidget* area = child->parentWidget(); area && !area->rect().contains(child->geometry()))
         Record(shown + ": " + Name(child->widget()) + " reaches outside the work area, " + Box(child->geometry()) +
                " in " + Box(area->rect()));
+      // A register window's page shows whole in the room the work area gives it, scrolled by nothing.
+      if (const auto* pages = child->findChild<QAbstractScrollArea*>("PagesScroll"))
+        for (const QScrollBar* bar : {pages->horizontalScrollBar(), pages->verticalScrollBar()})
+          if (bar->maximum() > 0)
+            Record(shown + ": " + Name(child->widget()) + " scrolls its page " + PageShown(*child) + " by " +
+                   std::to_string(bar->maximum()) + " px " + (bar->orientation() == Qt::Vertical ? "down" : "across"));
       LookAtPages(child, child, shown);
     }
     child->setWindowState(state);
@@ -310,6 +318,11 @@ public:
   std::vector<std::string> faults;
 
 private:
+  // The title of the page the window's tabs show.
+  static std::string PageShown(const QWidget& window) {
+    const auto* tabs = window.findChild<const QTabWidget*>("Pages");
+    return tabs ? "'" + tabs->tabText(tabs->currentIndex()).toStdString() + "'" : std::string();
+  }
   void Record(const std::string& fault) {
     if (seen_.insert(fault.substr(fault.find(": ") + 2)).second) faults.push_back(fault);
   }

@@ -153,12 +153,7 @@ protected:
   }
 
   // Lines enough in the cadastre layer that the view's paint lets events through on its way.
-  static void LinesToDraw(CMapDocument& map) {
-    TLayer* layer = map.GetLayer(kCadastreLid, true);
-    layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
-    for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
-    layer->ApplyRedaction();
-  }
+  static void LinesToDraw(CMapDocument& map) { shell_test::PlaceLinesToDraw(*map.GetLayer(kCadastreLid, true)); }
 
   // Presses among the events the map view's paint lets through: posted twice, past the events the
   // paint's start lets through; a post that comes outside a paint is dropped and the next paint

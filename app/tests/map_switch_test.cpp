@@ -112,9 +112,7 @@ TEST_F(MapSwitch, ACloseGivenWhileTheViewDrawsStopsTheDrawingAndClosesAfterIt) {
   CMapDocument& map = OpenMap(folders_[0]);
   TLayer* layer = map.GetLayer(kCadastreLid, true);
   ASSERT_TRUE(layer);
-  layer->BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
-  for (int i = 0; i < 200; ++i) shell_test::PlaceLine(*layer, {i * 5.0, 0}, {i * 5.0, 500});
-  layer->ApplyRedaction();
+  shell_test::PlaceLinesToDraw(*layer);
   map.Map.UpdateExtent(true);
   ASSERT_TRUE(manager_->CloseDocument(true));
   for (const auto& c : cases) {

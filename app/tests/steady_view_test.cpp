@@ -2,9 +2,11 @@
 // a parcel's sheet opened from the map leaves the maximised view where it was until "Покажи..." asks
 // for the parcel; the work area does not move when the active window changes; the scale box reads
 // the scale the map is shown at; the windows the user had open are open again after an import; the
-// keys of the view act again once a message box is answered.
+// keys of the view act again once a message box is answered; a locator's start and stop lay out
+// nothing of the main window while the help bar's text keeps its height.
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,7 @@
 #include "app/gui/views/map_view_wnd.h"
 #include "app/gui/views/view_windows.h"
 #include "formkit/tests/events_quiet.h"
+#include "formkit/tests/layout_requests.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
@@ -282,9 +285,10 @@ TEST_P(SteadyView, TheWorkAreaKeepsItsSizeAndTheRegisterWindowIsWholeInIt) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-// A page laid out by its layout that fits in the work area is shown whole without a scroll bar: the
-// room the window asks for is the page's own, not the tallest page's, whichever pages are hidden.
-TEST_P(SteadyView, EveryRegisterPageThatFitsInTheWorkAreaIsShownWithoutScrolling) {
+// Every page of the register window is shown whole in the work area without a scroll bar, laid
+// out by its layout or by hand: the room the window asks for is the page's own, not the tallest
+// page's, whichever pages are hidden, and the tallest page fits the smaller screen too.
+TEST_P(SteadyView, EveryRegisterPageIsShownWithoutScrolling) {
   TMapViewWnd* view = View();
   ASSERT_NE(view, nullptr);
   TSemanticDataViewWnd* cadastre = OpenRegisterBesideTheView();
@@ -292,23 +296,15 @@ TEST_P(SteadyView, EveryRegisterPageThatFitsInTheWorkAreaIsShownWithoutScrolling
   auto* scroll = cadastre->findChild<QScrollArea*>("PagesScroll");
   ASSERT_NE(scroll, nullptr);
   const QRect room = Area()->viewport()->rect();
-  int fitting = 0;
   for (int page = 0; page < cadastre->Pages->count(); ++page) {
     SCOPED_TRACE(cadastre->Pages->tabText(page).toStdString());
     ShowPage(*cadastre, page);
     QWidget* shown = cadastre->Pages->currentWidget();
-    // The page's own need and the frame's parts round it: the tab bar, the window's bars and borders.
-    const int around =
-        Frame(cadastre)->height() - scroll->viewport()->height() + (cadastre->Pages->height() - shown->height());
-    // A page laid out by hand states no height of its own: it takes the room of the window.
-    if (!shown->layout()) continue;
-    const int need = shown->minimumSizeHint().height();
-    if (need + around > room.height()) continue;
-    ++fitting;
-    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << need << " px of page in " << room.height() << " px of room";
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+        << shown->minimumSizeHint().height() << " px of page in " << room.height() << " px of room";
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(room.contains(Frame(cadastre)->geometry()));
   }
-  EXPECT_GT(fitting, 0);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
@@ -504,6 +500,60 @@ TEST_P(SteadyView, AfterAMessageBoxTheViewsKeysActAgain) {
   EXPECT_TRUE(focused) << "the keys are in the view the user was in";
   EXPECT_TRUE(ended) << "End ended the zoom";
   EXPECT_NE(manager_->Document, nullptr);
+}
+
+// The commands that wait on the map start and stop their locators while the help bar is shown: its
+// text changes, one line as high as none, and the main window is laid out no more, its work area
+// where it was.
+TEST_P(SteadyView, ALocatorStartedAndStoppedLeavesTheMainWindowAsItWas) {
+  TMapViewWnd* view = View();
+  ASSERT_NE(view, nullptr);
+  auto* help = window_->findChild<QToolBar*>("TBHelp");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  // The enabling the program runs whenever it goes idle has run: the commands' buttons stand as the
+  // user sees them.
+  emit QAbstractEventDispatcher::instance()->aboutToBlock();
+  widget_test::RunUntilQuiet();
+  QWidget* central = window_->centralWidget();
+  const QRect area = central->geometry();
+  widget_test::LayoutRequests requests;
+  for (QObject* watched : {static_cast<QObject*>(window_.get()), static_cast<QObject*>(central)})
+    watched->installEventFilter(&requests);
+  for (const char* command : {"acZoomIn", "acZoomWindow", "acZoomIn"}) {
+    SCOPED_TRACE(command);
+    QString during;
+    QRect areaDuring;
+    QTimer::singleShot(0, window_.get(), [&] {
+      widget_test::RunUntilQuiet();
+      during = view->slHelp->text();
+      areaDuring = central->geometry();
+      manager_->StopLocators();
+    });
+    view->Action(command)->trigger();
+    widget_test::RunUntilQuiet();
+    EXPECT_FALSE(during.isEmpty()) << "the bar tells the locator's keys";
+    EXPECT_FALSE(during.contains('\n')) << during.toStdString();
+    EXPECT_EQ(areaDuring, area);
+    EXPECT_TRUE(view->slHelp->text().isEmpty());
+    EXPECT_EQ(central->geometry(), area);
+    EXPECT_EQ(requests.count, 0);
+  }
+  // A text of two lines takes the room of two: the bar grows and shows it whole, and gives it back.
+  QString two;
+  int shown = 0;
+  QTimer::singleShot(0, window_.get(), [&] {
+    widget_test::RunUntilQuiet();
+    two = view->slHelp->text();
+    shown = view->slHelp->height();
+    manager_->StopLocators();
+  });
+  view->Action("acInfo")->trigger();
+  widget_test::RunUntilQuiet();
+  EXPECT_TRUE(two.contains('\n')) << two.toStdString();
+  EXPECT_GE(shown, view->slHelp->fontMetrics().size(0, two).height()) << two.toStdString();
+  EXPECT_EQ(central->geometry(), area);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SteadyView, ::testing::ValuesIn(program_test::kScreens), program_test::ScreenName);

@@ -226,3 +226,63 @@ TEST_F(KindOperationsTest, CopiesEveryCopiedKindAndFormsPolygonsAfterTheirChains
   EXPECT_EQ(99, gss->Get_VisiblePoints(0).Info);
   target.CancelRedaction();
 }
+
+// A record of a copied kind that the target refuses to store fails the copy whole: the code is
+// told, nothing of the copy stays in the target (what was copied before it neither) and no copy
+// is announced.
+TEST_F(KindOperationsTest, ARecordTheTargetCannotStoreFailsTheWholeCopy) {
+  const std::vector<std::uint32_t> ring = Gen({P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)});
+  const int pg = Polygon(P(5, 5))->Get_Info();
+  const int sb = Symbol(P(50, 50)), tx = Text(P(60, 60), "надпис"), gs = Point(P(70, 70));
+  const TPrimInfo chain{1, prim_kind::Chain, static_cast<int>(ring[0])};
+  struct Case {
+    const char* table;  // the target's table that refuses its rows
+    std::vector<TPrimInfo> listed;
+  } cases[] = {{"CH", {chain}},
+               {"PG", {chain, {1, prim_kind::Polygon, pg}}},
+               {"SB", {chain, {1, prim_kind::Symbol, sb}}},
+               {"TX", {chain, {1, prim_kind::Text, tx}}},
+               {"GS", {chain, {1, prim_kind::GeoPoint, gs}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string path = MakeLayer(folder_ + "target" + c.table + "/");
+    TLayer target(path.c_str(), 0);
+    db::Query(target.Get_Database(), std::string("CREATE TRIGGER refuse BEFORE INSERT ON ") +
+                                         c.table + " BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        .exec();
+    target.BeginRedaction(kQuad, "");
+    const engine_test::TStored empty =
+        engine_test::StoredRows(target, {"CH", "ND", "PG", "SB", "TX", "GS"});
+    TLocalArray<TPrimInfo, 0> list;
+    for (const TPrimInfo& item : c.listed) list.Add(item);
+    std::vector<int> announced;
+    EXPECT_NE(0, CopyPrimitives(
+                     layer_, &list, &target, true,
+                     [&](int kind, int, int, int, int) { announced.push_back(kind); }, false, 0));
+    EXPECT_EQ(empty, engine_test::StoredRows(target, {"CH", "ND", "PG", "SB", "TX", "GS"}));
+    EXPECT_EQ(std::vector<int>{}, announced);
+    target.CancelRedaction();
+  }
+}
+
+// A chain the target holds already is no failure of the copy: the rest of the list is copied.
+TEST_F(KindOperationsTest, AChainTheTargetHoldsAlreadyLeavesTheCopyGoingOn) {
+  const std::vector<std::uint32_t> line = Gen({P(0, 0), P(10, 0)});
+  ASSERT_EQ(1u, line.size());
+  const int sb = Symbol(P(50, 50));
+  const std::string path = MakeLayer(folder_ + "target/");
+  TLayer target(path.c_str(), 0);
+  target.BeginRedaction(kQuad, "");
+  TLocalArray<TPrimInfo, 0> chain;
+  chain.Add({1, prim_kind::Chain, static_cast<int>(line[0])});
+  ASSERT_EQ(0, CopyPrimitives(layer_, &chain, &target, false, {}, false, 0));
+  const engine_test::TStored once = engine_test::StoredRows(target, {"CH"});
+  TLocalArray<TPrimInfo, 0> list;
+  list.Add({1, prim_kind::Chain, static_cast<int>(line[0])});
+  list.Add({1, prim_kind::Symbol, sb});
+  EXPECT_EQ(0, CopyPrimitives(layer_, &list, &target, false, {}, false, 0));
+  EXPECT_EQ(once, engine_test::StoredRows(target, {"CH"}));
+  auto* sbs = static_cast<TPrimitiveSB*>(target.Get_Kind(prim_kind::Symbol));
+  EXPECT_TRUE(sbs->FindFirst(kWorld, 0, nullptr)) << "the symbol after the chain is copied";
+  target.CancelRedaction();
+}

@@ -472,13 +472,23 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
   Manager.PaintBegins();
   struct TPaintRuns {
     CDocManager& manager;
-    ~TPaintRuns() { manager.PaintEnds(); }
+    ~TPaintRuns() {
+      manager.PaintEnds();
+      // The status says so only while a map is drawn.
+      if (!manager.InPaint() && manager.Frame) manager.Frame->ShowStatusText({});
+    }
   } runs{Manager};
   const bool frameVisible = redactionFrame_ && redactionFrame_->Visible();
   if (frameVisible) redactionFrame_->Set_Visible(false);
   if (Manager.Frame) Manager.Frame->ShowStatusText("Рисуване на карта");
-  if (!Initialised) return;  // the text let a close through: the window waits only for this paint
   Painting = true;
+  // The drawing lets the events through as it starts, the status showing its text meanwhile: an
+  // Escape already waiting stops it, a close or an import waiting is heard before the first object.
+  QApplication::processEvents();
+  if (!Initialised) {  // a close came through: the window waits only for this paint
+    Painting = false;
+    return;
+  }
   // The first step of every paint lets events through, so that an Escape already waiting stops it.
   lastEventPump_ = 0;
   BeginLongOperation();
@@ -505,14 +515,6 @@ void TBaseMapViewWnd::PaintMap(TPrimitives& drawer, const TUWindow* window) {
     redactionFrame_->Set_Visible(true);
   }
   EndLongOperation();
-  // The status says so only while the map is drawn; it is told once the paint has unwound, as
-  // telling the frame lets events through.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!Painting && Manager.Frame) Manager.Frame->ShowStatusText({});
-      },
-      Qt::QueuedConnection);
   if (redrawPending_) {
     redrawPending_ = false;
     QMetaObject::invokeMethod(

@@ -189,7 +189,41 @@ public:
   QAction* shown = nullptr;
 };
 
+// The help bar's text in a box of its own, which takes the bar's free width: the label's relayout at
+// every change of its text stops at the box, which asks the bar for room only when the text takes
+// another count of lines (a line is as high as none).
+class THelpBox : public QWidget {
+public:
+  explicit THelpBox(QLabel* label) : label_(label) {
+    label->setParent(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumWidth(kHelpMinimumWidth);
+  }
+  void SetText(const QString& text) {
+    if (text == label_->text()) return;
+    const bool taller = Lines(text) != Lines(label_->text());
+    label_->setText(text);
+    if (taller) updateGeometry();
+  }
+  QSize sizeHint() const override {
+    return {kHelpMinimumWidth,
+            label_->fontMetrics().size(0, QStringList(Lines(label_->text()), "Ag").join('\n')).height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+  void resizeEvent(QResizeEvent*) override { label_->setGeometry(rect()); }
+
+private:
+  static int Lines(const QString& text) { return static_cast<int>(std::max<qsizetype>(1, text.count('\n') + 1)); }
+  QLabel* label_;
+};
+
 }  // namespace
+
+void TMapViewWnd::SetHelpText(const QString& text) {
+  if (slHelp) static_cast<THelpBox*>(slHelp->parentWidget())->SetText(text);
+}
 
 int TMapViewWnd::FindViewScale(int scale) {
   for (std::size_t i = 0; i < kFixedScales.size(); ++i)
@@ -314,8 +348,7 @@ void TMapViewWnd::BuildToolbars() {
   help->setFloatable(false);
   slHelp = new QLabel;
   slHelp->setObjectName(QStringLiteral("slHelp"));
-  slHelp->setMinimumWidth(kHelpMinimumWidth);
-  help->addWidget(slHelp);
+  help->addWidget(new THelpBox(slHelp));
   auto* gap = new QWidget;
   gap->setFixedWidth(kHelpSeparator);
   help->addWidget(gap);
@@ -418,8 +451,7 @@ void TMapViewWnd::ConnectActions() {
   auto nextBySpace = [this](std::function<void()> start) {
     return [this, start] {
       start();
-      slHelp->setText(slHelp->text() + '\n' + QString::fromUtf8(kNextBySpace));
-      if (QToolBar* help = Toolbar("TBHelp")) help->updateGeometry();
+      SetHelpText(slHelp->text() + '\n' + QString::fromUtf8(kNextBySpace));
     };
   };
   std::map<std::string_view, std::function<void()>> handlers = {
@@ -711,8 +743,7 @@ void TMapViewWnd::UpdateHelpBar() {
     lines << first;
     if (!second.isEmpty()) lines << second;
   }
-  slHelp->setText(lines.join('\n'));
-  if (QToolBar* help = Toolbar("TBHelp")) help->updateGeometry();
+  SetHelpText(lines.join('\n'));
 }
 
 // --- the window ----------------------------------------------------------------------------------

@@ -122,6 +122,8 @@ protected:
 private:
   void BuildActions();
   void BuildToolbars();
+  // The help bar's text; the bar asks for room only when the text's count of lines changes.
+  void SetHelpText(const QString& text);
   void BuildMenu();
   void ConnectActions();
   void ApplyConfiguration();

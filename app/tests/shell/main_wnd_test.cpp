@@ -37,6 +37,7 @@
 #include "drawlink/dxf_import_dlg.h"
 #include "drawlink/references_table.h"
 #include "formkit/tests/events_quiet.h"
+#include "formkit/tests/layout_requests.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
@@ -196,18 +197,6 @@ TEST_F(MainWindowTest, StatusPanelsShowCoordinatesCountsAndHints) {
   EXPECT_EQ(Act("acOpenMap")->shortcut(), QKeySequence("Ctrl+O"));
 }
 
-// Counts the relayouts asked of the widgets it watches.
-class LayoutRequests : public QObject {
-public:
-  int count = 0;
-
-protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) ++count;
-    return false;
-  }
-};
-
 TEST_F(MainWindowTest, StatusTextsChangeWithoutARelayoutAndShowWhole) {
   window_->resize(1366, 768);  // the smaller of the screens served
   window_->show();
@@ -215,7 +204,7 @@ TEST_F(MainWindowTest, StatusTextsChangeWithoutARelayoutAndShowWhole) {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::sendPostedEvents();
   auto* bar = Child<QStatusBar>("StatusBar");
-  LayoutRequests requests;
+  widget_test::LayoutRequests requests;
   for (QObject* watched : {static_cast<QObject*>(window_.get()), static_cast<QObject*>(bar)})
     watched->installEventFilter(&requests);
   const std::vector<std::function<void()>> changes{

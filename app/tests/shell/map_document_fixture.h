@@ -48,6 +48,13 @@ inline void PlaceLine(TLayer& layer, TUPoint from, TUPoint to) {
   ch->PostRecord(true, true);
 }
 
+// Lines enough in the layer that a view's paint lets the events through on its way.
+inline void PlaceLinesToDraw(TLayer& layer) {
+  layer.BeginRedaction(TLayer::WindToQuad({-100000, -100000, 100000, 100000}), "");
+  for (int i = 0; i < 200; ++i) PlaceLine(layer, {i * 5.0, 0}, {i * 5.0, 500});
+  layer.ApplyRedaction();
+}
+
 // A polygon of the class and polygon type on a closed ring (its last point the first) of new
 // chains (of that type, so that they bound it), with its marker at the centre given, not yet
 // formed, inside the layer's redaction: its Info, 0 when the chains failed.

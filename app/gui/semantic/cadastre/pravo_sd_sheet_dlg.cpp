@@ -142,8 +142,12 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
   fields->addLayout(header);
   fields->addWidget(right);
   fields->addWidget(docGroup);
-  fields->addWidget(fields_.right.Caption(PravoField::kComment));
-  fields->addWidget(Field<QPlainTextEdit>(PravoField::kComment), 1);
+  // The notes' caption beside their box, not above it, so that the sheet stands whole on a small
+  // screen.
+  auto* comment = new QHBoxLayout;
+  comment->addWidget(fields_.right.Caption(PravoField::kComment), 0, Qt::AlignTop);
+  comment->addWidget(Field<QPlainTextEdit>(PravoField::kComment), 1);
+  fields->addLayout(comment, 1);
   fields->addLayout(buttons);
   auto* layout = new QHBoxLayout(PravoSheet);
   layout->addLayout(fields, 1);

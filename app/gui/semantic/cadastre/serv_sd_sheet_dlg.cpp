@@ -62,31 +62,29 @@ TServSDSheetDlg::TServSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapDoc
   twoFields(ServField::kWidth, ServField::kArea);
   twoFields(ServField::kRegdate, ServField::kEnddate);
 
-  auto* subordinate = new QGroupBox("Подчинен имот", Sheet);
-  subordinate->setObjectName("grpImot1");
-  edRaion = PartEdit(subordinate, "edRaion", 4);
-  edImot = PartEdit(subordinate, "edImot", 4);
-  edSgrada = PartEdit(subordinate, "edSgrada", 3);
-  edAp = PartEdit(subordinate, "edAp", 3);
-  ToImotPageBtn1 = new QPushButton(">>", subordinate);
+  // The subordinate property is a row of the easement's own, its number in four parts beside the
+  // buttons to its page and to point it on the map: one group less to stand on a small screen.
+  edRaion = PartEdit(group, "edRaion", 4);
+  edImot = PartEdit(group, "edImot", 4);
+  edSgrada = PartEdit(group, "edSgrada", 3);
+  edAp = PartEdit(group, "edAp", 3);
+  ToImotPageBtn1 = new QPushButton(">>", group);
   ToImotPageBtn1->setObjectName("ToImotPageBtn1");
   ToImotPageBtn1->setToolTip("Към страницата с данните за имота");
   connect(ToImotPageBtn1, &QPushButton::clicked, this, [this] { ToImotPageBtn1Click(); });
-  PointButton = new QPushButton("+", subordinate);
+  PointButton = new QPushButton("+", group);
   PointButton->setObjectName("PointButton");
   PointButton->setToolTip("Посочване на имот от картата");
   connect(PointButton, &QPushButton::clicked, this, [this] { PointButtonClick(); });
   auto* number = new QHBoxLayout;
   for (QLineEdit* part : {edRaion, edImot, edSgrada, edAp}) {
-    if (part != edRaion) number->addWidget(new QLabel(".", subordinate));
+    if (part != edRaion) number->addWidget(new QLabel(".", group));
     number->addWidget(part);
   }
   number->addWidget(ToImotPageBtn1);
   number->addWidget(PointButton);
-  auto* subordinateLayout = new QVBoxLayout(subordinate);
-  subordinateLayout->addWidget(new QLabel("Кадастрален номер на имота:", subordinate));
-  subordinateLayout->addLayout(number);
-  Assemble({group, subordinate});
+  layout->addRow(new QLabel("Подчинен имот:", group), number);
+  Assemble({group});
 }
 
 std::array<QDateEdit*, 2> TServSDSheetDlg::DatePickers() const {
