@@ -14,7 +14,7 @@ TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& ro
   TableMap map{&table, {}};
   for (const Spec& spec : rows) {
     ColumnRow row{nullptr,           spec.column.column, spec.rule,  spec.classifier, spec.reason,
-                  spec.column.table, spec.unmodelled,    spec.label, spec.form};
+                  spec.column.table, spec.unmodelled,    spec.label, spec.form,       spec.filled};
     if (spec.field) row.field = &table.fields[map.FieldIndex(spec.field)];
     map.rows.push_back(row);
   }
@@ -23,6 +23,11 @@ TableMap Table(const formatbank::CadTableDef& table, const std::vector<Spec>& ro
 
 Spec InForm(Form form, Spec row) {
   row.form = form;
+  return row;
+}
+
+Spec Filled(Spec row) {
+  row.filled = true;
   return row;
 }
 

@@ -25,10 +25,14 @@ struct Spec {
   const char* unmodelled = nullptr;
   const char* label = nullptr;
   Form form = Form::Declared;
+  bool filled = false;
 };
 
 // The row written in the form `form`.
 Spec InForm(Form form, Spec row);
+
+// A format column not carried that the format fills with its kind's empty value all the same.
+Spec Filled(Spec row);
 
 // A column of a register's table that its record does not hold, not carried by the format.
 Spec Outside(const char* table, const char* column);

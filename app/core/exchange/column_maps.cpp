@@ -62,6 +62,17 @@ bool ByValue(const ColumnRow& row) {
   }
 }
 
+db::Value FillerOf(const ColumnRow& row) {
+  if (!row.filled || row.field == nullptr) return {};
+  if (row.form == Form::QuotedCode) return db::Value(0);
+  switch (row.field->kind) {
+    case formatbank::ValueKind::Integer: return db::Value(0);
+    case formatbank::ValueKind::Real: return db::Value(0.0);
+    case formatbank::ValueKind::Text: return db::Value(std::string(" "));
+    default: return {};
+  }
+}
+
 db::Value ToFile(const ColumnRow& row, const db::Value& value) {
   switch (row.rule) {
     case Rule::NotCarried: return {};

@@ -108,6 +108,8 @@ struct ColumnRow {
   // The register column as the user is told of it; its name when null.
   const char* label = nullptr;
   Form form = Form::Declared;
+  // A format column not carried that the format fills all the same: with its kind's empty value.
+  bool filled = false;
 };
 
 // The map of one format table.
@@ -151,6 +153,10 @@ const FormatMap& Q97Map();
 // Whether the row carries a value by its rule alone (the same value, a code, a year, a MIK text, a
 // Roman numeral, decares), not by the format's own numbering or links.
 bool ByValue(const ColumnRow& row);
+
+// The value a filled column not carried holds in every row: 0 for a number or a quoted code, a
+// blank for a text; null for another column.
+db::Value FillerOf(const ColumnRow& row);
 
 // A value from the register into the file and back, by a row's rule; a null value is an empty one
 // on either side. Dates are day numbers.

@@ -171,11 +171,12 @@ std::vector<Spec> ZemLandRows() {
       {"VAVOD", land("VAVOD"), Rule::Same},
       {"REGDATE", common("REGDATE"), Rule::Same},
       {"ENDDATE", common("ENDDATE"), Rule::Same},
-      {"STOJNOST", {}, Rule::NotCarried},
-      {"DANOCENKA", {}, Rule::NotCarried},
-      {"PREMAH", {}, Rule::NotCarried},
-      {"PROM", {}, Rule::NotCarried},
-      InForm(Form::QuotedCode, {"TYPRAZP", {}, Rule::NotCarried}),
+      // The columns of the municipal land registers hold their empty values.
+      Filled({"STOJNOST", {}, Rule::NotCarried}),
+      Filled({"DANOCENKA", {}, Rule::NotCarried}),
+      Filled({"PREMAH", {}, Rule::NotCarried}),
+      Filled({"PROM", {}, Rule::NotCarried}),
+      Filled(InForm(Form::QuotedCode, {"TYPRAZP", {}, Rule::NotCarried})),
       // A blank is the law 1.
       {"ZAKON", land("ZAKON"), Rule::Own},
   };

@@ -26,6 +26,11 @@ MappedRow& MappedRow::FillOutside(db::DataSet& owner) {
   return *this;
 }
 
+MappedRow::MappedRow(const column_maps::TableMap& map) : map_(&map), values_(map.table->count) {
+  for (const column_maps::ColumnRow& row : map.rows)
+    if (row.filled && row.field) values_[Index(row)] = column_maps::FillerOf(row);
+}
+
 MappedRow& MappedRow::Set(std::string_view field, db::Value value) {
   values_[map_->FieldIndex(field)] = std::move(value);
   return *this;

@@ -60,7 +60,7 @@ db::Value ValueOf(const semantic::Column<Record>& column, const Record& record, 
 
 class MappedRow {
 public:
-  explicit MappedRow(const column_maps::TableMap& map) : map_(&map), values_(map.table->count) {}
+  explicit MappedRow(const column_maps::TableMap& map);
 
   // The columns the map fills from `columns` by a value rule, from the record read out of `owner`.
   template <class Record>

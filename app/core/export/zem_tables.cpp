@@ -193,11 +193,9 @@ void CZEMExport::ExportLand(PlainTablePass& pass) {
         StoredRow(map, row, land, Empty::Missing, semantic::imotCommonColumns(), semantic::imotLandColumns());
     otherLaws += land.zakon != 0 && land.zakon != 1 && land.zakon != 2;
     const std::optional<std::int32_t> locality = pass.Locality(land.mestnost);
-    // The columns of the municipal land registers hold their empty values.
     file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N);
     file.Set("MESTNOST", locality ? db::Value(*locality) : db::Value()).Set("ZAKON", LawText(land.zakon));
     file.Set("VAVOD", land.vavod.IsEmpty() ? false : land.vavod.Value());
-    file.Set("STOJNOST", 0.0).Set("DANOCENKA", 0.0).Set("PREMAH", " ").Set("PROM", " ").Set("TYPRAZP", 0);
     PutMapped(file);
     if (WindowMode) pass.UsedLocalities.Add(land.mestnost);
   });

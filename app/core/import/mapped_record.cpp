@@ -46,7 +46,10 @@ std::vector<const column_maps::ColumnRow*> FileRow::HeldNotCarried() const {
   for (const column_maps::ColumnRow& row : map_->rows)
     if (row.field != nullptr && row.rule == column_maps::Rule::NotCarried) {
       const db::Value& value = values_[Index(row)];
-      if (!value.isNull() && !trimmed(value.asString()).empty()) held.push_back(&row);
+      if (value.isNull() || trimmed(value.asString()).empty()) continue;
+      // The value a filled column holds in every row is none.
+      if (row.filled && value.isNumber() && value.asDouble() == 0) continue;
+      held.push_back(&row);
     }
   return held;
 }

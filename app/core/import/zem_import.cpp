@@ -324,12 +324,10 @@ void CZEMImport::PutZEMIMOTI(int IDENTM, int IDENTI, int IDENTN, int KAT, int WT
                              const std::string& DATATYPE, bool VAVOD, TDateTime REGDATE, TDateTime ENDDATE,
                              double STOJNOST, double DANOCENKA, const std::string& PREMAH, const std::string& PROM,
                              int TYPRAZP, const std::string& ZAKON, int) {
-  // An empty KAT is no category, as in the CAD files. The municipal values and kind of disposal,
-  // which the map does not keep, are none at 0, as the export writes them.
-  const auto none = [](double value) { return value == 0 ? kMissingReal : value; };
+  // An empty KAT is no category, as in the CAD files.
   const mapped_record::FileRow file(MapOf(formatbank::zemZEMIMOTI), IDENTM, IDENTI, IDENTN, KAT, WTYPE, MESTNOST,
-                                    DATATYPE, VAVOD, REGDATE, ENDDATE, none(STOJNOST), none(DANOCENKA), PREMAH, PROM,
-                                    TYPRAZP == 0 ? kMissingInt : TYPRAZP, ZAKON);
+                                    DATATYPE, VAVOD, REGDATE, ENDDATE, STOJNOST, DANOCENKA, PREMAH, PROM, TYPRAZP,
+                                    ZAKON);
   Unread(file);
   EditPropertyRow(IDENTM, IDENTI, IDENTN, &CSDImoti::GetImotPozemlen, &CSDImoti::EditImotPozemlen,
                   [&](TSDImotPozemlenData& r, DbBase base) {

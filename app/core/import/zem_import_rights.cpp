@@ -253,8 +253,11 @@ void CZEMImport::PutRESTRICTIONS(int IDENTM, int IDENTI, int IDENTN, int NOBEKT,
 }
 
 void CZEMImport::PutDOGOVORI(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, const std::string& PERSON, int DOCCOD,
-                             TDateTime BEGDATE, TDateTime ENDDATE, double AREA, TDateTime, int) {
+                             TDateTime BEGDATE, TDateTime ENDDATE, double AREA, TDateTime REGDATE, int) {
   if (!RightRows()) return;
+  // The contract's registration has no place: its beginning is the right's.
+  Unread(mapped_record::FileRow(MapOf(formatbank::zemDOGOVORI), IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, BEGDATE,
+                                ENDDATE, AREA, REGDATE));
   TSDPravoData r;
   DbBase base{};
   if (!RightRecord(IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, BEGDATE, r, base)) return;
