@@ -155,6 +155,40 @@ TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonO
   frame->setWindowState(Qt::WindowNoState);
 }
 
+// A window the user sized and placed otherwise than its sheets ask for keeps its size beside the
+// open panel and comes back as it stood, though the open panel moved it left to stay within the area.
+TEST_F(PadPanelTest, ClosingThePanelReturnsTheWindowToThePlaceAndSizeItHadBeforeOpening) {
+  auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
+  struct Host {
+    const char* what;
+    std::function<void()> show;
+    TPadSearchPanel* panel;
+  };
+  for (const Host& host : {Host{"right", [&] { window->NewPravo(land, ivan); }, sheet->gbPadSearch},
+                           Host{"person", [&] { window->ShowPerson(ivan); }, person->gbPadSearch},
+                           Host{"property", [&] { window->ShowImot(building); }, ImotSheet()->gbPadSearch}}) {
+    SCOPED_TRACE(host.what);
+    frame->setWindowState(Qt::WindowNoState);
+    window->ShowPersonsSearch();
+    host.show();
+    const QWidget* area = frame->parentWidget();
+    const QSize chosen = frame->size() + QSize(137, 41);
+    frame->resize(chosen);
+    frame->move(area->width() - chosen.width() - 3, 20);
+    const QRect before = frame->geometry();
+    ASSERT_EQ(before.size(), chosen);
+    ASSERT_TRUE(area->rect().contains(before)) << "the area holds the window";
+    QPushButton* button = host.panel->btnPad;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(host.panel->isVisible());
+    EXPECT_EQ(frame->size(), chosen + QSize(TPadSearchPanel::kDesignWidth, 0)) << "the panel beside what was";
+    EXPECT_EQ(frame->x(), area->width() - frame->width()) << "moved left to stay within the area";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(host.panel->isVisible());
+    EXPECT_EQ(frame->geometry(), before);
+  }
+}
+
 TEST_F(PadPanelTest, SearchesFindTheTypedTextsAndShowTheirColumns) {
   window->NewPravo(land, ivan);
   QTest::mouseClick(Panel()->btnPad, Qt::LeftButton);
