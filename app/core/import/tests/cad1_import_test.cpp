@@ -93,9 +93,11 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
   EXPECT_EQ(std::vector<std::string>({"2 Празно име или номер на собственик.", "2 Празно ЕГН/БУЛСТАТ на собственик!",
                                       "1 " + kCountryNotKept + "1 ред"}),
             SemTexts());
-  // An owner row without a street names none: no street row of a missing code, and a null street.
-  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван||1000|2|1|1"}),
-            Rows(Cadastre().Database, "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC IS NULL FROM Persons"));
+  // An owner row without a street names none: no street row of a missing code, and a null street;
+  // the file has no locality, which is null too.
+  EXPECT_EQ(std::vector<std::string>({"0123456789|Иван||1000|2|1|1|1"}),
+            Rows(Cadastre().Database,
+                 "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC IS NULL, Mestnost IS NULL FROM Persons"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
 

@@ -95,13 +95,15 @@ const Columns<TSDPersonData>& personColumns() {
       column("Person", &D::person), column("SubType", &D::subtype), column("Name", &D::name),
       column("Country", &D::country),
       // A number column: no code is an empty one.
-      nullFor("Eknm", &D::eknm, std::string()), column("Zip", &D::zip), column("Mestnost", &D::mestnost),
-      // A street is a row of Ulici: none is null, as a street's deletion leaves it.
-      nullFor("Ulic", &D::ulic, 0), column("AddrNum", &D::addrnum), column("AddrBlok", &D::addrblok),
-      column("AddrVhod", &D::addrvhod), column("AddrEt", &D::addret), column("AddrAp", &D::addrap),
-      column("FullAddr", &D::fulladdr), column("Tel", &D::tel), column("Email", &D::email), column("Dead", &D::dead),
-      column("Comment", &D::comment), column("Sperson", &D::sperson), column("Firmreg", &D::firmreg),
-      column("Vnum", &D::vnum), column("Proizhod", &D::proizhod)};
+      nullFor("Eknm", &D::eknm, std::string()), column("Zip", &D::zip),
+      // A locality and a street are rows of their dictionaries: none is null, as a deletion leaves it;
+      // a 0 older files hold reads as none too.
+      nullFor("Mestnost", &D::mestnost, 0), nullFor("Ulic", &D::ulic, 0), column("AddrNum", &D::addrnum),
+      column("AddrBlok", &D::addrblok), column("AddrVhod", &D::addrvhod), column("AddrEt", &D::addret),
+      column("AddrAp", &D::addrap), column("FullAddr", &D::fulladdr), column("Tel", &D::tel),
+      column("Email", &D::email), column("Dead", &D::dead), column("Comment", &D::comment),
+      column("Sperson", &D::sperson), column("Firmreg", &D::firmreg), column("Vnum", &D::vnum),
+      column("Proizhod", &D::proizhod)};
   return columns;
 }
 

@@ -218,4 +218,50 @@ TEST_F(PersonAddressTest, AddressTextByItsParts) {
   }
 }
 
+// An owner's locality and street of none are null, as deleting the entry leaves them, whether the
+// owner is added or edited; the 0 older files hold reads as none.
+TEST_F(PersonAddressTest, ADictionaryEntryOfNoneIsNullAndAStoredZeroReadsAsNone) {
+  struct Case {
+    const char* column;
+    const char* number;
+    std::int32_t TSDPersonData::*member;
+    std::int32_t entry;
+    const char* addressWithout;
+  };
+  const Case cases[] = {
+      {"Mestnost", "7501010001", &TSDPersonData::mestnost, locality, "гр. София  ул.Тих  № 5"},
+      {"Ulic", "7501010002", &TSDPersonData::ulic, street, "гр. София кв.Лозенец   № 5"},
+  };
+  CPostCodeClf postCodes(folder("Clf"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const std::string isNull = std::string("SELECT COUNT(*) FROM Persons WHERE ID = :id AND ") + c.column + " IS NULL";
+    TSDPersonData d = owner(c.number, "Иван");
+    d.eknm = std::to_string(kSofia);
+    d.zip = 1000;
+    d.mestnost = locality;
+    d.ulic = street;
+    d.addrnum = "5";
+    d.*c.member = 0;
+    const std::int32_t added = persons.AddPerson(d);
+    EXPECT_EQ(count(isNull, {{"id", added}}), 1) << "added";
+    d.*c.member = c.entry;
+    persons.EditPerson(added, d);
+    EXPECT_EQ(count(isNull, {{"id", added}}), 0) << "edited to an entry";
+    d.*c.member = 0;
+    persons.EditPerson(added, d);
+    EXPECT_EQ(count(isNull, {{"id", added}}), 1) << "edited to none";
+
+    semantic::execSql(*cadaster.Database, std::string("UPDATE Persons SET ") + c.column + " = 0 WHERE ID = :id",
+                      {{"id", added}});
+    TSDPersonData back;
+    persons.GetPerson(added, back);
+    EXPECT_EQ(back.*c.member, 0);
+    EXPECT_EQ(CSDPersons::GetAddressText(back, localities, streets, &postCodes), c.addressWithout);
+    back.name = "Иван Петров";
+    persons.EditPerson(added, back);
+    EXPECT_EQ(count(isNull, {{"id", added}}), 1) << "a stored 0 edited";
+  }
+}
+
 }  // namespace persons_test

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/semantic_error.h"
 #include "app/core/semantic/pad/sd_pad.h"
@@ -32,6 +34,8 @@ namespace {
 
 constexpr double kStreetRatio = 0.2, kPersonRatio = 0.3;
 constexpr std::int32_t kNoEntry = 2147483647;
+// A window in one of these states keeps its size as the panel opens and closes.
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 // A PAD dictionary entry's ID; none when nothing or the empty entry is chosen.
 pad::OptionalInt ChosenId(const TClfSelector* selector) {
@@ -160,10 +164,18 @@ bool TPadSearchPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPadSearchPanel::btnPadClick() {
-  setVisible(isHidden());
   // The form that holds the page control now: the window when hosted, the sheet's own at home.
   QTabWidget* pages = PagesOf(page_);
-  sheet_.AdjustHost(pages ? FormOf(pages) : nullptr);
+  QWidget* host = pages ? FormOf(pages) : nullptr;
+  // A normal window goes back to where and how wide it stood before the panel opened, whatever
+  // the sheets' design asks for.
+  if (isHidden()) {
+    QWidget* frame = host ? sdview::FrameOf(host) : nullptr;
+    closedFrame_ = frame && !(frame->windowState() & kNotNormal) ? frame : nullptr;
+    if (closedFrame_) closedGeometry_ = QRect(frame->pos(), frame->size());
+  }
+  setVisible(isHidden());
+  sheet_.AdjustHost(host);
 }
 
 bool TPadSearchPanel::SizeHost(QWidget* host) {
@@ -171,13 +183,23 @@ bool TPadSearchPanel::SizeHost(QWidget* host) {
   QSize designSize = sheet_.HomePages()->size();
   const bool open = !isHidden();
   btnPad->setText(open ? "От PAD<<" : "От PAD>>");
-  QWidget* frame = host;
-  if (auto* child = qobject_cast<QMdiSubWindow*>(host->parentWidget())) frame = child;
-  if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
+  QWidget* frame = sdview::FrameOf(host);
+  // Opened by the button: never narrower than the window stood with the panel's width beside it.
+  const bool widened = open && closedFrame_ == frame;
+  QPointer<QWidget> remembered;
+  if (!open) remembered = std::exchange(closedFrame_, nullptr);
+  if (frame->windowState() & kNotNormal) return true;
+  if (remembered == frame) {
+    frame->move(closedGeometry_.topLeft());
+    sdview::FitFrame(frame, closedGeometry_.size());
+    return true;
+  }
   QTabWidget* pages = PagesOf(page_);
   if (!pages) return true;
   if (!open) designSize.rwidth() -= kDesignWidth;
-  sdview::FitFrame(frame, SizedForPage(frame->size(), pages->size(), designSize));
+  QSize size = SizedForPage(frame->size(), pages->size(), designSize);
+  if (widened) size = size.expandedTo(closedGeometry_.size() + QSize(kDesignWidth, 0));
+  sdview::FitFrame(frame, size);
   return true;
 }
 

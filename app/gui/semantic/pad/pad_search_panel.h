@@ -2,7 +2,8 @@
 // opens it with the sheet's button "От PAD>>", searches the PAD side database by street, number,
 // entrance and owner, and double-clicks a found row to copy its values into the sheet (nothing is
 // written until the sheet is saved). The panel stands at the right side of the sheet's designed
-// page; opening and closing it widens and narrows a host in its normal state by its width.
+// page; opening it widens a host in its normal state by its width, closing it returns the host to
+// the place and size it had before.
 //
 // Mounting on a sheet: make the panel on the sheet's page and put it (and `btnPad`) at the page's
 // right side; set `ImotKind` when the sheet shows a property, and let the sheet's AdjustHost return
@@ -10,6 +11,8 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -44,8 +47,10 @@ public:
   void btnPadClick();
   void btnSearchClick();
   void dgFoundDblClick();
-  // Sizes the host for the sheet's designed size (its home tab widget) less the closed panel; a
-  // host not in its normal state keeps its size. False only for a null host.
+  // Sizes the host for the sheet's designed size (its home tab widget) with the open panel, or
+  // without the closed one. As the button opens the panel, the host is never narrower than it stood
+  // with the panel's width beside it; as the button closes it, the host returns to the place and
+  // size it had before. A host not in its normal state keeps its size. False only for a null host.
   bool SizeHost(QWidget* host);
 
   // The last search's rows; null before the first search and after a failed one.
@@ -69,4 +74,8 @@ private:
   CSDViewPageBase& sheet_;
   QWidget* page_;
   std::unique_ptr<db::Query> query_;
+  // The window frame and its place and size as the button opened the panel; null when the panel
+  // was opened otherwise or the frame has gone.
+  QPointer<QWidget> closedFrame_;
+  QRect closedGeometry_;
 };

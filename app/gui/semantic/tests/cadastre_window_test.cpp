@@ -1,8 +1,9 @@
 // The cadastre's semantic-data window in the program: opened from the main window over a real map,
 // its sheets by the kind of the current database, the dictionary sets after each notice, the go-to
-// operations, closing, the owners' search and sheet, the nomenclature's renumbering and the
-// cadastre toolbar, typing into the nomenclature's grids, the persons search on resize and Ctrl+Tab.
-// Messages are read through the message boxes' presenter.
+// operations, closing, the owners' search and sheet (a dictionary entry of none stored as null), the
+// nomenclature's renumbering and the cadastre toolbar, typing into the nomenclature's grids, the
+// persons search on resize and Ctrl+Tab. Messages are read through the message boxes' presenter.
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include "app/gui/semantic/cadastre/person_sd_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/persons_srch_sheet_dlg.h"
 #include "app/gui/semantic/cadastre/semantic_data_view_wnd.h"
+#include "app/gui/semantic/common/sheet_controls.h"
 #include "app/gui/semantic/floors/new_sgrada_dlg.h"
 #include "app/gui/semantic/tests/cadastre_window_fixture.h"
 #include "app/gui/semantic/tests/named_controls.h"
@@ -330,6 +332,46 @@ TEST_F(CadastreWindowTest, PersonSavesByTheTextsOfTheFields) {
   EXPECT_TRUE(Said("Вече съществува собственик с този номер."));
   EXPECT_EQ(person->PersonId(), 0);
   EXPECT_EQ(semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->text(), "Друг");
+}
+
+// The owner's locality and street are picked from the window's sets and then cleared: none is
+// stored as null, as deleting the entry leaves it.
+TEST_F(CadastreWindowTest, AnOwnersLocalityOrStreetOfNoneIsStoredAsNull) {
+  NewMap();
+  Wnd* window = Open();
+  window_->show();
+  auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
+  struct Case {
+    const char* selector;
+    const char* column;
+    std::int32_t entry;
+  };
+  const Case cases[] = {{"clfMestnosti", "Mestnost", dmNomen->AddMestnostCode(68134, 3)},
+                        {"clfUlici", "Ulic", dmNomen->AddUlicaCode(68134, 7)}};
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const auto stored = [&] {
+      const std::vector<std::int64_t> values =
+          semantic::selectInts(*Cadaster().Database, std::string("SELECT ") + c.column + " FROM Persons WHERE ID = :id",
+                               {{"id", person->PersonId()}});
+      return values.empty() ? std::optional<std::int64_t>() : values.front();
+    };
+    window->ShowPerson(Wnd::kNewPerson);
+    semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edName")->setText("Петър");
+    semwin_test::Named<QLineEdit>(*person->GetPageControl(), "edNumber")->setText(QString::number(++number));
+    auto* selector = semwin_test::Named<TClfSelector>(*person->GetPageControl(), c.selector);
+    person->SaveBtn->click();
+    ASSERT_NE(person->PersonId(), 0);
+    EXPECT_EQ(stored(), std::nullopt) << "a new owner without one";
+    sheets::Select(selector, c.entry);
+    ASSERT_NE(selector->GetSelectedClfData(), nullptr);
+    person->SaveBtn->click();
+    EXPECT_EQ(stored(), c.entry);
+    selector->UnselectClf();
+    person->SaveBtn->click();
+    EXPECT_EQ(stored(), std::nullopt) << "cleared";
+  }
 }
 
 // The street codes of the table, in its order.

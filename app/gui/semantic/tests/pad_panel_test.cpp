@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "app/core/semantic/pad/sd_pad.h"
 #include "app/gui/semantic/cadastre/imot_sd_sheet_dlg.h"
@@ -109,23 +110,32 @@ protected:
     QTest::mouseClick(panel.btnSearch, Qt::LeftButton);
   }
 
-  QMdiSubWindow* frame = nullptr;
-};
-
-TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonOfAMaximisedOne) {
-  auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
+  // The sheets that hold the panel, each with the way the user brings it up.
   struct Host {
     const char* what;
     std::function<void()> show;
     TPadSearchPanel* panel;
   };
-  for (const Host& host : {Host{"right", [&] { window->NewPravo(land, ivan); }, sheet->gbPadSearch},
-                           Host{"person", [&] { window->ShowPerson(ivan); }, person->gbPadSearch},
-                           Host{"property", [&] { window->ShowImot(building); }, ImotSheet()->gbPadSearch}}) {
-    SCOPED_TRACE(host.what);
+  std::vector<Host> Hosts() {
+    auto* person = static_cast<TPersonSDSheetDlg*>(window->SheetForm(Wnd::kPersonSheet));
+    return {Host{"right", [this] { window->NewPravo(land, ivan); }, sheet->gbPadSearch},
+            Host{"person", [this] { window->ShowPerson(ivan); }, person->gbPadSearch},
+            Host{"property", [this] { window->ShowImot(building); }, ImotSheet()->gbPadSearch}};
+  }
+  // The host's sheet in a normal window, come to from another page.
+  void ShowInNormalWindow(const Host& host) {
     frame->setWindowState(Qt::WindowNoState);
     window->ShowPersonsSearch();
     host.show();
+  }
+
+  QMdiSubWindow* frame = nullptr;
+};
+
+TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonOfAMaximisedOne) {
+  for (const Host& host : Hosts()) {
+    SCOPED_TRACE(host.what);
+    ShowInNormalWindow(host);
     QPushButton* button = host.panel->btnPad;
     ASSERT_TRUE(button->isVisible()) << "the map has its PAD database";
     EXPECT_EQ(button->text(), "От PAD>>");
@@ -153,6 +163,30 @@ TEST_F(PadPanelTest, TogglingThePanelWidensANormalWindowAndOnlyRenamesTheButtonO
     EXPECT_EQ(frame->size(), maximised);
   }
   frame->setWindowState(Qt::WindowNoState);
+}
+
+// A window the user sized and placed otherwise than its sheets ask for keeps its size beside the
+// open panel and comes back as it stood, though the open panel moved it left to stay within the area.
+TEST_F(PadPanelTest, ClosingThePanelReturnsTheWindowToThePlaceAndSizeItHadBeforeOpening) {
+  for (const Host& host : Hosts()) {
+    SCOPED_TRACE(host.what);
+    ShowInNormalWindow(host);
+    const QWidget* area = frame->parentWidget();
+    const QSize chosen = frame->size() + QSize(137, 41);
+    frame->resize(chosen);
+    frame->move(area->width() - chosen.width() - 3, 20);
+    const QRect before = frame->geometry();
+    ASSERT_EQ(before.size(), chosen);
+    ASSERT_TRUE(area->rect().contains(before)) << "the area holds the window";
+    QPushButton* button = host.panel->btnPad;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(host.panel->isVisible());
+    EXPECT_EQ(frame->size(), chosen + QSize(TPadSearchPanel::kDesignWidth, 0)) << "the panel beside what was";
+    EXPECT_EQ(frame->x(), area->width() - frame->width()) << "moved left to stay within the area";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(host.panel->isVisible());
+    EXPECT_EQ(frame->geometry(), before);
+  }
 }
 
 TEST_F(PadPanelTest, SearchesFindTheTypedTextsAndShowTheirColumns) {
