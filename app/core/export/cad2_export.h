@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/core/export/plain_export.h"
 
@@ -23,8 +24,11 @@ public:
   void AfterTables() {}
 
 private:
-  void ExportProperties(plain_tables::PlainTablePass& pass);    // IMOTI
-  void ExportOwnership(plain_tables::PlainTablePass& pass);     // SOBSTVENOST, PERSONS
+  void ExportProperties(plain_tables::PlainTablePass& pass);  // IMOTI
+  void ExportOwnership(plain_tables::PlainTablePass& pass);   // PERSONS, SOBSTVENOST
+  // The rows of SOBSTVENOST, held to follow their owners.
+  void ExportRights(plain_tables::PlainTablePass& pass, std::vector<mapped_row::MappedRow>& held);
+  void ExportOwners(plain_tables::PlainTablePass& pass);        // PERSONS
   void ExportKinds(plain_tables::PlainTablePass& pass);         // ZEMIMOTI, SGRADI
   void ExportEncumbrances(plain_tables::PlainTablePass& pass);  // OGRPIMO, SERVITUTI
   // REGCONTURI, PRIMESTA, OTREGDANE, ZAPOVEDI (cad2_tables_regulation.cpp).

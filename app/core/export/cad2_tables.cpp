@@ -1,11 +1,13 @@
-// The cadastre tables of the CAD2 export, in the order of the format: IMOTI, SOBSTVENOST, PERSONS,
-// ZEMIMOTI, SGRADI, OGRPIMO, SERVITUTI, and last the streets and localities. In window mode each
-// step writes only the rows that the written polygons reach, the rights of the self-contained
-// objects of the written buildings among them, and a code a row names is one the file defines. A
-// row that names a row its register lacks writes empty columns for it and says so in the error
-// list.
+// The cadastre tables of the CAD2 export: IMOTI, PERSONS, SOBSTVENOST (the owners before the
+// rights that name them), ZEMIMOTI, SGRADI, OGRPIMO, SERVITUTI, and last the streets and
+// localities. In window mode each step writes only the rows that the written polygons reach, the
+// rights of the self-contained objects of the written buildings among them, and a code a row
+// names is one the file defines. A row that names a row its register lacks writes empty columns
+// for it and says so in the error list.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad2_export.h"
@@ -60,6 +62,11 @@ void CCAD2Export::ExportProperties(PlainTablePass& pass) {
 }
 
 void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
+  RightsAfterOwners([&](std::vector<mapped_row::MappedRow>& held) { ExportRights(pass, held); },
+                    [&] { ExportOwners(pass); });
+}
+
+void CCAD2Export::ExportRights(PlainTablePass& pass, std::vector<mapped_row::MappedRow>& held) {
   TableStep("SOBSTVENOST");
   const column_maps::TableMap& rights = column_maps::Cad2Map().Table("SOBSTVENOST");
   pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
@@ -73,13 +80,16 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
         .Set("NVIDD", FileDocumentKind(pass, docs, "SOBSTVENOST"))
         .Set("DOCID2", Denominator(right))
         .Set("NOMAP", OneLineMik(record.comment));
-    PutMapped(file);
+    held.push_back(std::move(file));
     // SOBSTVENOST holds ownership only: its import reads every right as one.
     pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
     pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "REGDATE"});
     pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
     if (docs) pass.NotCarried(*docs, "DOCS", rights);
   });
+}
+
+void CCAD2Export::ExportOwners(PlainTablePass& pass) {
   TableStep("PERSONS");
   const column_maps::TableMap& owners = column_maps::Cad2Map().Table("PERSONS");
   pass.Owners([&](db::DataSet& owner) {

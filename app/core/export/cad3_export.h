@@ -1,6 +1,6 @@
 // CCAD3Export: the export of a map into one CAD3 file. Execute writes the header, the graphic block
 // CADASTER (of a window or of the whole map) and the register tables of the target cadastre layer:
-// POZEML_IMOTI, SGRADI, APARTS, PRAVA, PERSONS, SERVITUTI, ULIC, MESTNOSTI and IZDATELI. Properties
+// POZEML_IMOTI, SGRADI, APARTS, PERSONS, PRAVA, SERVITUTI, ULIC, MESTNOSTI and IZDATELI. Properties
 // are named by their cadastral identifier in text. A run that fails or is stopped leaves no file;
 // one that ends well is saved when the object is destroyed (or by WriteFile).
 #pragma once
@@ -41,7 +41,9 @@ private:
   // The buildings written, in their order.
   std::vector<std::int32_t> ExportBuildings(plain_tables::PlainTablePass& pass);                       // SGRADI
   void ExportObjects(plain_tables::PlainTablePass& pass, const std::vector<std::int32_t>& buildings);  // APARTS
-  void ExportRights(plain_tables::PlainTablePass& pass);        // PRAVA, PERSONS, OGRPIMO, SERVITUTI
-  void ExportOwners(plain_tables::PlainTablePass& pass);        // PERSONS, after the rights that name them
+  void ExportRights(plain_tables::PlainTablePass& pass);  // PERSONS, PRAVA, OGRPIMO, SERVITUTI
+  // The rows of PRAVA, held to follow their owners.
+  void ExportRightRows(plain_tables::PlainTablePass& pass, std::vector<mapped_row::MappedRow>& held);
+  void ExportOwners(plain_tables::PlainTablePass& pass);        // PERSONS, before the rights that name them
   void ExportNomenclature(plain_tables::PlainTablePass& pass);  // ULIC, MESTNOSTI, IZDATELI
 };

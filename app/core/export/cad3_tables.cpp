@@ -58,6 +58,11 @@ std::map<std::int32_t, Cad3Owner> ReadCad3Owners(db::Table& rows) {
   return all;
 }
 
+// The code of the publisher of a row's document; empty without a document.
+std::int32_t Cad3Publisher(PlainTablePass& pass, PlainTablePass::Document docs) {
+  return docs ? pass.Publisher(Int(*docs, "IZDATEL")).value_or(0) : kEmpty;
+}
+
 }  // namespace
 
 void CCAD3Export::ExportProperties(PlainTablePass& pass) {
@@ -155,40 +160,11 @@ void CCAD3Export::ExportObjects(PlainTablePass& pass, const std::vector<std::int
 
 void CCAD3Export::ExportRights(PlainTablePass& pass) {
   const column_maps::FormatMap& map = column_maps::Cad3Map();
-  const auto publisher = [&](PlainTablePass::Document docs) {
-    return docs ? pass.Publisher(Int(*docs, "IZDATEL")).value_or(0) : kEmpty;
-  };
+  const auto publisher = [&](PlainTablePass::Document docs) { return Cad3Publisher(pass, docs); };
 
-  TableStep("PRAVA", 3);
   KeyedTable(pass.Cadastre.Imoti());
-  pass.Rights(kNoNumber, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
-                             PlainTablePass::Document docs) {
-    // The kind of ownership of the right, which the import gives the right again; an empty share,
-    // area or kind of right is 0, and the notes go on one line.
-    TSDPravoData record;
-    mapped_row::MappedRow file = StoredRow(map.Table("PRAVA"), right, record, Empty::Missing, semantic::pravoColumns());
-    const TSDDocData document = FillDocument(file, docs);
-    const auto orZero = [](const auto& value) {
-      return value.IsEmpty() ? std::remove_cvref_t<decltype(value.Value())>{} : value.Value();
-    };
-    PutMapped(file.Set("IDENT", Ident(p))
-                  .Set("PERSON", person)
-                  .Set("NVIDD", FileDocumentKind(pass, docs, "PRAVA"))
-                  .Set("DOCID1", orZero(record.chpart))
-                  .Set("DOCID2", orZero(record.znpart))
-                  .Set("PARTIDA", OneLineMik(record.comment))
-                  .Set("DOCIZD", publisher(docs))
-                  .Set("PLDOC", orZero(record.docarea))
-                  .Set("PRAVOVID", record.pravotype)
-                  .Set("DOCIDENT", docs ? OneLineMik(document.comment) : std::string()));
-    pass.NotCarried(right, "PRAVA", map.Table("PRAVA"), {"REGDATE"});
-    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
-    if (docs) pass.NotCarried(*docs, "DOCS", map.Table("PRAVA"), {"REGDATE"});
-    if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
-    if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
-  });
-
-  ExportOwners(pass);
+  RightsAfterOwners([&](std::vector<mapped_row::MappedRow>& held) { ExportRightRows(pass, held); },
+                    [&] { ExportOwners(pass); });
 
   // The restrictions, which the import reads back as the CAD2 one does.
   TableStep("OGRPIMO");
@@ -212,6 +188,37 @@ void CCAD3Export::ExportRights(PlainTablePass& pass) {
     if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
   });
   pass.Cadastre.Imoti().Close();
+}
+
+void CCAD3Export::ExportRightRows(PlainTablePass& pass, std::vector<mapped_row::MappedRow>& held) {
+  const column_maps::FormatMap& map = column_maps::Cad3Map();
+  TableStep("PRAVA", 3);
+  pass.Rights(kNoNumber, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
+                             PlainTablePass::Document docs) {
+    // The kind of ownership of the right, which the import gives the right again; an empty share,
+    // area or kind of right is 0, and the notes go on one line.
+    TSDPravoData record;
+    mapped_row::MappedRow file = StoredRow(map.Table("PRAVA"), right, record, Empty::Missing, semantic::pravoColumns());
+    const TSDDocData document = FillDocument(file, docs);
+    const auto orZero = [](const auto& value) {
+      return value.IsEmpty() ? std::remove_cvref_t<decltype(value.Value())>{} : value.Value();
+    };
+    held.push_back(file.Set("IDENT", Ident(p))
+                       .Set("PERSON", person)
+                       .Set("NVIDD", FileDocumentKind(pass, docs, "PRAVA"))
+                       .Set("DOCID1", orZero(record.chpart))
+                       .Set("DOCID2", orZero(record.znpart))
+                       .Set("PARTIDA", OneLineMik(record.comment))
+                       .Set("DOCIZD", Cad3Publisher(pass, docs))
+                       .Set("PLDOC", orZero(record.docarea))
+                       .Set("PRAVOVID", record.pravotype)
+                       .Set("DOCIDENT", docs ? OneLineMik(document.comment) : std::string()));
+    pass.NotCarried(right, "PRAVA", map.Table("PRAVA"), {"REGDATE"});
+    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+    if (docs) pass.NotCarried(*docs, "DOCS", map.Table("PRAVA"), {"REGDATE"});
+    if (docs) pass.DateNotCarried(*docs, "DOCS", "REGDATE", docs);
+    if (WindowMode && docs) pass.UsedPublishers.Add(Int(*docs, "IZDATEL"));
+  });
 }
 
 void CCAD3Export::ExportOwners(PlainTablePass& pass) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/core/export/export_instances.h"
 #include "app/core/export/mapped_row.h"
@@ -63,6 +64,17 @@ protected:
     const formatbank::CadTableDef& table = *row.Map().table;
     this->OpenTable(table.name);
     mapped_row::WriteCells(this->lines_, this->losses_, table, row.Cells());
+  }
+  // The rights after their owners. The import registers an owner at the first row that names him:
+  // owners written first come back in the order of their rows, and the file is the same at every
+  // exchange. `rights` holds its rows (and tells the pass the owners they name), `owners` writes
+  // the owners, and then the rows are written.
+  template <class Rights, class Owners>
+  void RightsAfterOwners(Rights rights, Owners owners) {
+    std::vector<mapped_row::MappedRow> held;
+    rights(held);
+    owners();
+    for (const mapped_row::MappedRow& row : held) PutMapped(row);
   }
   // What lets each dictionary code through once: a second entry under a written code is left out,
   // and said when its name or its prefix differs (`kind` names the dictionary's entries).

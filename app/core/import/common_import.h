@@ -229,10 +229,12 @@ protected:
   std::int32_t WriteOwner(const table_records::OwnerColumns& row, TSDPersonData record) {
     std::int32_t id = 0;
     try {
+      // The owner is registered before his representative: owners come back in the order of
+      // their rows.
+      id = GetPersonId(table_records::OwnerKey(row));
       if (row.address) record.ulic = GetUlicaId(row.address->street, row.address->Settlement());
       if (const std::string representative = table_records::Representative(row); !representative.empty())
         record.sperson = GetPersonId(representative);
-      id = GetPersonId(table_records::OwnerKey(row));
       KeepUnsaidOfOwner(id, record);
       this->TargetCadaster->Persons().EditPerson(id, record);
     } catch (const ESemanticData& e) {

@@ -231,7 +231,10 @@ void CZEMImport::PutSOBSTVENOST(int IDENTM, int IDENTI, int IDENTN, int NOBEKT, 
   if (!RightRecord(IDENTM, IDENTI, IDENTN, NOBEKT, PERSON, DOCCOD, REGDATE, r, base)) return;
   r.enddate = cad4_rules::DateOrNull(ENDDATE);
   r.pravotype = 1;
-  zem_rules::OwnershipPart(DOCI1, DOCI2, r);
+  if (!zem_rules::OwnershipPart(DOCI1, DOCI2, r))
+    SemError("Отрицателна идеална част " + std::to_string(DOCI1) + " на имот " +
+                 NumberText(IDENTM, IDENTI, IDENTN, NOBEKT) + ": правото е записано с част 0.",
+             kWarningSeverity);
   r.docarea = zem_rules::AreaOrNull(DOCAREA);
   r.pridobivane = cad4_rules::WholeNumber(FromMik(PTYPE));
   const OptionalInt datatype = cad4_rules::WholeNumber(FromMik(DATATYPE));

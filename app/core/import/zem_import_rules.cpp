@@ -67,19 +67,17 @@ std::optional<std::string> TermOfEnd(formatbank::TDateTime registered, const Opt
   return srok;
 }
 
-void OwnershipPart(int doci1, double doci2, TSDPravoData& record) {
+bool OwnershipPart(int doci1, double doci2, TSDPravoData& record) {
+  // The denominator stays as the file gives it, none for none, so that the export writes the row
+  // back as it was: a numerator of 0 with it too (a part 0/2 of the register comes back so).
+  record.znpart = cad4_rules::RealOrNull(doci2);
   if (doci1 == kMissingInt) {
-    // No numerator: the denominator stays as the file gives it, none for none, so that the
-    // export writes the row back as it was.
     record.chpart = {};
-    record.znpart = cad4_rules::RealOrNull(doci2);
-  } else if (doci1 <= 0) {
-    record.chpart = 0;
-    record.znpart = 0.0;
-  } else {
-    record.chpart = doci1;
-    record.znpart = cad4_rules::RealOrNull(doci2);
+    return true;
   }
+  // A negative numerator is no part: 0.
+  record.chpart = doci1 < 0 ? 0 : doci1;
+  return doci1 >= 0;
 }
 
 OptionalDouble AreaOrNull(double decares) {

@@ -29,9 +29,9 @@ OptionalDate EndAfterYears(formatbank::TDateTime registered, const std::string& 
 // The SROK that EndAfterYears reads back as `end`: empty for no end, else the whole years from the
 // registration, as the column's three characters hold them; none for an end no SROK gives.
 std::optional<std::string> TermOfEnd(formatbank::TDateTime registered, const OptionalDate& end);
-// The ideal part of an ownership: DOCI1 missing gives no numerator and DOCI2 as the denominator,
-// 0 or less gives 0/0, above 0 DOCI1/DOCI2 (no denominator when DOCI2 is missing).
-void OwnershipPart(int doci1, double doci2, TSDPravoData& record);
+// The ideal part of an ownership: DOCI1/DOCI2, no numerator for a missing DOCI1 and no denominator
+// for a missing DOCI2. A negative DOCI1 is stored as 0, and false is returned for it to be said.
+bool OwnershipPart(int doci1, double doci2, TSDPravoData& record);
 // An area of the file in decares as square metres; null when missing.
 OptionalDouble AreaOrNull(double decares);
 // STATUS of OGR: blank 0, "1" 1, "2" 2, anything else null.

@@ -1108,4 +1108,49 @@ INSTANTIATE_TEST_SUITE_P(Formats, NamelessOwnerTest, ::testing::ValuesIn(kNamele
                            return std::string(info.param.Name);
                          });
 
+// The import registers an owner at the first row that names him. A register whose first right names
+// its second owner gives the owners back in the order of their register ids, and the same file
+// again.
+struct OwnerOrderCase {
+  const char* Name;
+  std::pair<std::string, std::string> (*Run)(RoundTripTest&);
+};
+void PrintTo(const OwnerOrderCase& format, std::ostream* out) { *out << format.Name; }
+
+class OwnerOrderTest : public RoundTripTest, public ::testing::WithParamInterface<OwnerOrderCase> {
+public:
+  void SetUp() override {
+    withForestAndProject_ = false;
+    RoundTripTest::SetUp();
+    for (const char* sql : {
+             "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Dead) VALUES (2, '7002021234', 1, 'Мария', 1100, 0)",
+             "UPDATE PRAVA SET PERSON_ID = 2 WHERE ID = 1",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS, "
+             "PROJ) VALUES (2, (SELECT ID FROM IMOTI WHERE IDENTI = 4), 1, 1, 45000, 1, 1, 2, 1250, 1, 0)",
+         })
+      Sql(sql);
+  }
+  template <class TExport, class TImport>
+  static std::pair<std::string, std::string> Run(RoundTripTest& test) {
+    return static_cast<OwnerOrderTest&>(test).RoundTrip<TExport, TImport>("again", nullptr);
+  }
+};
+
+TEST_P(OwnerOrderTest, OwnersNamedByTheRightsInAnotherOrderComeBackInTheirOwn) {
+  const auto [first, again] = GetParam().Run(*this);
+  EXPECT_EQ((std::vector<std::string>{"7001011234", "7002021234"}),
+            import_test::Rows(Cadastre().Database, "SELECT Person FROM Persons ORDER BY ID"));
+  EXPECT_EQ(first, again);
+}
+
+const OwnerOrderCase kOwnerOrderCases[] = {
+    {"ZEM", &OwnerOrderTest::Run<CZEMExport, CZEMImport>},
+    {"CAD2", &OwnerOrderTest::Run<CCAD2Export, CCAD2Import>},
+    {"CAD3", &OwnerOrderTest::Run<CCAD3Export, CCAD3Import>},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, OwnerOrderTest, ::testing::ValuesIn(kOwnerOrderCases),
+                         [](const ::testing::TestParamInfo<OwnerOrderCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
 }  // namespace round_trip_test

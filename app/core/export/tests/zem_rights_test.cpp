@@ -4,6 +4,7 @@
 // a right of the register goes to the table whose import gives its type back, or its loss is said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,6 +159,29 @@ TEST_F(ZemRightsTest, RestrictionsAndContractsComeBackInTheirOwnTablesAndTheSeco
   Import(Path("exported.zem"));
   Export("again.zem");
   EXPECT_EQ(exported, Bytes(Path("again.zem")));
+}
+
+// The register keeps one right per owner, property and document: a restriction of the owner of an
+// ownership by the same document is not kept, and the import says so at the restriction's line.
+TEST_F(ZemRightsTest, ARestrictionByTheDocumentOfTheSameOwnersOwnershipIsSaidAtItsLine) {
+  const std::string restriction = "1,5,0,0,\"8001011234\",11,\"2\",\"\",2.500,15.03.2001";
+  const std::string text = Parcels() +
+                           Table("SOBSTVENOST", {"1,5,0,0,\"8001011234\",11,1,2,0.500,\"\",\"\",\"3\", ,01.03.2002"}) +
+                           Table("RESTRICTIONS", {restriction});
+  ImportText(text);
+  const std::string head = text.substr(0, text.find("D " + restriction));
+  const int line = static_cast<int>(std::count(head.begin(), head.end(), '\n')) + 1;
+  std::vector<std::string> said;
+  for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i)
+    if (!lists_.SemErrors[i].text.starts_with("Таблица "))
+      said.push_back(std::to_string(lists_.SemErrors[i].line) + " " + lists_.SemErrors[i].text);
+  EXPECT_EQ(std::vector<std::string>{std::to_string(line) +
+                                     " Вече съществува право на този собственик върху този имот с този документ."},
+            said);
+  // The ownership stays as its row gives it.
+  EXPECT_EQ(std::vector<std::string>{"1 1/2"},
+            import_test::Rows(Cadastre().Database,
+                              "SELECT PRAVOTYPE || ' ' || CHPART || '/' || CAST(ZNPART AS INTEGER) FROM PRAVA"));
 }
 
 // The file numbers its documents itself: a register whose documents are not numbered from one (one

@@ -108,20 +108,26 @@ TEST(ZemRules, TheTermOfARestrictionGivesItsEndBack) {
 }
 
 TEST(ZemRules, IdealPartsOfOwnership) {
+  // A numerator of 0 keeps its denominator, as the export writes a part 0/2 of the register; a
+  // negative one is 0 and said.
   const struct {
     int doci1;
     double doci2;
     const char* chpart;
     const char* znpart;
-  } cases[] = {{1, 2, "1", "2.000000"},
-               {kMissingInt, 2, "null", "2.000000"},
-               {kMissingInt, kMissingReal, "null", "null"},
-               {0, 2, "0", "0.000000"},
-               {-4, 2, "0", "0.000000"},
-               {3, kMissingReal, "3", "null"}};
+    bool valid;
+  } cases[] = {{1, 2, "1", "2.000000", true},
+               {kMissingInt, 2, "null", "2.000000", true},
+               {kMissingInt, kMissingReal, "null", "null", true},
+               {0, 2, "0", "2.000000", true},
+               {0, 0, "0", "0.000000", true},
+               {0, kMissingReal, "0", "null", true},
+               {-4, 2, "0", "2.000000", false},
+               {INT_MIN, kMissingReal, "0", "null", false},
+               {3, kMissingReal, "3", "null", true}};
   for (const auto& c : cases) {
     TSDPravoData right;
-    zem_rules::OwnershipPart(c.doci1, c.doci2, right);
+    EXPECT_EQ(c.valid, zem_rules::OwnershipPart(c.doci1, c.doci2, right)) << c.doci1;
     EXPECT_EQ(c.chpart, Shown(right.chpart)) << c.doci1;
     EXPECT_EQ(c.znpart, Shown(right.znpart)) << c.doci1;
   }
