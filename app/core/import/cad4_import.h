@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -191,7 +192,12 @@ private:
   // The file was written by this program, whose rights without days are project owners' for sure.
   bool OwnFile = false;
   void MatchEarlierCodes();
+  // The file's documents and orders that the map holds already, met by what they say.
+  class RegisterScan;
+  void MeetByContent();
   bool CodesMatched = false;
+  std::unordered_set<int> MetDocuments;
+  std::map<int, TOrderIds> MetOrders;
 
   // A value of the file the map has no place for, counted by its table and column and said once
   // each at the end of the tables; an empty one is nothing lost.
