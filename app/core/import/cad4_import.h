@@ -20,6 +20,7 @@
 #include "app/core/import/cad_table_import.h"
 #include "app/core/import/common_import.h"
 #include "app/core/import/mapped_record.h"
+#include "app/core/import/table_records.h"
 #include "formatbank/cad4_reader.h"
 
 extern template class CCommonImport<formatbank::TCAD4Reader>;
@@ -97,6 +98,13 @@ protected:
                const std::string& layerName) override;
   void PutET(int floor, const std::string& building) override;
   void PutENDET() override;
+  // The file carries no right's term, number, kind of data, ending document or origin: a right the
+  // map holds keeps its own when the same file comes again, and its day where the row gives none.
+  void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
+    if (record.regdate == 0) record.regdate = held.regdate;
+    table_records::KeepHeld(record, held, &TSDPravoData::srok, &TSDPravoData::vnum, &TSDPravoData::datatype,
+                            &TSDPravoData::enddoc, &TSDPravoData::proizhod);
+  }
 
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD, int MESTNOST,
                       const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1, const std::string& KVARTAL,

@@ -127,6 +127,10 @@ protected:
     cadastre.Ogr().AddOgr(restriction);
     db::Query(cadastre.Database, "UPDATE IMOTI SET REGDOC = " + std::to_string(ordered) + " WHERE ID = " + first)
         .exec();
+    // What the file has no place for in a right: its term, number, kind of data, ending document and origin.
+    db::Query(cadastre.Database, "UPDATE PRAVA SET SROK = 46000, VNUM = 'в1', DATATYPE = 2, PROIZHOD = 1, ENDDOC = " +
+                                     std::to_string(ending) + " WHERE IMOT_ID = " + first)
+        .exec();
   }
 
   CMapDocument* doc_ = nullptr;
@@ -168,13 +172,15 @@ TEST_F(ExchangeTripTest, AnotherProgramsDocumentCodesAreItsNumberingNotALoss) {
 
 // The map's own export imported into it again: the file's codes number its rows afresh, yet each
 // document and order, entered in the program or from another program's file, is met where it
-// stands, kept as it is, and still named by every row that named it.
+// stands, kept as it is, and still named by every row that named it; a right met again keeps what
+// the file has no place for.
 TEST_F(ExchangeTripTest, OwnExportImportedAgainMeetsTheMapsDocumentsAndOrders) {
   MapOfBothKinds();
   const std::vector<std::string> documents = Rows("SELECT * FROM DOCS ORDER BY ID");
   const std::vector<std::string> orders = Rows("SELECT * FROM Zapovedi ORDER BY ID");
   const std::vector<std::string> uses = Rows(kDocumentUses);
   const std::vector<std::string> ordered = Rows(kOrderUses);
+  const std::vector<std::string> rights = Rows("SELECT * FROM PRAVA ORDER BY ID");
   ASSERT_EQ((std::vector<std::string>{"1 З-7", "2 40-1"}), ordered);
 
   Export(ExportKind::CAD4, Path("own.cad"));
@@ -183,6 +189,7 @@ TEST_F(ExchangeTripTest, OwnExportImportedAgainMeetsTheMapsDocumentsAndOrders) {
   EXPECT_EQ(orders, Rows("SELECT * FROM Zapovedi ORDER BY ID"));
   EXPECT_EQ(uses, Rows(kDocumentUses));
   EXPECT_EQ(ordered, Rows(kOrderUses));
+  EXPECT_EQ(rights, Rows("SELECT * FROM PRAVA ORDER BY ID"));
 }
 
 // The export imported into another map, whose documents and order have the numbers of the file's:
