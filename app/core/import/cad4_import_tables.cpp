@@ -395,11 +395,15 @@ void CCAD4Import::MeetByContent() {
     d.izdatel = plain ? kMissingInt : IssuerCode(TargetCadaster->Izdateli(), d.izdatel);
     documents.emplace_back(id, std::move(d));
   }
+  // Another program's code is its own: of two rows alike the one under the file's code is the row's.
+  const auto coded = [&](int code, int held) { return OwnFile || held == code; };
   for (const auto& [code, file] : scan.Documents) {
-    const std::int32_t id = TakeSame(documents, [&](const TSDDocData& d) {
+    const auto same = [&](const TSDDocData& d) {
       return trimmed(d.docnum) == trimmed(file.docnum) && d.doctype == file.doctype &&
              DayOf(d.docdate) == DayOf(file.docdate) && d.izdatel == file.izdatel;
-    });
+    };
+    std::int32_t id = TakeSame(documents, [&](const TSDDocData& d) { return same(d) && coded(code, d.doccod); });
+    if (id == 0) id = TakeSame(documents, same);
     if (id == 0) continue;
     DocIds.Add(code, id);
     MetDocuments.insert(code);
@@ -419,13 +423,17 @@ void CCAD4Import::MeetByContent() {
     }
   for (const auto& [code, file] : scan.Orders) {
     const auto& [cadastre, regulation] = file;
-    const TOrderIds ids = {TakeSame(orders,
-                                    [&](const TSDCadZapovedData& z) {
-                                      return SameOrder(z.zapnum, z.zapdate, cadastre.zapnum, cadastre.zapdate);
-                                    }),
-                           TakeSame(regulationOrders, [&](const TSDZapovedData& z) {
-                             return SameOrder(z.docnum, z.regdate, regulation.docnum, regulation.regdate);
-                           })};
+    const auto sameHere = [&](const TSDCadZapovedData& z) {
+      return SameOrder(z.zapnum, z.zapdate, cadastre.zapnum, cadastre.zapdate);
+    };
+    const auto samePlanned = [&](const TSDZapovedData& z) {
+      return SameOrder(z.docnum, z.regdate, regulation.docnum, regulation.regdate);
+    };
+    TOrderIds ids = {
+        TakeSame(orders, [&](const TSDCadZapovedData& z) { return sameHere(z) && coded(code, z.zapcode); }),
+        TakeSame(regulationOrders, [&](const TSDZapovedData& z) { return samePlanned(z) && coded(code, z.doccod); })};
+    if (ids.cadastre == 0) ids.cadastre = TakeSame(orders, sameHere);
+    if (ids.regulation == 0) ids.regulation = TakeSame(regulationOrders, samePlanned);
     if (ids.cadastre == 0 && ids.regulation == 0) continue;
     ZapovedIds.Add(code, ids);
     MetOrders.emplace(code, ids);
@@ -436,7 +444,11 @@ void CCAD4Import::MeetByContent() {
 void CCAD4Import::MatchEarlierCodes() {
   if (CodesMatched) return;
   CodesMatched = true;
-  if (!NewMapMode) MeetByContent();
+  try {
+    if (!NewMapMode) MeetByContent();
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
   // This program's codes number the rows of the map it wrote: met by code, they would be other rows.
   if (OwnFile) return;
   for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "DOCS", "DOCCOD", Ekatte))

@@ -16,6 +16,7 @@
 #include "app/core/import/tests/import_test_support.h"
 #include "app/core/import/tests/scripted_progress.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
+#include "app/core/semantic/regulation/sd_regulacia.h"
 #include "app/tests/shell/map_document_fixture.h"
 #include "formatbank/cad4_writer.h"
 #include "platform/db/query.h"
@@ -190,6 +191,31 @@ TEST_F(ExchangeTripTest, OwnExportImportedAgainMeetsTheMapsDocumentsAndOrders) {
   EXPECT_EQ(uses, Rows(kDocumentUses));
   EXPECT_EQ(ordered, Rows(kOrderUses));
   EXPECT_EQ(rights, Rows("SELECT * FROM PRAVA ORDER BY ID"));
+}
+
+// The same with a regulation plan, whose own order the export writes beside the cadastre's: it is
+// met too, and a second import meets every order the first one wrote, in both registers.
+TEST_F(ExchangeTripTest, OwnExportImportedAgainMeetsTheRegulationsOrders) {
+  MapOfBothKinds();
+  ASSERT_TRUE(doc_->GetLayer(kRegulationLid, true));
+  const auto& database = doc_->RegisterOf<CSDRegulacia>(kRegulationLid)->Database;
+  TSDZapovedData order;
+  order.eknm = kEkatte;
+  order.docnum = "Р-3";
+  order.regdate = 44400;
+  doc_->RegisterOf<CSDRegulacia>(kRegulationLid)->Zapovedi().AddZapoved(order);
+  const char* const planned = "SELECT * FROM DOCS WHERE DOCNUM = 'Р-3'";
+  const std::vector<std::string> held = import_test::Rows(database, planned);
+  ASSERT_EQ(1u, held.size());
+
+  Export(ExportKind::CAD4, Path("own.cad"));
+  ImportInto(Path("own.cad"));
+  EXPECT_EQ(held, import_test::Rows(database, planned));
+  const std::vector<std::string> orders = Rows("SELECT * FROM Zapovedi ORDER BY ID");
+  const std::vector<std::string> plan = import_test::Rows(database, "SELECT * FROM DOCS ORDER BY ID");
+  ImportInto(Path("own.cad"));
+  EXPECT_EQ(orders, Rows("SELECT * FROM Zapovedi ORDER BY ID"));
+  EXPECT_EQ(plan, import_test::Rows(database, "SELECT * FROM DOCS ORDER BY ID"));
 }
 
 // The export imported into another map, whose documents and order have the numbers of the file's:
