@@ -455,13 +455,22 @@ void CCAD4Import::MatchEarlierCodes() {
     if (DocIds.Find(code) == DocIds.EmptyItem()) DocIds.Add(code, id);
   std::unordered_map<int, std::int32_t> regulation;
   if (Regulacia) regulation = RowsByCode(Regulacia->Database, "DOCS", "DOCCOD", Ekatte);
+  // An order met by what it says in one register only is the other's row under the file's code.
   for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "Zapovedi", "ZAPCODE", Ekatte)) {
-    if (ZapovedIds.Find(code) != ZapovedIds.EmptyItem()) continue;
     const auto other = regulation.find(code);
-    ZapovedIds.Add(code, {id, other == regulation.end() ? 0 : other->second});
+    const std::int32_t planned = other == regulation.end() ? 0 : other->second;
+    if (TOrderIds* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) {
+      if (known->cadastre == 0) known->cadastre = id;
+      if (known->regulation == 0) known->regulation = planned;
+    } else {
+      ZapovedIds.Add(code, {id, planned});
+    }
   }
   for (const auto& [code, id] : regulation)
-    if (ZapovedIds.Find(code) == ZapovedIds.EmptyItem()) ZapovedIds.Add(code, {0, id});
+    if (TOrderIds* known = ZapovedIds.Find(code); known == ZapovedIds.EmptyItem())
+      ZapovedIds.Add(code, {0, id});
+    else if (known->regulation == 0)
+      known->regulation = id;
 }
 
 std::int32_t CCAD4Import::GetDocId(int code) {
