@@ -13,12 +13,14 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "app/core/import/cad_table_import.h"
 #include "app/core/import/common_import.h"
 #include "app/core/import/mapped_record.h"
+#include "app/core/import/table_records.h"
 #include "formatbank/cad4_reader.h"
 
 extern template class CCommonImport<formatbank::TCAD4Reader>;
@@ -96,6 +98,13 @@ protected:
                const std::string& layerName) override;
   void PutET(int floor, const std::string& building) override;
   void PutENDET() override;
+  // The file carries no right's term, number, kind of data, ending document or origin: a right the
+  // map holds keeps its own when the same file comes again, and its day where the row gives none.
+  void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
+    if (record.regdate == 0) record.regdate = held.regdate;
+    table_records::KeepHeld(record, held, &TSDPravoData::srok, &TSDPravoData::vnum, &TSDPravoData::datatype,
+                            &TSDPravoData::enddoc, &TSDPravoData::proizhod);
+  }
 
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD, int MESTNOST,
                       const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1, const std::string& KVARTAL,
@@ -191,7 +200,12 @@ private:
   // The file was written by this program, whose rights without days are project owners' for sure.
   bool OwnFile = false;
   void MatchEarlierCodes();
+  // The file's documents and orders that the map holds already, met by what they say.
+  class RegisterScan;
+  void MeetByContent();
   bool CodesMatched = false;
+  std::unordered_set<int> MetDocuments;
+  std::map<int, TOrderIds> MetOrders;
 
   // A value of the file the map has no place for, counted by its table and column and said once
   // each at the end of the tables; an empty one is nothing lost.

@@ -2,6 +2,7 @@
 // restrictions and easements.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
@@ -292,19 +293,184 @@ bool CCAD4Import::PassAddresses(const std::map<std::int32_t, int>& pending, bool
 
 // --- documents, orders, restrictions, easements ------------------------------------------------------
 
+// The documents and orders of the file's rows, read ahead of the rows that name them: a code of
+// this program's file is only its place in that file, so the map's own rows are met by what they say.
+class CCAD4Import::RegisterScan : public formatbank::TCAD4Reader {
+public:
+  explicit RegisterScan(const std::string& fileName) : TCAD4Reader(fileName, nullptr, nullptr) {}
+
+  std::map<int, TSDDocData> Documents;  // by code, the first row of each; the issuer is its file code
+  std::map<int, std::pair<TSDCadZapovedData, TSDZapovedData>> Orders;
+
+protected:
+  void PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDateTime DOCDATE, const std::string& DOCTOM,
+               const std::string& DOCREG, const std::string& DOCDEL, int DOCIZD, TDateTime BEG_DATE, TDateTime END_DATE,
+               int) override {
+    if (DOCCOD == kMissingInt || Documents.count(DOCCOD)) return;
+    TSDDocData record;
+    mapped_record::FileRow(MapOf(formatbank::cad4DOCS), DOCCOD, DOCVID, DOCNOM, DOCDATE, DOCTOM, DOCREG, DOCDEL, DOCIZD,
+                           BEG_DATE, END_DATE)
+        .Fill(semantic::docColumns(), record);
+    record.izdatel = DOCIZD;
+    Documents.emplace(DOCCOD, std::move(record));
+  }
+  void PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime DATAZAP, int IZDATEL, TDateTime BEG_DATE,
+                   TDateTime END_DATE, int) override {
+    if (CODZAP == kMissingInt || Orders.count(CODZAP)) return;
+    const mapped_record::FileRow file(MapOf(formatbank::cad4ZAPOVEDI), CODZAP, NOMZAP, DATAZAP, IZDATEL, BEG_DATE,
+                                      END_DATE);
+    auto& [cadastre, regulation] = Orders[CODZAP];
+    file.Fill(semantic::zapovedColumns(), cadastre);
+    file.Fill(semantic::regZapovedColumns(), regulation);
+  }
+};
+
+namespace {
+
+// The day of a day number; 0 is none.
+long long DayOf(double day) { return static_cast<long long>(std::floor(day)); }
+
+// The code an issuer row is written under; none for a row the dictionary lacks.
+int IssuerCode(CSDRechnik& issuers, std::int32_t id) {
+  if (id == 0) return kMissingInt;
+  try {
+    TSDRechnikData entry;
+    issuers.GetRechnik(id, entry);
+    return entry.code;
+  } catch (const ESemanticData&) {
+    return kMissingInt;
+  }
+}
+
+// The ids of a settlement's rows of a table, in id order.
+std::vector<std::int32_t> SettlementRows(const std::shared_ptr<db::Database>& database, const char* table, int ekatte) {
+  db::Query rows(database,
+                 std::string("SELECT ID FROM ") + table + " WHERE EKNM = " + std::to_string(ekatte) + " ORDER BY ID");
+  rows.open();
+  std::vector<std::int32_t> ids;
+  for (bool row = rows.first(); row; row = rows.next()) ids.push_back(static_cast<std::int32_t>(rows.field(0).asInt()));
+  return ids;
+}
+
+// Takes the first row of `held` that `same` finds the same, so that each of the map's rows is met once.
+template <class Row, class Same>
+std::int32_t TakeSame(std::vector<std::pair<std::int32_t, Row>>& held, Same same) {
+  for (auto at = held.begin(); at != held.end(); ++at)
+    if (same(at->second)) {
+      const std::int32_t id = at->first;
+      held.erase(at);
+      return id;
+    }
+  return 0;
+}
+
+// An order of the map and one of the file are the same order by their number, and by their day
+// where the map has one: an order of no known day is written dated on the day of the export.
+bool SameOrder(const std::string& heldNumber, double heldDay, const std::string& number, double day) {
+  return trimmed(heldNumber) == trimmed(number) && (heldDay == 0 || DayOf(heldDay) == DayOf(day));
+}
+
+}  // namespace
+
+void CCAD4Import::MeetByContent() {
+  bool held = false;
+  for (const char* table : {"DOCS", "Zapovedi"})
+    held = held || !SettlementRows(TargetCadaster->Database, table, Ekatte).empty();
+  if (Regulacia) held = held || !SettlementRows(Regulacia->Database, "DOCS", Ekatte).empty();
+  if (!held) return;
+  RegisterScan scan(fileName_);
+  try {
+    scan.Execute();
+  } catch (const std::exception&) {
+    return;  // the main reading says what is wrong with the file
+  }
+  // A document is the same by its number, kind, day and issuer, as the export writes them: a
+  // document of no kind (0) or of kind 9 goes without day and issuer.
+  std::vector<std::pair<std::int32_t, TSDDocData>> documents;
+  for (const std::int32_t id : SettlementRows(TargetCadaster->Database, "DOCS", Ekatte)) {
+    TSDDocData d;
+    TargetCadaster->Docs().GetDoc(id, d);
+    const bool plain = d.doctype == 0 || d.doctype == 9;
+    d.docdate = plain ? 0 : d.docdate;
+    d.izdatel = plain ? kMissingInt : IssuerCode(TargetCadaster->Izdateli(), d.izdatel);
+    documents.emplace_back(id, std::move(d));
+  }
+  // Another program's code is its own: of two rows alike the one under the file's code is the row's.
+  const auto coded = [&](int code, int held) { return OwnFile || held == code; };
+  for (const auto& [code, file] : scan.Documents) {
+    const auto same = [&](const TSDDocData& d) {
+      return trimmed(d.docnum) == trimmed(file.docnum) && d.doctype == file.doctype &&
+             DayOf(d.docdate) == DayOf(file.docdate) && d.izdatel == file.izdatel;
+    };
+    std::int32_t id = TakeSame(documents, [&](const TSDDocData& d) { return same(d) && coded(code, d.doccod); });
+    if (id == 0) id = TakeSame(documents, same);
+    if (id == 0) continue;
+    DocIds.Add(code, id);
+    MetDocuments.insert(code);
+  }
+  std::vector<std::pair<std::int32_t, TSDCadZapovedData>> orders;
+  for (const std::int32_t id : SettlementRows(TargetCadaster->Database, "Zapovedi", Ekatte)) {
+    TSDCadZapovedData z;
+    TargetCadaster->Zapovedi().GetZapoved(id, z);
+    orders.emplace_back(id, std::move(z));
+  }
+  std::vector<std::pair<std::int32_t, TSDZapovedData>> regulationOrders;
+  if (Regulacia)
+    for (const std::int32_t id : SettlementRows(Regulacia->Database, "DOCS", Ekatte)) {
+      TSDZapovedData z;
+      Regulacia->Zapovedi().GetZapoved(id, z);
+      regulationOrders.emplace_back(id, std::move(z));
+    }
+  for (const auto& [code, file] : scan.Orders) {
+    const auto& [cadastre, regulation] = file;
+    const auto sameHere = [&](const TSDCadZapovedData& z) {
+      return SameOrder(z.zapnum, z.zapdate, cadastre.zapnum, cadastre.zapdate);
+    };
+    const auto samePlanned = [&](const TSDZapovedData& z) {
+      return SameOrder(z.docnum, z.regdate, regulation.docnum, regulation.regdate);
+    };
+    TOrderIds ids = {
+        TakeSame(orders, [&](const TSDCadZapovedData& z) { return sameHere(z) && coded(code, z.zapcode); }),
+        TakeSame(regulationOrders, [&](const TSDZapovedData& z) { return samePlanned(z) && coded(code, z.doccod); })};
+    if (ids.cadastre == 0) ids.cadastre = TakeSame(orders, sameHere);
+    if (ids.regulation == 0) ids.regulation = TakeSame(regulationOrders, samePlanned);
+    if (ids.cadastre == 0 && ids.regulation == 0) continue;
+    ZapovedIds.Add(code, ids);
+    MetOrders.emplace(code, ids);
+  }
+}
+
 // The documents and orders the map holds already for the settlement, found once per run.
 void CCAD4Import::MatchEarlierCodes() {
   if (CodesMatched) return;
   CodesMatched = true;
-  for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "DOCS", "DOCCOD", Ekatte)) DocIds.Add(code, id);
+  try {
+    if (!NewMapMode) MeetByContent();
+  } catch (const std::exception& e) {
+    SemError(e.what());
+  }
+  // This program's codes number the rows of the map it wrote: met by code, they would be other rows.
+  if (OwnFile) return;
+  for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "DOCS", "DOCCOD", Ekatte))
+    if (DocIds.Find(code) == DocIds.EmptyItem()) DocIds.Add(code, id);
   std::unordered_map<int, std::int32_t> regulation;
   if (Regulacia) regulation = RowsByCode(Regulacia->Database, "DOCS", "DOCCOD", Ekatte);
+  // An order met by what it says in one register only is the other's row under the file's code.
   for (const auto& [code, id] : RowsByCode(TargetCadaster->Database, "Zapovedi", "ZAPCODE", Ekatte)) {
     const auto other = regulation.find(code);
-    ZapovedIds.Add(code, {id, other == regulation.end() ? 0 : other->second});
+    const std::int32_t planned = other == regulation.end() ? 0 : other->second;
+    if (TOrderIds* known = ZapovedIds.Find(code); known != ZapovedIds.EmptyItem()) {
+      if (known->cadastre == 0) known->cadastre = id;
+      if (known->regulation == 0) known->regulation = planned;
+    } else {
+      ZapovedIds.Add(code, {id, planned});
+    }
   }
   for (const auto& [code, id] : regulation)
-    if (ZapovedIds.Find(code) == ZapovedIds.EmptyItem()) ZapovedIds.Add(code, {0, id});
+    if (TOrderIds* known = ZapovedIds.Find(code); known == ZapovedIds.EmptyItem())
+      ZapovedIds.Add(code, {0, id});
+    else if (known->regulation == 0)
+      known->regulation = id;
 }
 
 std::int32_t CCAD4Import::GetDocId(int code) {
@@ -377,7 +543,10 @@ void CCAD4Import::PutDOCS(int DOCCOD, int DOCVID, const std::string& DOCNOM, TDa
     // A file without the day of registration has the document registered on its own date.
     if (BEG_DATE == formatbank::kNullDate) record.regdate = record.docdate;
     record.izdatel = GetIzdatelId(DOCIZD);
-    TargetCadaster->Docs().EditDoc(GetDocId(DOCCOD), record);
+    const std::int32_t id = GetDocId(DOCCOD);
+    // A document the map had keeps its own code and what the file has no place for.
+    if (MetDocuments.count(DOCCOD)) return;
+    TargetCadaster->Docs().EditDoc(id, record);
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
@@ -397,8 +566,11 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
     cadastre.eknm = Ekatte;
     cadastre.zapcode = CODZAP;
     cadastre.izdatel = issuer;
-    TargetCadaster->Zapovedi().EditZapoved(ids.cadastre, cadastre);
-    if (!Regulacia) return;
+    // An order the map had is left as it is there; a side it lacked gets the file's row.
+    const auto met = MetOrders.find(CODZAP);
+    const TOrderIds held = met == MetOrders.end() ? TOrderIds{} : met->second;
+    if (held.cadastre == 0) TargetCadaster->Zapovedi().EditZapoved(ids.cadastre, cadastre);
+    if (!Regulacia || held.regulation != 0) return;
     TSDZapovedData regulation;
     file.Fill(semantic::regZapovedColumns(), regulation);
     regulation.eknm = Ekatte;
