@@ -274,7 +274,9 @@ TEST_P(OtherMapTest, OwnExportLeavesTheDocumentsOfAnotherMapAlone) {
       Rows("SELECT 'документ ' || x.ID FROM (SELECT REGDOC AS ID FROM PRAVA UNION ALL SELECT REGDOC FROM OGR"
            " UNION ALL SELECT ENDDOC FROM OGR UNION ALL SELECT REGDOC FROM SERVITUTI) x WHERE x.ID IN (" +
            held + ") UNION ALL SELECT 'заповед ' || REGDOC FROM IMOTI WHERE REGDOC = " + std::to_string(ordered)));
-  if (other.Ekatte == kEkatte) EXPECT_EQ(uses, Rows(kDocumentUses));
+  if (other.Ekatte == kEkatte) {
+    EXPECT_EQ(uses, Rows(kDocumentUses));
+  }
 }
 
 const OtherMapCase kOtherMaps[] = {
