@@ -203,6 +203,9 @@ private:
   // The file's documents and orders that the map holds already, met by what they say.
   class RegisterScan;
   void MeetByContent();
+  void MeetDocuments(const RegisterScan& scan);
+  void MeetOrders(const RegisterScan& scan);
+  bool CodedAs(int code, int held) const;
   bool CodesMatched = false;
   std::unordered_set<int> MetDocuments;
   std::map<int, TOrderIds> MetOrders;

@@ -384,6 +384,14 @@ void CCAD4Import::MeetByContent() {
   } catch (const std::exception&) {
     return;  // the main reading says what is wrong with the file
   }
+  MeetDocuments(scan);
+  MeetOrders(scan);
+}
+
+// Another program's code is its own: of two rows alike the one under the file's code is the row's.
+bool CCAD4Import::CodedAs(int code, int held) const { return OwnFile || held == code; }
+
+void CCAD4Import::MeetDocuments(const RegisterScan& scan) {
   // A document is the same by its number, kind, day and issuer, as the export writes them: a
   // document of no kind (0) or of kind 9 goes without day and issuer.
   std::vector<std::pair<std::int32_t, TSDDocData>> documents;
@@ -395,19 +403,20 @@ void CCAD4Import::MeetByContent() {
     d.izdatel = plain ? kMissingInt : IssuerCode(TargetCadaster->Izdateli(), d.izdatel);
     documents.emplace_back(id, std::move(d));
   }
-  // Another program's code is its own: of two rows alike the one under the file's code is the row's.
-  const auto coded = [&](int code, int held) { return OwnFile || held == code; };
   for (const auto& [code, file] : scan.Documents) {
     const auto same = [&](const TSDDocData& d) {
       return trimmed(d.docnum) == trimmed(file.docnum) && d.doctype == file.doctype &&
              DayOf(d.docdate) == DayOf(file.docdate) && d.izdatel == file.izdatel;
     };
-    std::int32_t id = TakeSame(documents, [&](const TSDDocData& d) { return same(d) && coded(code, d.doccod); });
+    std::int32_t id = TakeSame(documents, [&](const TSDDocData& d) { return same(d) && CodedAs(code, d.doccod); });
     if (id == 0) id = TakeSame(documents, same);
     if (id == 0) continue;
     DocIds.Add(code, id);
     MetDocuments.insert(code);
   }
+}
+
+void CCAD4Import::MeetOrders(const RegisterScan& scan) {
   std::vector<std::pair<std::int32_t, TSDCadZapovedData>> orders;
   for (const std::int32_t id : SettlementRows(TargetCadaster->Database, "Zapovedi", Ekatte)) {
     TSDCadZapovedData z;
@@ -430,8 +439,8 @@ void CCAD4Import::MeetByContent() {
       return SameOrder(z.docnum, z.regdate, regulation.docnum, regulation.regdate);
     };
     TOrderIds ids = {
-        TakeSame(orders, [&](const TSDCadZapovedData& z) { return sameHere(z) && coded(code, z.zapcode); }),
-        TakeSame(regulationOrders, [&](const TSDZapovedData& z) { return samePlanned(z) && coded(code, z.doccod); })};
+        TakeSame(orders, [&](const TSDCadZapovedData& z) { return sameHere(z) && CodedAs(code, z.zapcode); }),
+        TakeSame(regulationOrders, [&](const TSDZapovedData& z) { return samePlanned(z) && CodedAs(code, z.doccod); })};
     if (ids.cadastre == 0) ids.cadastre = TakeSame(orders, sameHere);
     if (ids.regulation == 0) ids.regulation = TakeSame(regulationOrders, samePlanned);
     if (ids.cadastre == 0 && ids.regulation == 0) continue;
