@@ -266,16 +266,28 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
     pass.NotCarried(ForeignCountry(row), "Persons", "Country");
     if (WindowMode) pass.UsedStreets.Add(owner.ulic);
   };
-  for (bool row = rows.first(); row; row = rows.next(), Step(0, {}))
-    if (const Cad3Owner* representative = representativeOf(all.at(Int(rows, "ID"))))
+  std::vector<std::int32_t> ids;
+  for (const auto& [id, owner] : all) ids.push_back(id);
+  const auto hasRow = [&](std::int32_t id) {
+    const Cad3Owner& owner = all.at(id);
+    return written(id) && !trimmed(owner.Number).empty() && !trimmed(owner.Name).empty();
+  };
+  const auto agentOf = [&](std::int32_t id) {
+    const Cad3Owner& owner = all.at(id);
+    return representativeOf(owner) && !trimmed(all.at(owner.Representative).Number).empty() ? owner.Representative : 0;
+  };
+  for (const std::int32_t id : export_rules::OwnerRowOrder(ids, hasRow, agentOf)) {
+    Step(0, {});
+    if (!rows.findKey({id})) continue;
+    const Cad3Owner& owner = all.at(id);
+    if (const Cad3Owner* representative = representativeOf(owner)) {
       person(rows, WinToMik(representative->Number));
-  for (bool row = rows.first(); row; row = rows.next(), Step(0, {})) {
-    const Cad3Owner& owner = all.at(Int(rows, "ID"));
-    if (representativeOf(owner)) continue;
+      continue;
+    }
     // An owner whose representative is gone is written without him rather than left out.
     if (owner.Representative != 0)
-      Warn(TargetLID, RowName("Лице", Int(rows, "ID")) +
-                          ": представител с ID = " + std::to_string(owner.Representative) + " не съществува");
+      Warn(TargetLID,
+           RowName("Лице", id) + ": представител с ID = " + std::to_string(owner.Representative) + " не съществува");
     person(rows, {});
   }
 }

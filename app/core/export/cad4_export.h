@@ -75,11 +75,11 @@ private:
                     bool land, CSDCadaster& cadastre, const LayerExportFlags& flags);
   // Whether a property's row is bound to a polygon that was written; all are outside window mode.
   bool PropertyExported(db::DataSet& row);
-  void ExportRightTables(Cad4TablePass& pass);  // PRAVA, PERSONS
+  void ExportRightTables(Cad4TablePass& pass);  // PERSONS, PRAVA
   // A right's days under the layer's output settings: none for a project owner's.
   void RightDays(Cad4TablePass& pass, mapped_row::MappedRow& file, const TSDPravoData& r, const LayerExportFlags& flags,
                  const std::string& right);
-  void ExportOwnerTable(Cad4TablePass& pass);  // PERSONS, after the rights that name them
+  void ExportOwnerTable(Cad4TablePass& pass);  // PERSONS, before the rights that name them
   // The owner's row of PERSONS, with the number of the representative and the day of its birth.
   void WriteOwner(Cad4TablePass& pass, CSDCadaster& cadastre, db::DataSet& row, const TSDPersonData& owner,
                   const std::string& representative, formatbank::TDateTime birth);

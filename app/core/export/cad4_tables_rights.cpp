@@ -1,13 +1,16 @@
-// The rights, persons, restrictions, easements and history of the CAD4 table pass: PRAVA, PERSONS,
+// The rights, persons, restrictions, easements and history of the CAD4 table pass: PERSONS, PRAVA,
 // OGRPIMO, SERVITUTI and HISTORY. A row that names a row its register lacks writes empty columns
 // for it and says so in the error list; it never takes the values of another row.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/cad4_table_pass.h"
+#include "app/core/export/export_rules.h"
 #include "app/core/export/mapped_row.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
 #include "formatbank/cad4_tables.h"
@@ -64,6 +67,9 @@ void CCAD4Export::RightDays(Cad4TablePass& pass, mapped_row::MappedRow& file, co
 }
 
 void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
+  // The rights after their owners: the import registers an owner at the first row that names him,
+  // so owners written first come back in the order of their rows.
+  std::vector<mapped_row::MappedRow> held;
   TableStep("PRAVA");
   const column_maps::TableMap& rightMap = Cad4FileTable("PRAVA");
   if (WindowMode) pass.PropertyRefs.Sort();
@@ -109,14 +115,15 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       LeaveOutWhatTheDocumentHasNot(file, r, documented && (document.doctype == 0 || document.doctype == 9),
                                     pass.NotCarried);
       RightDays(pass, file, r, flags, right);
-      PutMapped(formatbank::cad4PRAVA, file);
       mapped_row::CountNotCarried(pass.NotCarried, rightMap, semantic::pravoColumns(), r, rights, "PRAVA");
+      held.push_back(std::move(file));
     }
     SayNotCarried(pass);
     cadastre.Prava().Close();
     cadastre.Persons().Close();
   });
   ExportOwnerTable(pass);
+  for (const mapped_row::MappedRow& row : held) PutMapped(formatbank::cad4PRAVA, row);
 }
 
 namespace {
@@ -198,25 +205,31 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
             return pass.PersonRefs.Contains({CurrentLID, owner});
           },
           pass.RepresentativeRefs);
-    // The owners with a representative first, then those without one and those whose
-    // representative is gone; each part by ID.
-    const auto each = [&](bool represented, const auto& take) {
-      for (bool row = rows.first(); row; row = rows.next()) {
-        const std::int32_t id = RowId(rows);
-        if (agents.agentOf.count(id) != static_cast<std::size_t>(represented)) continue;
-        if (!represented) Step(0, {});
+    const auto taken = [&](std::int32_t id) {
+      return !WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id);
+    };
+    std::vector<std::int32_t> ids;
+    for (bool row = rows.first(); row; row = rows.next()) ids.push_back(RowId(rows));
+    const auto agentOf = [&](std::int32_t id) {
+      const auto agent = agents.agentOf.find(id);
+      return agent == agents.agentOf.end() || trimmed(agents.numbers.at(agent->second)).empty() ? 0 : agent->second;
+    };
+    const auto hasRow = [&](std::int32_t id) { return taken(id) && !trimmed(agents.numbers.at(id)).empty(); };
+    // Each owner, read at his row, that the file takes and has not written yet.
+    const auto each = [&](const std::vector<std::int32_t>& order, const auto& take) {
+      for (const std::int32_t id : order) {
+        if (!rows.findKey({id})) continue;
         TSDPersonData owner;
         semantic::readRow(rows, semantic::personColumns(), owner);
-        if (pass.WrittenPersons.count(owner.person)) continue;
-        if (!WindowMode || pass.PersonRefs.Contains({CurrentLID, id}) || pass.RepresentativeRefs.Contains(id))
-          take(id, owner);
+        if (!pass.WrittenPersons.count(owner.person) && taken(id)) take(id, owner);
       }
     };
     // The owners the file names: by the written rights, and as representatives of written owners.
     pass.NamedPersons.Sort();
     CAD4IntKeys representatives;
-    each(true, [&](std::int32_t id, const TSDPersonData& owner) {
-      if (!NamelessOwner(owner) && !trimmed(agents.AgentNumber(id)).empty()) representatives.Add(owner.sperson);
+    each(ids, [&](std::int32_t id, const TSDPersonData& owner) {
+      if (agents.agentOf.count(id) && !NamelessOwner(owner) && !trimmed(agents.AgentNumber(id)).empty())
+        representatives.Add(owner.sperson);
     });
     representatives.Sort();
     const auto unnamed = [&](std::int32_t id, const TSDPersonData& owner) {
@@ -225,14 +238,14 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
         Warn(CurrentLID, NamelessOwnerLost(id));
       return true;
     };
-    each(true, [&](std::int32_t id, const TSDPersonData& owner) {
-      if (!unnamed(id, owner)) WriteOwner(pass, cadastre, rows, owner, agents.AgentNumber(id), birth);
-    });
-    each(false, [&](std::int32_t id, const TSDPersonData& owner) {
+    // By ID, each representative where the import registers him again: right after the first
+    // owner that names him.
+    each(export_rules::OwnerRowOrder(ids, hasRow, agentOf), [&](std::int32_t id, const TSDPersonData& owner) {
+      Step(0, {});
       if (unnamed(id, owner)) return;
-      if (owner.sperson != 0)
+      if (owner.sperson != 0 && !agents.agentOf.count(id))
         Warn(CurrentLID, RowName("Собственик", id) + ": " + RowName("представител", owner.sperson) + " не съществува");
-      WriteOwner(pass, cadastre, rows, owner, "", birth);
+      WriteOwner(pass, cadastre, rows, owner, agents.AgentNumber(id), birth);
     });
     SayNotCarried(pass);
   });

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "app/core/export/export_flags.h"
 #include "app/core/semantic/cadastre/cadastre_records.h"
@@ -89,5 +91,24 @@ std::optional<double> OutlineArea(TPrimitivePG& pg);
 // What a second dictionary entry under a code already written loses, as the user is told; nothing
 // when it repeats the first. `kind` names the dictionary's entries ("Улица", "Местност" ...).
 std::optional<std::string> DictionaryClash(const char* kind, const TSDRechnikData& first, const TSDRechnikData& second);
+
+// The owners in the order the import registers them again: by ID, each representative right after
+// the first written owner that names him (and his own representative after him). The import
+// registers an owner at his row and then the representative the row names, so a file written in
+// this order comes back in it. `written` tells the owners that have a row; `agent` gives the ID of
+// an owner's representative, 0 for none.
+template <class Written, class Agent>
+std::vector<std::int32_t> OwnerRowOrder(const std::vector<std::int32_t>& ids, const Written& written,
+                                        const Agent& agent) {
+  std::vector<std::int32_t> order;
+  std::unordered_set<std::int32_t> placed;
+  for (std::int32_t id : ids) {
+    for (std::int32_t next = id; next != 0 && placed.insert(next).second; next = agent(next)) {
+      order.push_back(next);
+      if (!written(next)) break;
+    }
+  }
+  return order;
+}
 
 }  // namespace export_rules

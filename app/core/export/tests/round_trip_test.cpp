@@ -1143,14 +1143,43 @@ TEST_P(OwnerOrderTest, OwnersNamedByTheRightsInAnotherOrderComeBackInTheirOwn) {
   EXPECT_EQ(first, again);
 }
 
+// The formats that carry an owner's representative.
+class RepresentativeOrderTest : public OwnerOrderTest {};
+
+// Representatives whose ids are not next to their owners': the import registers each one right
+// after the first owner whose row names him, and the file the trip gives is written again as it is.
+TEST_P(RepresentativeOrderTest, RepresentativesComeBackAfterTheFirstOwnerWhoNamesThem) {
+  for (const char* sql : {
+           "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Dead) VALUES (3, '7003031234', 1, 'Иван', 1100, 0)",
+           "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Dead) VALUES (4, '7004041234', 1, 'Петър', 1100, 0)",
+           "INSERT INTO Persons (ID, Person, SubType, Name, Zip, Dead) VALUES (5, '7005051234', 1, 'Георги', 1100, 0)",
+           "UPDATE Persons SET Sperson = 4 WHERE ID = 1",
+           "UPDATE Persons SET Sperson = 5 WHERE ID = 4",
+           "UPDATE Persons SET Sperson = 1 WHERE ID = 3",
+       })
+    Sql(sql);
+  const auto [first, again] = GetParam().Run(*this);
+  EXPECT_EQ((std::vector<std::string>{"7001011234|7004041234", "7004041234|7005051234", "7005051234|", "7002021234|",
+                                      "7003031234|7001011234"}),
+            import_test::Rows(Cadastre().Database,
+                              "SELECT a.Person || '|' || IFNULL((SELECT b.Person FROM Persons b WHERE b.ID = "
+                              "a.Sperson), '') FROM Persons a ORDER BY a.ID"));
+  EXPECT_EQ(first, again);
+}
+
 const OwnerOrderCase kOwnerOrderCases[] = {
     {"ZEM", &OwnerOrderTest::Run<CZEMExport, CZEMImport>},
     {"CAD2", &OwnerOrderTest::Run<CCAD2Export, CCAD2Import>},
     {"CAD3", &OwnerOrderTest::Run<CCAD3Export, CCAD3Import>},
+    {"CAD4", &OwnerOrderTest::Run<WholeMapCad4Export, CCAD4Import>},
 };
-INSTANTIATE_TEST_SUITE_P(Formats, OwnerOrderTest, ::testing::ValuesIn(kOwnerOrderCases),
-                         [](const ::testing::TestParamInfo<OwnerOrderCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+// The formats from CAD3 on carry the representatives.
+const auto OwnerOrderName = [](const ::testing::TestParamInfo<OwnerOrderCase>& info) {
+  return std::string(info.param.Name);
+};
+INSTANTIATE_TEST_SUITE_P(Formats, OwnerOrderTest, ::testing::ValuesIn(kOwnerOrderCases), OwnerOrderName);
+INSTANTIATE_TEST_SUITE_P(Formats, RepresentativeOrderTest,
+                         ::testing::ValuesIn(std::begin(kOwnerOrderCases) + 2, std::end(kOwnerOrderCases)),
+                         OwnerOrderName);
 
 }  // namespace round_trip_test
