@@ -48,7 +48,7 @@ std::vector<const column_maps::ColumnRow*> FileRow::HeldNotCarried() const {
       const db::Value& value = values_[Index(row)];
       if (value.isNull() || trimmed(value.asString()).empty()) continue;
       // The value a filled column holds in every row is none.
-      if (row.filled && value.isNumber() && value.asDouble() == 0) continue;
+      if (row.filled && value == column_maps::FillerOf(row)) continue;
       held.push_back(&row);
     }
   return held;
