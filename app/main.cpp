@@ -2,10 +2,10 @@
 #include "app/application/program.h"
 #include "app/application/qt_translations.h"
 #include "app/application/trv_application.h"
-#include "app/core/base/helpers/program_paths.h"
+#include "utils/program_folders.h"
 
 int main(int argc, char* argv[]) {
   PrepareQtLocale();
   TApplication application(argc, argv);
-  return RunProgram(application, ExecutableFolder());
+  return RunProgram(application, ProgramFolders::Current());
 }

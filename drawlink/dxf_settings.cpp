@@ -2,7 +2,6 @@
 #include "drawlink/dxf_settings.h"
 
 #include <QColorDialog>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "platform/ini/mem_ini_file.h"
 #include "utils/exception.h"
 #include "utils/message_box.h"
+#include "utils/program_folders.h"
 
 namespace drawlink {
 
@@ -70,9 +70,7 @@ void AddButtons(QVBoxLayout* layout, QPushButton* keep, QPushButton* cancel) {
 
 }  // namespace
 
-std::filesystem::path DxfSettingsPath() {
-  return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / kDxfSettingsFile;
-}
+std::filesystem::path DxfSettingsPath() { return ProgramFolders::Current().SettingsFile(kDxfSettingsFile); }
 
 std::vector<std::pair<std::string, int>> UserObjectClasses(TLayer* layer, int kind) {
   std::vector<std::pair<std::string, int>> classes;

@@ -1,8 +1,6 @@
 // The saved views of save_rep_view_settings.h over the INI layer.
 #include "formkit/save_rep_view_settings.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -10,6 +8,7 @@
 
 #include "formkit/text_utils.h"
 #include "platform/ini/mem_ini_file.h"
+#include "utils/program_folders.h"
 
 namespace {
 
@@ -61,9 +60,7 @@ std::string TSaveRepViewSettings::MakeKey(const std::string& owner, const std::s
 }
 
 void TSaveRepViewSettings::Open(const std::filesystem::path& iniFileName, const std::string& userName) {
-  iniFileName_ = iniFileName.has_parent_path()
-                     ? iniFileName
-                     : std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / iniFileName;
+  iniFileName_ = iniFileName.has_parent_path() ? iniFileName : ProgramFolders::Current().SettingsFile(iniFileName);
   userName_ = userName;
   Load();
 }

@@ -9,6 +9,7 @@
 #include "utils/assertion.h"
 #include "utils/exception.h"
 #include "utils/nx_errors.h"
+#include "utils/program_folders.h"
 #include "utils/user_prompts.h"
 #include "viewkit/bundle_text.h"
 #include "viewkit/primitives.h"
@@ -59,18 +60,13 @@ void WriteSection(ini::TMemIniFile& file, const char* section, const TBundles::L
     for (std::size_t i = list.size(); i < keys.size(); ++i) file.DeleteKey(section, keys[i]);
 }
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-}
-
 // A name that is no file is looked for, without its folder, in the program's folder. The folder may
 // be written with either separator.
 std::filesystem::path ShapeFilePath(const std::string& name) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(name, ec)) return name;
   const std::size_t slash = name.find_last_of("/\\");
-  return ProgramFolder() / (slash == std::string::npos ? name : name.substr(slash + 1));
+  return ProgramFolders::Current().ToRead(slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
 // The files the user was told about in this run: the display and the print bundles name the same

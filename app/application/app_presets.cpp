@@ -10,8 +10,8 @@ CDocManager* AppDocManager = nullptr;
 CConfig* AppConfig = nullptr;
 ShellWindows* AppWindows = nullptr;
 
-TAppPresets::TAppPresets(const std::filesystem::path& programFolder)
-    : config_(std::make_unique<CConfig>(programFolder)), windows_(std::make_unique<ShellWindows>()) {
+TAppPresets::TAppPresets(const ProgramFolders& folders)
+    : config_(std::make_unique<CConfig>(folders)), windows_(std::make_unique<ShellWindows>()) {
   docManager_ = std::make_unique<_CAppDocManager>(*config_);
   AppDocManager = docManager_.get();
   AppConfig = config_.get();

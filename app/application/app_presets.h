@@ -4,10 +4,10 @@
 // first at the end: its destructor writes the configuration file.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 
 class CConfig;
+class ProgramFolders;
 class CDocManager;
 class ShellWindows;
 
@@ -17,7 +17,7 @@ extern ShellWindows* AppWindows;
 
 class TAppPresets {
 public:
-  explicit TAppPresets(const std::filesystem::path& programFolder);
+  explicit TAppPresets(const ProgramFolders& folders);
   ~TAppPresets();
   TAppPresets(const TAppPresets&) = delete;
   TAppPresets& operator=(const TAppPresets&) = delete;

@@ -14,14 +14,14 @@
 #include "app/core/base/helpers/error_box.h"
 #include "app/core/base/helpers/file_names.h"
 
-int RunProgram(QApplication& application, const std::filesystem::path& programFolder) {
+int RunProgram(QApplication& application, const ProgramFolders& folders) {
   SettleLocales();
   LoadQtTranslations(application);
   // Qt's own file, colour and print dialogs, which speak the program's language; the desktop's would
   // speak the desktop's.
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   application.setWindowIcon(QIcon(kProgramIcon));
-  TAppPresets presets(programFolder);
+  TAppPresets presets(folders);
   // The forms of the windows outlive the main window and every document of the run.
   const ProgramWindows windows(*AppWindows, *AppDocManager, AppConfig);
   try {

@@ -2,8 +2,7 @@
 // checks and the event loop until the window closes. Tests run it in their own process the same way.
 #pragma once
 
-#include <filesystem>
-
+class ProgramFolders;
 class QApplication;
 
 // The program's own icon, which every window of the application shows.
@@ -11,4 +10,4 @@ inline constexpr char kProgramIcon[] = ":/trv2004.svg";
 
 // The exit code: failure when the start-up checks end the program. The application is made after
 // PrepareQtLocale (qt_translations.h).
-int RunProgram(QApplication& application, const std::filesystem::path& programFolder);
+int RunProgram(QApplication& application, const ProgramFolders& folders);

@@ -126,15 +126,16 @@ void CMapDocument::Init() {
 }
 
 void CMapDocument::LoadBundles() {
-  const fs::path program = Config.ProgramFolder();
-  LoadBundleFile(*DisplayBundles,
-                 Config.DisplayBundles.empty() ? (program / "DisplayBundles.ini").string() : Config.DisplayBundles,
-                 "Файлът с визуализационни характеристики %s не е намерен.",
-                 "Грешка при зареждане на визуализационните харатеристики. Проверете файла %s. Описание на "
-                 "грешката: %s",
-                 Prompts);
   LoadBundleFile(
-      *PrintBundles, Config.PrintBundles.empty() ? (program / "PrintBundles.ini").string() : Config.PrintBundles,
+      *DisplayBundles,
+      Config.DisplayBundles.empty() ? Config.Folders().ToRead("DisplayBundles.ini").string() : Config.DisplayBundles,
+      "Файлът с визуализационни характеристики %s не е намерен.",
+      "Грешка при зареждане на визуализационните харатеристики. Проверете файла %s. Описание на "
+      "грешката: %s",
+      Prompts);
+  LoadBundleFile(
+      *PrintBundles,
+      Config.PrintBundles.empty() ? Config.Folders().ToRead("PrintBundles.ini").string() : Config.PrintBundles,
       "Файлът с характеристики за отпечатване %s не е намерен.",
       "Грешка при зареждане на харатеристики за отпечатване. Проверете файла %s. Описание на грешката: %s", Prompts);
 }

@@ -170,7 +170,7 @@ void CMapDocument::CreateSemanticDatabase(CSDBase& sd, const std::string& layerF
 
 void CMapDocument::CopyUOTemplates(int kindRow, const std::string& mapFolder, std::string destination,
                                    const std::string& subFolder) {
-  const fs::path templates = Config.ProgramFolder() / "UO";
+  const fs::path templates = Config.Folders().ToRead("UO");
   if (destination.empty()) destination = mapFolder + LayerKindTable[kindRow].folder;
   AddTrailingSeparator(destination);
   if (CopyFolder(templates, destination, kTemplateMask) < 0)
@@ -189,7 +189,7 @@ void CMapDocument::CopyUOTemplates(int kindRow, const std::string& mapFolder, st
 void CMapDocument::SaveUOTemplateOfCurrentLayer() {
   if (!CurrentLayer) throw EMapDocument("Няма зададен текущ слой!");
   const fs::path source = CurrentLayer->Get_Path();
-  fs::path target = Config.ProgramFolder() / "UO";
+  fs::path target = Config.Folders().FolderToChange("UO");
   const int row = GetLayerKindIndex(CurrentLayer->LID);
   std::error_code ec;
   if (row >= 0 && fs::is_directory(target / LayerKindTable[row].folder, ec)) target /= LayerKindTable[row].folder;

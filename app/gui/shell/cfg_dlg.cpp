@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/core/base/config/config.h"
+#include "app/core/base/helpers/error_box.h"
 #include "app/core/document/doc_manager.h"
 #include "app/core/document/map_document.h"
 #include "app/gui/shell/clf_editor_dlg.h"
@@ -54,7 +55,14 @@ void TCfgDlg::ConnectForm() {
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(MapRootBrwose, &QPushButton::clicked, this, [this] { BrowseMapsRoot(); });
   connect(ClfBtn, &QPushButton::clicked, this, [this] {
-    TClfEditorDlg editor(this, config_.ProgramFolder() / "Clf");
+    fs::path folder;
+    try {
+      folder = config_.Folders().FolderToChange("Clf");
+    } catch (const std::exception& e) {
+      ShowErrorBox(e, kSeverityError);
+      return;
+    }
+    TClfEditorDlg editor(this, folder);
     editor.exec();
   });
   connect(btnOpenDBundle, &QPushButton::clicked, this, [this] { BrowseBundle(edDisplayBundle); });

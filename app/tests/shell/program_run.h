@@ -13,6 +13,7 @@
 
 #include "app/application/main_wnd.h"
 #include "app/application/program.h"
+#include "utils/program_folders.h"
 
 namespace shell_test {
 
@@ -35,7 +36,7 @@ inline int RunProgramWithScript(const std::filesystem::path& programFolder, int 
   start.setSingleShot(true);
   QObject::connect(&start, &QTimer::timeout, script);
   start.start(0);
-  return RunProgram(*qApp, programFolder);
+  return RunProgram(*qApp, ProgramFolders(programFolder, {}));
 }
 
 }  // namespace shell_test

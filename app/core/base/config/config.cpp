@@ -127,7 +127,9 @@ void CConfig::CPrimPropsLast::ResetDefaults() {
 
 // --- the configuration ---------------------------------------------------------------------------
 
-CConfig::CConfig(fs::path programFolder) : programFolder_(programFolder.lexically_normal()) {}
+CConfig::CConfig(const fs::path& programFolder) : CConfig(ProgramFolders(programFolder, {})) {}
+
+CConfig::CConfig(const ProgramFolders& folders) : folders_(folders), programFolder_(folders.Shipped()) {}
 
 CConfig::~CConfig() {
   // The closing save writes settings nobody changed; it never replaces a file that could not be read,

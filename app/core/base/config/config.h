@@ -1,4 +1,5 @@
-// CConfig: the program's settings in "Trv2004.cfg" beside the program: folders of new maps,
+// CConfig: the program's settings in "Trv2004.cfg" (beside the program, or in the user's configuration
+// folder when the program is installed): folders of new maps,
 // reports and Word templates, bundle files, display options, the last chosen user-object class per
 // primitive kind and the list of known maps. A file that cannot be read changes nothing and is never
 // replaced behind the user's back: the closing save skips it, and a save the user asks for keeps it
@@ -15,6 +16,7 @@
 
 #include "app/core/base/config/base_map_attr.h"
 #include "app/core/base/structured_text/si_section.h"
+#include "utils/program_folders.h"
 
 class CConfig {
 public:
@@ -40,7 +42,9 @@ public:
     std::map<short, PRIM_SELECTED> Entries;  // by kind, ascending
   };
 
-  explicit CConfig(std::filesystem::path programFolder);
+  // The configuration of a program whose own files, this one among them, all lie in `programFolder`.
+  explicit CConfig(const std::filesystem::path& programFolder);
+  explicit CConfig(const ProgramFolders& folders);
   virtual ~CConfig();
   CConfig(const CConfig&) = delete;
   CConfig& operator=(const CConfig&) = delete;
@@ -61,8 +65,11 @@ public:
   // document is open (an empty path).
   CBaseMapAttr* FindOpenMap(std::string_view openDocumentPath) const;
 
+  // The shipped files: classifiers, user-object templates, bundles, Word templates.
   const std::filesystem::path& ProgramFolder() const { return programFolder_; }
-  std::filesystem::path FileName() const { return programFolder_ / kFileName; }
+  const ProgramFolders& Folders() const { return folders_; }
+  // The configuration file, read and written.
+  std::filesystem::path FileName() const { return folders_.SettingsFile(kFileName); }
 
   std::vector<std::unique_ptr<CBaseMapAttr>> Maps;
   std::string WordTemplatesPath;
@@ -86,6 +93,7 @@ private:
   std::filesystem::path DefaultMapsRoot() const;       // ~/TarvixMaps
   std::filesystem::path DefaultReportsFolder() const;  // ~/TarvixReports
 
+  ProgramFolders folders_;
   std::filesystem::path programFolder_;
   bool unreadable_ = false;
   bool settled_ = false;  // read from the file or taken as the defaults

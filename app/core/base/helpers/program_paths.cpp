@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "utils/exception.h"
+#include "utils/program_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +53,4 @@ std::string MakeProgramRelativePath(const fs::path& local, const fs::path& progr
   return relative;
 }
 
-std::filesystem::path ExecutableFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::current_path() : program.parent_path();
-}
+std::filesystem::path ExecutableFolder() { return ProgramFolders::Current().Executable(); }

@@ -4,12 +4,9 @@
 #include "app/core/semantic/common/semantic_error.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "utils/program_folders.h"
 
-std::filesystem::path CClfReader::ProgramClfFolder() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::current_path() : program.parent_path()) / "Clf";
-}
+std::filesystem::path CClfReader::ProgramClfFolder() { return ProgramFolders::Current().ToRead("Clf"); }
 
 CClfReader::CClfReader(std::filesystem::path clfFolder, std::string table)
     : folder_(std::move(clfFolder)), table_(std::move(table)) {

@@ -138,7 +138,7 @@ void TTConvertClfDlg::btnConvertClick() {
     return;
   }
   const bool to14 = rbTo14->isChecked();
-  if (const std::string missing = MissingFilesText(folder_ / "cnvnom"); !missing.empty()) {
+  if (const std::string missing = MissingFilesText(folder_ / kCorrespondenceFolder); !missing.empty()) {
     Show(missing, windowTitle().toStdString(), MB_OK | MB_ICONERROR);
     return;
   }
@@ -147,9 +147,9 @@ void TTConvertClfDlg::btnConvertClick() {
   try {
     for (int i = 0; i < 3; ++i) {
       const clfconv::Correspondence to14Map =
-          clfconv::ReadCorrespondence((folder_ / "cnvnom" / kClassifiers[i].fileTo14).string());
+          clfconv::ReadCorrespondence((folder_ / kCorrespondenceFolder / kClassifiers[i].fileTo14).string());
       const clfconv::Correspondence to5Map =
-          clfconv::ReadCorrespondence((folder_ / "cnvnom" / kClassifiers[i].fileTo5).string());
+          clfconv::ReadCorrespondence((folder_ / kCorrespondenceFolder / kClassifiers[i].fileTo5).string());
       maps[i] = to14 ? to14Map : to5Map;
     }
   } catch (const std::exception& error) {

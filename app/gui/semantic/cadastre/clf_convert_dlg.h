@@ -16,6 +16,9 @@ class QRadioButton;
 
 class TTConvertClfDlg : public QDialog {
 public:
+  // The folder of the correspondence files, inside the program's folder given to the dialog.
+  static constexpr const char* kCorrespondenceFolder = "cnvnom";
+
   TTConvertClfDlg(QWidget* owner, CSDCadaster& cadaster, CClfReader& clf, std::filesystem::path programFolder);
 
   QRadioButton* rbTo14;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "app/core/base/config/config.h"
 #include "app/core/base/helpers/error_box.h"
 #include "app/core/document/doc_frame_base.h"
 #include "app/core/document/doc_manager.h"
@@ -73,7 +74,10 @@ void Renumber(Wnd& window) {
 }
 
 void ConvertClassifiers(Wnd& window) {
-  TTConvertClfDlg dialog(&window, window.Cadaster(), CadastreClf(), window.Document->ProgramFolder());
+  // The correspondences are put by the office where the program's own files are read from.
+  const std::filesystem::path folder =
+      window.Document->Configuration().Folders().ToRead(TTConvertClfDlg::kCorrespondenceFolder).parent_path();
+  TTConvertClfDlg dialog(&window, window.Cadaster(), CadastreClf(), folder);
   dialog.exec();
   window.ResetPages();
 }
