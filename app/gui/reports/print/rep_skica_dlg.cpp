@@ -218,13 +218,13 @@ void TRepSkicaDlg::FillImotData() {
     TSDImotSgradaData building;
     imoti.GetImotSgrada(FImotId, building);
     SetCaption(*sketch_, "QRLET", std::to_string(building.et + building.et1));
-    SetCaption(*sketch_, "QRLPrednaz", ClfOrEmpty(kClfFunc, building.func));
+    SetCaption(*sketch_, "QRLPrednaz", ClfTextOrCode(kClfFunc, building.func));
     SetCaption(*sketch_, "QRLSamObekti", std::to_string(imoti.QueryApartsOfSgrada(building)->recordCount()));
   } else {
     TSDImotPozemlenData land;
     imoti.GetImotPozemlen(FImotId, land);
-    SetCaption(*sketch_, "QRLNTP", ClfOrEmpty(kClfNtp, land.ntp));
-    SetCaption(*sketch_, "QRLVIDT", ClfOrEmpty(kClfVidT, land.vidt));
+    SetCaption(*sketch_, "QRLNTP", ClfTextOrCode(kClfNtp, land.ntp));
+    SetCaption(*sketch_, "QRLVIDT", ClfTextOrCode(kClfVidT, land.vidt));
   }
   SetCaption(*sketch_, "QRLOldident", common.oldident);
 }

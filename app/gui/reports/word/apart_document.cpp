@@ -27,7 +27,7 @@ void FillApartBookmarks(TWTReport& report, const TApartSource& source) {
   report.SetBmkText("ApImot", ImotNumber::ImotNumberToStr(building));
   report.SetBmkText("StarIdent", object.oldident);
   report.SetBmkText("Pldoc", Shortest(object.docarea));
-  report.SetBmkText("ApPrednaz", ClfOrEmpty(kClfPrednaz, object.prednaz));
+  report.SetBmkText("ApPrednaz", ClfTextOrCode(kClfPrednaz, object.prednaz));
   if (!report.Exists("Persons")) return;
   TOwnerBlock owners;
   owners.OnlyOwnership = source.OnlyOwnership;

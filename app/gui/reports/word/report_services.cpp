@@ -321,10 +321,12 @@ bool CSDReportServicesImp::GetPolygonOutline(int info, std::vector<TUPoint>* poi
     if (!table.FindRecord(chain)) continue;
     const int count = table.Get_PointsCount();
     if (count < 2) continue;
+    // A chain without point numbers gives its corners none, so that the next chain's numbers stay
+    // beside their own corners.
     const bool keepsNumbers = table.Get_PointsInfosPtr() != nullptr;
     auto visit = [&](int i) {
       if (points) points->push_back(table.Get_Points(i));
-      if (infos && keepsNumbers) infos->push_back(table.Get_PointsInfos(i));
+      if (infos) infos->push_back(keepsNumbers ? table.Get_PointsInfos(i) : 0);
     };
     if (same(table.Get_Points(0), current)) {
       for (int i = 0; i <= count - 2; ++i) visit(i);

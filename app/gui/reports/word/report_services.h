@@ -109,7 +109,8 @@ public:
   virtual void DrawPolygonSketchEx(const TUWindow& window, const TDrawArea& area, const int* scales, int& scale,
                                    TMetafile& picture, const TSketchDrawEvent& onDraw) = 0;
   // The outline's vertices once each in ring order (either list may be null) with their point
-  // numbers where the chains keep them, and the area; false when the polygon is missing.
+  // numbers where the chains keep them (0 at a corner of a chain without numbers), and the area;
+  // false when the polygon is missing.
   virtual bool GetPolygonOutline(int info, std::vector<TUPoint>* points, double& area, std::vector<int>* infos) = 0;
   virtual bool GetLastPolygon(int& info) = 0;
   virtual bool GetLastGeoset(int& info) = 0;

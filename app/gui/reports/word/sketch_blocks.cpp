@@ -66,11 +66,11 @@ std::string DateOrEmpty(double date) { return date == 0 ? std::string() : formki
 std::string PositiveOrEmpty(int value) { return value < 1 ? std::string() : std::to_string(value); }
 std::string ThreeDecimals(double value) { return Printed("%.3f", value); }
 
-std::string ClfOrEmpty(int type, int code) {
+std::string ClfTextOrCode(int type, int code) {
   try {
     return CadastreClf().GetDescr(type, code);
   } catch (const ESemanticData&) {
-    return {};
+    return std::to_string(code);
   }
 }
 
@@ -110,10 +110,10 @@ void TSketchBlocks::LandData(std::int32_t id) {
   } catch (const ESDImotInvalidNumber&) {
     isLand = false;  // a building or an object: no land data, and no template filler either
   }
-  report_.SetBmkText("VidT_n5", isLand ? ClfOrEmpty(kClfVidT, land.vidt) : "");
-  report_.SetBmkText("VidT_n14", isLand ? ClfOrEmpty(kClfVidT14, land.vidt_n14) : "");
-  report_.SetBmkText("NTP_n5", isLand ? ClfOrEmpty(kClfNtp, land.ntp) : "");
-  report_.SetBmkText("NTP_n14", isLand ? ClfOrEmpty(kClfNtp14, land.ntp_n14) : "");
+  report_.SetBmkText("VidT_n5", isLand ? ClfTextOrCode(kClfVidT, land.vidt) : "");
+  report_.SetBmkText("VidT_n14", isLand ? ClfTextOrCode(kClfVidT14, land.vidt_n14) : "");
+  report_.SetBmkText("NTP_n5", isLand ? ClfTextOrCode(kClfNtp, land.ntp) : "");
+  report_.SetBmkText("NTP_n14", isLand ? ClfTextOrCode(kClfNtp14, land.ntp_n14) : "");
   report_.SetBmkText("Kategoria", isLand ? std::to_string(land.kat) : "");
 }
 
@@ -138,7 +138,7 @@ void TSketchBlocks::Owners(TWTBookmark& block, std::int32_t id, const TOwnerBloc
     block.SetBmkText(p + "PersonEGN", person.person);
     block.SetBmkText(p + "PersonAdres", PersonAddress(person));
     block.SetBmkText(p + "PravoType", RightType(IntColumn(*rights, "PravoType")));
-    block.SetBmkText(p + "Subtype", ClfOrEmpty(kClfSubtype, person.subtype));
+    block.SetBmkText(p + "Subtype", ClfTextOrCode(kClfSubtype, person.subtype));
     block.SetBmkText(p + "Dead", person.dead ? "Починал" : "");
     if (!kind.Documents) continue;
     block.SetBmkText("DocDate", DateOrEmpty(rights->fieldByName("DocDate").asDate()));
@@ -149,7 +149,7 @@ void TSketchBlocks::Owners(TWTBookmark& block, std::int32_t id, const TOwnerBloc
     block.SetBmkText("DocBook", Column(*rights, "DocBook"));
     const int docType = IntColumn(*rights, "DocType");
     block.SetBmkText("DocType", kind.StrictDocType ? CadastreClf().GetDescr(kClfDocKind, docType)
-                                                   : ClfOrEmpty(kClfDocKind, docType));
+                                                   : ClfTextOrCode(kClfDocKind, docType));
     block.SetBmkText("DocIzdatel", Issuer(IntColumn(*rights, "izdatel_id"), kind.IssuerPrefix));
     block.SetBmkText("IdealChast", IdealPart(*rights));
   }
@@ -196,10 +196,10 @@ void TSketchBlocks::PropertyNeighbour(int info, TWTBookmark& persons) {
     }
   }
   report_.SetBmkText("SusedImotNomer", found ? ImotNumber::ImotNumberToStr(land) : std::string());
-  report_.SetBmkText("SusedVidT_n5", isLand ? ClfOrEmpty(kClfVidT, land.vidt) : "");
-  report_.SetBmkText("SusedVidT_n14", isLand ? ClfOrEmpty(kClfVidT14, land.vidt_n14) : "");
-  report_.SetBmkText("SusedNTP_n5", isLand ? ClfOrEmpty(kClfNtp, land.ntp) : "");
-  report_.SetBmkText("SusedNTP_n14", isLand ? ClfOrEmpty(kClfNtp14, land.ntp_n14) : "");
+  report_.SetBmkText("SusedVidT_n5", isLand ? ClfTextOrCode(kClfVidT, land.vidt) : "");
+  report_.SetBmkText("SusedVidT_n14", isLand ? ClfTextOrCode(kClfVidT14, land.vidt_n14) : "");
+  report_.SetBmkText("SusedNTP_n5", isLand ? ClfTextOrCode(kClfNtp, land.ntp) : "");
+  report_.SetBmkText("SusedNTP_n14", isLand ? ClfTextOrCode(kClfNtp14, land.ntp_n14) : "");
   report_.SetBmkText("SusedDocArea", found ? Shortest(land.docarea) : "");
   if (!report_.Exists("SusedPersons")) return;
   const auto rights = found ? cadastre_.Prava().QueryPravaOfImot(id) : nullptr;
@@ -214,14 +214,14 @@ void TSketchBlocks::PropertyNeighbour(int info, TWTBookmark& persons) {
     persons.SetBmkText("SusedPersonEGN", person.person);
     persons.SetBmkText("SusedPersonAdres", PersonAddress(person));
     persons.SetBmkText("SusedPravoType", RightType(IntColumn(*rights, "PravoType")));
-    persons.SetBmkText("SusedSubtype", ClfOrEmpty(kClfSubtype, person.subtype));
+    persons.SetBmkText("SusedSubtype", ClfTextOrCode(kClfSubtype, person.subtype));
     persons.SetBmkText("SusedDead", person.dead ? "Починал" : "");
     persons.SetBmkText("SusedDocNum", Column(*rights, "DocNomer"));
     persons.SetBmkText("SusedDocTom", Column(*rights, "DocTom"));
     persons.SetBmkText("SusedDocDelo", Column(*rights, "DocDelo"));
     persons.SetBmkText("SusedDocReg", Column(*rights, "DocReg"));
     persons.SetBmkText("SusedDocBook", Column(*rights, "DocBook"));
-    persons.SetBmkText("SusedDocType", ClfOrEmpty(kClfDocKind, IntColumn(*rights, "DocType")));
+    persons.SetBmkText("SusedDocType", ClfTextOrCode(kClfDocKind, IntColumn(*rights, "DocType")));
   }
 }
 
@@ -249,9 +249,9 @@ void TSketchBlocks::Buildings(TWTBookmark& block, std::int32_t id) {
     // A building without its polygon leaves its area empty.
     const bool drawn = grId != 0 && services_.GetPolygonOutline(grId, nullptr, area, nullptr);
     block.SetBmkText("ImotSgradaNomer", ImotNumber::ImotNumberToStr(building));
-    block.SetBmkText("ImotSgradaConstr", ClfOrEmpty(kClfConstr, building.constr));
-    block.SetBmkText("ImotSgradaFunc_n5", ClfOrEmpty(kClfFunc, building.func));
-    block.SetBmkText("ImotSgradaFunc_n14", ClfOrEmpty(kClfFunc14, building.func_n14));
+    block.SetBmkText("ImotSgradaConstr", ClfTextOrCode(kClfConstr, building.constr));
+    block.SetBmkText("ImotSgradaFunc_n5", ClfTextOrCode(kClfFunc, building.func));
+    block.SetBmkText("ImotSgradaFunc_n14", ClfTextOrCode(kClfFunc14, building.func_n14));
     block.SetBmkText("ImotSgradaNadzEt", PositiveOrEmpty(building.et));
     block.SetBmkText("ImotSgradaPlosht", drawn ? OneDecimal(area) : "");
   }

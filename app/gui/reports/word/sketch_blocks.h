@@ -27,8 +27,9 @@ std::string PositiveOrEmpty(int value);
 std::string EkatteText(int eknm);
 // Coordinates and accuracies on the reports: "%.3f".
 std::string ThreeDecimals(double value);
-// The cadastre classifier's text; empty for a code the classifier lacks.
-std::string ClfOrEmpty(int type, int code);
+// The cadastre classifier's text of the code; empty for none (0), the code itself where the
+// classifier lacks it, so that a value the register holds is never printed blank.
+std::string ClfTextOrCode(int type, int code);
 // The cadastre database of the current layer; EMapDocument when it has none.
 CSDCadaster& CurrentCadastre(CMapDocument& document);
 

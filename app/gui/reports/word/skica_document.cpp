@@ -68,7 +68,7 @@ private:
     for (std::size_t k = 0; k < points.size(); ++k) {
       if (k > 0) block.Duplicate();
       block.SetBmkText("PointNomer", std::to_string(k + 1));
-      block.SetBmkText("PointIdent", k < numbers.size() ? std::to_string(numbers[k]) : std::string());
+      block.SetBmkText("PointIdent", PositiveOrEmpty(k < numbers.size() ? numbers[k] : 0));
       block.SetBmkText("PointX", ThreeDecimals(points[k].y));
       block.SetBmkText("PointY", ThreeDecimals(points[k].x));
     }
@@ -86,9 +86,9 @@ private:
         report_.SetBmkText(name, "");
       return;
     }
-    report_.SetBmkText("SgradaConstr", ClfOrEmpty(kClfConstr, building.constr));
-    report_.SetBmkText("SgradaFunc_n5", ClfOrEmpty(kClfFunc, building.func));
-    report_.SetBmkText("SgradaFunc_n14", ClfOrEmpty(kClfFunc14, building.func_n14));
+    report_.SetBmkText("SgradaConstr", ClfTextOrCode(kClfConstr, building.constr));
+    report_.SetBmkText("SgradaFunc_n5", ClfTextOrCode(kClfFunc, building.func));
+    report_.SetBmkText("SgradaFunc_n14", ClfTextOrCode(kClfFunc14, building.func_n14));
     report_.SetBmkText("SgradaPostrDate", DateOrEmpty(building.god));
     report_.SetBmkText("SgradaImotNomer", std::to_string(building.identm) + "." + std::to_string(building.identi));
     report_.SetBmkText("SgradaNadzEt", PositiveOrEmpty(building.et));

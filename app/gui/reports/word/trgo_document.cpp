@@ -30,7 +30,7 @@ std::string OptionalText(const OptionalDouble& value) {
   return value.IsEmpty() ? std::string() : ThreeDecimals(value.Value());
 }
 std::string OptionalClf(int type, const OptionalInt& code) {
-  return code.IsEmpty() ? std::string() : ClfOrEmpty(type, code.Value());
+  return code.IsEmpty() ? std::string() : ClfTextOrCode(type, code.Value());
 }
 
 std::string SheetOf(const TUPoint& at) {

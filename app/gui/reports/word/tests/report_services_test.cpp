@@ -399,41 +399,49 @@ TEST_F(ReportServicesTest, TheSheetNumberFollowsThePaintersViewScaleWhichAPrintD
 }
 
 TEST_F(ReportServicesTest, TheOutlineComesOnceInRingOrderWithThePointNumbersOfItsChains) {
-  layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
-  // Two chains meeting at (0,0) and (10,10), the second running against the first.
-  const std::vector<PlanePnt_st> a{{0, 0}, {10, 0}, {10, 10}}, b{{0, 0}, {0, 10}, {10, 10}};
+  // Two chains meeting at (0,0) and (10,10) of their square, the second running against the first;
+  // the first keeps its point numbers or none. Each case has a square of its own.
   const std::int32_t na[] = {1, 2, 3}, nb[] = {11, 12, 13};
-  ASSERT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 2, a.data(), na, 3, true, true, 0.001, nullptr, nullptr));
-  ASSERT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 2, b.data(), nb, 3, true, true, 0.001, nullptr, nullptr));
-  int info = 0;
-  const TUPoint marker{5, 5};
-  ASSERT_EQ(0, PG_Generate(layer_->Get_PG(), &info, PolygonClass(), &marker, 2));
-  ASSERT_EQ(0, PG_Forming(layer_->Get_PG(), info));
-  layer_->ApplyRedaction();
-  std::vector<TUPoint> points;
-  std::vector<int> numbers;
-  double area = 0;
-  ASSERT_TRUE(Services().GetPolygonOutline(info, &points, area, &numbers));
-  EXPECT_NEAR(area, 100, 1e-6);
-  ASSERT_EQ(points.size(), 4u);
-  ASSERT_EQ(numbers.size(), 4u);
-  auto numbersAt = [](const TUPoint& p) -> std::vector<int> {
-    if (p.x == 0 && p.y == 0) return {1, 11};
-    if (p.x == 10 && p.y == 0) return {2};
-    if (p.x == 10 && p.y == 10) return {3, 13};
-    return {12};
-  };
-  for (std::size_t i = 0; i < 4; ++i) {
-    const TUPoint& p = points[i];
-    const TUPoint& q = points[(i + 1) % 4];
-    EXPECT_NEAR(std::hypot(p.x - q.x, p.y - q.y), 10, 1e-9) << "ring order at " << i;
-    const std::vector<int> allowed = numbersAt(p);
-    EXPECT_NE(std::find(allowed.begin(), allowed.end(), numbers[i]), allowed.end()) << i;
+  for (const bool firstNumbered : {true, false}) {
+    SCOPED_TRACE(firstNumbered ? "both chains numbered" : "the first chain without numbers");
+    const double dx = firstNumbered ? 0 : 100;
+    const std::vector<PlanePnt_st> a{{dx, 0}, {dx + 10, 0}, {dx + 10, 10}}, b{{dx, 0}, {dx, 10}, {dx + 10, 10}};
+    layer_->BeginRedaction(TLayer::WindToQuad({-1e7, -1e7, 1e7, 1e7}), "");
+    ASSERT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 2, a.data(), firstNumbered ? na : nullptr, 3, true, true, 0.001,
+                             nullptr, nullptr));
+    ASSERT_EQ(0, CH_Generate(layer_->Get_CH(), 1, 2, b.data(), nb, 3, true, true, 0.001, nullptr, nullptr));
+    int info = 0;
+    const TUPoint marker{dx + 5, 5};
+    ASSERT_EQ(0, PG_Generate(layer_->Get_PG(), &info, PolygonClass(), &marker, 2));
+    ASSERT_EQ(0, PG_Forming(layer_->Get_PG(), info));
+    layer_->ApplyRedaction();
+    std::vector<TUPoint> points;
+    std::vector<int> numbers;
+    double area = 0;
+    ASSERT_TRUE(Services().GetPolygonOutline(info, &points, area, &numbers));
+    EXPECT_NEAR(area, 100, 1e-6);
+    ASSERT_EQ(points.size(), 4u);
+    ASSERT_EQ(numbers.size(), 4u) << "a number, or none, for every corner";
+    const int none = 0;
+    auto numbersAt = [&](TUPoint p) -> std::vector<int> {
+      p.x -= dx;
+      if (p.x == 0 && p.y == 0) return {firstNumbered ? 1 : none, 11};
+      if (p.x == 10 && p.y == 0) return {firstNumbered ? 2 : none};
+      if (p.x == 10 && p.y == 10) return {firstNumbered ? 3 : none, 13};
+      return {12};
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+      const TUPoint& p = points[i];
+      const TUPoint& q = points[(i + 1) % 4];
+      EXPECT_NEAR(std::hypot(p.x - q.x, p.y - q.y), 10, 1e-9) << "ring order at " << i;
+      const std::vector<int> allowed = numbersAt(p);
+      EXPECT_NE(std::find(allowed.begin(), allowed.end(), numbers[i]), allowed.end()) << i << ": " << numbers[i];
+    }
+    double onlyArea = 0;
+    EXPECT_TRUE(Services().GetPolygonOutline(info, nullptr, onlyArea, nullptr));
+    EXPECT_NEAR(onlyArea, 100, 1e-6);
+    EXPECT_FALSE(Services().GetPolygonOutline(info + 9, &points, onlyArea, nullptr));
   }
-  double onlyArea = 0;
-  EXPECT_TRUE(Services().GetPolygonOutline(info, nullptr, onlyArea, nullptr));
-  EXPECT_NEAR(onlyArea, 100, 1e-6);
-  EXPECT_FALSE(Services().GetPolygonOutline(info + 9, &points, onlyArea, nullptr));
 }
 
 TEST_F(ReportServicesTest, TheLastPickAnswersForItsOwnKindOnly) {

@@ -156,6 +156,22 @@ TEST_F(SkicaTest, ABuildingsSketchAndTheOwnersOfEveryKind) {
   }
 }
 
+// A code the register holds prints, named where the classifier has it and as the code where it has
+// not: a sketch never shows a blank for a value the data holds.
+TEST_F(SkicaTest, AClassifierCodeWithoutItsNamePrintsAsTheCode) {
+  Properties();
+  TSDImotPozemlenData land;
+  Cad().Imoti().GetImotPozemlen(ownId_, land);
+  land.ntp = 9876;
+  land.ntp_n14 = 0;
+  Cad().Imoti().EditImotPozemlen(ownId_, land, false);
+  auto dialog = Dialog();
+  const Lines lines = Printed(*dialog, "502.123");
+  EXPECT_TRUE(
+      Has(lines, "P:Вид територия: Урбанизирана територия /  ; начин на трайно ползване: 9876 /  ; категория: 3"))
+      << testing::PrintToString(lines);
+}
+
 // Chains that carry point numbers give them to the "Точка" column, each beside the corner it numbers.
 TEST_F(SkicaTest, ThePointNumbersOfTheOutlinesChainsFillThePointColumn) {
   Properties();
