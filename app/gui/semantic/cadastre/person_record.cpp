@@ -64,6 +64,8 @@ const sheets::FieldTable<D, F>& PersonFields() {
       {F::kAddrVhod, address, "AddrVhodEdit", "Вход:", V::Text(&D::addrvhod), column("AddrVhod")},
       {F::kAddrEt, address, "AddrEtEdit", "Етаж:", BlankZero(&D::addret), column("AddrEt")},
       {F::kAddrAp, address, "AddrApEdit", "Ап:", V::Text(&D::addrap), column("AddrAp")},
+      // The address as a text, as the exchange files bring it.
+      {F::kFullAddr, address, "FullAddrEdit", "Адрес:", V::Text(&D::fulladdr), column("FullAddr")},
       {F::kDead, kPersonOnlyGroup, "chkDead", "Починал", V::Check(&D::dead), column("Dead")},
       {F::kSperson, kFirmGroup, "clfPersonOwner", "Собственик:", V::ById(&D::sperson, 0), column("Sperson"),
        kOwnerRatio},

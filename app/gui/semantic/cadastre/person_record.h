@@ -22,6 +22,7 @@ enum class PersonField {
   kAddrVhod,
   kAddrEt,
   kAddrAp,
+  kFullAddr,
   kDead,
   kSperson,
   kFirmreg,

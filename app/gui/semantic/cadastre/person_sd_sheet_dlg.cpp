@@ -56,6 +56,7 @@ TPersonSDSheetDlg::TPersonSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMa
     place->addWidget(fields_.Control(field), 1);
   }
   addressLayout->addRow(fields_.Caption(PersonField::kAddrNum), place);
+  sheets::AddFormRow(addressLayout, {fields_.Control(PersonField::kFullAddr), fields_.Caption(PersonField::kFullAddr)});
 
   grpPerson = new QGroupBox(PersonSheet);
   grpPerson->setObjectName(kPersonOnlyGroup);

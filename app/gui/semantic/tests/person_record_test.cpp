@@ -78,7 +78,7 @@ TEST(PersonRecord, NumbersAndTheKindsGroupsAreWrittenFromTheFields) {
   EXPECT_EQ(p.sperson, 0) << "the firm's fields are not a person's";
   EXPECT_EQ(p.firmreg, "");
   EXPECT_EQ(p.name, "Мария О'Нийл");
-  EXPECT_EQ(p.fulladdr, stored.fulladdr) << "what the sheet does not show stays";
+  EXPECT_EQ(p.fulladdr, "") << "the address text is the sheet's";
   EXPECT_EQ(p.vnum, stored.vnum);
   EXPECT_EQ(p.proizhod, stored.proizhod);
 

@@ -334,6 +334,7 @@ void ForEachPersonTable(const PersonFieldsPage& page, const Check& check) {
   person.addrvhod = "Б";
   person.addret = -1;
   person.addrap = "9";
+  person.fulladdr = "гр. София, ул. Витоша 1";
   person.dead = true;
   person.sperson = 6;
   person.firmreg = "ф.д. 12/2004";
@@ -345,7 +346,7 @@ void ForEachPersonTable(const PersonFieldsPage& page, const Check& check) {
                         person,
                         [](D c, double) {
                           c.subtype = c.zip = c.mestnost = c.ulic = c.addret = c.sperson = 0;
-                          c.country = c.eknm = c.addrnum = c.addrblok = c.addrvhod = c.addrap = "";
+                          c.country = c.eknm = c.addrnum = c.addrblok = c.addrvhod = c.addrap = c.fulladdr = "";
                           c.firmreg = c.tel = c.email = c.comment = "";
                           c.dead = false;
                           return c;
@@ -700,12 +701,8 @@ TEST_F(SheetFieldsTest, EveryColumnOfTheSheetsRegistersIsBoundOnceOrNamedAsNotOn
                {"building.LEGAL", "building.LEGALZAP"},
                {},
                {}};
-  // The full address, the old number and the origin the exchange formats bring.
-  Sheet owner{"owner",
-              {Register("owner", semantic::personColumns())},
-              {"owner.FullAddr", "owner.Vnum", "owner.Proizhod"},
-              {},
-              {}};
+  // The old number and the origin the exchange formats bring.
+  Sheet owner{"owner", {Register("owner", semantic::personColumns())}, {"owner.Vnum", "owner.Proizhod"}, {}, {}};
   // The properties are typed as numbers or taken from the list; the documents have groups of their own.
   Sheet easement{"easement",
                  {Register("easement", semantic::servitutColumns())},
