@@ -91,4 +91,56 @@ TEST(PdfConversion, ARegisterTableKeepsItsNumbersWholeAndFillsItsPages) {
   EXPECT_LE(std::stoi(info.substr(pages + 6)), 24) << info;
 }
 
+// The register query with every column of the properties the window shows, as an office saves it:
+// too many columns for the page at the default font, so the table is written smaller, and every
+// number and every word of a header still stands whole on its line.
+TEST(PdfConversion, AWideRegisterKeepsEveryNumberAndHeaderWordWhole) {
+  ScratchFolder folder;
+  constexpr int kRows = 60;
+  const std::vector<std::string> headers = {"Номер",
+                                            "Площ",
+                                            "Площ по документ",
+                                            "Вид територия",
+                                            "Начин на трайно ползване",
+                                            "Категория",
+                                            "Местност",
+                                            "Улица",
+                                            "Номер на адреса",
+                                            "Блок",
+                                            "Вход",
+                                            "Етаж",
+                                            "Апартамент",
+                                            "Стар номер",
+                                            "Документ",
+                                            "Дата на регистрация"};
+  std::vector<MemoryGrid::Column> columns;
+  TExportJob job;
+  for (std::size_t c = 0; c < headers.size(); ++c) {
+    columns.push_back({headers[c], true, true, c == 1});
+    job.columns.push_back({headers[c], static_cast<int>(c), c == 1, ""});
+  }
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < kRows; ++i)
+    rows.push_back({"501." + std::to_string(i + 1), "600.0", "612.50", "1", "2111", "3", "Лозята", "Витоша", "17А",
+                    "12", "Б", "4", "15", "стар 7", "12/2004", "29.02.2004"});
+  MemoryGrid grid(std::move(columns), std::move(rows));
+  job.title = {"Справка за имоти"};
+  GridWordExport::WordFromGrid(folder / "wide.docx", grid, job, nullptr);
+  ASSERT_EQ(ConvertToPdf(folder, "wide.docx"), 0);
+  const std::string pdf = (folder / "wide.pdf").string();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  // Word by word as printed: a column narrower than a word breaks it into pieces.
+  const std::string text = Output("pdftotext '" + pdf + "' -");
+  const auto printed = [&](const std::string& word) {
+    int count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+  };
+  for (const char* value : {"600.0", "612.50", "2111", "29.02.2004", "12/2004"})
+    EXPECT_EQ(printed(value), kRows) << value;
+  EXPECT_EQ(printed("501.60"), 1) << "the last number whole";
+  for (const char* word : {"Площ", "документ", "територия", "ползване", "Категория", "Апартамент", "регистрация"})
+    EXPECT_GE(printed(word), 1) << word;
+}
+
 }  // namespace pdf_conversion_test

@@ -16,6 +16,8 @@ constexpr const char* kMainNs = "http://schemas.openxmlformats.org/wordprocessin
 // A character takes up to 0.65 of the font's size (a Cyrillic capital, a digit about half); a cell
 // adds its inner margins. The word processors' default font is of 12 points.
 constexpr int kCellPadding = 230, kMinColumn = 400, kDefaultPoints = 12;
+// The smallest font a table is shrunk to so that its words fit the page.
+constexpr int kSmallestPoints = 6;
 constexpr double kCharsEm = 0.65;
 // A word longer than this may break inside a cell rather than widen its column past it.
 constexpr std::size_t kLongestUnbroken = 16;
@@ -104,6 +106,19 @@ void DocxWriter::appendRuns(std::string_view text, bool italic) {
   body_ += "</w:r>";
 }
 
+void DocxWriter::sizeRuns(std::size_t from, int points) {
+  const std::string size =
+      "<w:sz w:val=\"" + std::to_string(points * 2) + "\"/><w:szCs w:val=\"" + std::to_string(points * 2) + "\"/>";
+  const std::string run = "<w:r>", properties = "<w:rPr>";
+  for (std::size_t at = body_.find(run, from); at != std::string::npos; at = body_.find(run, at + 1)) {
+    const std::size_t inside = at + run.size();
+    if (body_.compare(inside, properties.size(), properties) == 0)
+      body_.insert(inside + properties.size(), size);
+    else
+      body_.insert(inside, properties + size + "</w:rPr>");
+  }
+}
+
 void DocxWriter::Paragraph(std::string_view text, Align align, bool italic) {
   body_ += "<w:p>";
   appendParagraphProperties(align);
@@ -147,14 +162,25 @@ void DocxWriter::EndRow() { body_ += "</w:tr>"; }
 
 void DocxWriter::EndTable() {
   // The columns take the width of their widest line of the body, and never less than their longest
-  // word (a number whole, a header's words). Too wide for the page, they give up what lies beyond
-  // their least together, so that a long text wraps and a number keeps its line.
+  // word (a number whole, a header's words). A table whose words do not fit the page side by side is
+  // written in a smaller font, down to the smallest that still reads; too wide for the page, the
+  // columns give up what lies beyond their least together, so that a long text wraps and a number
+  // keeps its line.
   const int page = A4TextWidth(options_.landscape);
+  const int written = options_.fontSizePoints > 0 ? options_.fontSizePoints : kDefaultPoints;
   std::vector<int> widths, least;
-  for (std::size_t c = 0; c < widestText_.size(); ++c) {
-    least.push_back(std::max(kMinColumn, twips(longestWord_[c], options_.fontSizePoints)));
-    widths.push_back(std::max(least.back(), twips(widestText_[c], options_.fontSizePoints)));
-  }
+  const auto measure = [&](int points) {
+    widths.clear();
+    least.clear();
+    for (std::size_t c = 0; c < widestText_.size(); ++c) {
+      least.push_back(std::max(kMinColumn, twips(longestWord_[c], points)));
+      widths.push_back(std::max(least.back(), twips(widestText_[c], points)));
+    }
+    return std::accumulate(least.begin(), least.end(), 0LL);
+  };
+  int points = written;
+  while (measure(points) > page && points > kSmallestPoints) --points;
+  if (points != written) sizeRuns(tableStart_, points);
   const long long total = std::accumulate(widths.begin(), widths.end(), 0LL);
   const long long floor = std::accumulate(least.begin(), least.end(), 0LL);
   if (total > page && floor < page) {

@@ -35,6 +35,8 @@ public:
 
 private:
   void appendRuns(std::string_view text, bool italic);
+  // Gives every run of the body from that place on the font size.
+  void sizeRuns(std::size_t from, int points);
   void appendParagraphProperties(Align align);
 
   Options options_;
