@@ -53,6 +53,22 @@ std::string Output(const std::string& command) {
   return out;
 }
 
+// The grid written as a document of that name, laid out by LibreOffice; the PDF's path.
+std::string WordPdfOf(const ScratchFolder& folder, const std::string& name, TExportGrid& grid, const TExportJob& job) {
+  GridWordExport::WordFromGrid(folder / (name + ".docx"), grid, job, nullptr);
+  EXPECT_EQ(ConvertToPdf(folder, name + ".docx"), 0);
+  const std::filesystem::path pdf = folder / (name + ".pdf");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  return pdf.string();
+}
+
+// How many times the text holds the word.
+int Occurrences(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
 }  // namespace
 
 // A register of 402 properties as the register window saves it: the areas and numbers stand whole
@@ -73,15 +89,10 @@ TEST(PdfConversion, ARegisterTableKeepsItsNumbersWholeAndFillsItsPages) {
                  {"Адрес", 2, false, ""},
                  {"Собственици", 3, false, ""}};
   job.title = {"Регистър на имотите"};
-  GridWordExport::WordFromGrid(folder / "register.docx", grid, job, nullptr);
-  ASSERT_EQ(ConvertToPdf(folder, "register.docx"), 0);
-  const std::string pdf = (folder / "register.pdf").string();
-  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string pdf = WordPdfOf(folder, "register", grid, job);
   // Every area printed as one word: a column too narrow breaks "600.0" a character a line.
   const std::string text = Output("pdftotext '" + pdf + "' -");
-  int areas = 0;
-  for (std::size_t at = text.find("600.0"); at != std::string::npos; at = text.find("600.0", at + 1)) ++areas;
-  EXPECT_EQ(areas, kRows);
+  EXPECT_EQ(Occurrences(text, "600.0"), kRows);
   EXPECT_NE(text.find("501.402"), std::string::npos) << "the last number whole";
   // Two lines a row at most, the long texts wrapped beside the numbers: some eighteen rows a page,
   // 402 rows on no more than 24 pages (a column that follows its header breaks them over 50).
@@ -125,17 +136,9 @@ TEST(PdfConversion, AWideRegisterKeepsEveryNumberAndHeaderWordWhole) {
                     "12", "Б", "4", "15", "стар 7", "12/2004", "29.02.2004"});
   MemoryGrid grid(std::move(columns), std::move(rows));
   job.title = {"Справка за имоти"};
-  GridWordExport::WordFromGrid(folder / "wide.docx", grid, job, nullptr);
-  ASSERT_EQ(ConvertToPdf(folder, "wide.docx"), 0);
-  const std::string pdf = (folder / "wide.pdf").string();
-  ASSERT_TRUE(std::filesystem::exists(pdf));
   // Word by word as printed: a column narrower than a word breaks it into pieces.
-  const std::string text = Output("pdftotext '" + pdf + "' -");
-  const auto printed = [&](const std::string& word) {
-    int count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
-    return count;
-  };
+  const std::string text = Output("pdftotext '" + WordPdfOf(folder, "wide", grid, job) + "' -");
+  const auto printed = [&](const std::string& word) { return Occurrences(text, word); };
   for (const char* value : {"600.0", "612.50", "2111", "29.02.2004", "12/2004"})
     EXPECT_EQ(printed(value), kRows) << value;
   EXPECT_EQ(printed("501.60"), 1) << "the last number whole";
