@@ -72,7 +72,7 @@ TEST_F(ApartTest, TheDocumentHoldsTheObjectItsBuildingAndItsOwners) {
   const Lines allRows = linesOf(all, "ROW:");
   ASSERT_EQ(allRows.size(), 3u);
   EXPECT_EQ(allRows[2].rfind("Петко Наемател Физическо лице   | 8501017777 |    | (3) Право на ползване", 0), 0u);
-  // A purpose the classifier lacks is written empty; an empty "a" field blanks its bookmark.
+  // A purpose the classifier lacks is written as its code; an empty "a" field blanks its bookmark.
   TSDImotApData unit;
   Cad().Imoti().GetImotAp(unit_, unit);
   unit.prednaz = 999;
@@ -82,7 +82,7 @@ TEST_F(ApartTest, TheDocumentHoldsTheObjectItsBuildingAndItsOwners) {
   const Lines invalid = Printed(*dialog, "502.123.1.7");
   ASSERT_GT(invalid.size(), 7u);
   EXPECT_EQ(invalid[0], "P:СКИЦА №   на самостоятелен обект 502.123.1.7");
-  EXPECT_EQ(invalid[7], "P:Площ по документ: 64.5 кв.м, предназначение:  ");
+  EXPECT_EQ(invalid[7], "P:Площ по документ: 64.5 кв.м, предназначение: 999");
 }
 
 TEST_F(ApartTest, APolygonLinkedToNoObjectEndsTheFillingNamingIt) {
