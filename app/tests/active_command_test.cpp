@@ -17,6 +17,7 @@
 #include "app/gui/views/map_view_wnd.h"
 #include "formkit/tests/message_box_answer.h"
 #include "parcels_map_fixture.h"
+#include "viewkit/panel_wst.h"
 
 namespace active_command_test {
 
@@ -78,6 +79,45 @@ TEST_F(ActiveCommand, ACloseOrASwitchOfMapsIsRefusedBeforeAnyWindowGoes) {
     EXPECT_EQ(manager_->Document->Path, folder);
     EXPECT_TRUE(RegisterOpen()) << "the register window stays";
   }
+}
+
+// Once told to finish the line being drawn, the user presses Escape once where the focus stands, and
+// the exit goes through.
+TEST_F(ActiveCommand, OneEscapeEndsTheLineBeingDrawnAndTheExitFollows) {
+  window_->show();
+  OpenParcelsMap(2);
+  auto* view = dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
+  ASSERT_NE(view, nullptr);
+  Act("acWorldRedaction")->trigger();
+  widget_test::RunUntilQuiet();
+  view->AcListUpdate();
+  view->Action("acNewChain")->trigger();
+  widget_test::RunUntilQuiet();
+  // The line's first point.
+  TPanelWst& panel = *view->Panel;
+  TUPoint world{cad4_contour_map::Left(0) + 5, cad4_contour_map::Bottom(0) + 5};
+  TDPoint device{};
+  panel.Primitives().WorldToDevicePnts(&world, 1, &device);
+  QTest::mouseMove(&panel, QPoint(device.X, device.Y));
+  QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(device.X, device.Y));
+  widget_test::RunUntilQuiet();
+  ASSERT_TRUE(manager_->IsCommandActive());
+
+  QTest::keyClick(window_.get(), Qt::Key_X, Qt::ControlModifier);
+  widget_test::RunUntilQuiet();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_.back().text, ShellWindows::kFinishActiveCommands);
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : window_.get(), Qt::Key_Escape);
+  widget_test::RunUntilQuiet();
+  EXPECT_FALSE(manager_->IsCommandActive()) << "one Escape ends the command";
+  // The exit asks only whether the redaction is kept.
+  answers_.assign(1, MessageBoxes::IDNO);
+  QTest::keyClick(window_.get(), Qt::Key_X, Qt::ControlModifier);
+  widget_test::RunUntilQuiet();
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_NE(boxes_.back().text, ShellWindows::kFinishActiveCommands);
+  EXPECT_FALSE(window_->isVisible()) << "the program ends";
 }
 
 }  // namespace active_command_test
