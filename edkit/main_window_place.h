@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include "edkit/tool_windows/tool_window_spot.h"
+
 namespace main_window_place {
 
 // The gap between a window's right side and the main window's right edge.
@@ -17,12 +19,13 @@ inline QMainWindow* ProgramMainWindow() {
   return nullptr;
 }
 
-// The window's right side kRightGap pixels inside the main window's right edge, at its own height.
+// The window's right side kRightGap pixels inside the main window's right edge, at its own height,
+// or the nearest place from there that covers no other open tool window.
 inline void PlaceInsideRight(QWidget& form) {
   QMainWindow* main = ProgramMainWindow();
   if (!main) return;
   const QPoint at = main->mapToGlobal(QPoint(main->width() - form.width() - kRightGap, 0));
-  form.move(at.x(), form.y());
+  tool_window_spot::Place(form, QPoint(at.x(), form.y()));
 }
 
 }  // namespace main_window_place

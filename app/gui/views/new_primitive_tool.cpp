@@ -41,6 +41,7 @@ void CNewPrimitiveTool::Start(short kind, TPrimitivePropsDlg::TNewPrimitiveEvent
   locator_->SetFHint(QString::fromUtf8("[Създаване на нов обект] Посочете точки"));
   locator_->SetFEcho(enCrossLines);
   locator_->Start(devices_, points_);
+  PlaceAtViewTopRight(*props_);
   props_->show();
   view_->ViewWidget().window()->activateWindow();
 }

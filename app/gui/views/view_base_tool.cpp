@@ -3,12 +3,10 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWidget>
 
-#include <algorithm>
-
 #include "app/gui/views/map_view_site.h"
+#include "edkit/tool_windows/tool_window_spot.h"
 #include "viewkit/locator.h"
 #include "viewkit/panel_wst.h"
 
@@ -87,17 +85,7 @@ void CViewBaseTool::FitToolWindow() {
 }
 
 void CViewBaseTool::PlaceAtViewTopRight(QWidget& window) const {
-  QPoint at = view_->ViewWidget().mapToGlobal(QPoint(view_->ViewWidget().width(), 0));
-  const QScreen* screen = view_->ViewWidget().screen();
-  if (!screen) return window.move(at);
-  const QRect area = screen->geometry();
-  // The frame counts: the whole window stays on the screen.
-  const QSize outer = window.frameGeometry().size().expandedTo(window.size());
-  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width())));
-  at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height())));
-  // The client area is placed, beside the frame the window has (none before it is first shown).
-  const QPoint frame = window.geometry().topLeft() - window.frameGeometry().topLeft();
-  window.setGeometry(QRect(at + frame, window.size()));
+  tool_window_spot::Place(window, view_->ViewWidget().mapToGlobal(QPoint(view_->ViewWidget().width(), 0)));
 }
 
 int CViewBaseTool::NextCandidate(const std::vector<TPrimInfo>& candidates, int current, bool otherKind) {

@@ -32,7 +32,7 @@ public:
   // Null when there is none.
   QWidget* ToolWindow() const;
   // The window's left side at the view's right edge, at the view's top, moved left and down as far
-  // as it takes to stand inside the view's screen.
+  // as it takes to stand inside the view's screen, and on to where it covers no other open window.
   void PlaceAtViewTopRight(QWidget& window) const;
 
   // The candidate after the current one, the first after the last; with otherKind the next one of
