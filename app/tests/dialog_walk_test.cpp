@@ -315,6 +315,9 @@ public:
     child->setWindowState(state);
     Settle();
   }
+  void Covers(const std::string& where, const std::string& window, const std::string& other) {
+    Record(where + ": the tool window " + window + " covers " + other);
+  }
   std::vector<std::string> faults;
 
 private:
@@ -360,7 +363,39 @@ private:
       dialog->reject();
       return;
     }
-    if (documents_.IsCommandActive()) documents_.StopLocators();
+    if (documents_.IsCommandActive()) {
+      looking_ = true;
+      LookAtToolWindows();
+      looking_ = false;
+      documents_.StopLocators();
+    }
+  }
+  // The tool windows an interactive command shows beside the main window, each kind once, and
+  // whether one covers another.
+  void LookAtToolWindows() {
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !qobject_cast<QMainWindow*>(w) && w->windowType() != Qt::Popup &&
+          w->windowType() != Qt::ToolTip && !w->isModal())
+        shown.push_back(w);
+    for (QWidget* w : shown) {
+      const QString kind = QString::fromStdString(Name(HostedTool(*w)));
+      if (toolsSeen_.contains(kind)) continue;
+      toolsSeen_.insert(kind);
+      dialogs.push_back(command + ": " + kind.toStdString());
+      log_.LookAtPages(w, w, command);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        if (shown[i]->frameGeometry().intersects(shown[j]->frameGeometry()))
+          log_.Covers(command, Name(HostedTool(*shown[i])), Name(HostedTool(*shown[j])));
+  }
+  // The form a tool's frame window ("ToolWindow") hosts, or the window itself.
+  static QWidget* HostedTool(QWidget& window) {
+    if (window.objectName() != QStringLiteral("ToolWindow")) return &window;
+    for (QObject* child : window.children())
+      if (auto* form = qobject_cast<QWidget*>(child); form && !form->isWindow()) return form;
+    return &window;
   }
   // The information a dialog's own commands show about what it lists ("За избраната карта..." of the
   // list of maps), each kind of dialog once: run after this step, so that this timer looks at the
@@ -393,6 +428,7 @@ private:
   bool looking_ = false;
   bool opening_ = false;  // a dialog's information commands are about to run
   QSet<QString> opened_;
+  QSet<QString> toolsSeen_;
 };
 
 class DialogWalkAtScreen : public program_test::ProgramTest {

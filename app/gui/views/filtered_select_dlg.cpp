@@ -43,6 +43,8 @@ TFilteredSelectDlg::TFilteredSelectDlg(QWidget* owner, MapViewSite* view) : QWid
   connect(btnLast, &QPushButton::clicked, this, [this] { btnLastClick(); });
   cbChainsClick();
   cbPolygonsClick();
+  // The tool window takes the form's size: the one its texts need in the font.
+  resize(sizeHint());
 }
 
 // --- filter --------------------------------------------------------------------------------------

@@ -11,11 +11,9 @@
 class MapViewSite;
 class TPrimitive;
 
-// The window is laid out in filtered_select_dlg.ui, kWidth by kHeight.
+// The window is laid out in filtered_select_dlg.ui, as large as its texts need.
 class TFilteredSelectDlg : public QWidget, public Ui::TFilteredSelectDlg {
 public:
-  static constexpr int kWidth = 287, kHeight = 271;
-
   TFilteredSelectDlg(QWidget* owner, MapViewSite* view);
 
   // True when the positioned primitive passes the filter; it is then remembered. A limit the

@@ -1,6 +1,7 @@
 // The measuring tool window.
 #include "app/gui/views/measuring_dlg.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -10,36 +11,53 @@
 
 namespace {
 
-constexpr int kMargin = 6, kRowHeight = 24, kBoxLeft = 90, kBoxWidth = 100, kBoxHeight = 20;
+constexpr int kMargin = 6, kBoxWidth = 100;
 
-QLineEdit* Box(QWidget* page, const char* name, int x, int y, int width) {
+QLineEdit* Box(QWidget* page, const char* name) {
   auto* box = new QLineEdit(page);
   box->setObjectName(QString::fromUtf8(name));
   box->setReadOnly(true);
   QPalette face = box->palette();
   face.setColor(QPalette::Base, face.color(QPalette::Button));
   box->setPalette(face);
-  box->setGeometry(x, y, width, kBoxHeight);
+  box->setMinimumWidth(kBoxWidth);
   return box;
 }
 
-QLabel* Label(QWidget* page, const char* text, int x, int y) {
-  auto* label = new QLabel(QString::fromUtf8(text), page);
-  label->move(x, y + 2);
-  return label;
+QLabel* Label(QWidget* page, const char* text) { return new QLabel(QString::fromUtf8(text), page); }
+
+QGridLayout* Grid(QWidget* page) {
+  auto* grid = new QGridLayout(page);
+  grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(grid->rowCount(), 1);
+  return grid;
 }
 
-// A box with its caption before it and its unit after it.
-QLineEdit* Row(QWidget* page, const char* caption, const char* name, const char* unit, int y) {
-  Label(page, caption, kMargin, y);
-  QLineEdit* box = Box(page, name, kBoxLeft, y, kBoxWidth);
-  if (*unit) Label(page, unit, kBoxLeft + kBoxWidth + 4, y);
+// A box with its caption before it and its unit after it, on the row of the page's grid.
+QLineEdit* Row(QWidget* page, int row, const char* caption, const char* name, const char* unit) {
+  auto* grid = static_cast<QGridLayout*>(page->layout());
+  QLineEdit* box = Box(page, name);
+  grid->addWidget(Label(page, caption), row, 0);
+  grid->addWidget(box, row, 1);
+  if (*unit) grid->addWidget(Label(page, unit), row, 2);
+  return box;
+}
+
+// A caption over the box, with the unit after the box.
+QLineEdit* Under(QWidget* page, const char* caption, const char* name, const char* unit) {
+  auto* grid = static_cast<QGridLayout*>(page->layout());
+  QLineEdit* box = Box(page, name);
+  grid->addWidget(Label(page, caption), 0, 0, 1, 3);
+  grid->addWidget(box, 1, 0, 1, 2);
+  if (*unit) grid->addWidget(Label(page, unit), 1, 2);
   return box;
 }
 
 QWidget* Page(QTabWidget* pages, const char* name, const char* caption) {
   auto* page = new QWidget;
   page->setObjectName(QString::fromUtf8(name));
+  Grid(page);
   pages->addTab(page, QString::fromUtf8(caption));
   return page;
 }
@@ -50,26 +68,25 @@ TMeasuringDlg::TMeasuringDlg(QWidget* owner, TActiveViewScale activeViewScale)
     : TAToolForm(owner), activeViewScale_(std::move(activeViewScale)) {
   setObjectName(QStringLiteral("MeasuringDlg"));
   setWindowTitle(QStringLiteral("Измервания"));
-  const int top = TToolHeader::kDefaultHeight;
-  resize(kClientWidth, top + kClientHeight);
   Pages = new QTabWidget(this);
   Pages->setObjectName(QStringLiteral("Pages"));
-  Pages->setGeometry(0, top, kClientWidth, kClientHeight);
+  // Every tab in sight: the window grows to them, not the tabs into scroll buttons.
+  Pages->setUsesScrollButtons(false);
   DistanceSheet = Page(Pages, "DistanceSheet", "Разстояния");
-  edDist = Row(DistanceSheet, "Между две точки:", "edDist", "м", kMargin);
-  edDeltaX = Row(DistanceSheet, "по X:", "edDeltaX", "м", kMargin + kRowHeight);
-  edDeltaY = Row(DistanceSheet, "по Y:", "edDeltaY", "м", kMargin + 2 * kRowHeight);
+  edDist = Row(DistanceSheet, 0, "Между две точки:", "edDist", "м");
+  edDeltaX = Row(DistanceSheet, 1, "по X:", "edDeltaX", "м");
+  edDeltaY = Row(DistanceSheet, 2, "по Y:", "edDeltaY", "м");
   AngleSheet = Page(Pages, "AngleSheet", "Ъгъл");
-  Label(AngleSheet, "Ъгъл, зададен от три точки:", kMargin, kMargin);
-  edAngle = Box(AngleSheet, "edAngle", kMargin, kMargin + kRowHeight, kBoxWidth);
-  Label(AngleSheet, "grad", kMargin + kBoxWidth + 4, kMargin + kRowHeight);
+  edAngle = Under(AngleSheet, "Ъгъл, зададен от три точки:", "edAngle", "grad");
   AreaSheet = Page(Pages, "AreaSheet", "Площ");
-  Label(AreaSheet, "Площ, заградена от посочените точки:", kMargin, kMargin);
-  edArea = Box(AreaSheet, "edArea", kMargin, kMargin + kRowHeight, kBoxWidth);
-  Label(AreaSheet, "кв. м", kMargin + kBoxWidth + 4, kMargin + kRowHeight);
+  edArea = Under(AreaSheet, "Площ, заградена от посочените точки:", "edArea", "кв. м");
   MapSheet = Page(Pages, "MapSheet", "Карта");
-  Label(MapSheet, "Номер на картен лист:", kMargin, kMargin);
-  edMapSheet = Box(MapSheet, "edMapSheet", kMargin, kMargin + kRowHeight, kBoxWidth);
+  edMapSheet = Under(MapSheet, "Номер на картен лист:", "edMapSheet", "");
+  // The design size is the least one; the pages' texts in the window's font may need more.
+  const int top = TToolHeader::kDefaultHeight;
+  const QSize pages = Pages->sizeHint().expandedTo(QSize(kClientWidth, kClientHeight));
+  resize(pages.width(), top + pages.height());
+  Pages->setGeometry(0, top, pages.width(), pages.height());
   connect(Pages, &QTabWidget::currentChanged, this, [this](int index) { PagesChange(index); });
 }
 

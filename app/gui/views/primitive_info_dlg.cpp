@@ -55,7 +55,10 @@ TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : Q
   setupUi(this);
   QPalette inactive = palette();
   inactive.setColor(QPalette::Base, palette().color(QPalette::Inactive, QPalette::Window));
-  // Each row a label and its box, one under the other; the coordinates take a taller one.
+  // Each row a label and its box, one under the other; the coordinates take a taller one. A box is
+  // never lower than its frame and a line of its font need.
+  boxHeight_ = std::max(kPrimitiveInfoBoxHeight, edLayer->minimumSizeHint().height());
+  const int rowStep = boxHeight_ + kPrimitiveInfoRowHeight - kPrimitiveInfoBoxHeight;
   int top = kPrimitiveInfoMargin;
   const std::pair<QLabel*, QWidget*> rows[] = {{lbLayer, edLayer},
                                                {lbPrimitive, edPrimitive},
@@ -70,10 +73,12 @@ TPrimitiveInfoDlg::TPrimitiveInfoDlg(QWidget* owner, CMapDocument& document) : Q
                                                {lbAngle, edAngle}};
   for (const auto& [label, box] : rows) {
     box->setPalette(inactive);
-    const int height = box == memoCoords ? kMemoHeight : kPrimitiveInfoBoxHeight;
+    const int height = box == memoCoords ? kMemoHeight : boxHeight_;
     rows_.push_back({label, box, top, height});
-    top += box == memoCoords ? kMemoHeight + 2 : kPrimitiveInfoRowHeight;
+    top += box == memoCoords ? kMemoHeight + 2 : rowStep;
   }
+  // The design height is the least one.
+  height_ = std::max<int>(kClientHeight, top + kPrimitiveInfoMargin);
   for (QWidget* hidden : {static_cast<QWidget*>(lbCoords), static_cast<QWidget*>(memoCoords),
                           static_cast<QWidget*>(lbAngle), static_cast<QWidget*>(edAngle)})
     hidden->hide();
@@ -99,10 +104,10 @@ void TPrimitiveInfoDlg::FitToTexts() {
     boxWidth = std::max(width - labelWidth - 2 * kPrimitiveInfoMargin, 0);
   }
   for (const Row& row : rows_) {
-    row.label->setGeometry(kPrimitiveInfoMargin, row.top, labelWidth, kPrimitiveInfoBoxHeight);
+    row.label->setGeometry(kPrimitiveInfoMargin, row.top, labelWidth, boxHeight_);
     row.box->setGeometry(kPrimitiveInfoMargin + labelWidth, row.top, boxWidth, row.height);
   }
-  setFixedSize(width, kClientHeight);
+  setFixedSize(width, height_);
 }
 
 void TPrimitiveInfoDlg::SetPrimitive(TPrimitive* primitive) {

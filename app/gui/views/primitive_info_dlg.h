@@ -42,6 +42,8 @@ private:
     int top, height;
   };
   std::vector<Row> rows_;
+  int boxHeight_ = 0;  // a line's box
+  int height_ = kClientHeight;
 
   CMapDocument& document_;
   TPrimitive* primitive_ = nullptr;

@@ -78,7 +78,9 @@ TEST_F(FilteredSelectToolTest, TheWindowShowsItsControlsAsMade) {
   TFilteredSelectDlg& d = Dialog();
   EXPECT_TRUE(d.isVisible());
   EXPECT_EQ(d.windowTitle(), "Филтриран избор на примитиви");
-  EXPECT_EQ(d.size(), QSize(287, 271));
+  // Laid out in the font it is shown in: every text has the room it needs.
+  EXPECT_GE(d.width(), d.minimumSizeHint().width());
+  EXPECT_GE(d.height(), d.minimumSizeHint().height());
   struct Box {
     const char* name;
     const char* caption;
@@ -101,6 +103,7 @@ TEST_F(FilteredSelectToolTest, TheWindowShowsItsControlsAsMade) {
     EXPECT_EQ(box->text(), QString::fromUtf8(b.caption)) << b.name;
     EXPECT_EQ(box->isChecked(), b.checked) << b.name;
     EXPECT_EQ(box->isEnabled(), b.enabled) << b.name;
+    EXPECT_GE(box->width(), box->sizeHint().width()) << b.name << " shows its caption whole";
   }
   const char* buttons[][2] = {
       {"btnFirst", "<<"}, {"btnPrev", "<|"}, {"btnAll", "Всички"}, {"btnNext", "|>"}, {"btnLast", ">>"}};

@@ -185,7 +185,7 @@ TEST_F(MapViewToolsTest, TheInformationWindowStandsAtTheViewsTopRightInsideTheSc
     RunTool("acInfo", Info().Locator());
     EXPECT_EQ(caption, "Информация  за примитив");
     EXPECT_GE(client.width(), TPrimitiveInfoDlg::kClientWidth) << "the design size is the least one";
-    EXPECT_EQ(client.height(), TPrimitiveInfoDlg::kClientHeight);
+    EXPECT_GE(client.height(), TPrimitiveInfoDlg::kClientHeight);
     EXPECT_EQ(placed.top(), std::max(screen.top(), corner.y()));
     if (c.clamped) {
       EXPECT_EQ(placed.right(), screen.right());
@@ -209,7 +209,8 @@ TEST_F(MapViewToolsTest, TheSelectionNumberingAndParallelLineWindowsStandAtTheVi
   view_->AcListUpdate();
   const QRect screen = view_->screen()->geometry();
   const QPoint viewAt = view_->mapToGlobal(QPoint(view_->width(), 0));
-  window_->move(window_->pos() + QPoint(screen.left() + 400 - viewAt.x(), 0));
+  // Room right of the view for the widest of the windows.
+  window_->move(window_->pos() + QPoint(screen.left() + 300 - viewAt.x(), 0));
   Settle();
   struct Case {
     const char* name;
