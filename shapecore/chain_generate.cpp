@@ -108,8 +108,8 @@ void AddCrossing(std::vector<TLineCrossing>& list, const TLineCrossing& c, doubl
   list.insert(it, c);
 }
 
-// The pieces of a line cut at its ordered crossings: point infos go with the points, a crossing
-// point has info 0.
+// The pieces of a line cut at its ordered crossings: point infos go with the points; a crossing
+// at a vertex keeps the vertex's info (its point number), one between vertices has info 0.
 std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCrossing>& cuts) {
   std::vector<TPointList> pieces;
   const bool infos = !line.Infos.empty();
@@ -118,15 +118,24 @@ std::vector<TPointList> CutAt(const TPointList& line, const std::vector<TLineCro
     piece.Points.push_back(p);
     if (infos) piece.Infos.push_back(info);
   };
+  const auto crossingInfo = [&](const TLineCrossing& c) -> std::int32_t {
+    if (!infos) return 0;
+    for (const std::size_t vertex : {c.Segment, c.Segment + 1})
+      if (vertex < line.Points.size() && line.Points[vertex].x == c.At.x &&
+          line.Points[vertex].y == c.At.y)
+        return line.Infos[vertex];
+    return 0;
+  };
   std::size_t next = 0;  // the first point of the line not yet in a piece
   add(line.Points[0], infos ? line.Infos[0] : 0);
   next = 1;
   for (const TLineCrossing& c : cuts) {
     for (; next <= c.Segment; ++next) add(line.Points[next], infos ? line.Infos[next] : 0);
-    add(c.At, 0);
+    const std::int32_t info = crossingInfo(c);
+    add(c.At, info);
     pieces.push_back(std::move(piece));
     piece = {};
-    add(c.At, 0);
+    add(c.At, info);
   }
   for (; next < line.Points.size(); ++next) add(line.Points[next], infos ? line.Infos[next] : 0);
   pieces.push_back(std::move(piece));

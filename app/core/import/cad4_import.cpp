@@ -182,10 +182,15 @@ void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, 
   if (layerName == import_rules::kShemiName && code == kSchemeFrameLine && lineClass == 0) return;
   const int chainType = lineClass == 0 ? LineClassFromUserObject(code) : lineClass;
   std::vector<PlanePnt_st> vertices(static_cast<std::size_t>(std::max(pointCount, 0)));
-  for (std::size_t i = 0; i < vertices.size(); ++i) vertices[i] = {points[i].X + ReferenceX, points[i].Y + ReferenceY};
+  // A vertex keeps its point number: the sketches and the export name the corners by it.
+  std::vector<std::int32_t> numbers(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    vertices[i] = {points[i].X + ReferenceX, points[i].Y + ReferenceY};
+    numbers[i] = points[i].Number;
+  }
   const auto write = [&](TPrimitiveCH* chains, double tolerance, std::uint32_t** made, std::int32_t* count) {
     return CH_Generate(chains, static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType), vertices.data(),
-                       nullptr, pointCount, IntersectLines, true, tolerance, made, count);
+                       numbers.data(), pointCount, IntersectLines, true, tolerance, made, count);
   };
   // A line the layer holds is the duplicate the engine would refuse, without splitting the one held.
   const bool held = Held.Chain(HeldLayer(), code, chainType, vertices, birth, death) != 0;
@@ -285,5 +290,5 @@ void CCAD4Import::PutENDET() { EndFloorBlock(); }
 void CCAD4Import::FinishTables() {
   ApplyAddresses();
   ApplyLegalisingDocuments();
-  for (const std::string& line : Unkept.Said()) SemError(line, kWarningSeverity);
+  for (const auto& [table, line] : Unkept.Said()) TableError(table, line, kWarningSeverity);
 }

@@ -33,6 +33,7 @@
 #include "formatbank/date_time.h"
 #include "layerstore/day_number.h"
 #include "layerstore/layer_info_file.h"
+#include "layerstore/primitive_ch.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shapecore/engine_errors.h"
@@ -333,6 +334,24 @@ TEST_F(Cad4ImportTest, GraphicRecordsBecomeDatedPrimitivesOfTheirLayers) {
   ASSERT_NE(nullptr, import->SubCompartmentOfIdent("L1"));
   EXPECT_GT(import->SubCompartmentOfIdent("L1")->ID, 0);
   for (const int lid : {kCadastreLid, kRegulationLid, kForestryLid}) import_test::ExpectReleased(*doc_, lid);
+}
+
+// A line's vertices keep the point numbers the file gives them, which the sketches print beside
+// the corners and the export writes back; numbers that are not the vertices' order show a loss.
+TEST_F(Cad4ImportTest, ALinesVerticesKeepTheirPointNumbers) {
+  const CAD4LinePoint line[] = {{4021, 1000, 2000, 0, 0, 0}, {17, 1050, 2000, 0, 0, 0}, {3, 1100, 2030, 0, 0, 0}};
+  Import(Written("numbers.cad", [&](TCAD4Writer& w) {
+    w.StartLAYER("CADASTER");
+    w.PutLINE(0, 1, 2, kBirth, kNullDate, 110, line, 3);
+    w.EndLAYER();
+  }));
+  TPrimitiveCH* chains = doc_->GetLayer(kCadastreLid, true)->Get_CH();
+  ASSERT_TRUE(chains->FindFirst(kArea, 1, nullptr));
+  ASSERT_EQ(chains->Get_PointsCount(), 3);
+  const bool reversed = chains->Get_Points(0).x > chains->Get_Points(2).x;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(chains->Get_PointsInfos(reversed ? 2 - i : i), line[i].Number) << "vertex " << i;
+  EXPECT_FALSE(chains->FindNext()) << "one chain";
 }
 
 TEST_F(Cad4ImportTest, AFloorBlockIsSavedIntoItsFloorRecordAndTheScratchLayerLetGo) {
