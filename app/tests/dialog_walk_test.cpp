@@ -173,6 +173,19 @@ std::vector<std::string> LayoutFaults(QWidget* dialog) {
         box && (box->isReadOnly() || !box->text().contains('/')) && !shown_whole::ShowsWhole(*box))
       faults.push_back(Name(w) + " '" + box->text().toStdString() + "' is " + std::to_string(w->width()) +
                        " wide and scrolls its text");
+    // Every tab of a tab widget shows its title: none is behind the bar's scroll buttons.
+    if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && tabs->tabBar()->isVisible()) {
+      const bool across = tabs->tabPosition() == QTabWidget::North || tabs->tabPosition() == QTabWidget::South;
+      const QSize needs = tabs->tabBar()->sizeHint();
+      if (across ? needs.width() > tabs->width() : needs.height() > tabs->height()) {
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+          if (tabs->isTabVisible(i)) titles << tabs->tabText(i);
+        faults.push_back(Name(w) + " shows " + std::to_string(across ? tabs->width() : tabs->height()) +
+                         " px of its tabs, which need " + std::to_string(across ? needs.width() : needs.height()) +
+                         ": " + titles.join(" | ").toStdString());
+      }
+    }
     // A hint list shows a row too wide for it in a hint: it is the one list that may cut its rows.
     if (auto* grid = qobject_cast<QAbstractItemView*>(w); grid && !dynamic_cast<THintListBox*>(w))
       for (const std::string& cut : shown_whole::Cuts(*grid)) faults.push_back(Name(w) + ": " + cut);

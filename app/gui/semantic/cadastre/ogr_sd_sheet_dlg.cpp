@@ -21,7 +21,7 @@
 namespace {
 
 const TEncumbranceRecordSheet::Design kOgrDesign = {
-    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение връху имот", {464, 491}, "Имот", 9};
+    "OgrSDSheetDlg", "OgrSheet", "Ограничения върху имот", "Ограничение върху имот", {464, 491}, "Имот", 9};
 
 }  // namespace
 

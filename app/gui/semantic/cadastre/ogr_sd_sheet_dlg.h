@@ -1,4 +1,4 @@
-// TOgrSDSheetDlg: the sheet "Ограничение връху имот" of the cadastre window: one restriction of a
+// TOgrSDSheetDlg: the sheet "Ограничение върху имот" of the cadastre window: one restriction of a
 // property, shown and saved with its documents or started anew, and the two group modes over the
 // properties selected on the active map view: the edit of all their restrictions and the creation
 // of one restriction for each.

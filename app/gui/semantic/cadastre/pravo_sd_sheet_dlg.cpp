@@ -83,7 +83,7 @@ TPravoSDSheetDlg::TPravoSDSheetDlg(QWidget* owner, CDocViewBase* hostView, CMapD
     : CSDViewPageBase(owner, hostView, document),
       cadaster_(CadastreOfDocument(*document).cadaster),
       sets_([this](PravoField field) { return Dictionary(field); }) {
-  PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право връху имот", {kDesignWidth, kDesignHeight});
+  PravoSheet = MakePage("PravoSDSheetDlg", "PravoSheet", "Право върху имот", {kDesignWidth, kDesignHeight});
   setWindowTitle("Право върху имот");
   if (SDCadStatic) {
     sheets::FillFromClassifier(&SDCadStatic->cdsPravotype, cdsPravotype_);

@@ -1,4 +1,4 @@
-// TPravoSDSheetDlg: the sheet "Право връху имот" of the cadastre window: one right of an owner on a
+// TPravoSDSheetDlg: the sheet "Право върху имот" of the cadastre window: one right of an owner on a
 // property with the document that registers it. It shows and changes a right, or starts a new one
 // for the property and owner chosen in the rights of a property; the save tests the right against
 // the other rights of the property, asks what the test calls for, and writes the document and the

@@ -29,7 +29,7 @@
 namespace {
 
 const TEncumbranceRecordSheet::Design kServDesign = {
-    "ServSDSheetDlg", "ServSheet", "Сервитут на имот", "Сервитут връху имот", {463, 490}, "Главен имот", 16};
+    "ServSDSheetDlg", "ServSheet", "Сервитут на имот", "Сервитут върху имот", {463, 490}, "Главен имот", 16};
 
 QLineEdit* PartEdit(QWidget* parent, const char* name, int length) {
   QLineEdit* edit = sheets::Edit(parent, name);

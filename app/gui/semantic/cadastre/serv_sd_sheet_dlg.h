@@ -1,4 +1,4 @@
-// TServSDSheetDlg: the sheet "Сервитут връху имот" of the cadastre window: one easement of a main
+// TServSDSheetDlg: the sheet "Сервитут върху имот" of the cadastre window: one easement of a main
 // property over a subordinate one, shown and saved with its documents or started anew. The
 // subordinate property is typed as its cadastral number in the map's EKATTE, or picked on a map
 // view.

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -63,6 +64,42 @@ void ViewClosed(QWidget* window, CDocViewBase* view, CDocManager& documents, boo
   if (!qobject_cast<QMdiSubWindow*>(window->parentWidget())) window->deleteLater();
 }
 
+namespace {
+
+// The least font of a window's tabs: below it a title is hard to read, and the bar scrolls.
+constexpr double kLeastTabPoints = 7.0;
+
+// The tabs' width with the bar in the font.
+int TabsWidth(QTabBar& bar, const QFont& font) {
+  if (bar.font() != font) bar.setFont(font);
+  return bar.sizeHint().width();
+}
+
+// Keeps every tab title of a window's pages in sight: where the titles are wider than the pages,
+// the bar takes a smaller font, down to the least one, before it scrolls.
+void FitTabs(QTabWidget& pages) {
+  QTabBar& bar = *pages.tabBar();
+  QFont font = pages.font();
+  const double full = font.pointSizeF();
+  if (full <= 0) return;
+  for (double points = full; points >= kLeastTabPoints; points -= 0.5) {
+    font.setPointSizeF(points);
+    if (TabsWidth(bar, font) <= pages.width()) return;
+  }
+}
+
+// A normal window as wide as its tabs' titles in the pages' own font, as far as its area allows.
+void WidenForTabs(QWidget& frame, QTabWidget& pages) {
+  if (frame.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  const int need = TabsWidth(*pages.tabBar(), pages.font()) + (frame.width() - pages.width());
+  if (need <= frame.width()) return;
+  QWidget* area = frame.isWindow() ? nullptr : frame.parentWidget();
+  const int width = area ? std::min(need, area->width()) : need;
+  if (width > frame.width()) FitFrame(&frame, QSize(width, frame.height()));
+}
+
+}  // namespace
+
 void PageHomes::Host(QTabWidget* pages, CSDViewPageBase* sheet, bool visible) {
   QWidget* page = sheet->GetPageControl();
   homes_.emplace(page, sheet->HomePages());
@@ -78,12 +115,17 @@ QTabWidget* PageHomes::HomeOf(QWidget* page) const {
 
 void PageHomes::SizeForCurrent(QWidget* host, QTabWidget* pages) const {
   QWidget* frame = FrameOf(host);
-  if (frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
   QTabWidget* home = HomeOf(pages->currentWidget());
-  if (!home) return;
-  auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget());
-  if (sheet && sheet->AdjustHost(host)) return;
-  FitFrame(frame, SizedForPage(frame->size(), pages->size(), home->size()));
+  if (home && !(frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+    auto* sheet = dynamic_cast<CSDViewPageBase*>(home->parentWidget());
+    if (!sheet || !sheet->AdjustHost(host)) FitFrame(frame, SizedForPage(frame->size(), pages->size(), home->size()));
+  }
+  KeepTabsInSight(host, pages);
+}
+
+void KeepTabsInSight(QWidget* host, QTabWidget* pages) {
+  WidenForTabs(*FrameOf(host), *pages);
+  FitTabs(*pages);
 }
 
 void PageHomes::FreeSheets(QTabWidget* pages, std::span<CSDViewPageBase*> sheets) const {

@@ -27,12 +27,17 @@ void CloseView(QWidget* window, CDocViewBase* view, CDocManager& documents, bool
 // The window's own close event: the view leaves the manager once.
 void ViewClosed(QWidget* window, CDocViewBase* view, CDocManager& documents, bool& closing);
 
+// Widens the normal window `host` for the titles of its tabs `pages`, as far as its area allows,
+// and gives the tabs a smaller font where they are still wider than the pages.
+void KeepTabsInSight(QWidget* host, QTabWidget* pages);
+
 class PageHomes {
 public:
   // Moves the sheet's page into `pages`, its tab shown or not; the first home recorded stays.
   void Host(QTabWidget* pages, CSDViewPageBase* sheet, bool visible);
   QTabWidget* HomeOf(QWidget* page) const;
-  // Sizes the normal window `host` so that `pages` takes the design size of its current page's home.
+  // Sizes the normal window `host` so that `pages` takes the design size of its current page's home,
+  // and keeps the tabs in sight.
   void SizeForCurrent(QWidget* host, QTabWidget* pages) const;
   // Tells every hosted sheet that the host goes, then frees the sheets, each before its page.
   void FreeSheets(QTabWidget* pages, std::span<CSDViewPageBase*> sheets) const;

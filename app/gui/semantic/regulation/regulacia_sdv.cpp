@@ -125,6 +125,7 @@ void TRegulaciaSDV::BringForward(Sheet sheet) {
     const QSignalBlocker quiet(Pages);
     Pages->setCurrentIndex(index);
   }
+  sdview::KeepTabsInSight(this, Pages);
   Activate();
 }
 

@@ -329,7 +329,7 @@ TEST_F(PravoGroupEditTest, OnlyTheChangedControlsAreWrittenAndADocumentUsedOutsi
   Command("acGroupEditPrava");
   TPravoSDSheetDlg& sheet = PravoSheet();
   ASSERT_EQ(sheet.PravoId(), TPravoSDSheetDlg::kGroupEdit);
-  EXPECT_EQ(ActiveTab(*sdWindow_), "Право връху имот");
+  EXPECT_EQ(ActiveTab(*sdWindow_), "Право върху имот");
   for (QCheckBox* box : {semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbHasSrok"),
                          semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbDop"),
                          semwin_test::Named<QCheckBox>(*sheet.GetPageControl(), "cbProjOwner")})

@@ -87,7 +87,7 @@ TEST_F(OgrSheetsTest, TheListOfAPropertyShowsItsRestrictionsAndItsActionsFollowT
   list.Rows()->moveTo(1);
   list.acGoto->trigger();
   TOgrSDSheetDlg& sheet = Sheet(*window);
-  EXPECT_EQ(ActiveTab(*window), "Ограничение връху имот");
+  EXPECT_EQ(ActiveTab(*window), "Ограничение върху имот");
   EXPECT_EQ(sheet.OgrId(), untyped);
   EXPECT_EQ(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype")->GetSelectedClfData(), nullptr);
   EXPECT_EQ(semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->currentIndex(), -1);
@@ -135,7 +135,7 @@ TEST_F(OgrSheetsTest, ARestrictionIsEnteredWithItsDocumentByKeyboardAndSavedAgai
   Choose(list.TypeSelector, 3);
   QTest::mouseClick(list.NewPravoBtn, Qt::LeftButton);
   TOgrSDSheetDlg& sheet = Sheet(*window);
-  ASSERT_EQ(ActiveTab(*window), "Ограничение връху имот");
+  ASSERT_EQ(ActiveTab(*window), "Ограничение върху имот");
   EXPECT_EQ(sheet.SaveBtn->text(), "Ново");
   EXPECT_TRUE(sheet.CancelBtn->isVisible());
   EXPECT_EQ(encumbrance::SelectedNumber(semwin_test::Named<TClfSelector>(*sheet.Sheet, "clfOgrtype")), 3);
@@ -359,7 +359,7 @@ TEST_F(OgrSheetsTest, GroupCreationFromTheWindowsCommandMakesOneRestrictionPerSe
   command->trigger();
   TOgrSDSheetDlg& sheet = Sheet(*window);
   ASSERT_TRUE(sheet.GroupCreate());
-  EXPECT_EQ(ActiveTab(*window), "Ограничение връху имот");
+  EXPECT_EQ(ActiveTab(*window), "Ограничение върху имот");
   EXPECT_EQ(sheet.SaveBtn->text(), "Запис");
   EXPECT_FALSE(sheet.CancelBtn->isVisible());
   EXPECT_EQ(semwin_test::Named<QComboBox>(*sheet.Sheet, "cbStatus")->currentIndex(), -1);

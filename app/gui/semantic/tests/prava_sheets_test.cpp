@@ -72,7 +72,7 @@ TEST_F(PravaSheetsTest, ARightIsEnteredListedOpenedAndDeletedAsANewUserDoesIt) {
   Choose(list->clfPersons, "7001");
   ASSERT_TRUE(list->NewPravoBtn->isEnabled());
   QTest::mouseClick(list->NewPravoBtn, Qt::LeftButton);
-  ASSERT_EQ(ActiveTab(*window), "Право връху имот");
+  ASSERT_EQ(ActiveTab(*window), "Право върху имот");
   EXPECT_EQ(sheet->edPersonName->text(), "Иван");
   EXPECT_EQ(sheet->edImotNomer->text(), "12.345");
   EXPECT_EQ(sheet->SaveBtn->text(), "Ново");
@@ -107,7 +107,7 @@ TEST_F(PravaSheetsTest, ARightIsEnteredListedOpenedAndDeletedAsANewUserDoesIt) {
   list->gridPrava->setFocus();
   list->gridPrava->setCurrentIndex(list->gridPrava->model()->index(0, 0));
   QTest::keyClick(list->gridPrava, Qt::Key_Return);
-  EXPECT_EQ(ActiveTab(*window), "Право връху имот");
+  EXPECT_EQ(ActiveTab(*window), "Право върху имот");
   EXPECT_EQ(sheet->PravoId(), saved);
   EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edChPart")->text(), "1");
   EXPECT_EQ(semwin_test::Named<QLineEdit>(*sheet->GetPageControl(), "edZnPart")->text(), "2");
@@ -413,7 +413,7 @@ TEST_F(PravaSheetsTest, TheListShowsEveryRightTheConflictCheckSeesAndIsReadAgain
   // A right saved on its own sheet shows when the user comes back to the list by its tab.
   window_->show();
   window->NewPravo(land, maria);
-  ASSERT_EQ(ActiveTab(*window), "Право връху имот");
+  ASSERT_EQ(ActiveTab(*window), "Право върху имот");
   ASSERT_FALSE(list->PravaSheet->isVisible());
   AddRight(land, maria, 1, 6.0);
   window->Pages->setCurrentIndex(window->Pages->indexOf(list->PravaSheet));
@@ -578,7 +578,7 @@ TEST_F(PravaSheetsTest, TheRightSheetsControlsReadAndShowTheRight) {
   window->NewPravo(building, maria);
   sheet->CancelBtn->click();
   EXPECT_EQ(ActiveTab(*window), "Права върху имот");
-  EXPECT_FALSE(VisibleTabs(*window).contains("Право връху имот"));
+  EXPECT_FALSE(VisibleTabs(*window).contains("Право върху имот"));
   EXPECT_EQ(list->ImotId(), building);
 }
 

@@ -97,7 +97,7 @@ TEST_F(ServSheetsTest, TheSubordinatePropertyIsTypedAndLookedUpWhenSaving) {
   Choose(list.TypeSelector, 2);
   QTest::mouseClick(list.NewPravoBtn, Qt::LeftButton);
   TServSDSheetDlg& sheet = Sheet(*window);
-  ASSERT_EQ(ActiveTab(*window), "Сервитут връху имот");
+  ASSERT_EQ(ActiveTab(*window), "Сервитут върху имот");
   EXPECT_EQ(sheet.SaveBtn->text(), "Ново");
   EXPECT_FALSE(sheet.grpbEnddoc->Checked());
   EXPECT_EQ(encumbrance::Day(semwin_test::Named<QDateEdit>(*sheet.Sheet, "dtpRegdate")), encumbrance::Today());
