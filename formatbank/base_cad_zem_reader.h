@@ -23,6 +23,9 @@ public:
   TBaseCADZEMReader(const std::string& fileName, TProgressMngrBase* progress, TErrorMngrBase* errors);
   ~TBaseCADZEMReader() override;
 
+  // The table whose rows are being read, as the file names it; empty outside the tables.
+  std::string CurrentTable() const { return tableClosed_ ? std::string() : tableName_; }
+
 protected:
   // line is a line index counted from 0.
   virtual void ErrorFound(int code, int line, int column, int severity);

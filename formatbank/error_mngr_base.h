@@ -18,11 +18,16 @@ protected:
 
 // The sink of an import run: the engine and the mappings add the problems of the graphic and of the
 // semantic data they find while writing a map. `layer` is the layer id (-1: a layer the import does
-// not know), `table` the number the caller gives a register.
+// not know); `line` the file's line (0: none).
 class TErrorMngrBase2 : public TErrorMngrBase {
 public:
   virtual void AddGraphError(int line, int column, int layer, const std::string& text, int severity) = 0;
+  // A problem of the semantic data; `table` is not kept.
   virtual void AddSemError(int line, int column, int table, const std::string& text, int severity) = 0;
+  // A problem of a table's row or column, `table` as the file or the register names it.
+  virtual void AddTableError(int line, const std::string& table, const std::string& text, int severity) {
+    AddSemError(line, 0, 0, text, severity);
+  }
 
 protected:
   ~TErrorMngrBase2() = default;

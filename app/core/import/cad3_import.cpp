@@ -171,7 +171,7 @@ void CCAD3Import::PutCADRAJON(int NOMRAJON, int SCALE, const std::string& IMERAJ
 }
 
 void CCAD3Import::FinishTables() {
-  for (const std::string& line : Unkept.Said()) SemError(line, kWarningSeverity);
+  for (const auto& [table, line] : Unkept.Said()) TableError(table, line, kWarningSeverity);
 }
 
 void CCAD3Import::PutULIC(int NULIC, const std::string& TYPE, const std::string& NAME, int) {

@@ -70,7 +70,7 @@ void CCadNumberedImport<TReader>::WriteImot(TImotLookupData& entry, const ImotRo
 
 template <class TReader>
 void CCadNumberedImport<TReader>::FinishTables() {
-  for (const std::string& line : Unkept.Said()) this->SemError(line, Base::kWarningSeverity);
+  for (const auto& [table, line] : Unkept.Said()) this->TableError(table, line, Base::kWarningSeverity);
 }
 
 template <class TReader>

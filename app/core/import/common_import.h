@@ -136,6 +136,7 @@ protected:
 
   int ReaderLine() const override { return this->CurrentLine(); }
   int ReaderColumn() const override { return this->CurrentColumn(); }
+  std::string ReaderTable() const override { return this->CurrentTable(); }
 
   // --- frame callbacks ----------------------------------------------------------------------------
   void PreProcessLayer(const std::string& layerName) override { BeginLayerBlock(layerName); }

@@ -15,7 +15,11 @@ void CErrorMngrImpl::AddGraphError(int line, int, int layer, const std::string& 
   lists_.GraphErrors.Add(TGraphError{layer, line, severity, text});
 }
 
-void CErrorMngrImpl::AddSemError(int line, int, int table, const std::string& text, int severity) {
+void CErrorMngrImpl::AddSemError(int line, int, int, const std::string& text, int severity) {
+  lists_.SemErrors.Add(TSemError{{}, line, severity, text});
+}
+
+void CErrorMngrImpl::AddTableError(int line, const std::string& table, const std::string& text, int severity) {
   lists_.SemErrors.Add(TSemError{table, line, severity, text});
 }
 

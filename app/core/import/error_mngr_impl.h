@@ -15,6 +15,7 @@ public:
   // The column of a graphic or semantic problem is not kept.
   void AddGraphError(int line, int column, int layer, const std::string& text, int severity) override;
   void AddSemError(int line, int column, int table, const std::string& text, int severity) override;
+  void AddTableError(int line, const std::string& table, const std::string& text, int severity) override;
   // A writer's file that could not be saved: a graphic error of no layer, on no line.
   void AddFileError(const std::string& message) override;
 

@@ -33,7 +33,7 @@ struct TSemError {
   enum Key : unsigned char { kByTable, kByLine, kBySeverity, kByText };
   static inline unsigned char SortKey = kByLine;
 
-  int table = 0;
+  std::string table;  // empty: no table
   int line = 0;
   int severity = 0;
   std::string text;

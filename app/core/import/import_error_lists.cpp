@@ -50,7 +50,7 @@ std::string TImportErrorLists::ErrorLogBytes() const {
            " Ред: " + std::to_string(e.line) + kLineEnd;
   log += std::string("Семантични грешки : ") + kLineEnd;
   for (const TSemError& e : SemErrors)
-    log += "SEM: " + Severity(e.severity) + " Таблица: " + std::to_string(e.table) + " Грешка: " + OneLine(e.text) +
+    log += "SEM: " + Severity(e.severity) + " Таблица: " + e.table + " Грешка: " + OneLine(e.text) +
            " Ред: " + std::to_string(e.line) + kLineEnd;
   return log;
 }

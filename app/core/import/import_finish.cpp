@@ -42,7 +42,7 @@ void CImportFinish::ReportUnlistedCodes() {
     SemError("Кодовете на имотите не са проверени по класификатора: " + FailureText(e), kWarningSeverity);
     return;
   }
-  for (const std::string& warning : unlisted.Warnings()) SemError(warning, kWarningSeverity);
+  for (const std::string& warning : unlisted.Warnings()) TableError(CUnlistedCodes::kTable, warning, kWarningSeverity);
 }
 
 void CImportFinish::FinishSideLayer(TLayer*& layer, bool finish) {

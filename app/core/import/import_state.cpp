@@ -31,9 +31,11 @@ void CImportState::GraphError(int layer, const std::string& text, int severity) 
   if (Errors) Errors->AddGraphError(ReaderLine(), ReaderColumn(), layer, text, severity);
 }
 
-void CImportState::SemError(const std::string& text, int severity) {
+void CImportState::SemError(const std::string& text, int severity) { TableError(ReaderTable(), text, severity); }
+
+void CImportState::TableError(const std::string& table, const std::string& text, int severity) {
   Run.ThrowIfBroken();
-  if (Errors) Errors->AddSemError(ReaderLine(), ReaderColumn(), 0, text, severity);
+  if (Errors) Errors->AddTableError(ReaderLine(), table, text, severity);
 }
 
 bool CImportState::Generated(int result, int lid) {

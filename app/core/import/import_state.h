@@ -78,11 +78,15 @@ protected:
   // Where the reader is in its file, at which every report is made.
   virtual int ReaderLine() const = 0;
   virtual int ReaderColumn() const = 0;
+  // The file's table whose rows are being read; empty outside the tables.
+  virtual std::string ReaderTable() const = 0;
 
   // Reports at the reader's current line and column. A report that follows a broken write ends
   // the run with that write's failure instead, which the user then reads once.
   void GraphError(int layer, const std::string& text, int severity);
+  // A problem of the semantic data, under the file's table being read.
   void SemError(const std::string& text, int severity = kErrorSeverity);
+  void TableError(const std::string& table, const std::string& text, int severity);
   // True for 0; otherwise the engine's refusal is reported against the layer.
   bool Generated(int result, int lid);
   // The text of a failure for the error list, never an empty one: its message, else the text of its

@@ -54,10 +54,11 @@ std::vector<const column_maps::ColumnRow*> FileRow::HeldNotCarried() const {
   return held;
 }
 
-void UnkeptColumns::Add(std::string name, const char* reason) {
+void UnkeptColumns::Add(const std::string& table, const std::string& column, const char* reason) {
+  std::string name = "Таблица " + table + (column.empty() ? "" : ", колона " + column);
   const auto at = std::find_if(unkept_.begin(), unkept_.end(), [&](const Unkept& u) { return u.name == name; });
   if (at == unkept_.end())
-    unkept_.push_back({std::move(name), reason, 1});
+    unkept_.push_back({table, std::move(name), reason, 1});
   else
     ++at->rows;
 }
@@ -69,29 +70,24 @@ void UnkeptColumns::Count(const FileRow& row) {
   for (const column_maps::ColumnRow* held : row.HeldNotCarried())
     if (std::find(lost.begin(), lost.end(), held->field) == lost.end()) lost.push_back(held->field);
   if (lost.empty()) return;
-  const std::string table = std::string("Таблица ") + map.table->name;
+  const std::string table = map.table->name;
   // No column of the table carried: the table is not read.
   if (std::all_of(map.rows.begin(), map.rows.end(), [](const column_maps::ColumnRow& r) {
         return r.field == nullptr || r.rule == column_maps::Rule::NotCarried;
       }))
-    return Add(table, map.Rows(lost.front()->name).front()->reason);
-  for (const formatbank::TableFieldDef* field : lost)
-    Add(table + ", колона " + field->name, map.Rows(field->name).front()->reason);
+    return Add(table, {}, map.Rows(lost.front()->name).front()->reason);
+  for (const formatbank::TableFieldDef* field : lost) Add(table, field->name, map.Rows(field->name).front()->reason);
 }
 
-void UnkeptColumns::Count(const char* table, const char* column, const char* reason) {
-  Add(std::string("Таблица ") + table + ", колона " + column, reason);
-}
+void UnkeptColumns::Count(const char* table, const char* column, const char* reason) { Add(table, column, reason); }
 
-void UnkeptColumns::CountTable(const column_maps::TableMap& map) {
-  Add(std::string("Таблица ") + map.table->name, map.rows.front().reason);
-}
+void UnkeptColumns::CountTable(const column_maps::TableMap& map) { Add(map.table->name, {}, map.rows.front().reason); }
 
-std::vector<std::string> UnkeptColumns::Said() {
-  std::vector<std::string> lines;
+std::vector<UnkeptColumns::Line> UnkeptColumns::Said() {
+  std::vector<Line> lines;
   for (const Unkept& u : unkept_)
-    lines.push_back(u.name + ": " + (u.reason ? u.reason : "картата няма място за нея") + ", не е въведена в " +
-                    std::to_string(u.rows) + (u.rows == 1 ? " ред" : " реда"));
+    lines.push_back({u.table, u.name + ": " + (u.reason ? u.reason : "картата няма място за нея") +
+                                  ", не е въведена в " + std::to_string(u.rows) + (u.rows == 1 ? " ред" : " реда")});
   unkept_.clear();
   return lines;
 }

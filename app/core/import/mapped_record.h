@@ -122,16 +122,20 @@ public:
   void Count(const char* table, const char* column, const char* reason);
   // A row of a table the map has no register for, with the map's reason.
   void CountTable(const column_maps::TableMap& map);
-  // The lines the user is told; then none is left.
-  std::vector<std::string> Said();
+  struct Line {
+    std::string table, text;
+  };
+  // The lines the user is told, each with its table; then none is left.
+  std::vector<Line> Said();
 
 private:
   struct Unkept {
+    std::string table;
     std::string name;
     const char* reason;
     int rows;
   };
-  void Add(std::string name, const char* reason);
+  void Add(const std::string& table, const std::string& column, const char* reason);
   std::vector<Unkept> unkept_;
 };
 

@@ -132,7 +132,7 @@ void CPAD4Import::Row(Body&& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    if (Errors) Errors->AddSemError(CurrentLine(), CurrentColumn(), 0, e.what(), kErrorSeverity);
+    if (Errors) Errors->AddTableError(CurrentLine(), CurrentTable(), e.what(), kErrorSeverity);
   }
 }
 
@@ -198,7 +198,7 @@ void CPAD4Import::PutIZDATELI(std::int64_t ID, const std::string& IME, int) {
   r.CODE = Code(ID);
   mapped_record::FileRow(MapOf(formatbank::padIZDATELI), ID, IME).Fill(semantic::padIzdatelColumns(), r);
   if (r.NAME.find_first_not_of(' ') == std::string::npos) {
-    if (Errors) Errors->AddSemError(CurrentLine(), CurrentColumn(), 0, "Празно име на издател.", kErrorSeverity);
+    if (Errors) Errors->AddTableError(CurrentLine(), CurrentTable(), "Празно име на издател.", kErrorSeverity);
     return;
   }
   Row([&] {

@@ -153,9 +153,9 @@ std::vector<std::string> CUnlistedCodes::Warnings() const {
     // A type without a display name is shown by its number.
     std::string kind = CSDClf::GetClfTypeName(key.type);
     if (kind == std::to_string(key.type)) kind = "тип " + kind;
-    warnings.push_back("Таблица IMOTI, колона " + key.column + ": кодът " + std::to_string(key.code) +
-                       " не е в класификатора (" + kind + ") и е въведен както е в " + std::to_string(rows.size()) +
-                       (rows.size() == 1 ? " ред: " : " реда: ") + named);
+    warnings.push_back("Таблица " + std::string(kTable) + ", колона " + key.column + ": кодът " +
+                       std::to_string(key.code) + " не е в класификатора (" + kind + ") и е въведен както е в " +
+                       std::to_string(rows.size()) + (rows.size() == 1 ? " ред: " : " реда: ") + named);
   }
   return warnings;
 }

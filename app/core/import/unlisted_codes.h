@@ -28,6 +28,8 @@ public:
   void Check(CSDCadaster& cadastre, std::int32_t heldUpTo, const std::set<std::int32_t>& met);
 
   // One warning per code and column, in the order the columns and codes were met.
+  // The register table whose columns the codes are of.
+  static constexpr const char* kTable = "IMOTI";
   std::vector<std::string> Warnings() const;
 
   // How many rows a warning names before it counts the rest.

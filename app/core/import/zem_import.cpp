@@ -392,7 +392,7 @@ void CZEMImport::PostProcess() {
     try {
       UpdateRightsVids();
       ReportUntypedContracts();
-      for (const std::string& line : Unkept.Said()) SemError(line, kWarningSeverity);
+      for (const auto& [table, line] : Unkept.Said()) TableError(table, line, kWarningSeverity);
     } catch (const std::exception& e) {
       SemError(e.what());
     }

@@ -190,15 +190,16 @@ std::string TImportErrorsDlg::CellText(int page, int row, int column) const {
       default: return std::to_string(e.column);
     }
   }
-  const auto cells = [column](const auto& e, int place) -> std::string {
+  // A problem of no file line (an export's) leaves its line blank rather than showing 0.
+  const auto cells = [column](const auto& e, const std::string& place) -> std::string {
     switch (column) {
       case 0: return TImportErrorLists::SeverityName(e.severity);
-      case 1: return std::to_string(place);
+      case 1: return place;
       case 2: return e.text;
-      default: return std::to_string(e.line);
+      default: return e.line > 0 ? std::to_string(e.line) : std::string();
     }
   };
-  if (page == kGraph) return cells(Lists.GraphErrors[i], Lists.GraphErrors[i].layer);
+  if (page == kGraph) return cells(Lists.GraphErrors[i], std::to_string(Lists.GraphErrors[i].layer));
   return cells(Lists.SemErrors[i], Lists.SemErrors[i].table);
 }
 

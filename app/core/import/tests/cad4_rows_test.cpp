@@ -172,6 +172,10 @@ TEST_F(Cad4RowsTest, AValueTheMapHasNoPlaceForIsSaidOnceWithItsRows) {
   };
   for (const std::string& code : LandRowCodes({"1.1", "1.2", "1.3"})) expected.push_back(code);
   EXPECT_EQ(expected, Reports());
+  // Each report stands under the table it names, in the list's "Таблица" column.
+  for (const TSemError& e : lists_.SemErrors)
+    if (e.text.starts_with("Таблица "))
+      EXPECT_TRUE(e.text.starts_with("Таблица " + e.table + ",")) << e.table << ": " << e.text;
   for (const std::string& text : expected) EXPECT_EQ(std::vector<int>{1}, Severities(text)) << text;
   // The rest of the address is the property's all the same.
   EXPECT_EQ("18", One(kCadastreLid, "SELECT ADDRNUM FROM IMOTI WHERE IDENTI = 2 AND IDENTN = 0"));

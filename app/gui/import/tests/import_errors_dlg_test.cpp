@@ -79,7 +79,7 @@ TEST_F(ImportErrorsDlgTest, EveryColumnIsAsWideAsItsTitleAndItsWidestText) {
   dialog.ErrorMngr.AddGraphError(12, 3, 4,
                                  "Полигонът на имот 68134.501.1234 не е затворен: липсва граница към 68134.501.77",
                                  TImportErrorLists::kError);
-  dialog.ErrorMngr.AddSemError(1234567, 0, 2, "Кратко", TImportErrorLists::kMessage);
+  dialog.ErrorMngr.AddTableError(1234567, "POZEMLIMOTI", "Кратко", TImportErrorLists::kMessage);
   dialog.ErrorMngr.AddSynError(3, 4, 1, 2);
   dialog.show();
   for (int page = 0; page < TImportErrorsDlg::kPages; ++page) {
@@ -137,6 +137,8 @@ TEST_F(ImportErrorsDlgTest, TitleClicksSortByANewKeyAndReverseByTheCurrentOne) {
        2,
        {"t11,t22,t23", "t23,t22,t11", "t11,t22,t23", "t23,t22,t11", "t11,t22,t23"}},
       {TImportErrorsDlg::kSem, {3, 3, 0}, 3, {"8,5,9", "9,5,8", "8,9,5"}},
+      // "Таблица" sorts by the table's name.
+      {TImportErrorsDlg::kSem, {1, 1}, 1, {"DOCS,PERSONS,SGRADI", "SGRADI,PERSONS,DOCS"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
@@ -145,9 +147,9 @@ TEST_F(ImportErrorsDlgTest, TitleClicksSortByANewKeyAndReverseByTheCurrentOne) {
     dialog.ErrorMngr.AddSynError(3, 2, 1, 2);
     dialog.ErrorMngr.AddSynError(7, 3, 2, 0);
     Graph(dialog, {{3, 30, 2}, {1, 10, 1}, {2, 20, 2}});
-    dialog.ErrorMngr.AddSemError(9, 0, 2, "b", 1);
-    dialog.ErrorMngr.AddSemError(5, 0, 1, "a", 2);
-    dialog.ErrorMngr.AddSemError(8, 0, 3, "c", 0);
+    dialog.ErrorMngr.AddTableError(9, "PERSONS", "b", 1);
+    dialog.ErrorMngr.AddTableError(5, "DOCS", "a", 2);
+    dialog.ErrorMngr.AddTableError(8, "SGRADI", "c", 0);
     dialog.show();
     dialog.Pages->setCurrentIndex(c.page);
     for (std::size_t i = 0; i < c.clicks.size(); ++i) {
