@@ -300,3 +300,26 @@ int PlnPolygon_cl::NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to
   out.Add(cutEnd);
   return 1;
 }
+
+bool PlnPolygon_cl::NXMU_SplitAreaRange(const PlanePnt_st& from, const PlanePnt_st& to,
+                                        const PlanePnt_st& reference, double& least,
+                                        double& most) const {
+  if (pts_.Count() < 3) return false;
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  if (!(std::hypot(dx, dy) > 0)) return false;
+  PlnPolygon_cl ring(*this);
+  ring.NXMU_Cls();
+  SplitFrame frame(reference, dx, dy);
+  if (!frame.SetRing(static_cast<int32_t>(ring.pts_.Count()) - 1, ring.pts_.begin()) ||
+      !frame.HoldsReference())
+    return false;
+  most = frame.Area();
+  least = most;
+  for (int side : {1, -1}) {
+    frame.SetSide(side);
+    double area = 0, cutFrom = 0, cutTo = 0;
+    if (!frame.Piece(0, area, cutFrom, cutTo)) return false;
+    least = std::min(least, area);
+  }
+  return true;
+}

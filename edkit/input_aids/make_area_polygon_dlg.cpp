@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 #include "edkit/input_aids/aid_geometry.h"
 #include "edkit/input_aids/point_marks.h"
@@ -46,6 +49,25 @@ const char* const kBadAngle = "Невалидна стойност за град
 const char* const kBadArea = "Невалидна стойност за площ";
 const char* const kPolygonGone = "Грешка при търсене на контура за разделяне.";
 const char* const kNoCut = "Посоченият контур не може да бъде разделен при тези параметри.";
+const char* const kCutRange =
+    "При тази посока частта откъм вътрешната точка може да бъде от %1 до %2 кв. м. "
+    "Задайте площ в тези граници, друга посока или друга вътрешна точка.";
+const char* const kInnerOutside = "Вътрешната точка не лежи в посочения контур.";
+
+// The areas in the refusal: to the centimetre, as the area field takes them.
+QString SquareMetres(double area) { return QString::number(area, 'f', 2); }
+
+// The dividing chain is of the type most of the boundary's chains have, so that the next forming
+// takes it with them; an unformed polygon lends its own type.
+int BoundaryChainType(TPrimitiveCH& chains, TPrimitivePG& polygons) {
+  std::map<int, int> counts;
+  for (int i = 0; i < polygons.Get_ChainsCount(); ++i)
+    if (chains.FindRecord(std::abs(polygons.Get_Chains(i)))) ++counts[chains.Get_ChainType()];
+  if (counts.empty()) return polygons.Get_PGType();
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
 
 }  // namespace
 
@@ -204,9 +226,15 @@ bool TIA_MakeAreaPolygonDlg::CutLine(double area, TUPoint& from, TUPoint& to) {
   TPrimitivePG& polygons = *layer_->Get_PG();
   PlnPolyline_cl outline(static_cast<std::uint32_t>(polygons.Get_PolygonPointsCount()), polygons.Get_PolygonPointsPtr(),
                          kOutlineTolerance, kOutlineTolerance, kOutlineTolerance);
+  const PlnPolygon_cl polygon(outline);
   PlanePnt_stArr cut;
-  if (PlnPolygon_cl(outline).NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
-    Tell(QString::fromUtf8(kNoCut));
+  if (polygon.NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
+    // Said with what the direction allows, so that the user knows what to change.
+    double least = 0, most = 0;
+    const QString why = polygon.NXMU_SplitAreaRange(a_, b_, inner_, least, most)
+                            ? QString::fromUtf8(kCutRange).arg(SquareMetres(least), SquareMetres(most))
+                            : QString::fromUtf8(kInnerOutside);
+    Tell(QString::fromUtf8(kNoCut) + QLatin1Char('\n') + why);
     return false;
   }
   from = cut[0];
@@ -230,10 +258,10 @@ void TIA_MakeAreaPolygonDlg::acOKExecute() {
     accept();
     return;
   }
-  const int type = polygons->Get_PGType();
+  TPrimitiveCH& chains = *layer_->Get_CH();
+  const int type = BoundaryChainType(chains, *polygons);
   TUPoint line[2]{};
   if (!CutLine(area, line[0], line[1])) return;
-  TPrimitiveCH& chains = *layer_->Get_CH();
   TLocalArray<unsigned int, 0> made;
   const int code = CH_Generate2(&chains, kDividingUserIndex, static_cast<std::uint8_t>(type), line, nullptr, 2,
                                 kCrossChains, kSplitSelf, layer_->Get_DistanceEps(), &made);
