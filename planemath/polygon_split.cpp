@@ -7,6 +7,7 @@
 #include "planemath/constants.h"
 #include "planemath/geos_bridge.h"
 #include "planemath/polygon.h"
+#include "planemath/ring_simplicity.h"
 
 using namespace planemath;
 
@@ -49,8 +50,10 @@ public:
     GEOSContextHandle_t ctx = ctx_.get();
     parcel_ = planemath::geos::MakePolygon(ctx, local.data(), count);
     if (!parcel_) return false;
-    // A ring that touches or crosses itself is read as the area it encloses.
-    if (GEOSisValid_r(ctx, parcel_.get()) != 1) {
+    // A ring that touches or crosses itself is read as the area it encloses. The sweep answers
+    // for a simple ring in n log n, where GEOS's check of spiky rings costs a hundredfold.
+    const double touch = kSplitCollapse * 1e3 * (1 + Width());
+    if (!IsSimpleRing(local.data(), count, touch) && GEOSisValid_r(ctx, parcel_.get()) != 1) {
       parcel_.reset(GEOSMakeValid_r(ctx, parcel_.get()));
       if (!parcel_) return false;
       const int type = GEOSGeomTypeId_r(ctx, parcel_.get());

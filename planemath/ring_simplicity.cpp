@@ -1,0 +1,152 @@
+// The sweep of Shamos and Hoey: edges enter a list ordered along the sweep line at their left end
+// and leave it at their right end, and only edges that become next to each other in the list are
+// tested; the first meeting of two edges is found before any other pair is misordered.
+#include "planemath/ring_simplicity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace planemath {
+
+namespace {
+
+bool Before(const PlanePnt_st& p, const PlanePnt_st& q) {
+  return p.x < q.x || (p.x == q.x && p.y < q.y);
+}
+
+double Cross(const PlanePnt_st& o, const PlanePnt_st& p, const PlanePnt_st& q) {
+  return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+}
+
+// The square of the point's distance from the segment.
+double SquaredDistance(const PlanePnt_st& p, const PlanePnt_st& a, const PlanePnt_st& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double t =
+      length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+  const double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+  return ex * ex + ey * ey;
+}
+
+struct TEdge {
+  PlanePnt_st Left, Right;  // Left before Right
+  double Slope;             // +inf for a vertical edge
+};
+
+class TSweep {
+public:
+  TSweep(const PlanePnt_st* v, int32_t n, double tolerance) : v_(v), n_(n), tolerance_(tolerance) {
+    edges_.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      PlanePnt_st a = v[i], b = v[(i + 1) % n];
+      if (Before(b, a)) std::swap(a, b);
+      const double slope =
+          a.x == b.x ? std::numeric_limits<double>::infinity() : (b.y - a.y) / (b.x - a.x);
+      edges_.push_back({a, b, slope});
+    }
+  }
+
+  bool Simple() {
+    // The vertices in sweep order; at each, the edges that start there enter the list before
+    // those that end there leave it, so that edges that touch there are listed together once. A
+    // vertex met twice is a touch the sweep would see only as a tie.
+    std::vector<int32_t> vertices(static_cast<size_t>(n_));
+    for (int32_t i = 0; i < n_; ++i) vertices[static_cast<size_t>(i)] = i;
+    std::sort(vertices.begin(), vertices.end(),
+              [this](int32_t a, int32_t b) { return Before(v_[a], v_[b]); });
+    for (size_t k = 1; k < vertices.size(); ++k) {
+      const PlanePnt_st &p = v_[vertices[k - 1]], &q = v_[vertices[k]];
+      if (p.x == q.x && p.y == q.y) return false;
+    }
+    const auto order = [this](int32_t a, int32_t b) { return Below(a, b); };
+    std::set<int32_t, decltype(order)> listed(order);
+    std::vector<std::set<int32_t, decltype(order)>::iterator> place(static_cast<size_t>(n_),
+                                                                    listed.end());
+    const auto enter = [&](int32_t edge) {
+      const auto it = listed.insert(edge).first;
+      place[static_cast<size_t>(edge)] = it;
+      return (it != listed.begin() && Meet(*std::prev(it), edge)) ||
+             (std::next(it) != listed.end() && Meet(edge, *std::next(it)));
+    };
+    const auto leave = [&](int32_t edge) {
+      const auto it = place[static_cast<size_t>(edge)];
+      const auto next = std::next(it);
+      const bool meet = it != listed.begin() && next != listed.end() && Meet(*std::prev(it), *next);
+      listed.erase(it);
+      return meet;
+    };
+    for (const int32_t vertex : vertices) {
+      sweep_ = v_[vertex];
+      // The edges before and after the vertex.
+      const int32_t edges[] = {(vertex + n_ - 1) % n_, vertex};
+      for (const int32_t edge : edges)
+        if (IsLeft(edge, sweep_) && enter(edge)) return false;
+      for (const int32_t edge : edges)
+        if (!IsLeft(edge, sweep_) && leave(edge)) return false;
+    }
+    return true;
+  }
+
+private:
+  bool IsLeft(int32_t edge, const PlanePnt_st& p) const {
+    const PlanePnt_st& left = edges_[static_cast<size_t>(edge)].Left;
+    return left.x == p.x && left.y == p.y;
+  }
+
+  // The height of the edge where the sweep stands; a vertical edge stands at the sweep's point
+  // within its span.
+  double HeightAt(const TEdge& e) const {
+    if (e.Left.x == e.Right.x) return std::clamp(sweep_.y, e.Left.y, e.Right.y);
+    if (sweep_.x == e.Left.x) return e.Left.y;
+    if (sweep_.x == e.Right.x) return e.Right.y;
+    return e.Left.y + (sweep_.x - e.Left.x) * e.Slope;
+  }
+
+  bool Below(int32_t a, int32_t b) const {
+    if (a == b) return false;
+    const TEdge &ea = edges_[static_cast<size_t>(a)], &eb = edges_[static_cast<size_t>(b)];
+    const double ya = HeightAt(ea), yb = HeightAt(eb);
+    if (ya != yb) return ya < yb;
+    if (ea.Slope != eb.Slope) return ea.Slope < eb.Slope;
+    return a < b;
+  }
+
+  // Whether the two edges meet where a simple ring's edges do not.
+  bool Meet(int32_t a, int32_t b) const {
+    const TEdge &ea = edges_[static_cast<size_t>(a)], &eb = edges_[static_cast<size_t>(b)];
+    const bool neighbours = (a + 1) % n_ == b || (b + 1) % n_ == a;
+    if (neighbours) {
+      // They share a vertex; they meet elsewhere only when one folds back along the other.
+      const int32_t first = (a + 1) % n_ == b ? a : b;
+      const PlanePnt_st &from = v_[first], &shared = v_[(first + 1) % n_],
+                        &to = v_[(first + 2) % n_];
+      return Near(from, shared, to) || Near(to, from, shared);
+    }
+    const double d1 = Cross(ea.Left, ea.Right, eb.Left), d2 = Cross(ea.Left, ea.Right, eb.Right);
+    const double d3 = Cross(eb.Left, eb.Right, ea.Left), d4 = Cross(eb.Left, eb.Right, ea.Right);
+    if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0)))
+      return true;
+    return Near(eb.Left, ea.Left, ea.Right) || Near(eb.Right, ea.Left, ea.Right) ||
+           Near(ea.Left, eb.Left, eb.Right) || Near(ea.Right, eb.Left, eb.Right);
+  }
+
+  bool Near(const PlanePnt_st& p, const PlanePnt_st& a, const PlanePnt_st& b) const {
+    return SquaredDistance(p, a, b) <= tolerance_ * tolerance_;
+  }
+
+  const PlanePnt_st* v_;
+  int32_t n_;
+  double tolerance_;
+  std::vector<TEdge> edges_;
+  PlanePnt_st sweep_{};
+};
+
+}  // namespace
+
+bool IsSimpleRing(const PlanePnt_st* v, int32_t n, double tolerance) {
+  return n >= 3 && TSweep(v, n, tolerance).Simple();
+}
+
+}  // namespace planemath
