@@ -13,6 +13,7 @@
 #include "layerstore/find.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
+#include "planemath/tests/crossing_inside.h"
 #include "shapecore/chain_row.h"
 #include "utils/nx_errors.h"
 #include "utils/pulse.h"
@@ -358,16 +359,7 @@ TEST_F(CrossChains, OfThreeMutuallyCrossingChainsEveryCrossingIsCutInOneRun) {
   EXPECT_TRUE(CrossingChains(*ch, Collected()).empty());
 }
 
-// The segments' crossing farther than the margin from the ends of both, by the plain parametric
-// test.
-bool CrossInside(TUPoint a, TUPoint b, TUPoint c, TUPoint d, double margin = 0) {
-  const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
-  if (den == 0) return false;
-  const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
-  const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / den;
-  const double tm = margin / std::hypot(b.x - a.x, b.y - a.y), um = margin / std::hypot(d.x - c.x, d.y - c.y);
-  return t > tm && t < 1 - tm && u > um && u < 1 - um;
-}
+using crossing_inside::CrossInside;
 
 TEST_F(CrossChains, RandomLinesAreAllCutInOneRun) {
   unsigned seed = 2024;
@@ -384,7 +376,7 @@ TEST_F(CrossChains, RandomLinesAreAllCutInOneRun) {
   int crossings = 0;
   for (std::size_t i = 0; i < lines.size(); ++i)
     for (std::size_t j = i + 1; j < lines.size(); ++j)
-      crossings += CrossInside(lines[i].first, lines[i].second, lines[j].first, lines[j].second);
+      crossings += CrossInside(lines[i].first, lines[i].second, lines[j].first, lines[j].second, 0);
   ASSERT_GT(crossings, 100);
 
   Cross();
