@@ -52,12 +52,16 @@ public:
     // The vertices in sweep order; at each, the edges that start there enter the list before
     // those that end there leave it, so that edges that touch there are listed together once. A
     // vertex met twice is a touch the sweep would see only as a tie.
-    std::vector<int32_t> vertices(static_cast<size_t>(n_));
-    for (int32_t i = 0; i < n_; ++i) vertices[static_cast<size_t>(i)] = i;
+    struct TVertex {
+      PlanePnt_st At;
+      int32_t Index;
+    };
+    std::vector<TVertex> vertices(static_cast<size_t>(n_));
+    for (int32_t i = 0; i < n_; ++i) vertices[static_cast<size_t>(i)] = {v_[i], i};
     std::sort(vertices.begin(), vertices.end(),
-              [this](int32_t a, int32_t b) { return Before(v_[a], v_[b]); });
+              [](const TVertex& a, const TVertex& b) { return Before(a.At, b.At); });
     for (size_t k = 1; k < vertices.size(); ++k) {
-      const PlanePnt_st &p = v_[vertices[k - 1]], &q = v_[vertices[k]];
+      const PlanePnt_st &p = vertices[k - 1].At, &q = vertices[k].At;
       if (p.x == q.x && p.y == q.y) return false;
     }
     const auto order = [this](int32_t a, int32_t b) { return Below(a, b); };
@@ -77,8 +81,9 @@ public:
       listed.erase(it);
       return meet;
     };
-    for (const int32_t vertex : vertices) {
-      sweep_ = v_[vertex];
+    for (const TVertex& at : vertices) {
+      const int32_t vertex = at.Index;
+      sweep_ = at.At;
       // The edges before and after the vertex.
       const int32_t edges[] = {(vertex + n_ - 1) % n_, vertex};
       for (const int32_t edge : edges)
@@ -124,6 +129,11 @@ private:
                         &to = v_[(first + 2) % n_];
       return Near(from, shared, to) || Near(to, from, shared);
     }
+    // Apart by more than the tolerance across or along the sweep: they cannot meet.
+    if (eb.Left.x > ea.Right.x + tolerance_ || ea.Left.x > eb.Right.x + tolerance_ ||
+        std::min(ea.Left.y, ea.Right.y) > std::max(eb.Left.y, eb.Right.y) + tolerance_ ||
+        std::min(eb.Left.y, eb.Right.y) > std::max(ea.Left.y, ea.Right.y) + tolerance_)
+      return false;
     const double d1 = Cross(ea.Left, ea.Right, eb.Left), d2 = Cross(ea.Left, ea.Right, eb.Right);
     const double d3 = Cross(eb.Left, eb.Right, ea.Left), d4 = Cross(eb.Left, eb.Right, ea.Right);
     if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0)))
