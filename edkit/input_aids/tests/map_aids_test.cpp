@@ -422,6 +422,26 @@ TEST_F(AreaCut, SlantedCutsFormIntoBothPartsAndARefusalNamesTheRangeOfTheDirecti
   GEOS_finish_r(geos);
 }
 
+TEST_F(AreaCut, AnInnerPointOutsideThePolygonIsSaidSo) {
+  tools->areaCut->OnSelectPoint = [](TIA_AidDlg&, int, TUPoint& p) {
+    p = {70, 100};  // east of the polygon's ring
+    return true;
+  };
+  const auto before = Stored();
+  InDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) { QTest::mouseClick(d.bnPoint, Qt::LeftButton); });
+  InDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) {
+    Area(d, "100");
+    EXPECT_TRUE(d.isVisible());
+    QTest::mouseClick(d.bnCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(Dlg().Execute(layer, made.polygon));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Посоченият контур не може да бъде разделен при тези параметри.\nВътрешната точка не лежи в посочения "
+            "контур.");
+  EXPECT_EQ(Stored(), before);
+}
+
 TEST_F(AreaCut, AnEngineErrorKeepsTheDialogOpenAndTheLayerAsBefore) {
   layer->ApplyRedaction();
   layer->BeginRedaction({100, 0, 160, 150}, "");  // the polygon lies outside the redaction
