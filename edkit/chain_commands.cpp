@@ -141,9 +141,10 @@ struct TLineOfChain {
 
 // Whether the line, inserted again, would cut the chain or be cut by it, by the engine's own rule:
 // chains that only meet at a node, or run along together between shared vertices, do not cross.
-bool ChainsCross(const TLineOfChain& line, const ChainInfo& chain, double de, double eps) {
+// The regeneration inserts at the layer's tolerance, both for distance and for the crossing.
+bool ChainsCross(const TLineOfChain& line, const ChainInfo& chain, double eps) {
   std::vector<TLineCrossing> cuts, own;
-  ChainCrossings(chain.Points.get(), chain.PointsCount, line.Points, line.SegmentBoxes, de, eps, cuts, own);
+  ChainCrossings(chain.Points.get(), chain.PointsCount, line.Points, line.SegmentBoxes, eps, eps, cuts, own);
   return !cuts.empty() || !own.empty();
 }
 
@@ -339,18 +340,18 @@ int ECH_DetailQuad(TPanelWst* panel, TLayer* layer, QMenu* menu) {
 std::set<int> CrossingChains(TPrimitiveCH& ch, const std::vector<ChainInfo>& list) {
   std::set<int> crossing;
   if (list.size() < 2) return crossing;
-  const double de = ch.Layer->Get_DistanceEps(), eps = de;
+  const double eps = ch.Layer->Get_DistanceEps();
   // Grown by the tolerance: the engine takes an end within it of a segment for a crossing.
   std::vector<TUWindow> boxes;
   boxes.reserve(list.size());
-  for (const ChainInfo& c : list) boxes.push_back(BoxOf(c, 2 * de));
+  for (const ChainInfo& c : list) boxes.push_back(BoxOf(c, 2 * eps));
   TBoxGrid grid(boxes);
   std::vector<int> seenBy(list.size(), -1);
   for (int i = 0; i + 1 < static_cast<int>(list.size()); ++i) {
     if (list[i].PointsCount < 2) continue;
     const TLineOfChain line(list[i]);
     for (int j : grid.LaterMeeting(i, seenBy))
-      if (ChainsCross(line, list[j], de, eps)) {
+      if (ChainsCross(line, list[j], eps)) {
         crossing.insert(i);
         break;
       }
