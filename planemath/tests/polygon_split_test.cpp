@@ -1,6 +1,7 @@
 // The area split checked against GEOS: the parcel is cut along the line returned, GEOS forms the
 // faces, and the face that holds the reference point must have the area asked for, on random
-// convex and concave parcels, directions and targets; a split that cannot be made is refused.
+// convex and concave parcels, directions and targets; a split that cannot be made is refused, and
+// the areas a direction allows are GEOS's faces round the reference point up to the whole parcel.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -292,6 +293,22 @@ TEST(PolygonSplit, RandomParcelsDirectionsAndTargetsAreCutWithinTheToleranceOrRe
       EXPECT_EQ(cut.Count(), 0) << name;
       concaveRefusals += !convex;
     }
+    // What the direction allows: from the smaller of GEOS's two faces that the line through the
+    // inner point makes round it, up to the whole parcel; every cut made lies within.
+    double least = 0, most = 0;
+    ASSERT_TRUE(ring.NXMU_SplitAreaRange(from, {from.x + direction.x, from.y + direction.y},
+                                         reference, least, most))
+        << name;
+    const PlanePnt_st along{direction.x * 1e5, direction.y * 1e5},
+        aside{-direction.y * 1e-6, direction.x * 1e-6};
+    const PlanePnt_st a{reference.x - along.x, reference.y - along.y},
+        b{reference.x + along.x, reference.y + along.y};
+    const double faces =
+        std::min(geos.FaceArea(ring, a, b, {reference.x + aside.x, reference.y + aside.y}),
+                 geos.FaceArea(ring, a, b, {reference.x - aside.x, reference.y - aside.y}));
+    EXPECT_NEAR(most, total, total * 1e-9) << name;
+    EXPECT_NEAR(least, faces, total * 1e-6) << name;
+    if (done == 1) EXPECT_LT(least, target) << name;
     if (convex) {
       // A convex parcel can be cut wherever the target exceeds what lies behind the inner point on
       // one of the two sides of the line through it.
