@@ -231,10 +231,12 @@ bool TIA_MakeAreaPolygonDlg::CutLine(double area, TUPoint& from, TUPoint& to) {
   if (polygon.NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
     // Said with what the direction allows, so that the user knows what to change.
     double least = 0, most = 0;
-    const QString why = polygon.NXMU_SplitAreaRange(a_, b_, inner_, least, most)
-                            ? QString::fromUtf8(kCutRange).arg(SquareMetres(least), SquareMetres(most))
-                            : QString::fromUtf8(kInnerOutside);
-    Tell(QString::fromUtf8(kNoCut) + QLatin1Char('\n') + why);
+    QString text = QString::fromUtf8(kNoCut);
+    if (polygon.NXMU_SplitAreaRange(a_, b_, inner_, least, most))
+      text += QLatin1Char('\n') + QString::fromUtf8(kCutRange).arg(SquareMetres(least), SquareMetres(most));
+    else if (polygon.NXMU_PntInPolygon(inner_) != 1)
+      text += QLatin1Char('\n') + QString::fromUtf8(kInnerOutside);
+    Tell(text);
     return false;
   }
   from = cut[0];
