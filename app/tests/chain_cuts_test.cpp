@@ -31,10 +31,8 @@
 namespace chain_cuts_test {
 
 constexpr double kX = 4737300, kY = 8512400;
-constexpr int kParcelClass = 1, kParcelType = 1;
-// The boundary's chains are of a higher type than the parcel, as a property's boundary that bounds
-// the land uses inside it too.
-constexpr int kBoundaryType = 2;
+// A land parcel and its boundary's chains of the types the imports give them.
+constexpr int kParcelClass = 1, kParcelType = 2, kBoundaryType = 2;
 constexpr TUWindow kEverything{-1e8, -1e8, 1e8, 1e8};
 
 class ChainCuts : public program_test::ParcelsMapTest {
@@ -190,7 +188,7 @@ TEST_F(ChainCuts, ASlantedAreaCutFormsIntoBothPartsAndARefusalNamesWhatTheDirect
     for (const TChainRow& row : rows)
       if (row.UserIndex == TIA_MakeAreaPolygonDlg::kDividingUserIndex) cut = &row;
     ASSERT_NE(cut, nullptr);
-    EXPECT_EQ(cut->Type, kBoundaryType);
+    EXPECT_EQ(cut->Type, kParcelType);
     const double part = split_faces::FaceArea(geos, ring, cut->Points.front(), cut->Points.back(), inner);
     const double rest = split_faces::FaceArea(geos, ring, cut->Points.front(), cut->Points.back(), marker);
     EXPECT_NEAR(part, area, 1e-3);

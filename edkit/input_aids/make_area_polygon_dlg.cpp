@@ -10,9 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cstdlib>
-#include <map>
 
 #include "edkit/input_aids/aid_geometry.h"
 #include "edkit/input_aids/point_marks.h"
@@ -52,22 +49,14 @@ const char* const kNoCut = "Посоченият контур не може да
 const char* const kCutRange =
     "При тази посока частта откъм вътрешната точка може да бъде от %1 до %2 кв. м. "
     "Задайте площ в тези граници, друга посока или друга вътрешна точка.";
+const char* const kCutStep =
+    "При тази посока частта откъм вътрешната точка може да бъде от %1 до %2 кв. м, но не между %3 и "
+    "%4 кв. м: там към нея се присъединява друга част на контура. Задайте площ извън тях, друга посока "
+    "или друга вътрешна точка.";
 const char* const kInnerOutside = "Вътрешната точка не лежи в посочения контур.";
 
 // The areas in the refusal: to the centimetre, as the area field takes them.
 QString SquareMetres(double area) { return QString::number(area, 'f', 2); }
-
-// The dividing chain is of the type most of the boundary's chains have, so that the next forming
-// takes it with them; an unformed polygon lends its own type.
-int BoundaryChainType(TPrimitiveCH& chains, TPrimitivePG& polygons) {
-  std::map<int, int> counts;
-  for (int i = 0; i < polygons.Get_ChainsCount(); ++i)
-    if (chains.FindRecord(std::abs(polygons.Get_Chains(i)))) ++counts[chains.Get_ChainType()];
-  if (counts.empty()) return polygons.Get_PGType();
-  return std::max_element(counts.begin(), counts.end(),
-                          [](const auto& a, const auto& b) { return a.second < b.second; })
-      ->first;
-}
 
 }  // namespace
 
@@ -230,12 +219,17 @@ bool TIA_MakeAreaPolygonDlg::CutLine(double area, TUPoint& from, TUPoint& to) {
   PlanePnt_stArr cut;
   if (polygon.NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
     // Said with what the direction allows, so that the user knows what to change.
-    double least = 0, most = 0;
+    double least = 0, most = 0, below = 0, above = 0;
     QString text = QString::fromUtf8(kNoCut);
-    if (polygon.NXMU_SplitAreaRange(a_, b_, inner_, least, most))
+    if (!polygon.NXMU_SplitAreaRange(a_, b_, inner_, least, most)) {
+      if (polygon.NXMU_PntInPolygon(inner_) != 1) text += QLatin1Char('\n') + QString::fromUtf8(kInnerOutside);
+    } else if (polygon.NXMU_SplitAreaStep(a_, b_, inner_, area, below, above)) {
+      // Within the range, yet passed over where the part jumps.
+      text += QLatin1Char('\n') + QString::fromUtf8(kCutStep).arg(SquareMetres(least), SquareMetres(most),
+                                                                  SquareMetres(below), SquareMetres(above));
+    } else {
       text += QLatin1Char('\n') + QString::fromUtf8(kCutRange).arg(SquareMetres(least), SquareMetres(most));
-    else if (polygon.NXMU_PntInPolygon(inner_) != 1)
-      text += QLatin1Char('\n') + QString::fromUtf8(kInnerOutside);
+    }
     Tell(text);
     return false;
   }
@@ -260,10 +254,12 @@ void TIA_MakeAreaPolygonDlg::acOKExecute() {
     accept();
     return;
   }
-  TPrimitiveCH& chains = *layer_->Get_CH();
-  const int type = BoundaryChainType(chains, *polygons);
+  // The polygon's own type: the dividing chain bounds polygons of that type and the types below,
+  // so that a land use is cut without cutting the parcel round it.
+  const int type = polygons->Get_PGType();
   TUPoint line[2]{};
   if (!CutLine(area, line[0], line[1])) return;
+  TPrimitiveCH& chains = *layer_->Get_CH();
   TLocalArray<unsigned int, 0> made;
   const int code = CH_Generate2(&chains, kDividingUserIndex, static_cast<std::uint8_t>(type), line, nullptr, 2,
                                 kCrossChains, kSplitSelf, layer_->Get_DistanceEps(), &made);

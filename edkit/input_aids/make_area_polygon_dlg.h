@@ -1,8 +1,8 @@
 // TIA_MakeAreaPolygonDlg: designs a new contour of a given area inside a formed polygon. The user
 // gives the direction of the dividing line (two points, or a chain's segment turned by an angle),
 // a point inside the part to cut off and the area; the dividing line found parallel to the
-// direction enters the layer as a new chain of the boundary's chain type, so that the next forming
-// yields the new contour. A refusal names the areas the direction allows on the inner point's side.
+// direction enters the layer as a new chain of the polygon's type, so that the next forming yields
+// the new contour. A refusal names the areas the direction allows on the inner point's side.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,7 @@ class TLayer;
 class TIA_MakeAreaPolygonDlg : public TIA_AidDlg {
 public:
   static constexpr std::uint8_t kPickDirection = kFirstPick, kPickSegment = kFirstPick + 1, kPickInner = kFirstPick + 2;
-  // The chains of designed contours carry this user index, and the type of the polygon's boundary.
+  // The chains of designed contours carry this user index, and the polygon's type.
   static constexpr int kDividingUserIndex = 140;
 
   using TSelectPoint = std::function<bool(TIA_AidDlg& sender, int index, TUPoint& point)>;
