@@ -162,9 +162,11 @@ BENCHMARK(AreaSplit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosec
 
 // The same split of 10 000 vertices against an anchor of linear work on the same ring, 32 point
 // in polygon tests, best of paired runs: the figure the area cut is held to, few milliseconds.
+// Arg 0: the inner point at the star's middle, about which the ring is star-shaped; arg 1: 30 m
+// off it, so that the ring's simplicity takes the sweep.
 void AreaSplitAnchored(benchmark::State& state) {
   const PlnPolygon_cl ring = Star(10000, 0, 100);
-  const PlanePnt_st centre{4700000, 8500000};
+  const PlanePnt_st centre{4700000 + 30.0 * static_cast<double>(state.range(0)), 8500000};
   const double target = 0.7 * ring.NXMU_Area();
   const std::vector<PlanePnt_st> points = Queries(32, 100);
   const auto split = [&] {
@@ -182,10 +184,10 @@ void AreaSplitAnchored(benchmark::State& state) {
   state.counters["split_ms"] = measured * 1e3;
   state.counters["anchor_ms"] = anchor * 1e3;
   state.counters["ratio"] = measured / anchor;
-  std::printf("Area cut of 10 000 vertices: %.2f ms, %.1fx the anchor (%.3f ms)\n", measured * 1e3, measured / anchor,
-              anchor * 1e3);
+  std::printf("Area cut of 10 000 vertices, inner point %s: %.2f ms, %.1fx the anchor (%.3f ms)\n",
+              state.range(0) == 0 ? "in the middle" : "30 m off", measured * 1e3, measured / anchor, anchor * 1e3);
 }
-BENCHMARK(AreaSplitAnchored)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(AreaSplitAnchored)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygon_Planemath);
 BENCHMARK(PointInPolygon_Geos);
 BENCHMARK(PointInPolygon_GeosPrepared);

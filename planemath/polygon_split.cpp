@@ -53,8 +53,12 @@ public:
     if (!parcel_) return false;
     // A ring that touches or crosses itself is read as the area it encloses. The sweep answers
     // for a simple ring in n log n, where GEOS's check of spiky rings costs a hundredfold.
+    // The reference point, the frame's origin, is the first guess at the middle of a star-shaped
+    // ring.
     const double touch = kSplitCollapse * 1e3 * (1 + Width());
-    if (!IsSimpleRing(local.data(), count, touch) && GEOSisValid_r(ctx, parcel_.get()) != 1) {
+    const PlanePnt_st origin{0, 0};
+    if (!IsSimpleRing(local.data(), count, touch, &origin) &&
+        GEOSisValid_r(ctx, parcel_.get()) != 1) {
       parcel_.reset(GEOSMakeValid_r(ctx, parcel_.get()));
       if (!parcel_) return false;
       const int type = GEOSGeomTypeId_r(ctx, parcel_.get());

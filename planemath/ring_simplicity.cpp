@@ -30,6 +30,35 @@ double SquaredDistance(const PlanePnt_st& p, const PlanePnt_st& a, const PlanePn
   return ex * ex + ey * ey;
 }
 
+constexpr double kTwoTurnsLess = 3 * 3.141592653589793;
+
+// Whether every edge turns the same way about the point, each vertex farther than the tolerance
+// from the ray through the one before, over one turn in all. Then the edges lie in sectors about
+// the point apart from each other and the ring is simple, as is every ring within half the
+// tolerance of it. Linear, where the sweep sorts: a convex parcel, or a curved one star-shaped
+// about a point inside, needs no more.
+bool StarShaped(const PlanePnt_st* v, int32_t n, double tolerance, const PlanePnt_st& centre) {
+  int sign = 0;
+  double turn = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const PlanePnt_st &p = v[i], &q = v[(i + 1) % n];
+    const double ax = p.x - centre.x, ay = p.y - centre.y, bx = q.x - centre.x, by = q.y - centre.y;
+    const double cross = ax * by - ay * bx;
+    if (!(std::fabs(cross) > tolerance * (std::hypot(ax, ay) + std::hypot(bx, by)))) return false;
+    const int side = cross > 0 ? 1 : -1;
+    if (sign != 0 && side != sign) return false;
+    sign = side;
+    turn += std::atan2(std::fabs(cross), ax * bx + ay * by);
+  }
+  return turn < kTwoTurnsLess;
+}
+
+PlanePnt_st Mean(const PlanePnt_st* v, int32_t n) {
+  PlanePnt_st mean{0, 0};
+  for (int32_t i = 0; i < n; ++i) mean = {mean.x + v[i].x, mean.y + v[i].y};
+  return {mean.x / n, mean.y / n};
+}
+
 struct TEdge {
   PlanePnt_st Left, Right;  // Left before Right
   double Slope;             // +inf for a vertical edge
@@ -155,8 +184,11 @@ private:
 
 }  // namespace
 
-bool IsSimpleRing(const PlanePnt_st* v, int32_t n, double tolerance) {
-  return n >= 3 && TSweep(v, n, tolerance).Simple();
+bool IsSimpleRing(const PlanePnt_st* v, int32_t n, double tolerance, const PlanePnt_st* inside) {
+  if (n < 3) return false;
+  if ((inside && StarShaped(v, n, tolerance, *inside)) || StarShaped(v, n, tolerance, Mean(v, n)))
+    return true;
+  return TSweep(v, n, tolerance).Simple();
 }
 
 }  // namespace planemath

@@ -11,7 +11,9 @@ namespace planemath {
 // True when no two edges of the ring of n vertices (no closing repeat) meet but neighbours at
 // their shared vertex, no neighbours fold back along each other and no vertex is repeated. Edges
 // nearer than `tolerance` count as meeting, so that a doubtful ring is called not simple. In
-// n log n, however much the edges' boxes overlap.
-bool IsSimpleRing(const PlanePnt_st* v, int32_t n, double tolerance);
+// n log n, however much the edges' boxes overlap; in linear time for a ring star-shaped about its
+// vertices' mean or about `inside`, a point the caller knows to lie inside.
+bool IsSimpleRing(const PlanePnt_st* v, int32_t n, double tolerance,
+                  const PlanePnt_st* inside = nullptr);
 
 }  // namespace planemath

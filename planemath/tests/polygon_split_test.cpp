@@ -346,7 +346,9 @@ TEST(PolygonSplit, RandomParcelsDirectionsAndTargetsAreCutWithinTheToleranceOrRe
                  geos.FaceArea(ring, a, b, {reference.x - aside.x, reference.y - aside.y}));
     EXPECT_NEAR(most, total, total * 1e-9) << name;
     EXPECT_NEAR(least, faces, total * 1e-6) << name;
-    if (done == 1) EXPECT_LT(least, target) << name;
+    if (done == 1) {
+      EXPECT_LT(least, target) << name;
+    }
     // A refusal within what the direction allows is a step of the part across the target.
     double below = 0, above = 0;
     const bool step = ring.NXMU_SplitAreaStep(from, {from.x + direction.x, from.y + direction.y},

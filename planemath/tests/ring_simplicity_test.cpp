@@ -66,8 +66,27 @@ TEST(RingSimplicity, TheTouchesOfARingAreFound) {
        false},
       {"a repeated vertex", {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}, false},
       {"all on a line", {{0, 0}, {5, 0}, {10, 0}}, false},
+      // Every edge turns the same way about the middle, but twice round.
+      {"a pentagram", {{10, 0}, {-8, 6}, {3, -10}, {3, 10}, {-8, -6}}, false},
+      {"a star of spikes round its middle",
+       {{10, 0}, {2, 2}, {0, 10}, {-2, 2}, {-10, 0}, {-2, -2}, {0, -10}, {2, -2}},
+       true},
+      {"a ring whose middle lies in its notch",
+       {{0, 0}, {40, 0}, {40, 1}, {2, 1}, {2, 2}, {40, 2}, {40, 3}, {0, 3}},
+       true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Simple(Ring(c.ring)), c.simple) << c.what;
+  // A point given as the ring's likely middle, inside, outside or on a vertex, changes nothing.
+  const PlanePnt_st middles[] = {
+      {kX + 5, kY + 5}, {kX, kY}, {kX - 100, kY + 3}, {kX + 1, kY + 1.5}};
+  for (const auto& c : cases) {
+    const std::vector<PlanePnt_st> ring = Ring(c.ring);
+    EXPECT_EQ(Simple(ring), c.simple) << c.what;
+    for (const PlanePnt_st& middle : middles)
+      EXPECT_EQ(planemath::IsSimpleRing(ring.data(), static_cast<int32_t>(ring.size()), kTolerance,
+                                        &middle),
+                c.simple)
+          << c.what << " about " << middle.x - kX << " " << middle.y - kY;
+  }
 }
 
 TEST(RingSimplicity, RandomRingsAgreeWithGeosValidity) {
