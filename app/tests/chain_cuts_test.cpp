@@ -1,5 +1,5 @@
-// The cuts of a surveyor's day through the program's map view, at national-grid coordinates: a
-// parcel of 20 by 30 m cut by area in slanted directions from the view's dialog and formed again
+// The cuts of a surveyor's day through the program's map view, at national-grid coordinates:
+// parcels of 20 by 30 m cut by area in slanted directions from the view's dialog and formed again
 // into both parts, a refusal that names what the direction allows, and "Пресичане на линии в
 // прозорец" over random lines and over a formed block that has no crossing.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,19 +109,9 @@ protected:
 
 // --- the area cut --------------------------------------------------------------------------------
 
-TEST_F(ChainCuts, ASlantedAreaCutFormsIntoBothPartsAndARefusalNamesWhatTheDirectionAllows) {
-  const std::vector<PlanePnt_st> ring{{kX, kY}, {kX + 20, kY}, {kX + 20, kY + 30}, {kX, kY + 30}, {kX, kY}};
-  const TUPoint marker{kX + 18, kY + 28};
-  Show({kX - 5, kY - 5, kX + 25, kY + 35});
-  BeginRedaction({kX - 4, kY - 4, kX + 24, kY + 34});
-  Line(ring, kBoundaryType, true);
-  const int parcel = shell_test::PlaceMarker(Layer(), marker, kParcelClass, kParcelType);
-  Command("acPGForm", {marker}, true);
-  ASSERT_TRUE(Layer().Get_PG()->FindRecord(parcel));
-  ASSERT_TRUE(Layer().Get_PG()->Get_IsFormed());
-  ASSERT_NEAR(Layer().Get_PG()->Get_Area(), 600, 1e-6);
-
-  GEOSContextHandle_t geos = GEOS_init_r();
+TEST_F(ChainCuts, SlantedAreaCutsFormIntoBothPartsAndARefusalNamesWhatTheDirectionAllows) {
+  // Each case on a parcel of 20 by 30 m of its own, the cases' parcels 40 m apart; the case's
+  // points are offsets from its parcel's corner.
   struct Case {
     const char* what;
     TUPoint from, to, inner;
@@ -128,16 +119,33 @@ TEST_F(ChainCuts, ASlantedAreaCutFormsIntoBothPartsAndARefusalNamesWhatTheDirect
     bool cuts;
   } cases[] = {
       // Any line along the diagonal leaves more than half the parcel on the near corner's side.
-      {"along the diagonal, the inner point near a corner",
-       {kX + 2, kY + 3},
-       {kX + 18, kY + 27},
-       {kX + 2, kY + 2},
-       "200",
-       false},
-      {"across the near corner", {kX + 18, kY + 3}, {kX + 2, kY + 27}, {kX + 2, kY + 2}, "200", true},
+      {"along the diagonal, the inner point near a corner", {2, 3}, {18, 27}, {2, 2}, "200", false},
+      {"across the near corner", {18, 3}, {2, 27}, {2, 2}, "200", true},
+      {"at thirty degrees, the inner point near the far side",
+       {5, 5},
+       {15, 5 + 10 / std::sqrt(3.0)},
+       {15, 3},
+       "250",
+       true},
   };
-  for (const Case& c : cases) {
+  const double width = 40.0 * std::size(cases);
+  Show({kX - 5, kY - 5, kX + width, kY + 35});
+  BeginRedaction({kX - 4, kY - 4, kX + width - 1, kY + 34});
+  GEOSContextHandle_t geos = GEOS_init_r();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
     SCOPED_TRACE(c.what);
+    const double x0 = kX + 40.0 * k;
+    const auto at = [&](TUPoint offset) { return TUPoint{x0 + offset.x, kY + offset.y}; };
+    const std::vector<PlanePnt_st> ring{{x0, kY}, {x0 + 20, kY}, {x0 + 20, kY + 30}, {x0, kY + 30}, {x0, kY}};
+    const TUPoint marker = at({18, 28});
+    Line(ring, kBoundaryType, true);
+    const int parcel = shell_test::PlaceMarker(Layer(), marker, kParcelClass, kParcelType);
+    Command("acPGForm", {marker}, true);
+    ASSERT_TRUE(Layer().Get_PG()->FindRecord(parcel));
+    ASSERT_TRUE(Layer().Get_PG()->Get_IsFormed());
+    ASSERT_NEAR(Layer().Get_PG()->Get_Area(), 600, 1e-6);
+
     boxes_.clear();
     const std::size_t chainsBefore = Chains().size();
     // The direction's two points and the inner point, picked from the dialog; the area typed.
@@ -163,7 +171,7 @@ TEST_F(ChainCuts, ASlantedAreaCutFormsIntoBothPartsAndARefusalNamesWhatTheDirect
           QTest::mouseClick(d->bnDirection, Qt::LeftButton);
         },
         [] { return !program_test::AViewDraws(); });
-    Command("acMakeAreaPolygon", {{kX + 10, kY + 15}, c.from, c.to, c.inner});
+    Command("acMakeAreaPolygon", {at({10, 15}), at(c.from), at(c.to), at(c.inner)});
     const double area = std::stod(c.area);
     // GEOS's faces of the parcel on either side of the line of the direction through the inner point.
     const double dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
@@ -196,7 +204,7 @@ TEST_F(ChainCuts, ASlantedAreaCutFormsIntoBothPartsAndARefusalNamesWhatTheDirect
 
     // The next forming: a marker for the new part, and both formed in a window round the parcel.
     const int newPart = shell_test::PlaceMarker(Layer(), inner, kParcelClass, kParcelType);
-    Command("acPGFormQuad", {{kX - 2, kY - 2}, {kX + 22, kY + 32}});
+    Command("acPGFormQuad", {at({-2, -2}), at({22, 32})});
     for (auto [info, expected] : {std::pair<int, double>{newPart, part}, {parcel, rest}}) {
       ASSERT_TRUE(Layer().Get_PG()->FindRecord(info));
       EXPECT_TRUE(Layer().Get_PG()->Get_IsFormed());
