@@ -156,6 +156,14 @@ private:
       const int32_t first = (a + 1) % n_ == b ? a : b;
       const PlanePnt_st &from = v_[first], &shared = v_[(first + 1) % n_],
                         &to = v_[(first + 2) % n_];
+      // Clear of each other when each end lies farther than the tolerance from the other edge's
+      // line, or, round an open corner, from the shared vertex.
+      const double ax = from.x - shared.x, ay = from.y - shared.y, bx = to.x - shared.x,
+                   by = to.y - shared.y;
+      const double cross = ax * by - ay * bx, a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+      const double t2 = tolerance_ * tolerance_;
+      if (ax * bx + ay * by <= 0 ? a2 > t2 && b2 > t2 : cross * cross > t2 * std::max(a2, b2))
+        return false;
       return Near(from, shared, to) || Near(to, from, shared);
     }
     // Apart by more than the tolerance across or along the sweep: they cannot meet.
@@ -167,6 +175,14 @@ private:
     const double d3 = Cross(eb.Left, eb.Right, ea.Left), d4 = Cross(eb.Left, eb.Right, ea.Right);
     if (((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0)) && ((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0)))
       return true;
+    // One edge wholly farther than the tolerance from the other's line: no end is near.
+    const double t2 = tolerance_ * tolerance_;
+    const auto clear = [t2](double e1, double e2, const TEdge& e) {
+      const double dx = e.Right.x - e.Left.x, dy = e.Right.y - e.Left.y,
+                   length2 = dx * dx + dy * dy;
+      return e1 * e2 > 0 && e1 * e1 > t2 * length2 && e2 * e2 > t2 * length2;
+    };
+    if (clear(d1, d2, ea) || clear(d3, d4, eb)) return false;
     return Near(eb.Left, ea.Left, ea.Right) || Near(eb.Right, ea.Left, ea.Right) ||
            Near(ea.Left, eb.Left, eb.Right) || Near(ea.Right, eb.Left, eb.Right);
   }
