@@ -33,10 +33,10 @@ double SquaredDistance(const PlanePnt_st& p, const PlanePnt_st& a, const PlanePn
 constexpr double kTwoTurnsLess = 3 * 3.141592653589793;
 
 // Whether every edge turns the same way about the point, each vertex farther than the tolerance
-// from the ray through the one before, over one turn in all. Then the edges lie in sectors about
-// the point apart from each other and the ring is simple, as is every ring within half the
-// tolerance of it. Linear, where the sweep sorts: a convex parcel, or a curved one star-shaped
-// about a point inside, needs no more.
+// from the line through the point and the vertex before, over one turn in all. Then the edges lie
+// in sectors about the point apart from each other and the ring is simple, as is every ring within
+// half the tolerance of it. Linear, where the sweep sorts: a convex parcel, or a curved one
+// star-shaped about a point inside, needs no more.
 bool StarShaped(const PlanePnt_st* v, int32_t n, double tolerance, const PlanePnt_st& centre) {
   int sign = 0;
   double turn = 0;
