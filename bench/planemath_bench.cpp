@@ -1,6 +1,7 @@
 // The geometry library beside GEOS on the same input in the same run: point in polygon and area
 // on a 10 000-vertex polygon, and the intersection of two 1 000-vertex polygons. The last lines
-// give the ratio of GEOS's time to ours for each pair (above 1: ours is faster).
+// give the ratio of GEOS's time to ours for each pair (above 1: ours is faster). The area split of
+// 10 000 vertices is also timed against an anchor on the same ring, best of paired runs.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -9,13 +10,17 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "bench/paired_runs.h"
 #include "planemath/constants.h"
 #include "planemath/polygon.h"
 
 namespace {
+
+constexpr int kSplitPairs = 7;
 
 // A concave star of n vertices at national-grid coordinates.
 PlnPolygon_cl Star(int n, double phase, double size) {
@@ -154,6 +159,35 @@ void AreaSplit(benchmark::State& state) {
 }
 
 BENCHMARK(AreaSplit)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same split of 10 000 vertices against an anchor of linear work on the same ring, 32 point
+// in polygon tests, best of paired runs: the figure the area cut is held to, few milliseconds.
+// Arg 0: the inner point at the star's middle, about which the ring is star-shaped; arg 1: 30 m
+// off it, so that the ring's simplicity takes the sweep.
+void AreaSplitAnchored(benchmark::State& state) {
+  const PlnPolygon_cl ring = Star(10000, 0, 100);
+  const PlanePnt_st centre{4700000 + 30.0 * static_cast<double>(state.range(0)), 8500000};
+  const double target = 0.7 * ring.NXMU_Area();
+  const std::vector<PlanePnt_st> points = Queries(32, 100);
+  const auto split = [&] {
+    PlanePnt_stArr cut;
+    return ring.NXMU_SplitArea(centre, {centre.x, centre.y + 10}, centre, target, 1, cut);
+  };
+  const auto tests = [&] {
+    int inside = 0;
+    for (const PlanePnt_st& p : points) inside += ring.NXMU_PntInPolygon(p) == 1;
+    return inside;
+  };
+  if (split() != 1) state.SkipWithError("the split failed");
+  double anchor = 0, measured = 0;
+  for (auto _ : state) std::tie(anchor, measured) = BestOfPairs(kSplitPairs, tests, split);
+  state.counters["split_ms"] = measured * 1e3;
+  state.counters["anchor_ms"] = anchor * 1e3;
+  state.counters["ratio"] = measured / anchor;
+  std::printf("Area cut of 10 000 vertices, inner point %s: %.2f ms, %.1fx the anchor (%.3f ms)\n",
+              state.range(0) == 0 ? "in the middle" : "30 m off", measured * 1e3, measured / anchor, anchor * 1e3);
+}
+BENCHMARK(AreaSplitAnchored)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygon_Planemath);
 BENCHMARK(PointInPolygon_Geos);
 BENCHMARK(PointInPolygon_GeosPrepared);

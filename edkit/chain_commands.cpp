@@ -11,13 +11,13 @@
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
-#include "planemath/plane_geometry.h"
 #include "shapecore/chain_edit.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_join.h"
 #include "shapecore/chain_queries.h"
 #include "shapecore/chain_vertices.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/line_crossings.h"
 #include "shapecore/operation_scope.h"
 #include "utils/local_array.h"
 #include "utils/nx_errors.h"
@@ -129,28 +129,23 @@ TUWindow BoxOf(const ChainInfo& chain, double grow) {
   return {box.XMin - grow, box.YMin - grow, box.XMax + grow, box.YMax + grow};
 }
 
-// Both ends of t on one outer side of the box: the segments cannot meet.
-bool OutsideOneSide(const TUPoint& a, const TUPoint& b, const TUWindow& box) {
-  return (a.x < box.XMin && b.x < box.XMin) || (a.x > box.XMax && b.x > box.XMax) ||
-         (a.y < box.YMin && b.y < box.YMin) || (a.y > box.YMax && b.y > box.YMax);
-}
-
-// The engine's test of every segment of the later chain against every segment of the earlier.
-bool ChainsCross(TPrimitiveCH& ch, const ChainInfo& earlier, const ChainInfo& later, double eps) {
-  for (int k = 1; k < later.PointsCount; ++k) {
-    const PlanePnt_st s0 = Plane(later.Points[k - 1]), s1 = Plane(later.Points[k]);
-    const PlaneSgm_cl segment(s0, s1, eps);
-    const TUWindow box{std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::max(s0.x, s1.x), std::max(s0.y, s1.y)};
-    for (int m = 1; m < earlier.PointsCount; ++m) {
-      const TUPoint& a = earlier.Points[m - 1];
-      const TUPoint& b = earlier.Points[m];
-      if (OutsideOneSide(a, b, box)) continue;
-      PlanePnt_st at{};
-      double t1 = 0, t2 = 0;
-      if (CH_Intersection(&ch, segment, Plane(a), Plane(b), eps, at, t1, t2) != 0) return true;
-    }
+// A chain as the engine takes a new line: its points and the boxes of its segments.
+struct TLineOfChain {
+  std::vector<TUPoint> Points;
+  std::vector<TUWindow> SegmentBoxes;
+  explicit TLineOfChain(const ChainInfo& chain) : Points(chain.Points.get(), chain.Points.get() + chain.PointsCount) {
+    for (std::size_t k = 1; k < Points.size(); ++k)
+      SegmentBoxes.push_back(Transformhelpers::UWindow_OfPoints(&Points[k - 1], 2));
   }
-  return false;
+};
+
+// Whether the line, inserted again, would cut the chain or be cut by it, by the engine's own rule:
+// chains that only meet at a node, or run along together between shared vertices, do not cross.
+// The regeneration inserts at the layer's tolerance, both for distance and for the crossing.
+bool ChainsCross(const TLineOfChain& line, const ChainInfo& chain, double eps) {
+  std::vector<TLineCrossing> cuts, own;
+  ChainCrossings(chain.Points.get(), chain.PointsCount, line.Points, line.SegmentBoxes, eps, eps, cuts, own);
+  return !cuts.empty() || !own.empty();
 }
 
 // The buckets of a uniform grid over the boxes: a box is listed in every cell it covers, so that
@@ -223,15 +218,19 @@ struct TPulseOff {
   ~TPulseOff() { layer.SetPulseHandle(previous); }
 };
 
-// Deletes each chain of the set and inserts its snapshot again, cutting on; a failed insertion
-// raises, so that the caller's scope takes the whole run back.
+// Deletes every chain of the set, then inserts each again, cutting on: each insertion cuts the
+// chains already there, those of the set inserted before it among them, so that no crossing of the
+// set is left; a failed insertion raises, so that the caller's scope takes the whole run back.
 int Regenerate(TPrimitiveCH& ch, const std::vector<ChainInfo>& list, const std::set<int>& crossing,
                TProgressMngrBase* progress) {
   const double eps = ch.Layer->Get_DistanceEps();
   for (int index : crossing) {
+    if (!ch.FindRecord(list[index].Info)) Nxerrors::NxThrowError(engine_error::kFailed);
+    const int code = CH_Delete(&ch);
+    if (code != 0) Nxerrors::NxThrowError(code);
+  }
+  for (int index : crossing) {
     const ChainInfo& chain = list[index];
-    if (!ch.FindRecord(chain.Info)) continue;  // cut already by an earlier one
-    if (CH_Delete(&ch) != 0) continue;
     std::vector<PlanePnt_st> points(chain.PointsCount);
     for (int i = 0; i < chain.PointsCount; ++i) points[i] = Plane(chain.Points[i]);
     TLocalArray<unsigned int, 0> made;
@@ -342,16 +341,17 @@ std::set<int> CrossingChains(TPrimitiveCH& ch, const std::vector<ChainInfo>& lis
   std::set<int> crossing;
   if (list.size() < 2) return crossing;
   const double eps = ch.Layer->Get_DistanceEps();
-  // Grown by the tolerance: the engine's test takes an end within it of a segment for a crossing.
+  // Grown by the tolerance: the engine takes an end within it of a segment for a crossing.
   std::vector<TUWindow> boxes;
   boxes.reserve(list.size());
   for (const ChainInfo& c : list) boxes.push_back(BoxOf(c, 2 * eps));
   TBoxGrid grid(boxes);
   std::vector<int> seenBy(list.size(), -1);
   for (int i = 0; i + 1 < static_cast<int>(list.size()); ++i) {
-    if (list[i].PointsCount == 0) continue;
+    if (list[i].PointsCount < 2) continue;
+    const TLineOfChain line(list[i]);
     for (int j : grid.LaterMeeting(i, seenBy))
-      if (ChainsCross(ch, list[i], list[j], eps)) {
+      if (ChainsCross(line, list[j], eps)) {
         crossing.insert(i);
         break;
       }

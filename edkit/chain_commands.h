@@ -27,10 +27,12 @@ int ECH_Detail(TPanelWst* panel, TLayer* layer, QMenu* menu);
 int ECH_DetailQuad(TPanelWst* panel, TLayer* layer, QMenu* menu);
 
 // Regenerates every chain of the window (free chains aside) that crosses a later one of the
-// window, so that the engine cuts both at their crossings; all in one update group. A stop or a
-// failure leaves the layer as it was; a failure is shown. The panel is not used.
+// window, so that the engine cuts both at their crossings: after one run no two chains of the
+// window cross, and a chain that crosses none keeps its number. All in one update group; a stop
+// or a failure leaves the layer as it was; a failure is shown. The panel is not used.
 void ECH_Cross(TPanelWst* panel, TLayer* layer, TUWindow window, TProgressMngrBase* progress);
 
-// The indexes of the chains that cross a later chain of the list, by the engine's segment test
-// at the layer's distance tolerance; the candidate pairs come from the chains' boxes.
+// The indexes of the chains that cross a later chain of the list, by the engine's crossing rule
+// at the layer's distance tolerance (a meeting at a node is none); the candidate pairs come from
+// the chains' boxes.
 std::set<int> CrossingChains(TPrimitiveCH& chains, const std::vector<ChainInfo>& list);

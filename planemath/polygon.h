@@ -53,6 +53,18 @@ public:
   // success out gets the two ends of the cut and the result is 1, else out stays as it was.
   int NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to, const PlanePnt_st& reference,
                      double area, unsigned mode, PlanePnt_stArr& out) const;
+  // The areas a cut of direction to - from can leave around the reference point: at least what
+  // the line through the point leaves on the smaller of its two sides, at most the whole polygon.
+  // False when the reference point does not lie inside the polygon.
+  bool NXMU_SplitAreaRange(const PlanePnt_st& from, const PlanePnt_st& to,
+                           const PlanePnt_st& reference, double& least, double& most) const;
+  // Where no cut of the direction leaves the target area around the reference point because the
+  // part there grows by a step across it (another part of a concave polygon joins it): true, with
+  // the areas on either side of the step that the direction allows. False when the target can be
+  // cut, or lies beyond what the direction allows, or the reference point lies outside.
+  bool NXMU_SplitAreaStep(const PlanePnt_st& from, const PlanePnt_st& to,
+                          const PlanePnt_st& reference, double target, double& below,
+                          double& above) const;
   // The area split on a buffer of count + 1 vertices (the last is set to the first).
   static int Parcel(int32_t count, PlanePnt_st* vertices, const PlanePnt_st& from,
                     const PlanePnt_st& to, double area, const PlanePnt_st& reference,

@@ -2,11 +2,13 @@
 // until the piece of the parcel that holds the reference point has the wanted area.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "planemath/constants.h"
 #include "planemath/geos_bridge.h"
 #include "planemath/polygon.h"
+#include "planemath/ring_simplicity.h"
 
 using namespace planemath;
 
@@ -49,8 +51,14 @@ public:
     GEOSContextHandle_t ctx = ctx_.get();
     parcel_ = planemath::geos::MakePolygon(ctx, local.data(), count);
     if (!parcel_) return false;
-    // A ring that touches or crosses itself is read as the area it encloses.
-    if (GEOSisValid_r(ctx, parcel_.get()) != 1) {
+    // A ring that touches or crosses itself is read as the area it encloses. The sweep answers
+    // for a simple ring in n log n, where GEOS's check of spiky rings costs a hundredfold.
+    // The reference point, the frame's origin, is the first guess at the middle of a star-shaped
+    // ring.
+    const double touch = kSplitCollapse * 1e3 * (1 + Width());
+    const PlanePnt_st origin{0, 0};
+    if (!IsSimpleRing(local.data(), count, touch, &origin) &&
+        GEOSisValid_r(ctx, parcel_.get()) != 1) {
       parcel_.reset(GEOSMakeValid_r(ctx, parcel_.get()));
       if (!parcel_) return false;
       const int type = GEOSGeomTypeId_r(ctx, parcel_.get());
@@ -299,4 +307,73 @@ int PlnPolygon_cl::NXMU_SplitArea(const PlanePnt_st& from, const PlanePnt_st& to
   out.Add(cutStart);
   out.Add(cutEnd);
   return 1;
+}
+
+namespace {
+
+// The frame of a cut of direction to - from about the reference point on the polygon's ring; none
+// when the direction has no length, GEOS cannot read the ring or the point does not lie inside.
+std::unique_ptr<SplitFrame> FrameInside(PlnPolygon_cl ring, const PlanePnt_st& from,
+                                        const PlanePnt_st& to, const PlanePnt_st& reference) {
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  if (ring.DataRef().Count() < 3 || !(std::hypot(dx, dy) > 0)) return nullptr;
+  ring.NXMU_Cls();
+  std::vector<PlanePnt_st> closed(ring.DataRef().begin(), ring.DataRef().end());
+  auto frame = std::make_unique<SplitFrame>(reference, dx, dy);
+  if (!frame->SetRing(static_cast<int32_t>(closed.size()) - 1, closed.data()) ||
+      !frame->HoldsReference())
+    return nullptr;
+  return frame;
+}
+
+}  // namespace
+
+bool PlnPolygon_cl::NXMU_SplitAreaRange(const PlanePnt_st& from, const PlanePnt_st& to,
+                                        const PlanePnt_st& reference, double& least,
+                                        double& most) const {
+  const std::unique_ptr<SplitFrame> frame = FrameInside(*this, from, to, reference);
+  if (!frame) return false;
+  most = frame->Area();
+  least = most;
+  for (int side : {1, -1}) {
+    frame->SetSide(side);
+    double area = 0, cutFrom = 0, cutTo = 0;
+    if (!frame->Piece(0, area, cutFrom, cutTo)) return false;
+    least = std::min(least, area);
+  }
+  return true;
+}
+
+bool PlnPolygon_cl::NXMU_SplitAreaStep(const PlanePnt_st& from, const PlanePnt_st& to,
+                                       const PlanePnt_st& reference, double target, double& below,
+                                       double& above) const {
+  const std::unique_ptr<SplitFrame> frame = FrameInside(*this, from, to, reference);
+  if (!frame || !(target > 0) || !(target < frame->Area())) return false;
+  const double tolerance = std::max(target * kAreaSplitRelTolerance, kFineTolerance);
+  const double collapse = kSplitCollapse * frame->Width();
+  double greatestBelow = 0, leastAbove = frame->Area();
+  for (int side : {1, -1}) {
+    frame->SetSide(side);
+    double lo = 0, hi = frame->Reach(), areaLo = 0, areaHi = frame->Area(), cutFrom = 0, cutTo = 0;
+    if (!frame->Piece(lo, areaLo, cutFrom, cutTo)) return false;
+    if (!(areaLo < target)) {
+      leastAbove = std::min(leastAbove, areaLo);
+      continue;
+    }
+    // The piece only grows as the line moves away: halving closes in on where it passes the target.
+    for (int step = 0; step < kMaxSplitSteps && hi - lo > collapse; ++step) {
+      const double s = (lo + hi) / 2;
+      double area = 0;
+      if (!frame->Piece(s, area, cutFrom, cutTo)) return false;
+      if (std::fabs(area - target) <= tolerance) return false;  // no step: the area is there
+      (area < target ? lo : hi) = s;
+      (area < target ? areaLo : areaHi) = area;
+    }
+    greatestBelow = std::max(greatestBelow, areaLo);
+    leastAbove = std::min(leastAbove, areaHi);
+  }
+  if (!(greatestBelow > 0) || !(leastAbove - greatestBelow > tolerance)) return false;
+  below = greatestBelow;
+  above = leastAbove;
+  return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 
 #include <string>
 
@@ -17,6 +18,12 @@ namespace program_test {
 
 class ParcelsMapTest : public ProgramTest {
 protected:
+  // The main window shown at a laptop's size, as a user sees it.
+  void ShowMainWindow() {
+    window_->resize(1366, 768);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
   // A new map of the file's settlement with an empty cadastre layer, open in the main window with
   // that layer current and its view drawn, as a user sees it before importing; its folder.
   std::string OpenNewMap(const std::string& name) {

@@ -46,6 +46,17 @@ const char* const kBadAngle = "Невалидна стойност за град
 const char* const kBadArea = "Невалидна стойност за площ";
 const char* const kPolygonGone = "Грешка при търсене на контура за разделяне.";
 const char* const kNoCut = "Посоченият контур не може да бъде разделен при тези параметри.";
+const char* const kCutRange =
+    "При тази посока частта откъм вътрешната точка може да бъде от %1 до %2 кв. м. "
+    "Задайте площ в тези граници, друга посока или друга вътрешна точка.";
+const char* const kCutStep =
+    "При тази посока частта откъм вътрешната точка може да бъде от %1 до %2 кв. м, но не между %3 и "
+    "%4 кв. м: там към нея се присъединява друга част на контура. Задайте площ извън тях, друга посока "
+    "или друга вътрешна точка.";
+const char* const kInnerOutside = "Вътрешната точка не лежи в посочения контур.";
+
+// The areas in the refusal: to the centimetre, as the area field takes them.
+QString SquareMetres(double area) { return QString::number(area, 'f', 2); }
 
 }  // namespace
 
@@ -204,9 +215,22 @@ bool TIA_MakeAreaPolygonDlg::CutLine(double area, TUPoint& from, TUPoint& to) {
   TPrimitivePG& polygons = *layer_->Get_PG();
   PlnPolyline_cl outline(static_cast<std::uint32_t>(polygons.Get_PolygonPointsCount()), polygons.Get_PolygonPointsPtr(),
                          kOutlineTolerance, kOutlineTolerance, kOutlineTolerance);
+  const PlnPolygon_cl polygon(outline);
   PlanePnt_stArr cut;
-  if (PlnPolygon_cl(outline).NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
-    Tell(QString::fromUtf8(kNoCut));
+  if (polygon.NXMU_SplitArea(a_, b_, inner_, area, kSplitByParallel, cut) != 1 || cut.Count() < 2) {
+    // Said with what the direction allows, so that the user knows what to change.
+    double least = 0, most = 0, below = 0, above = 0;
+    QString text = QString::fromUtf8(kNoCut);
+    if (!polygon.NXMU_SplitAreaRange(a_, b_, inner_, least, most)) {
+      if (polygon.NXMU_PntInPolygon(inner_) != 1) text += QLatin1Char('\n') + QString::fromUtf8(kInnerOutside);
+    } else if (polygon.NXMU_SplitAreaStep(a_, b_, inner_, area, below, above)) {
+      // Within the range, yet passed over where the part jumps.
+      text += QLatin1Char('\n') + QString::fromUtf8(kCutStep).arg(SquareMetres(least), SquareMetres(most),
+                                                                  SquareMetres(below), SquareMetres(above));
+    } else {
+      text += QLatin1Char('\n') + QString::fromUtf8(kCutRange).arg(SquareMetres(least), SquareMetres(most));
+    }
+    Tell(text);
     return false;
   }
   from = cut[0];
@@ -230,6 +254,8 @@ void TIA_MakeAreaPolygonDlg::acOKExecute() {
     accept();
     return;
   }
+  // The polygon's own type: the dividing chain bounds polygons of that type and the types below,
+  // so that a land use is cut without cutting the parcel round it.
   const int type = polygons->Get_PGType();
   TUPoint line[2]{};
   if (!CutLine(area, line[0], line[1])) return;

@@ -1,7 +1,8 @@
 // TIA_MakeAreaPolygonDlg: designs a new contour of a given area inside a formed polygon. The user
 // gives the direction of the dividing line (two points, or a chain's segment turned by an angle),
 // a point inside the part to cut off and the area; the dividing line found parallel to the
-// direction enters the layer as a new chain, so that the next forming yields the new contour.
+// direction enters the layer as a new chain of the polygon's type, so that the next forming yields
+// the new contour. A refusal names the areas the direction allows on the inner point's side.
 #pragma once
 
 #include <functional>
@@ -56,7 +57,8 @@ private:
   // The segment's direction turned clockwise by the angle typed, 10 m long from its pivot; false
   // after telling the user why it cannot be made.
   bool TurnedDirection(const TUPoint& pivot, const TUPoint& along, TUPoint& to);
-  // The cut on the polygon's outline: false after telling the user it cannot be made.
+  // The cut on the polygon's outline: false after telling the user it cannot be made, and which
+  // areas the direction allows.
   bool CutLine(double area, TUPoint& from, TUPoint& to);
 
   TLayer* layer_ = nullptr;

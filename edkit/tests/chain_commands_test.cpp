@@ -13,6 +13,7 @@
 #include "layerstore/find.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
+#include "planemath/tests/crossing_inside.h"
 #include "shapecore/chain_row.h"
 #include "utils/nx_errors.h"
 #include "utils/pulse.h"
@@ -324,10 +325,10 @@ TEST_F(CrossChains, FreeChainsAndChainsThatDoNotCrossStayAsTheyAre) {
   EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(CrossChains, OfThreeMutuallyCrossingChainsOnlyThoseStillPresentAreRegenerated) {
-  const int p = Line({{90, 30}, {150, 50}});
-  const int q = Line({{90, 50}, {150, 30}});
-  const int s = Line({{100, 26}, {100, 54}});
+TEST_F(CrossChains, OfThreeMutuallyCrossingChainsEveryCrossingIsCutInOneRun) {
+  Line({{90, 30}, {150, 50}});
+  Line({{90, 50}, {150, 30}});
+  Line({{100, 26}, {100, 54}});
   const std::vector<ChainInfo> list = Collected();
   ASSERT_EQ(list.size(), 3u);
   // The sweep over the boxes gives the set that every pair tested gives.
@@ -342,14 +343,66 @@ TEST_F(CrossChains, OfThreeMutuallyCrossingChainsOnlyThoseStillPresentAreRegener
   Cross();
   EXPECT_TRUE(boxes.empty());
   const auto rows = Chains();
-  // The first one regenerated cut the other two where it crosses them; the second was cut by then
-  // and is passed over, so it still crosses the third.
-  EXPECT_FALSE(ch->FindRecord(list[0].Info));
-  EXPECT_FALSE(ch->FindRecord(list[1].Info));
-  EXPECT_NE(Between(rows, {90, 50}, {120, 40}), nullptr);
-  EXPECT_NE(Between(rows, {100, 26}, {100, 30 + 20.0 / 6}), nullptr);
-  EXPECT_NE(Between(rows, {100, 30 + 20.0 / 6}, {100, 54}), nullptr);
-  (void)p, (void)q, (void)s;
+  // The second chain was cut by the first before its turn came: its pieces are cut by the third
+  // all the same.
+  const double y1 = 30 + 10.0 / 3, y2 = 50 - 10.0 / 3;  // where the vertical meets the slanted ones
+  for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{90, 30}, {100, y1}},
+                      {{100, y1}, {120, 40}},
+                      {{120, 40}, {150, 50}},
+                      {{90, 50}, {100, y2}},
+                      {{100, y2}, {120, 40}},
+                      {{120, 40}, {150, 30}},
+                      {{100, 26}, {100, y1}},
+                      {{100, y1}, {100, y2}},
+                      {{100, y2}, {100, 54}}})
+    EXPECT_NE(Between(rows, a, b), nullptr) << a.x << "," << a.y << " - " << b.x << "," << b.y;
+  EXPECT_TRUE(CrossingChains(*ch, Collected()).empty());
+}
+
+using crossing_inside::CrossInside;
+
+TEST_F(CrossChains, RandomLinesAreAllCutInOneRun) {
+  unsigned seed = 2024;
+  const auto next = [&seed](double from, double to) {
+    seed = seed * 1103515245u + 12345u;
+    return from + (seed >> 8) % 100000 / 100000.0 * (to - from);
+  };
+  std::vector<std::pair<TUPoint, TUPoint>> lines;
+  for (int k = 0; k < 30; ++k) {
+    const TUPoint a{next(87, 156), next(24, 56)}, b{next(87, 156), next(24, 56)};
+    lines.push_back({a, b});
+    Line({a, b});
+  }
+  int crossings = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t j = i + 1; j < lines.size(); ++j)
+      crossings += CrossInside(lines[i].first, lines[i].second, lines[j].first, lines[j].second, 0);
+  ASSERT_GT(crossings, 100);
+
+  Cross();
+  EXPECT_TRUE(boxes.empty());
+  // Each crossing cuts both of its lines once more.
+  const std::vector<ChainInfo> after = Collected();
+  EXPECT_EQ(after.size(), lines.size() + 2 * crossings);
+  EXPECT_TRUE(CrossingChains(*layer->Get_CH(), after).empty());
+  for (std::size_t i = 0; i < after.size(); ++i)
+    for (std::size_t j = i + 1; j < after.size(); ++j)
+      EXPECT_FALSE(CrossInside(after[i].Points[0], after[i].Points[1], after[j].Points[0], after[j].Points[1],
+                               layer->Get_DistanceEps()))
+          << i << " " << j;
+}
+
+TEST_F(CrossChains, ChainsThatOnlyMeetAtTheirEndsKeepTheirNumbers) {
+  // A block of three by three cells: its sides meet at the corners only, as a formed block does.
+  for (int k = 0; k < 4; ++k)
+    for (int m = 0; m < 3; ++m) {
+      Line({{90.0 + 20 * m, 25.0 + 10 * k}, {110.0 + 20 * m, 25.0 + 10 * k}});
+      Line({{90.0 + 20 * k, 25.0 + 10 * m}, {90.0 + 20 * k, 35.0 + 10 * m}});
+    }
+  const auto before = Stored();
+  Cross();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Stored(), before);
 }
 
 TEST_F(CrossChains, TheBoxGridFindsTheSetThatEveryPairTestedFinds) {

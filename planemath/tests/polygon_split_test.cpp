@@ -1,6 +1,7 @@
 // The area split checked against GEOS: the parcel is cut along the line returned, GEOS forms the
 // faces, and the face that holds the reference point must have the area asked for, on random
-// convex and concave parcels, directions and targets; a split that cannot be made is refused.
+// convex and concave parcels, directions and targets; a split that cannot be made is refused, and
+// the areas a direction allows are GEOS's faces round the reference point up to the whole parcel.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,44 @@ TEST(PolygonSplit, RefusesWhatCannotBeCut) {
   }
 }
 
+TEST(PolygonSplit, AStepOfThePartAcrossTheAreaIsNamed) {
+  const PlnPolygon_cl rect = Ring({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+  const PlnPolygon_cl u =
+      Ring({{0, 0}, {90, 0}, {90, 90}, {60, 90}, {60, 30}, {30, 30}, {30, 90}, {0, 90}});
+  const PlnPolygon_cl uOnGrid = Moved(u, 4700000, 8500000);
+  struct Case {
+    const char* name;
+    const PlnPolygon_cl& ring;
+    PlanePnt_st to, reference;
+    double area;
+    bool step;
+    double below, above;
+  } cases[] = {
+      // Down from the left arm's top the part reaches 1 800 m² at the arms' feet, where the base
+      // and the right arm join it: 3 600 m².
+      {"two arm tops", u, {10, 0}, {15, 80}, 2400, true, 1800, 3600},
+      {"two arm tops, national grid", uOnGrid, {10, 0}, {4700015, 8500080}, 2400, true, 1800, 3600},
+      {"within the left arm", u, {10, 0}, {15, 80}, 1000, false, 0, 0},
+      {"past the step", u, {10, 0}, {15, 80}, 5000, false, 0, 0},
+      {"less than the line through the inner point leaves", u, {10, 0}, {15, 80}, 200, false, 0, 0},
+      {"more than the parcel", u, {10, 0}, {15, 80}, 8000, false, 0, 0},
+      {"along the arms the part grows without a step", u, {0, 10}, {15, 80}, 2400, false, 0, 0},
+      {"a rectangle", rect, {0, 10}, {50, 25}, 1000, false, 0, 0},
+      {"reference outside", u, {10, 0}, {45, 60}, 2400, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const PlanePnt_st from{c.ring.DataRef()[0]};
+    double below = -1, above = -1;
+    EXPECT_EQ(c.ring.NXMU_SplitAreaStep(from, {from.x + c.to.x, from.y + c.to.y}, c.reference,
+                                        c.area, below, above),
+              c.step)
+        << c.name;
+    if (!c.step) continue;
+    EXPECT_NEAR(below, c.below, 1e-6) << c.name;
+    EXPECT_NEAR(above, c.above, 1e-6) << c.name;
+  }
+}
+
 // Convex rings of points at random angles on an ellipse; concave ones of points at random radii in
 // sectors about a centre (no gap of half a turn).
 PlnPolygon_cl RandomParcel(std::mt19937& rng, PlanePnt_st centre, bool convex) {
@@ -260,7 +299,7 @@ TEST(PolygonSplit, RandomParcelsDirectionsAndTargetsAreCutWithinTheToleranceOrRe
   std::mt19937 rng(19870325);
   std::uniform_real_distribution<double> unit(0, 1);
   const PlanePnt_st origins[] = {{0, 0}, {4700000, 8500000}, {-350, -1200}};
-  int convexCuts = 0, concaveCuts = 0, concaveRefusals = 0;
+  int convexCuts = 0, concaveCuts = 0, concaveRefusals = 0, steps = 0;
   for (int round = 0; round < 1200; ++round) {
     const bool convex = round % 2 == 0;
     const PlanePnt_st o = origins[round % 3];
@@ -292,6 +331,38 @@ TEST(PolygonSplit, RandomParcelsDirectionsAndTargetsAreCutWithinTheToleranceOrRe
       EXPECT_EQ(cut.Count(), 0) << name;
       concaveRefusals += !convex;
     }
+    // What the direction allows: from the smaller of GEOS's two faces that the line through the
+    // inner point makes round it, up to the whole parcel; every cut made lies within.
+    double least = 0, most = 0;
+    ASSERT_TRUE(ring.NXMU_SplitAreaRange(from, {from.x + direction.x, from.y + direction.y},
+                                         reference, least, most))
+        << name;
+    const PlanePnt_st along{direction.x * 1e5, direction.y * 1e5},
+        aside{-direction.y * 1e-6, direction.x * 1e-6};
+    const PlanePnt_st a{reference.x - along.x, reference.y - along.y},
+        b{reference.x + along.x, reference.y + along.y};
+    const double faces =
+        std::min(geos.FaceArea(ring, a, b, {reference.x + aside.x, reference.y + aside.y}),
+                 geos.FaceArea(ring, a, b, {reference.x - aside.x, reference.y - aside.y}));
+    EXPECT_NEAR(most, total, total * 1e-9) << name;
+    EXPECT_NEAR(least, faces, total * 1e-6) << name;
+    if (done == 1) {
+      EXPECT_LT(least, target) << name;
+    }
+    // A refusal within what the direction allows is a step of the part across the target.
+    double below = 0, above = 0;
+    const bool step = ring.NXMU_SplitAreaStep(from, {from.x + direction.x, from.y + direction.y},
+                                              reference, target, below, above);
+    if (done == 1) {
+      EXPECT_FALSE(step) << name;
+    } else if (target > least + Tolerance(target) && target < most - Tolerance(target)) {
+      EXPECT_TRUE(step) << name << ": refused within " << least << " - " << most;
+      if (step) {
+        EXPECT_LT(below, target) << name;
+        EXPECT_GT(above, target) << name;
+      }
+      steps += step;
+    }
     if (convex) {
       // A convex parcel can be cut wherever the target exceeds what lies behind the inner point on
       // one of the two sides of the line through it.
@@ -309,6 +380,7 @@ TEST(PolygonSplit, RandomParcelsDirectionsAndTargetsAreCutWithinTheToleranceOrRe
   EXPECT_GT(convexCuts, 300);
   EXPECT_GT(concaveCuts, 200);
   EXPECT_GT(concaveRefusals, 0);
+  EXPECT_GT(steps, 0);
 }
 
 }  // namespace polygon_split_test

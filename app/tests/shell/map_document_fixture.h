@@ -55,6 +55,20 @@ inline void PlaceLinesToDraw(TLayer& layer) {
   layer.ApplyRedaction();
 }
 
+// An unformed marker of the class and polygon type at the point, inside the layer's redaction: its
+// Info.
+inline int PlaceMarker(TLayer& layer, TUPoint at, int userIndex, int pgType) {
+  TPrimitivePG* pg = layer.Get_PG();
+  pg->InsertRecord();
+  pg->Set_Pos(at);
+  pg->Set_PGType(pgType);
+  pg->Set_UserIndex(userIndex);
+  pg->Set_Window({at.x, at.y, at.x, at.y});
+  const int info = pg->Get_Info();
+  pg->PostRecord(true, true);
+  return info;
+}
+
 // A polygon of the class and polygon type on a closed ring (its last point the first) of new
 // chains (of that type, so that they bound it), with its marker at the centre given, not yet
 // formed, inside the layer's redaction: its Info, 0 when the chains failed.
@@ -63,15 +77,7 @@ inline int PlaceRingPolygon(TLayer& layer, const std::vector<PlanePnt_st>& ring,
   if (CH_Generate(layer.Get_CH(), 1, static_cast<std::uint8_t>(pgType), ring.data(), nullptr,
                   static_cast<int>(ring.size()), true, true, 0.001, nullptr, nullptr) != 0)
     return 0;
-  TPrimitivePG* pg = layer.Get_PG();
-  pg->InsertRecord();
-  pg->Set_Pos(centre);
-  pg->Set_PGType(pgType);
-  pg->Set_UserIndex(userIndex);
-  pg->Set_Window({centre.x, centre.y, centre.x, centre.y});
-  const int info = pg->Get_Info();
-  pg->PostRecord(true, true);
-  return info;
+  return PlaceMarker(layer, centre, userIndex, pgType);
 }
 
 // The same on a rectangle, the marker in its middle.

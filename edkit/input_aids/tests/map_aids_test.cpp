@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "aid_fixture.h"
 #include "edkit/input_aids/aid_geometry.h"
@@ -20,6 +21,8 @@
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_sb.h"
 #include "layerstore/user_objects.h"
+#include "planemath/tests/split_faces.h"
+#include "shapecore/chain_edit.h"
 #include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 
@@ -257,6 +260,33 @@ protected:
     QTest::mouseClick(d.bnOK, Qt::LeftButton);
   }
   TIA_MakeAreaPolygonDlg& Dlg() { return *tools->areaCut; }
+  // The dialog's script: the direction's two points and the inner point picked, the area typed and
+  // OK; a dialog still open after that is cancelled.
+  void Answers(TUPoint from, TUPoint to, TUPoint inner, const std::string& area) {
+    tools->areaCut->OnSelectDirection = [from, to](TIA_AidDlg&, TUPoint& p, TUPoint& q) {
+      p = from;
+      q = to;
+      return true;
+    };
+    tools->areaCut->OnSelectPoint = [inner](TIA_AidDlg&, int, TUPoint& p) {
+      p = inner;
+      return true;
+    };
+    InDialog<TIA_MakeAreaPolygonDlg>(
+        [](TIA_MakeAreaPolygonDlg& d) { QTest::mouseClick(d.bnDirection, Qt::LeftButton); });
+    InDialog<TIA_MakeAreaPolygonDlg>([](TIA_MakeAreaPolygonDlg& d) { QTest::mouseClick(d.bnPoint, Qt::LeftButton); });
+    InDialog<TIA_MakeAreaPolygonDlg>([area](TIA_MakeAreaPolygonDlg& d) {
+      Area(d, area.c_str());
+      if (d.isVisible()) QTest::mouseClick(d.bnCancel, Qt::LeftButton);
+    });
+  }
+  // The refusal of a cut whose direction leaves from `least` to `most` square metres.
+  static std::string Refusal(double least, double most) {
+    return "Посоченият контур не може да бъде разделен при тези параметри.\nПри тази посока частта откъм "
+           "вътрешната точка може да бъде от " +
+           QString::number(least, 'f', 2).toStdString() + " до " + QString::number(most, 'f', 2).toStdString() +
+           " кв. м. Задайте площ в тези граници, друга посока или друга вътрешна точка.";
+  }
 };
 
 TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
@@ -298,7 +328,10 @@ TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
   EXPECT_TRUE(Dlg().Execute(layer, made.polygon));
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].text, "Невалидна стойност за площ");
-  EXPECT_EQ(boxes[1].text, "Посоченият контур не може да бъде разделен при тези параметри.");
+  // Either way the refusal names what a cut of that direction leaves on the inner point's side:
+  // from the part east of the line through it up to the whole polygon.
+  const double east = (60 - (kMarker.x + 5)) * 40;
+  EXPECT_EQ(boxes[1].text, Refusal(east, 40 * 40));
   EXPECT_EQ(boxes[2].text, boxes[1].text);
   std::vector<TChainRow> cut = Dividing();
   cut.erase(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(before));
@@ -315,6 +348,157 @@ TEST_F(AreaCut, TheDividingChainCutsOffTheAreaOnTheInnerSide) {
   EXPECT_GT(Chains().size(), 7u);
   EXPECT_EQ(StaleCount(), 0);
   EXPECT_FALSE(stalled);
+}
+
+TEST_F(AreaCut, SlantedCutsFormIntoBothPartsAndARefusalNamesTheRangeOfTheDirection) {
+  // A parcel of 20 by 30 m whose chains are of a higher type than the parcel, as a district's
+  // boundary is: the dividing chain takes the parcel's type, and the next forming yields both parts.
+  constexpr int kChainType = 5, kParcelType = 2;
+  const std::vector<PlanePnt_st> ring{{95, 105}, {115, 105}, {115, 135}, {95, 135}, {95, 105}};
+  const TUPoint farCorner{113, 133};
+  Line(ring, kChainType);
+  int parcel = 0;
+  ASSERT_EQ(PG_Generate(layer->Get_PG(), &parcel, 1, &farCorner, kParcelType), 0);
+  ASSERT_TRUE(layer->Get_PG()->FindRecord(parcel));
+  ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+  ASSERT_NEAR(layer->Get_PG()->Get_Area(), 600, 1e-6);
+  FreshPicture();
+
+  struct Case {
+    const char* what;
+    TUPoint from, to, inner;
+    double area;
+    bool cuts;
+  } cases[] = {
+      {"across the near corner, along the other diagonal", {115, 105}, {95, 135}, {97, 107}, 200, true},
+      {"at thirty degrees", {95, 105}, {105, 105 + 10 / std::sqrt(3.0)}, {100, 110}, 250, true},
+      // Any line along the diagonal leaves more than half of the parcel on the near corner's side.
+      {"along the diagonal from the near corner", {95, 105}, {115, 135}, {97, 107}, 200, false},
+  };
+  GEOSContextHandle_t geos = GEOS_init_r();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // GEOS's faces of the parcel on either side of the line of the direction through the inner point.
+    const double dx = c.to.x - c.from.x, dy = c.to.y - c.from.y, length = std::hypot(dx, dy);
+    const double ux = dx / length * 100, uy = dy / length * 100, nx = -uy * 1e-5, ny = ux * 1e-5;
+    const PlanePnt_st a{c.inner.x - ux, c.inner.y - uy}, b{c.inner.x + ux, c.inner.y + uy};
+    const double least = std::min(split_faces::FaceArea(geos, ring, a, b, {c.inner.x + nx, c.inner.y + ny}),
+                                  split_faces::FaceArea(geos, ring, a, b, {c.inner.x - nx, c.inner.y - ny}));
+    ASSERT_EQ(c.cuts, least < c.area) << least;
+
+    boxes.clear();
+    const std::size_t before = Dividing().size();
+    Answers(c.from, c.to, c.inner, QString::number(c.area).toStdString());
+    ASSERT_TRUE(layer->Get_PG()->FindRecord(parcel));
+    const bool done = Dlg().Execute(layer, parcel);
+    EXPECT_EQ(done, c.cuts);
+    if (!c.cuts) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, Refusal(least, 600));
+      EXPECT_EQ(Dividing().size(), before);
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty());
+    std::vector<TChainRow> cut = Dividing();
+    ASSERT_EQ(cut.size(), before + 1);
+    const TChainRow& line = cut.back();
+    EXPECT_EQ(line.Type, kParcelType);
+    // The cut part as GEOS forms it from the parcel and the line, and the rest.
+    const double inner = split_faces::FaceArea(geos, ring, line.Points.front(), line.Points.back(), c.inner);
+    const double rest = split_faces::FaceArea(geos, ring, line.Points.front(), line.Points.back(), farCorner);
+    EXPECT_NEAR(inner, c.area, 1e-3);
+    EXPECT_NEAR(rest, 600 - c.area, 1e-3);
+    // The next forming: the parcel round its marker, and a new marker at the inner point.
+    int part = 0;
+    ASSERT_EQ(PG_Generate(layer->Get_PG(), &part, 1, &c.inner, kParcelType), 0);
+    for (auto [info, area] : {std::pair<int, double>{part, inner}, {parcel, rest}}) {
+      ASSERT_TRUE(layer->Get_PG()->FindRecord(info));
+      if (!layer->Get_PG()->Get_IsFormed()) ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+      EXPECT_NEAR(layer->Get_PG()->Get_Area(), area, 1e-3);
+    }
+    // Back to the whole parcel for the next case.
+    ASSERT_TRUE(layer->Get_PG()->FindRecord(part));
+    ASSERT_EQ(PG_Delete(layer->Get_PG()), 0);
+    ASSERT_TRUE(layer->Get_CH()->FindRecord(line.Info));
+    ASSERT_EQ(CH_Delete(layer->Get_CH()), 0);
+    ASSERT_TRUE(layer->Get_PG()->FindRecord(parcel));
+    if (!layer->Get_PG()->Get_IsFormed()) ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+    ASSERT_NEAR(layer->Get_PG()->Get_Area(), 600, 1e-6);
+  }
+  GEOS_finish_r(geos);
+}
+
+TEST_F(AreaCut, ALandUseIsCutWithoutCuttingTheParcelRoundIt) {
+  // One ring of a parcel's boundary round a parcel and the one land use it has.
+  constexpr int kBoundaryType = 2, kParcelType = 2, kLandUseType = 1;
+  Line({{95, 105}, {115, 105}, {115, 135}, {95, 135}, {95, 105}}, kBoundaryType);
+  const TUPoint parcelAt{113, 133}, landUseAt{105, 130}, inner{97, 107};
+  int parcel = 0, landUse = 0;
+  for (auto [info, at, type] :
+       {std::tuple<int*, TUPoint, int>{&parcel, parcelAt, kParcelType}, {&landUse, landUseAt, kLandUseType}}) {
+    ASSERT_EQ(PG_Generate(layer->Get_PG(), info, 1, &at, type), 0);
+    ASSERT_TRUE(layer->Get_PG()->FindRecord(*info));
+    ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+  }
+  Answers({95, 110}, {115, 110}, inner, "200");
+  ASSERT_TRUE(Dlg().Execute(layer, landUse));
+  EXPECT_TRUE(boxes.empty());
+  const std::vector<TChainRow> cut = Dividing();
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].Type, kLandUseType);
+
+  // The next forming: the new land use at the inner point; the parcel keeps its whole area.
+  int part = 0;
+  ASSERT_EQ(PG_Generate(layer->Get_PG(), &part, 1, &inner, kLandUseType), 0);
+  for (auto [info, area] : {std::pair<int, double>{part, 200}, {landUse, 400}, {parcel, 600}}) {
+    ASSERT_TRUE(layer->Get_PG()->FindRecord(info));
+    if (!layer->Get_PG()->Get_IsFormed()) ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+    EXPECT_NEAR(layer->Get_PG()->Get_Area(), area, 1e-3) << info;
+  }
+  EXPECT_FALSE(stalled);
+}
+
+TEST_F(AreaCut, AnAreaThatThePartStepsOverIsSaidWithTheStep) {
+  // A U of 700 m², its notch 10 m wide and 20 m deep from the top. Down from the inner point in the
+  // left arm's top the part reaches 200 m² at the arms' feet, where the rest joins it: 400 m².
+  Line({{95, 105}, {125, 105}, {125, 135}, {115, 135}, {115, 115}, {105, 115}, {105, 135}, {95, 135}, {95, 105}});
+  const TUPoint marker{110, 108};
+  int u = 0;
+  ASSERT_EQ(PG_Generate(layer->Get_PG(), &u, 1, &marker, 1), 0);
+  ASSERT_TRUE(layer->Get_PG()->FindRecord(u));
+  ASSERT_EQ(PG_Form(layer->Get_PG()), 0);
+  ASSERT_NEAR(layer->Get_PG()->Get_Area(), 700, 1e-6);
+  const auto before = Stored();
+  Answers({95, 120}, {125, 120}, {100, 132}, "300");
+  EXPECT_FALSE(Dlg().Execute(layer, u));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Посоченият контур не може да бъде разделен при тези параметри.\nПри тази посока частта откъм "
+            "вътрешната точка може да бъде от 30.00 до 700.00 кв. м, но не между 200.00 и 400.00 кв. м: там към "
+            "нея се присъединява друга част на контура. Задайте площ извън тях, друга посока или друга вътрешна "
+            "точка.");
+  EXPECT_EQ(Stored(), before);
+  EXPECT_FALSE(stalled);
+}
+
+TEST_F(AreaCut, AnInnerPointOutsideThePolygonIsSaidSo) {
+  tools->areaCut->OnSelectPoint = [](TIA_AidDlg&, int, TUPoint& p) {
+    p = {70, 100};  // east of the polygon's ring
+    return true;
+  };
+  const auto before = Stored();
+  InDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) { QTest::mouseClick(d.bnPoint, Qt::LeftButton); });
+  InDialog<TIA_MakeAreaPolygonDlg>([&](TIA_MakeAreaPolygonDlg& d) {
+    Area(d, "100");
+    EXPECT_TRUE(d.isVisible());
+    QTest::mouseClick(d.bnCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(Dlg().Execute(layer, made.polygon));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Посоченият контур не може да бъде разделен при тези параметри.\nВътрешната точка не лежи в посочения "
+            "контур.");
+  EXPECT_EQ(Stored(), before);
 }
 
 TEST_F(AreaCut, AnEngineErrorKeepsTheDialogOpenAndTheLayerAsBefore) {
