@@ -54,7 +54,7 @@ TEST_F(ErrorLogTest, EveryReportIsOneLineOfItsKindInArrivalOrder) {
   errors.AddSynError(3, 0, 99, 2);  // a code without a text
   errors.AddGraphError(40, 9, -1, "Слой POCHKATEG не се поддържа от програмата", 2);
   errors.AddGraphError(41, 1, 0, "Дублирана линия", 2);
-  errors.AddSemError(-2, 5, 0, "Ред\r\nс нов ред\nи още\r", 7);
+  errors.AddTableError(-2, "PERSONS", "Ред\r\nс нов ред\nи още\r", 7);
   errors.AddFileError("Файлът не може да се запише");
   const std::string expected =
       Heading("Карта.cad") + "SYN:  Ниво на сериозност: 1 Грешка: (105) Неочакван символ Ред: 12 Позиция: 7" + kCrLf +
@@ -62,7 +62,7 @@ TEST_F(ErrorLogTest, EveryReportIsOneLineOfItsKindInArrivalOrder) {
       "Graph:  Ниво на сериозност: 2 Слой: -1 Грешка: Слой POCHKATEG не се поддържа от програмата Ред: 40" + kCrLf +
       "Graph:  Ниво на сериозност: 2 Слой: 0 Грешка: Дублирана линия Ред: 41" + kCrLf +
       "Graph:  Ниво на сериозност: 2 Слой: -1 Грешка: Файлът не може да се запише Ред: 0" + kCrLf + kSemHeading +
-      "SEM:  Ниво на сериозност: 7 Таблица: 0 Грешка: Ред с нов ред и още  Ред: -2" + kCrLf;
+      "SEM:  Ниво на сериозност: 7 Таблица: PERSONS Грешка: Ред с нов ред и още  Ред: -2" + kCrLf;
   EXPECT_EQ(cp1251::encode(expected), Saved(lists));
   EXPECT_EQ(expected, lists.ErrorLogBytes());
 }

@@ -91,6 +91,8 @@ void FitTabs(QTabWidget& pages) {
 // A normal window as wide as its tabs' titles in the pages' own font, as far as its area allows.
 void WidenForTabs(QWidget& frame, QTabWidget& pages) {
   if (frame.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  // The pages' width once the frame's last resize has reached them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const int need = TabsWidth(*pages.tabBar(), pages.font()) + (frame.width() - pages.width());
   if (need <= frame.width()) return;
   QWidget* area = frame.isWindow() ? nullptr : frame.parentWidget();
