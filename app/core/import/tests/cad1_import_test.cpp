@@ -101,6 +101,20 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
 }
 
+// A text longer than its register column is kept as far as the column holds it, and said with its
+// table, column, row and whole value.
+TEST_F(Cad1ImportTest, ATextCutToItsRegisterColumnIsSaidWithItsRowAndValue) {
+  std::string name, kept;
+  for (int i = 0; i < 90; ++i) (i < 80 ? kept : name) += "Я";
+  name = kept + name;
+  Import("long.cad", kCadaster + Table("PERSONS", {"101,\"" + name + "\", , , , ,\"\",\"\",\"\",\"\",\"\",F"}));
+  const std::string id = Cad("SELECT ID FROM Persons");
+  EXPECT_EQ(std::vector<std::string>({"1 Таблица Persons, колона Name (80 знака), ред с ID = " + id + ": текстът \"" +
+                                      name + "\" е по-дълъг от колоната и е съкратен"}),
+            SemTexts());
+  EXPECT_EQ(kept, Cad("SELECT Name FROM Persons"));
+}
+
 TEST_F(Cad1ImportTest, ARightsNoteIsKeptAsItsComment) {
   const std::string note = "\"бележка 1\"";
   Import("notes.cad",
