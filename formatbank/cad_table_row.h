@@ -16,6 +16,7 @@
 #include "formatbank/field_fit.h"
 #include "formatbank/table_field_text.h"
 #include "formatbank/writer_output.h"
+#include "utils/mik.h"
 #include "utils/state_val.h"
 
 namespace formatbank::cad_row {
@@ -118,6 +119,24 @@ using Entry = TWriterOutput::Entry;
   return Field(out, f, std::string_view(value.text), false);
 }
 
+// Whether a value is a text that its conversion to MIK changed; the record of it is taken.
+template <class Value>
+[[gnu::always_inline]] inline bool Replaced(const Value&) {
+  return false;
+}
+[[gnu::always_inline]] inline bool Replaced(const std::string& value) { return mik::TakeChanged(value); }
+[[gnu::always_inline]] inline bool Replaced(Raw value) { return mik::TakeChanged(value.text); }
+
+// Writes one field of a row and counts in `losses` what did not fit it.
+template <class Value>
+[[gnu::always_inline]] inline void CountedField(Entry& out, TFieldLosses& losses, const CadTableDef& table,
+                                                const TableFieldDef& f, const Value& value) {
+  if (const Unfit fit = Field(out, f, value); fit != Unfit::None) [[unlikely]]
+    losses.Add(table.name, f, fit);
+  if (Replaced(value)) [[unlikely]]
+    losses.Add(table.name, f, Unfit::Replaced);
+}
+
 template <class... Values>
 void Row(TWriterOutput& output, TFieldLosses& losses, const CadTableDef& table, const Values&... values) {
   Entry out(output);
@@ -125,9 +144,7 @@ void Row(TWriterOutput& output, TFieldLosses& losses, const CadTableDef& table, 
   std::size_t i = 0;
   const auto put = [&](const auto& value) {
     if (i) out.Char(',');
-    const TableFieldDef& f = table.fields[i];
-    if (const Unfit fit = Field(out, f, value); fit != Unfit::None) [[unlikely]]
-      losses.Add(table.name, f, fit);
+    CountedField(out, losses, table, table.fields[i], value);
     ++i;
   };
   (put(values), ...);

@@ -52,6 +52,9 @@ std::vector<std::string> TFieldLosses::Texts() const {
         text += "стойността на " + rows + " има повече знаци след десетичната точка от полето и е закръглена";
         break;
       case Unfit::Cut: text += "текстът на " + rows + " е по-дълъг от полето и е съкратен"; break;
+      case Unfit::Replaced:
+        text += "текстът на " + rows + " съдържа знаци, които кодовата таблица MIK няма, и е изведен с най-близките им";
+        break;
       case Unfit::None: break;
     }
     texts.push_back(std::move(text));

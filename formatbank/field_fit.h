@@ -1,7 +1,8 @@
 // Whether a value fits the field a table declares for it, measured as the readers measure it: an
 // integer by its digits and sign, a real by those of its whole part, the point and the declared
 // decimals, a text by its characters. The row writer writes what fits; what does not is counted
-// per column in a TFieldLosses, whose texts the export puts in its error list.
+// per column in a TFieldLosses, whose texts the export puts in its error list, and so is a text
+// that the conversion to the file's code page changed.
 #pragma once
 
 #include <array>
@@ -20,9 +21,10 @@ namespace formatbank {
 // What became of a value that did not fit its field.
 enum class Unfit : unsigned char {
   None,
-  TooWide,  // a number wider than the field: written empty
-  Rounded,  // a real with more decimals than the field: rounded to them
-  Cut,      // a text longer than the field: cut to it
+  TooWide,   // a number wider than the field: written empty
+  Rounded,   // a real with more decimals than the field: rounded to them
+  Cut,       // a text longer than the field: cut to it
+  Replaced,  // a text with characters the code page of the file lacks: written with the nearest
 };
 
 namespace field_fit {
