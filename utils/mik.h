@@ -11,9 +11,9 @@
 // with no letter is written with the nearest text of its signs too.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,9 +127,9 @@ inline void AppendByte(std::string& out, int byte) {
 
 }  // namespace detail
 
-// Records, on its thread while it lives, each text that WinToMik changed, as written; the writers
-// take back each text they write, so that they name where it stands. The newest record is the one
-// filled while several live.
+// Records, on its thread while it lives, each text that WinToMik changed, as written and as given;
+// the writers take back each text they write, so that they name where it stands. The newest record
+// is the one filled while several live.
 class ChangedTexts {
 public:
   ChangedTexts() { living().push_back(this); }
@@ -139,34 +139,40 @@ public:
 
   // The record being filled on this thread, null when none.
   static ChangedTexts* Current() { return living().empty() ? nullptr : living().back(); }
-  void Add(std::string written) { texts_.push_back(std::move(written)); }
+  void Add(std::string written, std::string given) { texts_.push_back({std::move(written), std::move(given)}); }
   // The same from whichever record living on the thread holds it, the newest first.
-  static bool TakeFromAny(std::string_view written) {
+  static std::optional<std::string> TakeFromAny(std::string_view written) {
     const std::vector<ChangedTexts*>& records = living();
-    return std::any_of(records.rbegin(), records.rend(), [&](ChangedTexts* record) { return record->Take(written); });
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+      if (std::optional<std::string> given = (*it)->Take(written)) return given;
+    return std::nullopt;
   }
-  // Whether `written` is a changed text not yet taken; takes it.
-  bool Take(std::string_view written) {
+  // The text as given of `written` when it is a changed text not yet taken; takes it.
+  std::optional<std::string> Take(std::string_view written) {
     for (auto it = texts_.begin(); it != texts_.end(); ++it)
-      if (*it == written) {
+      if (it->written == written) {
+        std::string given = std::move(it->given);
         texts_.erase(it);
-        return true;
+        return given;
       }
-    return false;
+    return std::nullopt;
   }
 
 private:
+  struct Changed {
+    std::string written, given;
+  };
   // The records living on this thread, oldest first; one may end before a newer one.
   static std::vector<ChangedTexts*>& living() {
     thread_local std::vector<ChangedTexts*> records;
     return records;
   }
-  std::vector<std::string> texts_;
+  std::vector<Changed> texts_;
 };
 
-// Whether a text written by WinToMik was changed on its way, as a record living on the thread
-// says, the newest first; the answer is taken with it.
-inline bool TakeChanged(std::string_view written) { return ChangedTexts::TakeFromAny(written); }
+// The text as given of a text that WinToMik changed on its way, as a record living on the thread
+// says, the newest first; none for a text written as given. The answer is taken with it.
+inline std::optional<std::string> TakeChanged(std::string_view written) { return ChangedTexts::TakeFromAny(written); }
 
 }  // namespace mik
 
@@ -229,6 +235,6 @@ inline std::string WinToMik(std::string_view text) {
   // A sign in a text without a letter would be read back as a Windows-1251 letter.
   if (sign && !letter) out = convert(false, letter, sign, changed);
   if (changed)
-    if (mik::ChangedTexts* record = mik::ChangedTexts::Current()) record->Add(out);
+    if (mik::ChangedTexts* record = mik::ChangedTexts::Current()) record->Add(out, std::string(text));
   return out;
 }

@@ -36,6 +36,26 @@ inline std::string Decode(std::string_view bytes) {
   return out;
 }
 
+// A text as a DOS program writes it in MIK, held as the UTF-8 of the Windows-1251 characters of its
+// bytes; a character MIK has no byte for is written as '?'.
+inline std::string Encode(std::string_view utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = 1;
+    while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+    const std::string_view character = utf8.substr(i, n);
+    i += n;
+    char byte = '?';
+    for (int b = 0; b < 0x100; ++b)
+      if (Decode(std::string(1, static_cast<char>(b))) == character) {
+        byte = static_cast<char>(b);
+        break;
+      }
+    bytes += byte;
+  }
+  return cp1251::decode(bytes);
+}
+
 // What a DOS program reads of a text the program holds as the UTF-8 of the bytes it writes.
 inline std::string Read(std::string_view written) { return Decode(cp1251::encode(written)); }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "utils/tests/mik_code_page.h"
@@ -61,7 +62,7 @@ TEST(Mik, EveryTypographicCharacterIsWrittenAsMikHoldsItOrAsItsNearest) {
       EXPECT_TRUE(AllHeld(nearest)) << b;
       EXPECT_EQ(Read(written), "Ап. " + nearest + " 5") << b;
       EXPECT_EQ(back, "Ап. " + nearest + " 5") << b;
-      EXPECT_TRUE(changed.Take(written)) << b;
+      EXPECT_EQ(changed.Take(written), text) << b;
     }
   }
 }
@@ -91,7 +92,11 @@ TEST_P(MikNearest, IsWrittenAsTheNearestTextMikHolds) {
   mik::ChangedTexts changed;
   const std::string written = WinToMik(GetParam().windows);
   EXPECT_EQ(Read(written), GetParam().read);
-  EXPECT_EQ(changed.Take(written), GetParam().changed);
+  const std::optional<std::string> given = changed.Take(written);
+  EXPECT_EQ(given.has_value(), GetParam().changed);
+  if (given) {
+    EXPECT_EQ(*given, GetParam().windows);
+  }
   std::string back = written;
   MikToWin(back);
   EXPECT_EQ(back, GetParam().read);
@@ -126,7 +131,7 @@ TEST(Mik, ReadingLeavesWindowsTextAndBoxDrawing) {
   EXPECT_EQ(WinToMik("日"), "日");
 }
 
-// The record being filled is the newest; each changed text is taken once.
+// The record being filled is the newest; each changed text is taken once, with the text as given.
 TEST(Mik, ChangedTextsAreRecordedWhereTheyAreAskedFor) {
   EXPECT_FALSE(mik::TakeChanged(WinToMik("„x“")));
   mik::ChangedTexts outer;
@@ -135,9 +140,9 @@ TEST(Mik, ChangedTextsAreRecordedWhereTheyAreAskedFor) {
     mik::ChangedTexts inner;
     const std::string second = WinToMik("«y»");
     EXPECT_FALSE(outer.Take(second));
-    EXPECT_TRUE(mik::TakeChanged(second));
+    EXPECT_EQ(mik::TakeChanged(second), "«y»");
   }
-  EXPECT_TRUE(mik::TakeChanged(first));
+  EXPECT_EQ(mik::TakeChanged(first), "„x“");
   EXPECT_FALSE(mik::TakeChanged(first));
 }
 

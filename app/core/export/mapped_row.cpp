@@ -71,6 +71,7 @@ void WriteCells(formatbank::TWriterOutput& output, formatbank::TFieldLosses& los
   namespace cad_row = formatbank::cad_row;
   cad_row::Entry out(output);
   out.Text("D ");
+  losses.StartRow(table.name);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i) out.Char(',');
     std::visit([&](const auto& value) { cad_row::CountedField(out, losses, table, table.fields[i], value); }, cells[i]);

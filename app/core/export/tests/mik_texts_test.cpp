@@ -2,8 +2,8 @@
 // (the tests' own table of the MIK code page): every text column that a format carries gets the
 // Cyrillic letters and every typographic character of Windows-1251 in turn, the map is exported as
 // the dialog does, and each value must read as the register holds it where MIK holds its
-// characters and as their nearest text where it does not, with the export's list naming each
-// column so changed; imported again, the map holds what the file holds.
+// characters and as their nearest text where it does not, with the export's list naming each text
+// so changed by its table, column and row; imported again, the map holds what the file holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,19 +59,31 @@ bool MikHolds(const std::string& character) {
   return false;
 }
 
-// What a DOS program should read of a register text with a letter in it: each character MIK holds
-// as it is, each other as its nearest text.
+// Whether a character is a Cyrillic letter of Windows-1251.
+bool IsLetter(const std::string& character) {
+  const std::string byte = cp1251::encode(character);
+  return byte.size() == 1 && static_cast<unsigned char>(byte[0]) >= 0xC0;
+}
+
+// What a DOS program should read of a register text: each character MIK holds as it is, each other
+// as its nearest text. A text with no letter left holds no sign of MIK's upper half either, which
+// reading would take for a Windows-1251 letter: each is its nearest text too.
 std::string AsMikReadsIt(const std::string& text) {
-  std::string out;
-  for (const std::string& c : Characters(text)) {
-    if (MikHolds(c)) {
-      out += c;
-      continue;
+  const auto read = [&](bool signs) {
+    std::string out;
+    for (const std::string& c : Characters(text)) {
+      const int byte = static_cast<unsigned char>(cp1251::encode(c)[0]);
+      const bool typographic = byte >= 0x80 && byte < 0xC0;
+      if (!typographic || (signs && MikHolds(c)))
+        out += c;
+      else
+        out += mik::kSubstitutes[static_cast<std::size_t>(byte - 0x80)].nearest;
     }
-    const int byte = static_cast<unsigned char>(cp1251::encode(c)[0]);
-    out += mik::kSubstitutes[static_cast<std::size_t>(byte - 0x80)].nearest;
-  }
-  return out;
+    return out;
+  };
+  const std::string withSigns = read(true);
+  const std::vector<std::string> characters = Characters(withSigns);
+  return std::any_of(characters.begin(), characters.end(), IsLetter) ? withSigns : read(false);
 }
 
 // The fields of a table row as the file writes them: quoted texts unquoted and unescaped.
@@ -134,11 +146,13 @@ std::vector<std::string> PointTexts(const std::string& path) {
   return texts;
 }
 
-// The letters and the typographic characters taken in turn, a letter first in every text, so
-// that each text is plainly MIK.
+// The letters and the typographic characters taken in turn, a letter first; every fourth text
+// has no letter, only signs, digits and Latin letters, as a house number or a volume may be.
 class Texts {
 public:
   std::string Next(std::size_t length) {
+    // Numbered first, so that texts of a unique column differ where they are cut.
+    if (++count_ % 4 == 0) return FirstCharacters(std::to_string(count_) + kLetterless, length);
     std::string text;
     for (std::size_t i = 0; i < length; ++i) {
       const std::vector<std::string>& from = i % 2 == 0 ? letters_ : typographic_;
@@ -149,9 +163,11 @@ public:
   }
 
 private:
+  // No blank, which a cut could leave at the end for a reader to trim.
+  static constexpr const char* kLetterless = "№„A“§3–5°±µ·7";
   std::vector<std::string> letters_ = Characters(mik_code_page::EveryLetter());
   std::vector<std::string> typographic_ = Characters(mik_code_page::EveryTypographic());
-  std::size_t letter_ = 0, typographic_at_ = 0;
+  std::size_t letter_ = 0, typographic_at_ = 0, count_ = 0;
 };
 
 // The place of a field among its file table's.
@@ -282,7 +298,6 @@ TEST_P(MikTextsTest, EveryTextColumnReadsAsMikHoldsItAndComesBack) {
   // of an owner).
   struct FileColumn {
     std::map<std::string, std::string> expected;
-    bool changed = false;
     std::vector<const TextColumn*> registers;
   };
   std::map<std::pair<std::string, const formatbank::TableFieldDef*>, FileColumn> fileColumns;
@@ -291,19 +306,23 @@ TEST_P(MikTextsTest, EveryTextColumnReadsAsMikHoldsItAndComesBack) {
       FileColumn& f = fileColumns[carrier];
       f.registers.push_back(&c);
       for (const std::string& text : c.given) {
-        const std::string read = AsMikReadsIt(text);
-        f.expected[FirstCharacters(read, static_cast<std::size_t>(carrier.second->length))] = text;
-        f.changed = f.changed || read != text;
+        f.expected[FirstCharacters(AsMikReadsIt(text), static_cast<std::size_t>(carrier.second->length))] = text;
       }
     }
-  // The values of a file column that a row holds.
-  const auto values = [&](const std::string& table, const formatbank::TableFieldDef* field) {
-    std::vector<std::string> read;
+  // The values of a file column that its rows hold, by the row's place in its table from 1.
+  const auto rowValues = [&](const std::string& table, const formatbank::TableFieldDef* field) {
+    std::vector<std::pair<std::size_t, std::string>> read;
     const auto rows = file.find(table);
     if (rows == file.end()) return read;
     const std::size_t index = FieldIndex(map, table, field);
-    for (const std::vector<std::string>& row : rows->second)
-      if (index < row.size() && !row[index].empty()) read.push_back(mik_code_page::Decode(row[index]));
+    for (std::size_t r = 0; r < rows->second.size(); ++r)
+      if (const std::vector<std::string>& row = rows->second[r]; index < row.size() && !row[index].empty())
+        read.emplace_back(r + 1, mik_code_page::Decode(row[index]));
+    return read;
+  };
+  const auto values = [&](const std::string& table, const formatbank::TableFieldDef* field) {
+    std::vector<std::string> read;
+    for (auto& [row, value] : rowValues(table, field)) read.push_back(std::move(value));
     return read;
   };
 
@@ -311,20 +330,25 @@ TEST_P(MikTextsTest, EveryTextColumnReadsAsMikHoldsItAndComesBack) {
   for (const auto& [carrier, f] : fileColumns) {
     const auto& [table, field] = carrier;
     if (file.find(table) == file.end()) continue;
-    const std::vector<std::string> read = values(table, field);
-    for (const std::string& value : read) {
+    const auto read = rowValues(table, field);
+    for (const auto& [row, value] : read) {
       const auto of = f.expected.find(value);
       EXPECT_NE(of, f.expected.end()) << table << "." << field->name << " reads " << value;
-      if (of != f.expected.end())
-        for (const std::string& ch : Characters(of->second)) written.insert(ch);
+      if (of == f.expected.end()) continue;
+      for (const std::string& ch : Characters(of->second)) written.insert(ch);
+      if (AsMikReadsIt(of->second) == of->second) continue;
+      // Each changed text is named with its table, column and row, as the register holds it.
+      const std::string named = std::string("Таблица ") + table + ", колона " + field->name + " (";
+      const std::string where = "), ред " + std::to_string(row) + ": текстът \"" + of->second + "\" ";
+      EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                              [&](const std::string& line) {
+                                return line.starts_with(named) && line.find(where) != std::string::npos &&
+                                       line.find("MIK") != std::string::npos;
+                              }))
+          << table << "." << field->name << ", row " << row << ": " << of->second
+          << " changed, and the export's list does not say so";
     }
     EXPECT_FALSE(read.empty()) << table << "." << field->name << ": no row of the file holds a given text";
-    if (!f.changed) continue;
-    const std::string named = std::string("Таблица ") + table + ", колона " + field->name + " (";
-    EXPECT_TRUE(std::any_of(
-        said.begin(), said.end(),
-        [&](const std::string& line) { return line.starts_with(named) && line.find("MIK") != std::string::npos; }))
-        << table << "." << field->name << ": changed texts, and the export's list does not say so";
   }
   for (const std::string& ch : Characters(mik_code_page::EveryLetter() + mik_code_page::EveryTypographic()))
     EXPECT_TRUE(written.count(ch)) << "no text of the file held " << ch;

@@ -13,6 +13,7 @@
 #include "app/core/import/tests/cad_table_text.h"
 #include "formatbank/cad1_tables.h"
 #include "platform/db/query.h"
+#include "utils/tests/mik_code_page.h"
 
 namespace cad1_import_test {
 
@@ -113,6 +114,21 @@ TEST_F(Cad1ImportTest, ATextCutToItsRegisterColumnIsSaidWithItsRowAndValue) {
                                       name + "\" е по-дълъг от колоната и е съкратен"}),
             SemTexts());
   EXPECT_EQ(kept, Cad("SELECT Name FROM Persons"));
+}
+
+// A file a DOS program wrote in MIK (the tests' own table of it): every letter and every sign MIK
+// holds of Windows-1251 come into the register as themselves.
+TEST_F(Cad1ImportTest, TheLettersAndSignsOfAMikFileAreReadAsThemselves) {
+  const std::string letters = mik_code_page::EveryLetter();
+  const std::vector<std::string> names = {letters.substr(0, letters.size() / 2), letters.substr(letters.size() / 2),
+                                          "Ап. № 5, § 3, 10° ± 0,5 µ·\u00A0я"};
+  std::vector<std::string> rows, expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    rows.push_back(std::to_string(101 + i) + ",\"" + names[i] + "\", , , , ,\"\",\"\",\"\",\"\",\"\",F");
+    expected.push_back(std::to_string(101 + i) + "|" + names[i]);
+  }
+  ImportWritten("mik.cad", mik_code_page::Encode(header_ + kCadaster + Table("PERSONS", rows)));
+  EXPECT_EQ(expected, Rows(Cadastre().Database, "SELECT Person, Name FROM Persons ORDER BY Person"));
 }
 
 TEST_F(Cad1ImportTest, ARightsNoteIsKeptAsItsComment) {
