@@ -336,17 +336,18 @@ TEST_P(MikTextsTest, EveryTextColumnReadsAsMikHoldsItAndComesBack) {
       EXPECT_NE(of, f.expected.end()) << table << "." << field->name << " reads " << value;
       if (of == f.expected.end()) continue;
       for (const std::string& ch : Characters(of->second)) written.insert(ch);
-      if (AsMikReadsIt(of->second) == of->second) continue;
-      // Each changed text is named with its table, column and row, as the register holds it.
+      // Each changed text is named with its table, column and row, as the register holds it, and
+      // no text MIK holds as it stands.
+      const bool changed = AsMikReadsIt(of->second) != of->second;
       const std::string named = std::string("Таблица ") + table + ", колона " + field->name + " (";
       const std::string where = "), ред " + std::to_string(row) + ": текстът \"" + of->second + "\" ";
-      EXPECT_TRUE(std::any_of(said.begin(), said.end(),
-                              [&](const std::string& line) {
-                                return line.starts_with(named) && line.find(where) != std::string::npos &&
-                                       line.find("MIK") != std::string::npos;
-                              }))
+      EXPECT_EQ(changed, std::any_of(said.begin(), said.end(),
+                                     [&](const std::string& line) {
+                                       return line.starts_with(named) && line.find(where) != std::string::npos &&
+                                              line.find("MIK") != std::string::npos;
+                                     }))
           << table << "." << field->name << ", row " << row << ": " << of->second
-          << " changed, and the export's list does not say so";
+          << (changed ? " changed, and the export's list does not say so" : " is said changed");
     }
     EXPECT_FALSE(read.empty()) << table << "." << field->name << ": no row of the file holds a given text";
   }
