@@ -15,6 +15,7 @@
 #include "formatbank/fbank_typedefs.h"
 #include "formatbank/field_fit.h"
 #include "formatbank/writer_output.h"
+#include "utils/mik.h"
 
 class TProgressMngrBase;
 
@@ -164,6 +165,8 @@ protected:
   bool discarded_ = false;
   std::size_t savedLines_ = 0;  // the lines the last save wrote
   TFieldLosses losses_;
+  // The texts changed on their way to MIK while the writer lives, which its rows name.
+  mik::ChangedTexts changedTexts_;
 };
 
 }  // namespace formatbank

@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "formatbank/cad_tables.h"
 #include "formatbank/field_fit.h"
 #include "formatbank/table_field_text.h"
 #include "formatbank/writer_output.h"
+#include "utils/mik.h"
 #include "utils/state_val.h"
 
 namespace formatbank::cad_row {
@@ -118,16 +121,37 @@ using Entry = TWriterOutput::Entry;
   return Field(out, f, std::string_view(value.text), false);
 }
 
+// The text as given of a value that its conversion to MIK changed, none for any other value; the
+// record of it is taken.
+template <class Value>
+[[gnu::always_inline]] inline std::optional<std::string> Replaced(const Value&) {
+  return std::nullopt;
+}
+[[gnu::always_inline]] inline std::optional<std::string> Replaced(const std::string& value) {
+  return mik::TakeChanged(value);
+}
+[[gnu::always_inline]] inline std::optional<std::string> Replaced(Raw value) { return mik::TakeChanged(value.text); }
+
+// Writes one field of the row being written (TFieldLosses::StartRow) and notes in `losses` what
+// did not fit it and a text the code page changed.
+template <class Value>
+[[gnu::always_inline]] inline void CountedField(Entry& out, TFieldLosses& losses, const CadTableDef& table,
+                                                const TableFieldDef& f, const Value& value) {
+  if (const Unfit fit = Field(out, f, value); fit != Unfit::None) [[unlikely]]
+    losses.Add(table.name, f, fit);
+  if (std::optional<std::string> given = Replaced(value)) [[unlikely]]
+    losses.AddReplaced(table.name, f, std::move(*given));
+}
+
 template <class... Values>
 void Row(TWriterOutput& output, TFieldLosses& losses, const CadTableDef& table, const Values&... values) {
   Entry out(output);
   out.Text("D ");
+  losses.StartRow(table.name);
   std::size_t i = 0;
   const auto put = [&](const auto& value) {
     if (i) out.Char(',');
-    const TableFieldDef& f = table.fields[i];
-    if (const Unfit fit = Field(out, f, value); fit != Unfit::None) [[unlikely]]
-      losses.Add(table.name, f, fit);
+    CountedField(out, losses, table, table.fields[i], value);
     ++i;
   };
   (put(values), ...);

@@ -32,7 +32,19 @@ void TFieldLosses::Add(std::string_view table, const TableFieldDef& field, Unfit
       ++loss.rows;
       return;
     }
-  losses_.push_back({std::string(table), &field, what, 1});
+  losses_.push_back({std::string(table), &field, what, 1, {}});
+}
+
+void TFieldLosses::AddReplaced(std::string_view table, const TableFieldDef& field, std::string given) {
+  const int row = !rowCounts_.empty() && table == rowTable_ ? rowCounts_[rowAt_].second : 0;
+  losses_.push_back({std::string(table), &field, Unfit::Replaced, row, std::move(given)});
+}
+
+void TFieldLosses::CountRowsOf(std::string_view table) {
+  rowTable_ = table;
+  for (rowAt_ = 0; rowAt_ < rowCounts_.size(); ++rowAt_)
+    if (rowCounts_[rowAt_].first == table) return;
+  rowCounts_.emplace_back(std::string(table), 0);
 }
 
 std::vector<std::string> TFieldLosses::Texts() const {
@@ -43,7 +55,8 @@ std::vector<std::string> TFieldLosses::Texts() const {
     std::string declared = std::string(1, f.type) + ' ' + std::to_string(f.length);
     if (f.kind == ValueKind::Real) declared += ' ' + std::to_string(f.decimals);
     const std::string rows = std::to_string(loss.rows) + (loss.rows == 1 ? " ред" : " реда");
-    std::string text = "Таблица " + loss.table + ", колона " + f.name + " (" + declared + "): ";
+    std::string text = "Таблица " + loss.table + ", колона " + f.name + " (" + declared + ")";
+    text += loss.what == Unfit::Replaced ? ", ред " + std::to_string(loss.rows) + ": " : std::string(": ");
     switch (loss.what) {
       case Unfit::TooWide:
         text += "стойността на " + rows + " е по-голяма от допустимата за полето и не е изведена";
@@ -52,6 +65,10 @@ std::vector<std::string> TFieldLosses::Texts() const {
         text += "стойността на " + rows + " има повече знаци след десетичната точка от полето и е закръглена";
         break;
       case Unfit::Cut: text += "текстът на " + rows + " е по-дълъг от полето и е съкратен"; break;
+      case Unfit::Replaced:
+        text += "текстът \"" + loss.given +
+                "\" съдържа знаци, които кодовата таблица MIK няма, и е изведен с най-близките им";
+        break;
       case Unfit::None: break;
     }
     texts.push_back(std::move(text));

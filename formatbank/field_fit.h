@@ -1,7 +1,8 @@
 // Whether a value fits the field a table declares for it, measured as the readers measure it: an
 // integer by its digits and sign, a real by those of its whole part, the point and the declared
 // decimals, a text by its characters. The row writer writes what fits; what does not is counted
-// per column in a TFieldLosses, whose texts the export puts in its error list.
+// per column in a TFieldLosses, whose texts the export puts in its error list, and so is a text
+// that the conversion to the file's code page changed.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formatbank/table_element.h"
@@ -20,9 +22,10 @@ namespace formatbank {
 // What became of a value that did not fit its field.
 enum class Unfit : unsigned char {
   None,
-  TooWide,  // a number wider than the field: written empty
-  Rounded,  // a real with more decimals than the field: rounded to them
-  Cut,      // a text longer than the field: cut to it
+  TooWide,   // a number wider than the field: written empty
+  Rounded,   // a real with more decimals than the field: rounded to them
+  Cut,       // a text longer than the field: cut to it
+  Replaced,  // a text with characters the code page of the file lacks: written with the nearest
 };
 
 namespace field_fit {
@@ -79,22 +82,39 @@ bool NeedsRounding(double value, int decimals);
 
 }  // namespace field_fit
 
-// The values of a file that did not fit their fields, counted per column in the order first met.
+// The values of a file that did not fit their fields, counted per column in the order first met,
+// and each text that the code page of the file changed, with its row.
 class TFieldLosses {
 public:
+  // A row of `table` is being written: the rows are counted per table, from 1.
+  void StartRow(std::string_view table) {
+    if (rowCounts_.empty() || table != rowTable_) [[unlikely]]
+      CountRowsOf(table);
+    ++rowCounts_[rowAt_].second;
+  }
   void Add(std::string_view table, const TableFieldDef& field, Unfit what);
+  // A text of the row being written that the code page changed, as given.
+  void AddReplaced(std::string_view table, const TableFieldDef& field, std::string given);
   bool Empty() const { return losses_.empty(); }
-  // One text per column and kind of loss, naming the table, the column and the rows.
+  // One text per column and kind of loss, naming the table, the column and the rows; one per text
+  // changed, naming its row and the text as given.
   std::vector<std::string> Texts() const;
 
 private:
+  void CountRowsOf(std::string_view table);
+
   struct Loss {
     std::string table;
     const TableFieldDef* field;
     Unfit what;
     int rows;
+    std::string given;  // of a replaced text, whose `rows` is its row
   };
   std::vector<Loss> losses_;
+  std::vector<std::pair<std::string, int>> rowCounts_;
+  // The table of the row being written and its place among the counts.
+  std::string rowTable_;
+  std::size_t rowAt_ = 0;
 };
 
 }  // namespace formatbank

@@ -27,6 +27,7 @@
 #include "formatbank/tests/test_files.h"
 #include "formatbank/tests/zem_replay.h"
 #include "formatbank/zem_tables.h"
+#include "utils/mik.h"
 
 namespace formatbank {
 namespace writer_fields_test {
@@ -340,6 +341,16 @@ const UnfitCase kUnfitCases[] = {
      [](TZemWriter& w) { Persons(w, kMissingInt, kMissingInt, Repeated("Я", 36)); },
      "D \"1\",\"" + Repeated("Я", 35) + "\", ,, , ,\"\",\"\",\"\",\"\",\"\",F, ,\"\",\"\"",
      {"Таблица PERSONS, колона NAME (C 35): текстът на 1 ред е по-дълъг от полето и е съкратен"}},
+    // Rows are counted per table: the changed text stands in the second row of PERSONS.
+    {"TextsMikCannotHoldAreNamedWithTheirRow",
+     [](TZemWriter& w) {
+       Persons(w, kMissingInt, kMissingInt, WinToMik("акт № 12"));
+       Ownership(w, 1);
+       Persons(w, kMissingInt, kMissingInt, WinToMik("„x“"));
+     },
+     "D \"1\",\"\\\"x\\\"\", ,, , ,\"\",\"\",\"\",\"\",\"\",F, ,\"\",\"\"",
+     {"Таблица PERSONS, колона NAME (C 35), ред 2: текстът \"„x“\" съдържа знаци, които кодовата таблица MIK "
+      "няма, и е изведен с най-близките им"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, UnfitValueTest, testing::ValuesIn(kUnfitCases),

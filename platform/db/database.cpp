@@ -229,6 +229,60 @@ bool Database::addField(std::string_view tableName, const FieldDef& field, const
   return true;
 }
 
+bool Database::widenField(std::string_view tableName, std::string_view field, int size) {
+  const std::string table = tableNameOf(tableName);
+  Connection& c = connection();
+  const auto schema = requireSchema(c, table);
+  const int position = findFieldPosition(schema->fields, field);
+  if (position < 0)
+    throwEngineError(engine_code::kSchema, "Полето \"" + std::string(field) + "\" липсва (" + table + ")");
+  const FieldDef& old = schema->fields[static_cast<std::size_t>(position)];
+  if (old.type != FieldType::String || old.size >= size) return false;
+  FieldDef wider = old;
+  wider.size = size;
+  // SQLite keeps a column's declared type only in the text that made the table: the text is
+  // rewritten, and the schema's version raised so that every connection reads it again.
+  const std::string before = columnSql(old), after = columnSql(wider);
+  sqlite3* handle = c.handle();
+  int defensive = 0;
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+  if (defensive) sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+  try {
+    atomically(c, [&] {
+      std::string sql;
+      std::int64_t version = 0;
+      {
+        Statement read(c, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", table);
+        read.bind(1, Value(schema->name));
+        if (read.step()) sql = read.column(0).asString();
+        Statement current(c, "PRAGMA schema_version", table);
+        current.step();
+        version = current.columnInt(0);
+      }
+      const std::size_t at = sql.find(before);
+      if (at == std::string::npos)
+        throwEngineError(engine_code::kSchema, "Полето \"" + old.name + "\" не може да бъде разширено (" + table + ")");
+      sql.replace(at, before.size(), after);
+      c.execute("PRAGMA writable_schema = ON");
+      {
+        Statement write(c, "UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?", table);
+        write.bind(1, Value(sql));
+        write.bind(2, Value(schema->name));
+        write.run();
+      }
+      c.execute("PRAGMA schema_version = " + std::to_string(version + 1));
+      c.execute("PRAGMA writable_schema = OFF");
+    });
+  } catch (...) {
+    if (defensive) sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    c.execute("PRAGMA writable_schema = OFF");
+    throw;
+  }
+  if (defensive) sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  c.schemaChanged();
+  return true;
+}
+
 void Database::addIndex(std::string_view tableName, const IndexDef& index) {
   const std::string table = tableNameOf(tableName);
   Connection& c = connection();

@@ -67,6 +67,10 @@ public:
   // fills every old row with `fill`. Only String, SmallInt, Integer, Boolean, Float, Date and
   // DateTime fields, never required.
   bool addField(std::string_view table, const FieldDef& field, const Value& fill = {});
+  // Gives a text field of the table `size` characters where it holds fewer (returns false when it
+  // holds as many or more, or is no text field). The rows stay as they are: only the declared size
+  // changes, which no stored value depends on.
+  bool widenField(std::string_view table, std::string_view field, int size);
   // Adds an index to a table that may hold rows; duplicates under a unique index raise 9729.
   void addIndex(std::string_view table, const IndexDef& index);
   // The box index of box_index.h over four integer fields (xMin, yMin, xMax, yMax), filled from the

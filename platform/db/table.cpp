@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/db/connection.h"
+#include "platform/db/cut_texts.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/filter_expression.h"
@@ -400,6 +401,13 @@ void Table::setFieldValue(int position, const Value& value) {
   if (f.type == FieldType::AutoInc)
     throw DbError(DbErrorKind::ReadOnly, "Полето \"" + f.name + "\" се номерира автоматично");
   pending_[static_cast<std::size_t>(position)] = storedValue(f, value);
+  std::erase_if(pendingCuts_, [&](const auto& cut) { return cut.first == position; });
+  if (f.type == FieldType::String && CutTexts::Current() != nullptr) {
+    const Value& stored = *pending_[static_cast<std::size_t>(position)];
+    std::string given = value.asString();
+    if ((stored.isNull() ? 0 : stored.asString().size()) < given.size())
+      pendingCuts_.emplace_back(position, std::move(given));
+  }
   notify(DataSetEvent::DataChanged);
 }
 
@@ -418,6 +426,7 @@ void Table::append() {
   fireBeforeScroll();
   pending_.assign(fieldDefs().size(), std::nullopt);
   copyMark_.clear();
+  pendingCuts_.clear();
   setState(DataSetState::Insert);
 }
 
@@ -431,6 +440,7 @@ void Table::edit() {
     throw DbError(DbErrorKind::NoBookmark, "Записът е изтрит от друг потребител");
   pending_.assign(fieldDefs().size(), std::nullopt);
   copyMark_.clear();
+  pendingCuts_.clear();
   setState(DataSetState::Edit);
 }
 
@@ -483,6 +493,7 @@ bool Table::editCopyOf(const KeptRow& row, std::vector<std::pair<int, Value>> ma
   fireAfterScroll();
   if (!marked) return false;
   pending_.assign(fieldDefs().size(), std::nullopt);
+  pendingCuts_.clear();
   copyMark_ = std::move(mark);
   markWritten_ = true;
   setState(DataSetState::Edit);
@@ -517,6 +528,13 @@ void Table::post() {
   pending_.clear();
   copyMark_.clear();
   setState(DataSetState::Browse);
+  const std::int64_t posted = cursor_->onRow() ? cursor_->current().rowid : 0;
+  if (CutTexts* record = CutTexts::Current())
+    for (auto& [position, given] : pendingCuts_) {
+      const FieldDef& f = fieldDefs()[static_cast<std::size_t>(position)];
+      record->Add({tableName(), f.name, f.size, posted, std::move(given)});
+    }
+  pendingCuts_.clear();
   if (cursor_->onRow())
     setPosition(false, false, -1, cursor_->current().rowid);
   else
@@ -539,6 +557,7 @@ void Table::cancel() {
   }
   pending_.clear();
   copyMark_.clear();
+  pendingCuts_.clear();
   setState(DataSetState::Browse);
   notify(DataSetEvent::DataChanged);
 }

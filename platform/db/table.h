@@ -137,6 +137,8 @@ private:
   std::vector<std::optional<Value>> pending_;    // fields set since edit or append
   std::vector<std::pair<int, Value>> copyMark_;  // of editCopy: the post inserts a copy
   bool markWritten_ = false;                     // by editCopyOf
+  // The texts set since edit or append that their field cuts, as given, while a CutTexts lives.
+  std::vector<std::pair<int, std::string>> pendingCuts_;
 };
 
 }  // namespace db

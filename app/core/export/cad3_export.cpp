@@ -32,7 +32,7 @@ void CCAD3Export::ExportTables(int lid) {
 }
 
 CCAD3Export::FirmParts CCAD3Export::SplitFirm(std::string text) {
-  text = WinToMik(text);
+  // Split before the conversion, which may write a bar of its own.
   std::string parts[4];
   for (std::string& part : parts) {
     const std::size_t bar = text.find('|');
@@ -40,6 +40,6 @@ CCAD3Export::FirmParts CCAD3Export::SplitFirm(std::string text) {
     part = text.substr(0, bar);
     text.erase(0, bar + 1);
   }
-  return {export_rules::WholeNumber(parts[0]), export_rules::WholeNumber(parts[1]), parts[2], parts[3],
-          export_rules::WholeNumber(text)};
+  return {export_rules::WholeNumber(parts[0]), export_rules::WholeNumber(parts[1]), WinToMik(parts[2]),
+          WinToMik(parts[3]), export_rules::WholeNumber(text)};
 }

@@ -100,10 +100,10 @@ void CCAD4Export::WriteHeader(bool part) {
   StartHEADER();
   PutVERSION(kCad4Version);
   PutEKATTE(Document->EKNM);
-  PutNAME(plain_tables::MikTrimmed(Document->Name));
+  PutNAME(HeaderText(Document->Name, "NAME"));
   PutPROGRAM(WinToMik(kProgramName));
   PutDATE(cad4_values::FileDate(Now()));
-  PutFIRM(plain_tables::FirmOf(*Document));
+  PutFIRM(HeaderText(plain_tables::FirmOf(*Document), "FIRM"));
   PutREFERENCE(OriginX, OriginY);
   PutWINDOW(0, 0, static_cast<std::int32_t>(MapExtent.XMax - OriginX + 3),
             static_cast<std::int32_t>(MapExtent.YMax - OriginY + 3));
@@ -279,7 +279,9 @@ void CCAD4Export::WriteFloor(CSDCadaster& cadastre, PrimitiveStream& stream, TDa
       const CTextData& text = records.Text();
       const TUPoint p = at(text.Pos);
       PutTEXT(h.UserIndex, h.Info, p.x, p.y, 0.0f, birth, death(h.DeathDate), export_rules::Grads(text.Rot),
-              AlignToStr(static_cast<std::uint8_t>(text.Align)), WinToMik(text.Text), "", "", "", "");
+              AlignToStr(static_cast<std::uint8_t>(text.Align)),
+              MikText(text.Text, lid, "Етажна схема на " + floor + ", текст " + std::to_string(h.Info)), "", "", "",
+              "");
       ++counts.texts;
     }
   }

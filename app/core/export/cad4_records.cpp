@@ -77,7 +77,8 @@ bool Cad4Engine::ExportPoint(TPrimitive& prim, RunningMaxima&) {
                  gs.Get_Height(), gs.Get_SBClass(), cad4_values::OrMissing(record.mx),
                  cad4_values::OrMissing(record.my), gs.Get_HeightClass(), cad4_values::OrMissing(record.mh),
                  cad4_values::OrMissing(record.mst), cad4_values::OrMissing(record.msg),
-                 cad4_values::OrMissing(record.sgn), record.cen ? 1 : 0, record.ono, dates.birth, dates.death);
+                 cad4_values::OrMissing(record.sgn), record.cen ? 1 : 0,
+                 MikText(record.ono, CurrentLID, "Точка " + std::to_string(gs.Get_Info())), dates.birth, dates.death);
   Record(ExportedPoints, gs);
   return true;
 }
@@ -148,7 +149,7 @@ bool Cad4Engine::ExportText(TPrimitive& prim, RunningMaxima& maxima) {
   const OutputDates dates = DatesOf(tx, CurLayerFlags, Now());
   this->PutTEXT(tx.Get_UserIndex(), number, at.x - OriginX, at.y - OriginY, 0.0f, dates.birth, dates.death,
                 export_rules::Grads(tx.Get_Rot()), AlignToStr(static_cast<std::uint8_t>(tx.Get_Align())),
-                WinToMik(tx.Get_Text()), "", "", "", "");
+                MikText(tx.Get_Text(), CurrentLID, "Текст " + std::to_string(tx.Get_Info())), "", "", "", "");
   return true;
 }
 

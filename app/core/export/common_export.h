@@ -36,7 +36,9 @@
 #include "layerstore/primitive_pg.h"
 #include "shapecore/selected_prims.h"
 #include "utils/exception.h"
+#include "utils/mik.h"
 #include "utils/pulse.h"
+#include "utils/trimmed.h"
 
 // A run the user stopped: it ends the export as a failure does, leaving no file.
 class EExportStopped : public EUserBreak {
@@ -246,6 +248,20 @@ protected:
   }
   void Warn(int lid, const std::string& text) {
     if (Errors) Errors->AddGraphError(0, 0, lid, text, kWarningSeverity);
+  }
+  // A text of the map in MIK for a place of the file that is no table's column; a text that MIK
+  // cannot hold as it stands is said, with `what` naming where it stands.
+  std::string MikText(const std::string& text, int lid, const std::string& what) {
+    mik::ChangedTexts changed;
+    std::string written = WinToMik(text);
+    if (changed.Take(written))
+      Warn(lid, what + ": текстът \"" + text +
+                    "\" съдържа знаци, които кодовата таблица MIK няма, и е изведен с най-близките им");
+    return written;
+  }
+  // A header item's text, trimmed, in MIK.
+  std::string HeaderText(const std::string& text, const char* item) {
+    return MikText(std::string(trimmed(text)), TargetLID, std::string("Заглавие, ") + item);
   }
   // The values of the rows written that did not fit their fields, one warning per column.
   void ReportFieldLosses() {

@@ -71,12 +71,10 @@ void WriteCells(formatbank::TWriterOutput& output, formatbank::TFieldLosses& los
   namespace cad_row = formatbank::cad_row;
   cad_row::Entry out(output);
   out.Text("D ");
+  losses.StartRow(table.name);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i) out.Char(',');
-    const formatbank::TableFieldDef& f = table.fields[i];
-    const formatbank::Unfit fit =
-        std::visit([&](const auto& value) { return cad_row::Field(out, f, value); }, cells[i]);
-    if (fit != formatbank::Unfit::None) losses.Add(table.name, f, fit);
+    std::visit([&](const auto& value) { cad_row::CountedField(out, losses, table, table.fields[i], value); }, cells[i]);
   }
   out.EndLine();
 }

@@ -46,10 +46,10 @@ protected:
     this->StartHEADER();
     this->PutVERSION(version);
     this->PutEKATTE(this->Document->EKNM);
-    this->PutNAME(plain_tables::MikTrimmed(this->Document->Name));
+    this->PutNAME(this->HeaderText(this->Document->Name, "NAME"));
     this->PutPROGRAM(Derived::kProgramName);
     this->PutDATE(table_fields::FileDate(this->Now()));
-    this->PutFIRM(plain_tables::FirmOf(*this->Document));
+    this->PutFIRM(this->HeaderText(plain_tables::FirmOf(*this->Document), "FIRM"));
     this->PutREFERENCE(this->OriginX, this->OriginY);
     this->PutWINDOW(0, 0, plain_tables::HeaderCorner(map.XMax, this->OriginX),
                     plain_tables::HeaderCorner(map.YMax, this->OriginY));

@@ -70,7 +70,7 @@ bool CCommonExport<W>::PlainText(TPrimitive& prim, const Last& last) {
   auto& tx = static_cast<TPrimitiveTX&>(prim);
   const TUPoint at = tx.Get_Pos();
   this->PutTEXT(tx.Get_UserIndex(), tx.Get_Info(), at.x - OriginX, at.y - OriginY, export_rules::Grads(tx.Get_Rot()),
-                WinToMik(tx.Get_Text()), "", "", "", last);
+                this->MikText(tx.Get_Text(), CurrentLID, "Текст " + std::to_string(tx.Get_Info())), "", "", "", last);
   return true;
 }
 

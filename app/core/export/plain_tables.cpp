@@ -283,12 +283,10 @@ std::string IssuerText(CSDRechnik& dictionary, std::int32_t id) {
   }
 }
 
-std::string MikTrimmed(const std::string& text) { return WinToMik(std::string(trimmed(text))); }
-
-std::string FirmOf(const CMapDocument& document) {
+const std::string& FirmOf(const CMapDocument& document) {
   const auto& names = CMapDocAttributes::kUserAttributeNames;
   const auto firm = std::find(names.begin(), names.end(), std::string_view("Фирма")) - names.begin();
-  return MikTrimmed(document.UserAttributes[static_cast<std::size_t>(firm)]);
+  return document.UserAttributes[static_cast<std::size_t>(firm)];
 }
 
 double HeaderCorner(double corner, std::int32_t origin) {

@@ -221,10 +221,9 @@ std::int32_t FileDocumentKind(PlainTablePass& pass, db::DataSet* docs, const cha
 // dictionary lacks.
 std::string IssuerText(CSDRechnik& dictionary, std::int32_t id);
 
-// The header of both formats: a map attribute trimmed, in the code page of the file; the firm
-// attribute; the upper corner of the header window, 20 m beyond the map's, cut down to tens.
-std::string MikTrimmed(const std::string& text);
-std::string FirmOf(const CMapDocument& document);
+// The header of both formats: the firm attribute of the map; the upper corner of the header
+// window, 20 m beyond the map's, cut down to tens.
+const std::string& FirmOf(const CMapDocument& document);
 double HeaderCorner(double corner, std::int32_t origin);
 
 // Each sub-compartment of the layer's forestry database in ID order with the Info of its

@@ -21,11 +21,11 @@ void CZEMExport::WriteHeader() {
   StartHEADER();
   PutVERSION(kZemVersion);
   PutEKNM(Document->EKNM);
-  PutNAME(MikTrimmed(Document->Name));
+  PutNAME(HeaderText(Document->Name, "NAME"));
   PutPROGRAM(WinToMik(kProgramName));
   PutDATE(now);
   PutSCALE(kScale);
-  PutFIRM(FirmOf(*Document));
+  PutFIRM(HeaderText(FirmOf(*Document), "FIRM"));
   PutREFERENCE(OriginX, OriginY);
   PutWINDOW(0, 0, HeaderCorner(map.XMax, OriginX), HeaderCorner(map.YMax, OriginY));
   PutPLANDATE(now);

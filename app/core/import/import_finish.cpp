@@ -30,6 +30,7 @@ void CImportFinish::FinishRun() {
   }
   Run.Commit(*Map);
   // Only a run that went through names them.
+  for (const std::string& cut : Run.CutTexts()) SemError(cut, kWarningSeverity);
   ReportUnlistedCodes();
 }
 

@@ -113,3 +113,12 @@ void CImportRun::Rollback() noexcept {
     if (h.semantic) h.semantic->ImportMode = h.semantic->NoOwnerLabels = false;
   }
 }
+
+std::vector<std::string> CutTextLines(db::CutTexts& record) {
+  std::vector<std::string> lines;
+  for (const db::CutTexts::Cut& cut : record.Take())
+    lines.push_back("Таблица " + cut.table + ", колона " + cut.field + " (" + std::to_string(cut.size) +
+                    " знака), ред с ID = " + std::to_string(cut.row) + ": текстът \"" + cut.value +
+                    "\" е по-дълъг от колоната и е съкратен");
+  return lines;
+}

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/db/cut_texts.h"
 
 namespace db {
 class Database;
@@ -15,6 +18,10 @@ class Database;
 class CSDBase;
 class TLayer;
 class TMap;
+
+// Each text cut that `record` holds, one line naming the table, the column, the row and the text as
+// given, in the order written; then the record holds none.
+std::vector<std::string> CutTextLines(db::CutTexts& record);
 
 class CImportRun {
 public:
@@ -42,6 +49,9 @@ public:
   // Throws the first failure of a write that broke a transaction of the run (a full disk, ...):
   // nothing the run does after it can be kept, so the run ends with that one failure.
   void ThrowIfBroken() const;
+  // The lines of the texts the run's writes cut to their register columns (CutTextLines); the
+  // import tells them once it is committed.
+  std::vector<std::string> CutTexts() { return CutTextLines(cut_); }
 
 private:
   struct Held {
@@ -58,4 +68,5 @@ private:
   std::vector<int> shown_;
   bool finished_ = false;
   bool cache_ = true;
+  db::CutTexts cut_;
 };

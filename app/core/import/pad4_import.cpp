@@ -5,6 +5,7 @@
 #include "app/core/document/layer_kind_table.h"
 #include "app/core/document/map_document.h"
 #include "app/core/exchange/column_maps.h"
+#include "app/core/import/import_run.h"
 #include "app/core/import/mapped_record.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/semantic_error.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kErrorSeverity = 2;
+constexpr int kWarningSeverity = 1, kErrorSeverity = 2;
 constexpr std::int64_t kNoReference = kMissingInt;
 constexpr const char* kTableNames[] = {"IZDATELI", "ULIC", "ADDRESS", "IMOTI", "SGRADI", "APARTS", "PERSONS"};
 constexpr int kImotOwners = 0, kApartOwners = 1;
@@ -77,6 +78,8 @@ void CPAD4Import::PostProcess() {
   if (progress_ && progress_->IsStopped()) return Rollback();
   Database->commit();
   InTransaction = false;
+  for (const std::string& cut : CutTextLines(Cut))
+    if (Errors) Errors->AddSemError(CurrentLine(), CurrentColumn(), 0, cut, kWarningSeverity);
 }
 
 // The rows an earlier import left, so that this one rewrites them instead of adding them again.

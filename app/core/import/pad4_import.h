@@ -18,6 +18,7 @@
 
 #include "formatbank/error_mngr_base.h"
 #include "formatbank/pad4_reader.h"
+#include "platform/db/cut_texts.h"
 
 class CMapDocument;
 class CSDPad;
@@ -104,6 +105,8 @@ private:
   CSDPad* Pad = nullptr;
   std::shared_ptr<db::Database> Database;
   bool InTransaction = false;
+  // The texts the import cuts to the PAD tables' columns, told once it is committed.
+  db::CutTexts Cut;
   IdMap Maps[kTables];
   // Owner pairs already in the tables before the import, and those it added.
   std::set<std::pair<std::int32_t, std::int32_t>> EarlierOwners[2], NewOwners[2];

@@ -82,6 +82,7 @@ void CPointLayerTarget::Close(bool labels) {
   Layer->ClosePrimTables();
   Layer->DirectWrite = 0;
   run_.Commit(map);
+  for (const std::string& cut : run_.CutTexts()) Reports.Sem(cut, CImportReports::kWarning);
   Forget();
 }
 

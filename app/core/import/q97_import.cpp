@@ -501,4 +501,5 @@ void CQ97Import::PostProcess() {
     if (!FormContours(it->second) || stopped()) return Rollback();
   }
   run_.Commit(map);
+  for (const std::string& cut : run_.CutTexts()) reports_.Sem(cut, CImportReports::kWarning);
 }

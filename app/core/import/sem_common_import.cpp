@@ -74,6 +74,9 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
                                    const std::string& grao, int fileEkatte) {
   if (!HasTarget()) return;
   std::string street, prefix;
+  // The exports write the code in MIK, as every text: kept untrimmed, it is converted back.
+  std::string graoCode = grao;
+  MikToWin(graoCode);
   TNomenIds known;
   bool mapped = false;
   try {
@@ -109,10 +112,10 @@ void CSemNomenclature::ImportUlica(int code, const std::string& type, const std:
     for (db::Table* table : opened) {
       table->fieldByName("Prefix").setString(prefix);
       table->fieldByName("Name").setString(street);
-      if (grao.empty())
+      if (graoCode.empty())
         table->fieldByName("Grao").clear();
       else
-        table->fieldByName("Grao").setString(grao);
+        table->fieldByName("Grao").setString(graoCode);
       table->fieldByName("CodUlic").setInt(code);
       if (noEkatte) table->fieldByName("Eknm").setInt(ekatte != 0 ? ekatte : fileEkatte);
     }

@@ -144,9 +144,9 @@ protected:
     EXPECT_TRUE(layer);
     return *layer;
   }
-  // The scheme with the building's outline and an apartment polygon of the unit inside it, saved
-  // through an applied redaction of its layer.
-  std::int32_t SavedScheme(int& apartment) {
+  // The scheme with the building's outline, an apartment polygon of the unit inside it and a text,
+  // saved through an applied redaction of its layer.
+  std::int32_t SavedScheme(int& apartment, const std::string& text = "Тераса") {
     const std::int32_t floorId = NewFloor(1, true);
     TLayer* scheme = map_->GetFloorsLayer(floorId);
     EXPECT_TRUE(scheme);
@@ -155,9 +155,9 @@ protected:
     EXPECT_EQ(0, PG_Generate(scheme->Get_PG(), &apartment, kApartmentClass, &inside, CSDFloorsObject::kApartmentType));
     SchemeOf(*scheme).SetApartment(apartment, unit_);
     const TUPoint at{15, 5};
-    int text = 0;
-    EXPECT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(scheme->Get_Prim(prim_kind::Text)), &text, kTextClass, &at,
-                             "Тераса", 0.5, 0, 0));
+    int info = 0;
+    EXPECT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(scheme->Get_Prim(prim_kind::Text)), &info, kTextClass, &at,
+                             text.c_str(), 0.5, 0, 0));
     EXPECT_TRUE(map_->ApplyRedaction());
     return floorId;
   }

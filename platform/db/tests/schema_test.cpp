@@ -6,6 +6,7 @@
 
 #include "db_fixture.h"
 #include "platform/db/db_error.h"
+#include "platform/db/query.h"
 
 using db::FieldDef;
 using db::FieldType;
@@ -119,6 +120,43 @@ TEST_F(SchemaTest, AddFieldFillsOldRowsAndGoesLast) {
   t.setFilter("PROJ = 0");
   t.setFiltered(true);
   EXPECT_EQ(t.recordCount(), 3);
+}
+
+// A text field widened keeps its rows, its place and the indexes, takes the longer texts, and the
+// file stays sound when opened again; a field as wide or wider, or no text, stays.
+TEST_F(SchemaTest, WidenFieldKeepsTheRowsAndTakesLongerTexts) {
+  db_->createTable("Persons",
+                   {{"ID", FieldType::AutoInc}, {"FullAddr", FieldType::String, 4}, {"Zip", FieldType::Integer}},
+                   {{"", {"ID"}, true, true}, {"ADDR", {"FullAddr"}, false, false}});
+  Table t(db_, "Persons");
+  t.open();
+  addRow(t, {Value(), Value("ул. 1"), Value(1000)});
+  EXPECT_EQ(t.fieldByName("FullAddr").asString(), "ул. ");
+  t.close();
+  const std::size_t indexes = db_->indexDefs("Persons").size();
+  EXPECT_TRUE(db_->widenField("persons", "fulladdr", 8));
+  EXPECT_FALSE(db_->widenField("Persons", "FullAddr", 8));
+  EXPECT_FALSE(db_->widenField("Persons", "FullAddr", 6));
+  EXPECT_FALSE(db_->widenField("Persons", "Zip", 8));
+  EXPECT_THROW(db_->widenField("Persons", "Nowhere", 8), db::DbError);
+  const auto fields = db_->fieldDefs("Persons");
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[1].name, "FullAddr");
+  EXPECT_EQ(fields[1].size, 8);
+  EXPECT_EQ(db_->indexDefs("Persons").size(), indexes);
+  t.open();
+  addRow(t, {Value(), Value("ул. 1234567"), Value(2000)});
+  EXPECT_EQ(t.fieldByName("FullAddr").asString(), "ул. 1234");
+  t.first();
+  EXPECT_EQ(t.fieldByName("FullAddr").asString(), "ул. ");
+  EXPECT_EQ(t.fieldByName("Zip").asInt(), 1000);
+  t.close();
+  db_->disconnect();
+  db::Query check(db_, "PRAGMA integrity_check");
+  check.open();
+  ASSERT_TRUE(check.first());
+  EXPECT_EQ(check.fieldValue(0).asString(), "ok");
+  EXPECT_EQ(db_->fieldDefs("Persons")[1].size, 8);
 }
 
 TEST_F(SchemaTest, UniqueIndexOverDuplicatesRaises9729) {

@@ -7,6 +7,7 @@
 #include "db_fixture.h"
 #include "platform/db/blob_stream.h"
 #include "platform/db/connection.h"
+#include "platform/db/cut_texts.h"
 #include "platform/db/db_error.h"
 
 using db::FieldType;
@@ -34,6 +35,45 @@ protected:
                      {{"", {"ID"}, true, true}, {"PersonUnique", {"Person"}, false, true}});
   }
 };
+
+// A cut text is recorded with its row once the row is posted; a cancelled row, a text set again
+// to one that fits and a text that fits leave nothing.
+TEST_F(WriteTest, CutTextsAreRecordedWithTheirRowsWhenPosted) {
+  Table t(db_, "Persons");
+  t.open();
+  const auto add = [&](const char* person, const char* name) {
+    t.append();
+    t.fieldByName("Person").setString(person);
+    t.fieldByName("Name").setString(name);
+  };
+  add("1", "Иванов");
+  t.post();  // cut while nothing records
+  db::CutTexts cuts;
+  add("2", "Петров");
+  t.cancel();
+  add("3", "Стоянов");
+  t.fieldByName("Name").setString("Иван");
+  t.post();
+  add("1234567", "Димитров");  // both fields cut
+  t.post();
+  const std::int64_t row = t.fieldByName("ID").asInt();
+  t.edit();
+  t.fieldByName("Name").setString("Георгиев");
+  t.post();
+  const std::vector<db::CutTexts::Cut> taken = cuts.Take();
+  ASSERT_EQ(taken.size(), 3u);
+  const db::CutTexts::Cut expected[] = {{"Persons", "Person", 6, row, "1234567"},
+                                        {"Persons", "Name", 5, row, "Димитров"},
+                                        {"Persons", "Name", 5, row, "Георгиев"}};
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    EXPECT_EQ(taken[i].table, expected[i].table) << i;
+    EXPECT_EQ(taken[i].field, expected[i].field) << i;
+    EXPECT_EQ(taken[i].size, expected[i].size) << i;
+    EXPECT_EQ(taken[i].row, expected[i].row) << i;
+    EXPECT_EQ(taken[i].value, expected[i].value) << i;
+  }
+  EXPECT_TRUE(cuts.Take().empty());
+}
 
 TEST_F(WriteTest, StoredFormOfEachType) {
   Table t(db_, "Persons");

@@ -3,6 +3,9 @@
 // each rule gives a value back the way it took it.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <set>
@@ -13,6 +16,10 @@
 
 #include "app/core/exchange/column_maps.h"
 #include "app/core/semantic/cadastre/cadastre_columns.h"
+#include "app/core/semantic/cadastre/cadastre_tables.h"
+#include "app/core/semantic/forestry/leso_structure.h"
+#include "app/core/semantic/pad/pad_tables.h"
+#include "app/core/semantic/regulation/regulation_tables.h"
 #include "formatbank/cad1_tables.h"
 #include "formatbank/cad2_tables.h"
 #include "formatbank/cad3_tables.h"
@@ -113,6 +120,40 @@ TEST_P(ColumnMapsTest, NoRowIsWrittenTwice) {
           << table.table->name << "." << (row.field ? row.field->name : "-") << " <- " << row.column.name();
     }
   }
+}
+
+// The definition of a register column a row names, by the register's name in the map; null for a
+// register the databases do not list.
+const db::FieldDef* RegisterField(const FormatMap& map, const ColumnRow& row) {
+  const auto registerTable =
+      std::find_if(map.exchanged.begin(), map.exchanged.end(),
+                   [&](const column_maps::RegisterTable& r) { return r.table == row.column.table(); });
+  if (registerTable == map.exchanged.end()) return nullptr;
+  for (const auto* tables : {&semantic::cadastreTables(), &semantic::regulationTables(), &semantic::forestryTables(),
+                             &semantic::padTables()})
+    for (const semantic::TableDef& table : *tables) {
+      if (strcasecmp(table.name.c_str(), registerTable->name) != 0) continue;
+      for (const db::FieldDef& field : table.fields)
+        if (strcasecmp(field.name.c_str(), std::string(row.column.name()).c_str()) == 0) return &field;
+    }
+  return nullptr;
+}
+
+// A text the format holds fits the register column that takes it: the import never cuts one that
+// the file holds whole.
+TEST_P(ColumnMapsTest, EveryTextTheFileHoldsFitsItsRegisterColumn) {
+  const FormatMap& map = GetParam().map();
+  for (const column_maps::TableMap& table : map.tables)
+    for (const ColumnRow& row : table.rows) {
+      if (row.field == nullptr || row.column.empty() || row.field->kind != formatbank::ValueKind::Text ||
+          (row.rule != Rule::Same && row.rule != Rule::MikText))
+        continue;
+      const db::FieldDef* field = RegisterField(map, row);
+      if (field == nullptr || field->type != db::FieldType::String) continue;
+      EXPECT_GE(field->size, row.field->length)
+          << table.table->name << "." << row.field->name << " (" << row.field->length << ") -> " << row.column.name()
+          << " (" << field->size << ")";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ColumnMapsTest, ::testing::ValuesIn(kFormats),

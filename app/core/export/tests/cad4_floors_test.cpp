@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "utils/cp1251.h"
 #include "utils/mik.h"
+#include "utils/tests/mik_code_page.h"
 
 namespace cad4_floors_test {
 
@@ -79,6 +80,31 @@ TEST_F(Cad4FloorsTest, ASavedSchemeIsOneFloorBlockWithItsApartmentLast) {
                                       "NUMBER_TEXTS " + count('T')}),
             control_);
   EXPECT_NE("NUMBER_LINES 0", control_.at(2));
+}
+
+// A floor's text reads in MIK as it stands where MIK holds its characters, the others as their
+// nearest text, and the export's list names the text so changed.
+TEST_F(Cad4FloorsTest, AFloorsTextIsWrittenAsMikHoldsItAndNamedWhereChanged) {
+  const std::string text = "Ап. № 5 „Тераса“ – 12 кв.м " + mik_code_page::EveryTypographic();
+  int apartment = 0;
+  SavedScheme(apartment, text);
+  const std::vector<std::string> shemi = Shemi(nullptr);
+  const std::size_t at = IndexOf(shemi, 'T');
+  ASSERT_LT(at + 1, shemi.size()) << testing::PrintToString(shemi);
+  std::string nearest;
+  for (int b = 0x80; b < 0xC0; ++b) {
+    const mik::Substitute& s = mik::kSubstitutes[static_cast<std::size_t>(b - 0x80)];
+    nearest += s.mikByte != 0 ? mik_code_page::WindowsChar(b) : std::string(s.nearest);
+  }
+  // The file's line as a DOS program reads it: the quotes of the nearest texts escaped.
+  std::string read = mik_code_page::Read(shemi[at + 1]);
+  for (std::size_t i = 0; (i = read.find("\\", i)) != std::string::npos; ++i) read.erase(i, 1);
+  EXPECT_EQ("\"Ап. № 5 \"Тераса\" - 12 кв.м " + nearest + "\"", read);
+  bool named = false;
+  for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i)
+    named = named || (lists_.GraphErrors[i].text.starts_with("Етажна схема на сграда 1.2.3, етаж 1, текст ") &&
+                      lists_.GraphErrors[i].text.find(text) != std::string::npos);
+  EXPECT_TRUE(named) << "the changed text is not named";
 }
 
 TEST_F(Cad4FloorsTest, AWindowWithoutTheBuildingAndATargetWithoutSchemesWriteNoFloor) {

@@ -22,6 +22,7 @@
 #include "app/core/exchange/column_maps.h"
 #include "app/core/exchange/tests/fixture_files.h"
 #include "app/core/export/export_run.h"
+#include "app/core/export/tests/first_file_run.h"
 #include "app/core/import/cad2_import.h"
 #include "app/core/import/cad3_import.h"
 #include "app/core/import/cad4_import.h"
@@ -39,24 +40,7 @@ using column_maps::ColumnRow;
 using column_maps::Rule;
 using fixture_files::FileTables;
 
-// 15.06.2026 12:00, as the layer database counts days.
-constexpr TDateTime kNow = 46188.5;
-
-struct TripCase {
-  const char* Name;
-  const column_maps::FormatMap& (*Map)();
-  ExportKind Kind;
-  // The import of the dialog: the file into the map's cadastre layer, a new map.
-  void (*Import)(const std::string& file, TProgressMngrBase* progress, CErrorMngrImpl* errors, CMapDocument* map);
-};
-void PrintTo(const TripCase& format, std::ostream* out) { *out << format.Name; }
-
-template <class TImport>
-void ImportInto(const std::string& file, TProgressMngrBase* progress, CErrorMngrImpl* errors, CMapDocument* map) {
-  TImportFiltersEx filters;
-  TImport import(file, progress, errors, map, kCadastreLid, &filters, true, false, true, false);
-  import.Execute();
-}
+using first_file_run::kTrips;
 
 std::string Text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -205,33 +189,7 @@ std::map<std::string, std::vector<std::string>> Points(const std::string& path) 
   return points;
 }
 
-class FirstFileTripTest : public shell_test::MapDocumentTest, public ::testing::WithParamInterface<TripCase> {
-protected:
-  // The file imported into a new map: what the import said.
-  std::vector<std::string> Import(const std::string& file) {
-    doc_ = &NewMap("Карта", fixture_files::kEkatte);
-    EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const said_lines::Mark before = said_lines::MarkOf(lists_);
-    GetParam().Import(file, &progress_, &sink_, doc_);
-    return said_lines::Lines(lists_, before);
-  }
-  // The map exported as the dialog does, to `file`: what the export said.
-  std::vector<std::string> Export(const std::string& file) {
-    ExportRequest request;
-    request.Kind = GetParam().Kind;
-    request.File = file;
-    request.TargetLid = kCadastreLid;
-    const said_lines::Mark before = said_lines::MarkOf(lists_);
-    EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, [] { return TDateTime{kNow}; }));
-    return said_lines::Lines(lists_, before);
-  }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-  CMapDocument* doc_ = nullptr;
-  ScriptedProgress progress_;
-  TImportErrorLists lists_{"first"};
-  CErrorMngrImpl sink_{lists_};
-};
+using FirstFileTripTest = first_file_run::FirstFileRunTest;
 
 // Whether a line of the error lists names the file column, or the register column of its map row,
 // as not carried.
@@ -350,14 +308,9 @@ TEST_P(FirstFileTripTest, EveryColumnComesBackOrIsSaidAndTheSecondTripIsTheSame)
   EXPECT_EQ(Text(exported), Text(again)) << "the export of the exported file imported again differs";
 }
 
-const TripCase kTrips[] = {
-    {"CAD4", &column_maps::Cad4Map, ExportKind::CAD4, &ImportInto<CCAD4Import>},
-    {"CAD3", &column_maps::Cad3Map, ExportKind::CAD3, &ImportInto<CCAD3Import>},
-    {"CAD2", &column_maps::Cad2Map, ExportKind::CAD2, &ImportInto<CCAD2Import>},
-    {"ZEM", &column_maps::ZemMap, ExportKind::ZEM, &ImportInto<CZEMImport>},
-};
-
 INSTANTIATE_TEST_SUITE_P(Formats, FirstFileTripTest, ::testing::ValuesIn(kTrips),
-                         [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<first_file_run::TripCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 }  // namespace first_file_trip_test

@@ -13,9 +13,12 @@
 
 #include "app/core/export/export_instances.h"
 #include "app/core/export/export_rules.h"
+#include "app/core/export/export_run.h"
 #include "app/core/export/tests/export_map_fixture.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "formatbank/cad4_writer.h"
+#include "shapecore/texts.h"
+#include "utils/tests/mik_code_page.h"
 
 extern template class CCommonExport<formatbank::TCAD4Writer>;
 
@@ -212,6 +215,57 @@ TEST_F(PlainExportTest, EveryFormatWritesTheAreaOfTheFaceAndTellsOfAnUnknownOne)
     EXPECT_EQ(written.Values[c.id(4)], "100000000.000");
     EXPECT_EQ(written.Told,
               std::vector<std::string>{"Контур " + c.id(4) + ": площта му не е известна и е изведена като липсваща"});
+  }
+}
+
+// The map's texts (a text of the layer, the header's name and firm) read in MIK, in every format, as
+// they stand where MIK holds their characters and as their nearest text where it does not; the
+// export's list names each text so changed, where it stands.
+TEST_F(PlainExportTest, EveryFormatWritesTheMapsTextsAsMikHoldsThem) {
+  std::string nearest;
+  for (int b = 0x80; b < 0xC0; ++b) {
+    const mik::Substitute& s = mik::kSubstitutes[static_cast<std::size_t>(b - 0x80)];
+    nearest += s.mikByte != 0 ? mik_code_page::WindowsChar(b) : std::string(s.nearest);
+  }
+  const std::string text = "Ап. № 5 „Тераса“ – 12 кв.м " + mik_code_page::EveryTypographic();
+  doc_->Name = "Карта „Изток“ №2";
+  doc_->UserAttributes[6] = "ЕТ „Иван Петров“";
+  ASSERT_TRUE(doc_->BeginRedaction({0, 0, 5000, 5000}));
+  int info = 0;
+  const TUPoint at{1090, 2090};
+  ASSERT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(doc_->GetLayer(kCadastreLid, true)->Get_Prim(prim_kind::Text)),
+                           &info, 5, &at, text.c_str(), 1, 0, 0));
+  ASSERT_TRUE(doc_->ApplyRedaction());
+  const struct {
+    const char* read;  // by a DOS program, the quotes of the nearest texts unescaped
+    const char* named;
+  } texts[] = {
+      {"", "Текст "},
+      {"NAME Карта \"Изток\" №2", "Заглавие, NAME: "},
+      {"FIRM ЕТ \"Иван Петров\"", "Заглавие, FIRM: "},
+  };
+  // The program writes no CAD1 file (the dialog says so).
+  for (const ExportKind kind : {ExportKind::CAD2, ExportKind::CAD3, ExportKind::CAD4, ExportKind::ZEM}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    ExportRequest request;
+    request.Kind = kind;
+    request.File = out_;
+    request.TargetLid = kCadastreLid;
+    const std::int32_t before = lists_.GraphErrors.Count();
+    ASSERT_TRUE(RunExport(request, *doc_, &progress_, &sink_, [] { return TDateTime{kNow}; }));
+    std::ifstream in(out_, std::ios::binary);
+    std::string read = mik_code_page::Decode(std::string(std::istreambuf_iterator<char>(in), {}));
+    for (std::size_t i = 0; (i = read.find("\\\"", i)) != std::string::npos; ++i) read.erase(i, 1);
+    for (const auto& t : texts) {
+      const std::string expected =
+          *t.read != '\0' ? std::string(t.read) : "\"Ап. № 5 \"Тераса\" - 12 кв.м " + nearest + "\"";
+      EXPECT_NE(read.find(expected + "\r\n"), std::string::npos) << expected;
+      bool named = false;
+      for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+        named = named || (lists_.GraphErrors[i].text.starts_with(t.named) &&
+                          lists_.GraphErrors[i].text.find("MIK") != std::string::npos);
+      EXPECT_TRUE(named) << t.named << " is not said changed";
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/core/import/tests/cad_table_text.h"
 #include "formatbank/cad1_tables.h"
 #include "platform/db/query.h"
+#include "utils/tests/mik_code_page.h"
 
 namespace cad1_import_test {
 
@@ -99,6 +100,35 @@ TEST_F(Cad1ImportTest, AMissingOwnerNumberIsNoOwner) {
             Rows(Cadastre().Database,
                  "SELECT Person, Name, EKNM, ZIP, ADDRET, DEAD, ULIC IS NULL, Mestnost IS NULL FROM Persons"));
   EXPECT_EQ("0", Cad("SELECT COUNT(*) FROM PRAVA"));
+}
+
+// A text longer than its register column is kept as far as the column holds it, and said with its
+// table, column, row and whole value.
+TEST_F(Cad1ImportTest, ATextCutToItsRegisterColumnIsSaidWithItsRowAndValue) {
+  std::string name, kept;
+  for (int i = 0; i < 90; ++i) (i < 80 ? kept : name) += "Я";
+  name = kept + name;
+  Import("long.cad", kCadaster + Table("PERSONS", {"101,\"" + name + "\", , , , ,\"\",\"\",\"\",\"\",\"\",F"}));
+  const std::string id = Cad("SELECT ID FROM Persons");
+  EXPECT_EQ(std::vector<std::string>({"1 Таблица Persons, колона Name (80 знака), ред с ID = " + id + ": текстът \"" +
+                                      name + "\" е по-дълъг от колоната и е съкратен"}),
+            SemTexts());
+  EXPECT_EQ(kept, Cad("SELECT Name FROM Persons"));
+}
+
+// A file a DOS program wrote in MIK (the tests' own table of it): every letter and every sign MIK
+// holds of Windows-1251 come into the register as themselves.
+TEST_F(Cad1ImportTest, TheLettersAndSignsOfAMikFileAreReadAsThemselves) {
+  const std::string letters = mik_code_page::EveryLetter();
+  const std::vector<std::string> names = {letters.substr(0, letters.size() / 2), letters.substr(letters.size() / 2),
+                                          "Ап. № 5, § 3, 10° ± 0,5 µ·\u00A0я"};
+  std::vector<std::string> rows, expected;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    rows.push_back(std::to_string(101 + i) + ",\"" + names[i] + "\", , , , ,\"\",\"\",\"\",\"\",\"\",F");
+    expected.push_back(std::to_string(101 + i) + "|" + names[i]);
+  }
+  ImportWritten("mik.cad", mik_code_page::Encode(header_ + kCadaster + Table("PERSONS", rows)));
+  EXPECT_EQ(expected, Rows(Cadastre().Database, "SELECT Person, Name FROM Persons ORDER BY Person"));
 }
 
 TEST_F(Cad1ImportTest, ARightsNoteIsKeptAsItsComment) {

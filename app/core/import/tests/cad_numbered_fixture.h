@@ -69,7 +69,12 @@ protected:
   // The file of the header, layers and tables (texts in the DOS code page), imported without forming.
   void Import(const std::string& name, const std::string& body,
               const std::function<void(Seam&, const std::string&)>& afterLayer = {}) {
-    const std::string path = import_test::WriteFile(dir_, name, WinToMik(header_ + body));
+    ImportWritten(name, WinToMik(header_ + body), afterLayer);
+  }
+  // The same of a file as written: `written` is the UTF-8 of its Windows-1251 bytes.
+  void ImportWritten(const std::string& name, const std::string& written,
+                     const std::function<void(Seam&, const std::string&)>& afterLayer = {}) {
+    const std::string path = import_test::WriteFile(dir_, name, written);
     Seam import(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, false, false);
     import.SetFormContours(false);
     import.afterLayer = afterLayer;

@@ -73,7 +73,7 @@ std::vector<TableDef> makeTables() {
                     {{"COMMENT", 40, {}}}));
   t.push_back(table("DOCS",
                     {id(), integer("EKNM"), integer("DOCCOD"), integer("DOCTYPE"), alpha("DOCNUM", 20), date("DOCDATE"),
-                     alpha("DOCTOM", 10), alpha("DOCDELO", 10), alpha("DOCREG", 10), alpha("DOCBOOK", 10),
+                     alpha("DOCTOM", 12), alpha("DOCDELO", 10), alpha("DOCREG", 10), alpha("DOCBOOK", 10),
                      date("REGDATE"), integer("IZDATEL"), alpha("COMMENT", 250), integer("FLINE")},
                     {primary()}));
   t.push_back(
@@ -110,7 +110,7 @@ std::vector<TableDef> makeTables() {
                      alpha("AddrVhod", 5),
                      integer("AddrEt"),
                      alpha("AddrAp", 5),
-                     alpha("FullAddr", 40),
+                     alpha("FullAddr", 50),
                      alpha("Tel", 20),
                      alpha("Email", 40),
                      logical("Dead"),

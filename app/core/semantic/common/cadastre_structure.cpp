@@ -36,7 +36,9 @@ void addMissingIndex(db::Database& database, const TableDef& table, const db::In
 }
 
 // Brings one existing table to its definition while holding it exclusively. A missing column
-// comes with the upgrade's size and fill; the counter and the blobs are never added.
+// comes with the upgrade's size and fill; the counter and the blobs are never added. A text column
+// narrower than its definition is widened, so that the texts the exchange files hold fit it, but
+// one the upgrade adds at a size of its own keeps that.
 void upgradeTable(db::Database& database, db::Table& lock, const TableDef& table) {
   // Closed: the lock holds the table open.
   db::Table columns(database.shared_from_this(), table.name);
@@ -44,6 +46,8 @@ void upgradeTable(db::Database& database, db::Table& lock, const TableDef& table
     const UpgradeRule* rule = upgradeRule(table, field.name);
     const int size = rule && rule->size != 0 ? rule->size : field.size;
     EnsureTableField(columns, field.name, field.type, size, false, rule ? rule->fill : db::Value());
+    if (field.type == db::FieldType::String && !(rule && rule->size != 0))
+      database.widenField(table.name, field.name, size);
   }
   const auto existing = database.indexDefs(table.name);
   for (const db::IndexDef& index : table.indexes) {

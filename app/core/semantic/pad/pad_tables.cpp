@@ -24,7 +24,7 @@ std::vector<TableDef> makeTables() {
   t.push_back(table("ULIC", {{"ID", kAuto},
                              {"CODE", kInt},
                              {"TYPE", kText, 4},
-                             {"NAME", kText, 15, kRequired},
+                             {"NAME", kText, 45, kRequired},
                              {"EKATTE", kText, 5},
                              {"GRAO", kText, 10}}));
   t.push_back(table("ADDRESS", {{"ID", kAuto},

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "app/core/semantic/cadastre/cadastre_tables.h"
 #include "app/core/semantic/common/cadastre_structure.h"
@@ -38,7 +39,7 @@ const ExpectedTable kExpected[] = {
      "IDENTM;IDENTI;IDENTN;IDENTA plain"},
     {"DOCS",
      "ID autoincrement; EKNM long integer; DOCCOD long integer; DOCTYPE long integer; DOCNUM alpha 20; DOCDATE date; "
-     "DOCTOM alpha 10; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "
+     "DOCTOM alpha 12; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "
      "COMMENT alpha 250; FLINE long integer",
      ""},
     {"Izdateli",
@@ -63,7 +64,7 @@ const ExpectedTable kExpected[] = {
     {"Persons",
      "ID autoincrement; Person alpha 15, required; SubType long integer; Name alpha 80; Country alpha 2; Eknm long "
      "integer; Zip long integer; Mestnost long integer; Ulic long integer; AddrNum alpha 5; AddrBlok alpha 20; "
-     "AddrVhod alpha 5; AddrEt long integer; AddrAp alpha 5; FullAddr alpha 40; Tel alpha 20; Email alpha 40; Dead "
+     "AddrVhod alpha 5; AddrEt long integer; AddrAp alpha 5; FullAddr alpha 50; Tel alpha 20; Email alpha 40; Dead "
      "logical; Comment alpha 250; Sperson long integer; Firmreg alpha 50; Vnum alpha 10; Proizhod long integer",
      "PERSONSUNIQUE on Person unique"},
     {"PRAVA",
@@ -189,6 +190,45 @@ TEST_F(CadastreStructureTest, OldLayoutIsUpgradedInPlaceAndASecondRunChangesNoth
   const std::string before = snapshot(*database);
   semantic::checkCadastreStructure(dir);
   EXPECT_EQ(snapshot(*database), before);
+}
+
+// A map made when an owner's address and a document's volume were narrower opens with them as wide
+// as the exchange files hold them, its rows as they were.
+TEST_F(CadastreStructureTest, OldNarrowTextColumnsAreWidenedWithTheirRows) {
+  const std::string dir = newCadastre("Narrow");
+  auto database = db::Database::open(dir);
+  const auto narrowed = [](const char* table, const char* column, int size) {
+    std::vector<db::FieldDef> fields = semantic::cadastreTable(table).fields;
+    for (db::FieldDef& f : fields)
+      if (f.name == column) f.size = size;
+    return fields;
+  };
+  database->createTable("Persons", narrowed("Persons", "FullAddr", 40), semantic::cadastreTable("Persons").indexes);
+  database->createTable("DOCS", narrowed("DOCS", "DOCTOM", 10), semantic::cadastreTable("DOCS").indexes);
+  const std::string address(45, 'a');
+  {
+    db::Table persons(database, "Persons");
+    persons.open();
+    persons.append();
+    persons.fieldByName("Person").setString("1");
+    persons.fieldByName("FullAddr").setString(address);
+    persons.post();
+  }
+  semantic::checkCadastreStructure(dir);
+  database = db::Database::open(dir);
+  for (const auto& [table, column, size] : {std::tuple{"Persons", "FullAddr", 50}, std::tuple{"DOCS", "DOCTOM", 12}})
+    for (const db::FieldDef& f : database->fieldDefs(table)) {
+      if (f.name != column) continue;
+      EXPECT_EQ(f.size, size) << table << "." << column;
+    }
+  db::Table persons(database, "Persons");
+  persons.open();
+  ASSERT_TRUE(persons.first());
+  EXPECT_EQ(persons.fieldByName("FullAddr").asString(), address.substr(0, 40));
+  persons.edit();
+  persons.fieldByName("FullAddr").setString(address);
+  persons.post();
+  EXPECT_EQ(persons.fieldByName("FullAddr").asString(), address);
 }
 
 TEST_F(CadastreStructureTest, MissingRestrictionsTableStopsTheUpgradeAfterTheTablesBeforeIt) {

@@ -37,7 +37,7 @@ const ExpectedTable kExpected[] = {
      "IX_PriMesta on reg_id;cad_id plain | IX_PriNum on pri_num plain"},
     {"DOCS",
      "ID autoincrement; EKNM long integer; DOCCOD long integer; DOCTYPE long integer; DOCNUM alpha 20; DOCDATE date; "
-     "DOCTOM alpha 10; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "
+     "DOCTOM alpha 12; DOCDELO alpha 10; DOCREG alpha 10; DOCBOOK alpha 10; REGDATE date; IZDATEL long integer; "
      "COMMENT alpha 250; FLINE long integer",
      ""},
     {"IZDATELI", "ID autoincrement; Name alpha 30; Eknm long integer; CodIzd long integer",
