@@ -354,6 +354,12 @@ void Table::cancelRange() {
   seekEnd(true, 1);
 }
 
+void Table::releaseRange() {
+  requireOpen();
+  checkBrowse(*this);
+  cursor_->clearRange();
+}
+
 bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values) {
   requireOpen();
   checkBrowse(*this);
