@@ -358,6 +358,7 @@ void Table::releaseRange() {
   requireOpen();
   checkBrowse(*this);
   cursor_->clearRange();
+  setPosition(bof(), eof(), -1, bookmark().row);  // the ordinal was the range's
 }
 
 bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values) {

@@ -155,6 +155,7 @@ TEST_F(NavigationTest, AReleasedRangeKeepsThePlaceAndTheMovesAfterItSeeTheWholeV
     for (int i = 0; i < c.steps; ++i) t.next();
     t.releaseRange();
     EXPECT_FALSE(t.hasRange());
+    EXPECT_EQ(t.recNo(), -1);  // its place in the range says nothing of the whole view
     EXPECT_EQ(t.recordCount(), 7);
     if (!c.current) {
       EXPECT_TRUE(t.eof());
