@@ -575,7 +575,7 @@ void TPrimitive::FindClose() { DropRange(); }
 
 void TPrimitive::DropRange() {
   rangeSet_ = false;
-  table_->cancelRange();
+  table_->releaseRange();
 }
 
 void TPrimitive::SetSearchPrms(const TSearchPrms& prms) {

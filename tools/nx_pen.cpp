@@ -48,10 +48,25 @@ private:
 
 }  // namespace
 
+void NxPen::HoldPainter(QPainter* dc) {
+  held_ = dc;
+  heldDevice_ = nullptr;
+}
+
+double NxPen::PixelsPerMmY(QPainter& dc) {
+  if (&dc != held_) return DevicePixelsPerMm(dc).y;
+  // A held painter may be ended and begun on another device while it is held.
+  if (dc.device() != heldDevice_) {
+    heldDevice_ = dc.device();
+    heldPixelsPerMm_ = DevicePixelsPerMm(dc).y;
+  }
+  return heldPixelsPerMm_;
+}
+
 int NxPen::DrawSimple(QPainter* dc, int style, double width, std::uint32_t color, int count, const QPoint* points) {
   if (dc == nullptr || points == nullptr || count < 0) return kBadArguments;
   if (style == kNullStyle) return kOk;  // the null pen leaves no ink
-  const int pixels = style == 0 ? Truncate(DevicePixelsPerMm(*dc).y * width) : 0;
+  const int pixels = style == 0 ? Truncate(PixelsPerMmY(*dc) * width) : 0;
   if (!cached_.valid || cached_.style != style || cached_.color != color || cached_.width != pixels)
     cached_ = {true, style, color, pixels, PenOf(style, color, pixels)};
   if (dc == held_) {

@@ -16,12 +16,13 @@ public:
                  const QPoint* points) override;
   void Set_Shapes(const std::uint8_t* shapes) override;
   const std::uint8_t* Get_Shapes() override { return shapes_; }
-  void HoldPainter(QPainter* dc) override { held_ = dc; }
+  void HoldPainter(QPainter* dc) override;
 
   // Forgets the cached plain pen.
   virtual void DeletePen();
 
 private:
+  double PixelsPerMmY(QPainter& dc);
   struct CachedPen {
     bool valid = false;
     int style = 0;
@@ -32,6 +33,9 @@ private:
   CachedPen cached_;
   const std::uint8_t* shapes_ = nullptr;
   QPainter* held_ = nullptr;
+  // The held painter's resolution, read once for its device: a map draws thousands of lines on it.
+  const QPaintDevice* heldDevice_ = nullptr;
+  double heldPixelsPerMm_ = 0;
 };
 
 }  // namespace tools

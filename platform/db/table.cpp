@@ -355,6 +355,13 @@ void Table::cancelRange() {
   seekEnd(true, 1);
 }
 
+void Table::releaseRange() {
+  requireOpen();
+  checkBrowse(*this);
+  cursor_->clearRange();
+  setPosition(bof(), eof(), -1, bookmark().row);  // the ordinal was the range's
+}
+
 bool Table::locate(const std::vector<std::string>& fields, const std::vector<Value>& values) {
   requireOpen();
   checkBrowse(*this);

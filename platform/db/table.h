@@ -68,6 +68,10 @@ public:
   bool hasBoxIndex() const;  // once open
   bool hasRange() const;
   void cancelRange();
+  // The range cancelled where a search ends, without a read: the current row (or the end the walk
+  // reached) stays, and the next move reads the view without the range. Placing the cursor on the
+  // view's first row, as cancelRange does, reads the whole table under a filter few rows meet.
+  void releaseRange();
   // The blob fields at `positions` (none by default) come with each row read, in its statement:
   // for a walk that wants them from every row, where a statement each would cost more than the row.
   // Rows read ahead are read again. DbError BadArgument for a position that is not a blob read on

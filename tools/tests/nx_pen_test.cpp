@@ -191,5 +191,26 @@ TEST(NxPen, HeldPainterDrawsAsOneThatIsNotHeld) {
   EXPECT_TRUE(drawn[0] == drawn[1]);
 }
 
+// A held painter ended and begun on a device of another resolution while held: the width of a
+// solid line follows the device it is drawn on now.
+TEST(NxPen, HeldPainterTakesTheResolutionOfItsCurrentDevice) {
+  QImage first = Canvas(60, 60);
+  QImage finer = Canvas(60, 60);
+  finer.setDotsPerMeterX(2 * finer.dotsPerMeterX());
+  finer.setDotsPerMeterY(2 * finer.dotsPerMeterY());
+  PenPtr pen(Pen_Create());
+  const QPoint points[] = {{5, 30}, {55, 30}};
+  QPainter dc(&first);
+  pen->HoldPainter(&dc);
+  EXPECT_EQ(pen->DrawSimple(&dc, 0, 1.0, test::Ref(qRgb(255, 0, 0)), 2, points), kOk);
+  dc.end();
+  dc.begin(&finer);
+  EXPECT_EQ(pen->DrawSimple(&dc, 0, 1.0, test::Ref(qRgb(255, 0, 0)), 2, points), kOk);
+  pen->HoldPainter(nullptr);
+  dc.end();
+  EXPECT_EQ(InkInColumn(first, 30), test::kPixelsPerMm);
+  EXPECT_EQ(InkInColumn(finer, 30), 2 * test::kPixelsPerMm);
+}
+
 }  // namespace nx_pen_test
 }  // namespace tools

@@ -134,6 +134,49 @@ TEST_F(NavigationTest, RangesOnThePrefixOfACompositeIndex) {
   EXPECT_EQ(t.recordCount(), 7);
 }
 
+// A search ends by releasing its range in place: the row it stopped on stays current (or the end
+// it reached stays the end), and the moves after it walk the whole view, past the range's rows.
+TEST_F(NavigationTest, AReleasedRangeKeepsThePlaceAndTheMovesAfterItSeeTheWholeView) {
+  struct Case {
+    int steps;                        // moves into the range [20, 45] (n5, n4, n3) before the release
+    const char* current;              // after the release; null at the end
+    std::vector<std::string> onward;  // next() from there
+    std::vector<std::string> back;    // prior() from there
+  } cases[] = {
+      {1, "n4", {"n3", "n2", "n1"}, {"n5", "n6", "n6v3"}},
+      {0, "n5", {"n4", "n3", "n2", "n1"}, {"n6", "n6v3"}},
+      {3, nullptr, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Table t(db_, "CH");
+    t.open();
+    t.setRange({20.0}, {45.0});
+    for (int i = 0; i < c.steps; ++i) t.next();
+    t.releaseRange();
+    EXPECT_FALSE(t.hasRange());
+    EXPECT_EQ(t.recNo(), -1);  // its place in the range says nothing of the whole view
+    EXPECT_EQ(t.recordCount(), 7);
+    if (!c.current) {
+      EXPECT_TRUE(t.eof());
+      EXPECT_FALSE(t.next());
+      ASSERT_TRUE(t.first());
+      EXPECT_EQ(t.fieldByName("Name").asString(), "n6v3");
+      continue;
+    }
+    ASSERT_FALSE(t.eof());
+    EXPECT_EQ(t.fieldByName("Name").asString(), c.current);
+    std::vector<std::string> onward, back;
+    while (t.next()) onward.push_back(t.fieldByName("Name").asString());
+    EXPECT_EQ(onward, c.onward);
+    t.setRange({20.0}, {45.0});
+    for (int i = 0; i < c.steps; ++i) t.next();
+    t.releaseRange();
+    while (t.prior()) back.push_back(t.fieldByName("Name").asString());
+    EXPECT_EQ(back, c.back);
+  }
+}
+
 TEST_F(NavigationTest, RangeThenNearestIsTheWindowSearchStart) {
   Table t(db_, "CH");
   t.open();
