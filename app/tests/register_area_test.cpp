@@ -28,9 +28,7 @@ class RegisterArea : public program_test::ParcelsMapTest {
 protected:
   void SetUp() override {
     ParcelsMapTest::SetUp();
-    window_->resize(1366, 768);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ShowMainWindow();
   }
 
   // The area the register holds for the parcel 1.1.
