@@ -37,8 +37,7 @@ using program_test::GeosArea;
 using program_test::OpenNewObjectWindow;
 using program_test::PutMarker;
 
-// Where a Bulgarian map's parcels lie.
-constexpr map::Origin kNationalGrid{4600000, 8500000};
+using map::kNationalGrid;
 constexpr int kParcels = 4;
 
 // The shipped boundary and free-line classes of a cadastre layer, each with the line class a CAD4

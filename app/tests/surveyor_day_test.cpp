@@ -69,6 +69,8 @@ namespace fs = std::filesystem;
 using program_test::AViewDraws;
 using program_test::Clicks;
 
+using cad4_contour_map::kNationalGrid;
+
 constexpr int kProperties = 400;
 // The property a boundary line splits, and the class of the line in the shipped tables.
 constexpr int kSplitProperty = 50, kParcelBoundaryClass = 1;
@@ -259,7 +261,7 @@ int Chains(CMapDocument& map) {
 // parts have GEOS's areas and make the property.
 void SplitByABoundaryLine(CMapDocument& map, TMapViewWnd& view, int i, bool byMarker) {
   SCOPED_TRACE(byMarker ? "by the marker" : "in a window");
-  const double x = cad4_contour_map::Left(i), y = cad4_contour_map::Bottom(i);
+  const double x = cad4_contour_map::Left(i, kNationalGrid), y = cad4_contour_map::Bottom(i, kNationalGrid);
   const TUPoint middle{x + cad4_contour_map::kSide / 2, y + cad4_contour_map::kSide / 2};
   // Looked at closely, as a user zooms in before taking points on the sides.
   view.SetViewWindow({x - 10, y - 10, x + 30, y + 30});
@@ -296,7 +298,7 @@ void SplitByABoundaryLine(CMapDocument& map, TMapViewWnd& view, int i, bool byMa
 
 TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
   const std::string cad4 = (dir_ / "село.cad").string();
-  cad4_contour_map::Write(cad4, kProperties);
+  cad4_contour_map::Write(cad4, kProperties, kNationalGrid);
   const fs::path zem = ExecutableFolder() / "formatbank_test_data" / "export.zem";
   ASSERT_TRUE(fs::exists(zem));
   std::string first, second;
@@ -348,7 +350,8 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               window.Action("acWorldRedaction")->trigger();
               ASSERT_TRUE(window.Document->CurrentLayer->Get_InRedaction());
               {
-                Clicks clicks(*view, {{990, 1990}, {1205, 2045}});
+                Clicks clicks(*view, {{kNationalGrid.x - 10, kNationalGrid.y - 10},
+                                      {kNationalGrid.x + 205, kNationalGrid.y + 45}});
                 view->AcListUpdate();
                 view->Action("acDeleteQuad")->trigger();
                 EXPECT_TRUE(clicks.Done());
@@ -401,7 +404,7 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               // The map printed to a PDF file through the printer dialog.
               std::vector<std::string> english;
               OnModal<TMapPrintDlg>([&](TMapPrintDlg& dialog) {
-                program_test::TypeCornerPrintWindow(dialog);
+                program_test::TypeCornerPrintWindow(dialog, kNationalGrid);
                 dialog.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
                 OnModal<QPrintDialog>([&](QPrintDialog& setup) {
                   english = EnglishTexts(setup);

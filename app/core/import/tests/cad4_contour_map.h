@@ -21,6 +21,8 @@ inline std::string Ident(int i) { return std::to_string(i / 1000 + 1) + "." + st
 struct Origin {
   double x = 1000, y = 2000;
 };
+// Where a Bulgarian map's parcels lie.
+inline constexpr Origin kNationalGrid{4600000, 8500000};
 inline double Left(int i, Origin origin = {}) { return origin.x + (i % kColumns) * kPitch; }
 inline double Bottom(int i, Origin origin = {}) { return origin.y + (i / kColumns) * kPitch; }
 
