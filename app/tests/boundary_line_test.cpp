@@ -1,13 +1,15 @@
 // Boundary lines drawn by hand with the program's real windows, on a map made from the shipped class
-// tables at the national grid's coordinates: each class the line tool's window offers gives a drawn
-// line the chain type the CAD4 import gives a line of that class, and a boundary line drawn across a
-// parcel splits it by forming, by the marker and in a window, into parts whose areas are GEOS's.
+// tables at the national grid's coordinates: each chain class the line tool's window offers in the
+// cadastre, regulation and forestry layers gives a drawn line the chain type the CAD4 import gives a
+// line of that class, and a boundary line drawn across a parcel splits it by forming, by the marker
+// and in a window, into parts whose areas are GEOS's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ using program_test::PutMarker;
 
 using map::kNationalGrid;
 constexpr int kParcels = 4;
+// The northing of the row of class lines, clear of the parcels.
+const double kLinesRow = map::Bottom(0, kNationalGrid) + 2 * map::kPitch;
 
 // The shipped boundary and free-line classes of a cadastre layer, each with the line class a CAD4
 // file gives such a line; the import turns that into the chain type the window must give as well.
@@ -57,6 +61,25 @@ constexpr FileClass kFileClasses[] = {{1, 2, "Граница на поземле
                                       {7, 0, "Бряг на воден обект"},
                                       {9, 0, "Помощна линия"}};
 
+// The chain classes of the regulation and forestry layers, with the file's layer of such lines.
+struct LayerClasses {
+  int lid;
+  const char* fileLayer;
+  std::vector<FileClass> classes;
+};
+const LayerClasses kOtherLayers[] = {
+    {kRegulationLid,
+     "REGPLAN",
+     {{1, 2, "Регулационна линия"},
+      {2, 0, "Строителна линия"},
+      {3, 3, "Граница на квартал"},
+      {4, 0, "Помощна линия"},
+      {0, 0, "Без клас"}}},
+    {kForestryLid,
+     "LESO",
+     {{1, 2, "Граница на подотдел"}, {2, 3, "Граница на отдел"}, {3, 0, "Помощна линия"}, {0, 0, "Без клас"}}},
+};
+
 class BoundaryLines : public program_test::ParcelsMapTest {
 protected:
   void SetUp() override {
@@ -64,25 +87,39 @@ protected:
     ShowMainWindow();
   }
 
-  // The map of the parcels with one imported line of each class above them, in a redaction of
-  // the whole map; the chain type the import gave each class.
-  std::map<int, int> OpenMapWithClassLines() {
+  // One line of each class, in a row above the parcels.
+  static std::vector<map::ClassLine> ClassLines(const std::vector<FileClass>& classes) {
     std::vector<map::ClassLine> lines;
-    const double top = map::Bottom(0, kNationalGrid) + 2 * map::kPitch;
     double x = map::Left(0, kNationalGrid);
-    for (const FileClass& c : kFileClasses) {
-      lines.push_back({c.userIndex, c.lineClass, {1, x, top, 0, 0, 0}, {2, x + 3, top + 3, 0, 0, 0}});
+    for (const FileClass& c : classes) {
+      lines.push_back({c.userIndex, c.lineClass, {1, x, kLinesRow, 0, 0, 0}, {2, x + 3, kLinesRow + 3, 0, 0, 0}});
       x += 5;
     }
-    OpenParcelsMap(kParcels, kNationalGrid, lines);
+    return lines;
+  }
+
+  // The chain type the import gave each class of the layer, by its line above the parcels.
+  static std::map<int, int> ImportedTypes(TLayer& layer) {
+    std::map<int, int> imported;
+    TPrimitiveCH& ch = *layer.Get_CH();
+    TFind find;
+    for (bool hit = find.FindFirst(&ch, {-1e8, kLinesRow - 1, 1e8, kLinesRow + 10}, 0, nullptr); hit;
+         hit = find.FindNext())
+      imported[ch.Get_UserIndex()] = ch.Get_ChainType();
+    return imported;
+  }
+
+  // The map of the parcels with one imported line of each class above them, in the cadastre and
+  // the other layers, in a redaction of the whole cadastre; the chain type the import gave each
+  // class of the cadastre.
+  std::map<int, int> OpenMapWithClassLines() {
+    std::vector<map::LineLayer> others;
+    for (const LayerClasses& layer : kOtherLayers) others.push_back({layer.fileLayer, ClassLines(layer.classes)});
+    OpenParcelsMap(kParcels, kNationalGrid, ClassLines({std::begin(kFileClasses), std::end(kFileClasses)}), others);
     widget_test::RunUntilQuiet();
     view_ = dynamic_cast<TMapViewWnd*>(manager_->GetActiveMapView());
     EXPECT_NE(view_, nullptr);
-    std::map<int, int> imported;
-    TPrimitiveCH& ch = *Layer().Get_CH();
-    TFind find;
-    for (bool hit = find.FindFirst(&ch, {-1e8, top - 1, 1e8, top + 10}, 0, nullptr); hit; hit = find.FindNext())
-      imported[ch.Get_UserIndex()] = ch.Get_ChainType();
+    const std::map<int, int> imported = ImportedTypes(Layer());
     Act("acWorldRedaction")->trigger();
     EXPECT_TRUE(Layer().Get_InRedaction());
     return imported;
@@ -182,6 +219,35 @@ TEST_F(BoundaryLines, EachClassOfTheLineToolGivesTheImportsChainTypeAndABoundary
     EXPECT_LT(below.geos, whole.geos) << "the parcel is split";
   }
   EXPECT_GT(parcel, 0) << "a boundary class splits a parcel";
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(BoundaryLines, EachChainClassOfTheRegulationAndForestryLayersGivesTheImportsChainType) {
+  OpenMapWithClassLines();
+  ASSERT_NE(view_, nullptr);
+  Act("acEndRedaction")->trigger();
+  CMapDocument& map = *manager_->Document;
+  for (const LayerClasses& layer : kOtherLayers) {
+    SCOPED_TRACE(layer.fileLayer);
+    TLayer* target = map.GetLayer(layer.lid, true);
+    ASSERT_NE(target, nullptr);
+    const std::map<int, int> imported = ImportedTypes(*target);
+    ASSERT_TRUE(map.SetCurrentLayer(layer.lid, true));
+    widget_test::RunUntilQuiet();
+    Act("acWorldRedaction")->trigger();
+    ASSERT_TRUE(Layer().Get_InRedaction());
+    for (const FileClass& c : layer.classes) {
+      SCOPED_TRACE(c.name);
+      ASSERT_EQ(imported.count(c.userIndex), 1u) << "the class's imported line";
+      TPrimitivePropsDlg* props = OpenNewObjectWindow(*view_, "acNewChain");
+      ASSERT_NE(props, nullptr);
+      ASSERT_TRUE(ChooseClass(*props, c.userIndex));
+      EXPECT_EQ(props->ChainType(), imported.at(c.userIndex));
+      manager_->StopLocators();
+      QApplication::processEvents();
+    }
+    Act("acEndRedaction")->trigger();
+  }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

@@ -39,12 +39,13 @@ protected:
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
 
-  // The map of that many parcels from the origin on, and of the class lines beside them, open; its
-  // folder.
+  // The map of that many parcels from the origin on, and of the class lines beside them and in
+  // other layers of the file, open; its folder.
   std::string OpenParcelsMap(int parcels = 30, cad4_contour_map::Origin origin = {},
-                             const std::vector<cad4_contour_map::ClassLine>& classLines = {}) {
+                             const std::vector<cad4_contour_map::ClassLine>& classLines = {},
+                             const std::vector<cad4_contour_map::LineLayer>& lineLayers = {}) {
     const std::string file = (dir_ / "parcels.cad").string();
-    cad4_contour_map::Write(file, parcels, origin, classLines);
+    cad4_contour_map::Write(file, parcels, origin, classLines, lineLayers);
     const std::string folder = OpenNewMap("Село");
     ImportDriver driver(file);
     Act("acImport")->trigger();

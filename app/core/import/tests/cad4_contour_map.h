@@ -31,6 +31,11 @@ struct ClassLine {
   int userIndex, lineClass;
   formatbank::CAD4LinePoint from, to;
 };
+// The class lines of a layer of the file other than CADASTER ("REGPLAN", "LESO").
+struct LineLayer {
+  std::string name;
+  std::vector<ClassLine> lines;
+};
 
 // The header of a test map of the settlement, without an offset; `zone` is COORDTYPE's ("K3"), and a
 // `whole` header has the CONTENTS and COMMENT a reader asks for.
@@ -65,6 +70,14 @@ inline void WriteSquare(formatbank::TCAD4Writer& w, int line, int type, const st
   w.PutCONTUR(type, ident, x + kSide / 2, y + kSide / 2, birth, formatbank::kNullDate, &line, 1);
 }
 
+// The lines numbered on from `number`.
+inline void PutClassLines(formatbank::TCAD4Writer& w, const std::vector<ClassLine>& lines, int& number) {
+  for (const ClassLine& c : lines) {
+    const formatbank::CAD4LinePoint ends[] = {c.from, c.to};
+    w.PutLINE(c.userIndex, ++number, c.lineClass, formatbank::TDateTime{40000}, formatbank::kNullDate, 0, ends, 2);
+  }
+}
+
 // The CADASTER layer of `count` land properties (the `from`th first) and the class lines; their
 // POZEMLIMOTI rows follow the layers.
 inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count, int from = 0, Origin origin = {},
@@ -79,10 +92,7 @@ inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count, int from =
     w.PutTEXT(0, line, x + 2, y + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "", "");
   }
   int number = from + count;
-  for (const ClassLine& c : classLines) {
-    const formatbank::CAD4LinePoint ends[] = {c.from, c.to};
-    w.PutLINE(c.userIndex, ++number, c.lineClass, birth, kNullDate, 0, ends, 2);
-  }
+  PutClassLines(w, classLines, number);
   w.EndLAYER();
   w.StartControl("CADASTER");
   w.PutNUMLINES(count + static_cast<int>(classLines.size()));
@@ -97,11 +107,22 @@ inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count, int from = 
                      kMissingInt, 1, 3, 1, true, birth, formatbank::kNullDate);
 }
 
-inline void Write(const std::string& path, int count, Origin origin = {},
-                  const std::vector<ClassLine>& classLines = {}) {
+inline void Write(const std::string& path, int count, Origin origin = {}, const std::vector<ClassLine>& classLines = {},
+                  const std::vector<LineLayer>& lineLayers = {}) {
   formatbank::TCAD4Writer w(path, nullptr, nullptr);
   WriteHeader(w, kEkatte);
   WritePropertyLayer(w, count, 0, origin, classLines);
+  int number = 0;
+  for (const LineLayer& layer : lineLayers) {
+    w.StartLAYER(layer.name);
+    PutClassLines(w, layer.lines, number);
+    w.EndLAYER();
+    w.StartControl(layer.name);
+    w.PutNUMLINES(static_cast<int>(layer.lines.size()));
+    w.PutNUMCONTURS(0);
+    w.PutNUMTEXTS(0);
+    w.EndControl();
+  }
   WritePropertyRows(w, count);
 }
 
