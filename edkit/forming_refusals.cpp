@@ -1,6 +1,7 @@
 // The texts of refused polygon forming.
 #include "edkit/forming_refusals.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "layerstore/prim_kind.h"
@@ -20,6 +21,11 @@ std::string Point(const TUPoint& at) {
   std::snprintf(text, sizeof text, "(%.3f, %.3f)", at.x, at.y);
   return text;
 }
+
+// The former's reason for a ring that lines cross where they have no node.
+constexpr const char* kCrossingReason = "линиите се пресичат";
+
+bool Crossing(const TRefusal& refusal) { return refusal.reason.rfind(kCrossingReason, 0) == 0; }
 
 // A chain bounds polygons of types up to its own, so only lines of the type or above close a ring.
 std::string Advice(int polygonType) {
@@ -58,7 +64,13 @@ std::string WindowText(const std::vector<TRefusal>& refusals) {
   for (std::size_t i = 0; i < refusals.size() && i < kNamedMarkers; ++i)
     text += "\nКонтурът с маркер в точка " + Point(refusals[i].marker) + ": " + refusals[i].reason + ".";
   if (refusals.size() > kNamedMarkers) text += "\n... и още " + std::to_string(refusals.size() - kNamedMarkers) + ".";
-  if (!refusals.empty()) text += "\n" + Advice(refusals.front().polygonType);
+  // The advice of the first marker that wants each kind of mending.
+  const auto ring = std::find_if(refusals.begin(), refusals.end(), [](const TRefusal& r) { return !Crossing(r); });
+  if (ring != refusals.end()) text += "\n" + Advice(ring->polygonType);
+  if (std::any_of(refusals.begin(), refusals.end(), Crossing))
+    text +=
+        "\nЛиниите, които се пресичат без възел, се разделят с \"Пресичане на линии в прозорец\"; след това "
+        "формирайте отново.";
   return text;
 }
 

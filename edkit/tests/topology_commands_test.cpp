@@ -277,4 +277,31 @@ TEST(FormingRefusals, AWindowRunNamesItsFirstRefusedMarkersAndCountsTheRest) {
         << c.count;
 }
 
+// Lines crossed without a node are mended by the crossing command, not by drawing or a class: the
+// advice follows what the refused markers want, each once.
+TEST(FormingRefusals, AWindowRunAdvisesWhatEachKindOfRefusalWants) {
+  using forming_refusal::TRefusal;
+  const TRefusal crossed{{10, 20}, 2, "линиите се пресичат в точка (15.000, 25.000)"},
+      open{{30, 40}, 1, "около маркера няма затворен контур от линии"};
+  const std::string crossing =
+      "\nЛиниите, които се пресичат без възел, се разделят с \"Пресичане на линии в прозорец\"; след това формирайте "
+      "отново.";
+  const std::string ring1 =
+      "\nКонтур от тип 1 се огражда от линии с клас 1 или по-висок: дочертайте или сменете класа на линиите и "
+      "формирайте отново.";
+  const std::string crossedLine =
+      "\nКонтурът с маркер в точка (10.000, 20.000): линиите се пресичат в точка (15.000, 25.000).";
+  const std::string openLine =
+      "\nКонтурът с маркер в точка (30.000, 40.000): около маркера няма затворен контур от линии.";
+  const struct Case {
+    std::vector<TRefusal> refusals;
+    std::string told;
+  } cases[] = {
+      {{crossed}, "Неформирани контури: 1" + crossedLine + crossing},
+      {{crossed, crossed}, "Неформирани контури: 2" + crossedLine + crossedLine + crossing},
+      {{crossed, open}, "Неформирани контури: 2" + crossedLine + openLine + ring1 + crossing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(forming_refusal::WindowText(c.refusals), c.told) << c.refusals.size();
+}
+
 }  // namespace topology_commands_test
