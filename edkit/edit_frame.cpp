@@ -117,6 +117,10 @@ void ShowCode(int code) {
   Nxerrors::NxMessageBox(code, kIconHand);
 }
 
+void ShowRefusal(const std::string& text) {
+  MessageBoxes::Show(text, edkit_string::Text(edkit_string::kAttention).toStdString(), MessageBoxes::MB_OK | kIconHand);
+}
+
 void ShowException(const std::exception& e) {
   if (IsUserBreak(e)) return;
   MessageBoxes::Show(e.what(), edkit_string::Text(edkit_string::kAttention).toStdString(),

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "layerstore/primitive.h"
@@ -61,6 +62,8 @@ bool IsUserBreak(int code);
 bool IsUserBreak(const std::exception& e);
 // The numbered message of an engine or layer code; nothing for 0 and for a user break.
 void ShowCode(int code);
+// A refusal the command words itself, shown as a code's message is.
+void ShowRefusal(const std::string& text);
 // The exception's message in a box "Внимание"; nothing for a user break.
 void ShowException(const std::exception& e);
 

@@ -1,15 +1,18 @@
 // The node, polygon, geodetic-point and label commands.
 #include "edkit/topology_commands.h"
 
+#include <string>
 #include <vector>
 
 #include "edkit/edit_frame.h"
 #include "edkit/edkit_strings.h"
+#include "edkit/forming_refusals.h"
 #include "layerstore/layer.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_gs.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
+#include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/labels.h"
 #include "shapecore/node_joins.h"
@@ -42,6 +45,9 @@ struct TPickedEdit {
   // The change may have written before it gave its code (labels made anew lose the old ones
   // before they get a text): drawn then too.
   bool writesBeforeCode = false;
+  // What stands in the way, for a code the engine gives without saying it; "" leaves the code's
+  // own text.
+  std::function<std::string(int code)> explain;
 };
 
 // Every change is drawn from the emptied caches at once, the object itself before others.
@@ -54,7 +60,11 @@ int PickedCommand(TPanelWst& panel, TLayer& layer, QMenu* menu, const QString& p
       for (int kind : edit.kinds) ClearCache(layer, kind);
       panel.Redraw();
     }
-    ShowCode(code);
+    const std::string why = code != 0 && edit.explain ? edit.explain(code) : std::string();
+    if (why.empty())
+      ShowCode(code);
+    else
+      ShowRefusal(why);
     return code;
   });
 }
@@ -102,17 +112,24 @@ void END_QuadJoin(TPanelWst* panel, TLayer* layer, QMenu* menu) {
 int EPG_Form(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<void(TPrimitive*)>& onFormed) {
   TPrimitivePG& pg = *layer->Get_PG();
   int info = 0;
-  return PickedCommand(*panel, *layer, menu, edkit_string::Text(edkit_string::kForm),
-                       {[&](const TUPoint& point, double tolerance) {
-                          const TBits admitted = PolygonFilter(*layer, pg);
-                          return PG_MKFind(&pg, &point, tolerance, &admitted, &info, nullptr) == 0;
-                        },
-                        [&] {
-                          const int code = PG_Form(&pg);
-                          if (code == 0 && onFormed && pg.FindRecord(info)) onFormed(&pg);
-                          return code;
-                        },
-                        {prim_kind::Polygon}});
+  return PickedCommand(
+      *panel, *layer, menu, edkit_string::Text(edkit_string::kForm),
+      {[&](const TUPoint& point, double tolerance) {
+         const TBits admitted = PolygonFilter(*layer, pg);
+         return PG_MKFind(&pg, &point, tolerance, &admitted, &info, nullptr) == 0;
+       },
+       [&] {
+         const int code = PG_Form(&pg);
+         if (code == 0 && onFormed && pg.FindRecord(info)) onFormed(&pg);
+         return code;
+       },
+       {prim_kind::Polygon},
+       false,
+       [&](int code) {
+         // The engine finds no ring round the marker and says no more.
+         if (code != engine_error::kFailed || !pg.FindRecord(info)) return std::string();
+         return forming_refusal::MarkerText({pg.Get_Pos(), pg.Get_PGType(), forming_refusal::WhyNoRing(pg)});
+       }});
 }
 
 void EPG_QuadForm(TPanelWst* panel, TLayer* layer, QMenu* menu, const std::function<void(TPrimitive*)>& onFormed) {

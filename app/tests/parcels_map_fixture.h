@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 #include "app/core/document/layer_kind_table.h"
 #include "app/core/document/map_document.h"
@@ -37,10 +38,20 @@ protected:
     return folder;
   }
 
-  // The map of that many parcels, open; its folder.
-  std::string OpenParcelsMap(int parcels = 30) {
+  // The main window shown at a laptop's screen size, as the user sees it.
+  void ShowMainWindow() {
+    window_->resize(1366, 768);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  // The map of that many parcels from the origin on, and of the class lines beside them and in
+  // other layers of the file, open; its folder.
+  std::string OpenParcelsMap(int parcels = 30, cad4_contour_map::Origin origin = {},
+                             const std::vector<cad4_contour_map::ClassLine>& classLines = {},
+                             const std::vector<cad4_contour_map::LineLayer>& lineLayers = {}) {
     const std::string file = (dir_ / "parcels.cad").string();
-    cad4_contour_map::Write(file, parcels);
+    cad4_contour_map::Write(file, parcels, origin, classLines, lineLayers);
     const std::string folder = OpenNewMap("Село");
     ImportDriver driver(file);
     Act("acImport")->trigger();

@@ -1,6 +1,7 @@
 // A surveyor's day with the whole program, run in this process as its entry runs it, with a program
 // folder and a home of its own: the first start without a configuration answered both ways, a new
-// map, a CAD4 import, a new map from a ZEM file, the switch back, an edit taken back, the register,
+// map, a CAD4 import, a new map from a ZEM file, the switch back, an edit taken back, properties split
+// by a boundary line drawn across them and formed again, the register,
 // a Word sketch, a print to PDF, a CAD4 export, and the start of the next day. Every step goes
 // through the main window's menus and keys and the dialogs they bring up, and the state is checked
 // after each one.
@@ -53,8 +54,11 @@
 #include "layerstore/find.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "layerstore/primitive_pg.h"
+#include "line_tool_strokes.h"
 #include "print_window.h"
 #include "program_fixture.h"
+#include "shapecore/polygon_queries.h"
 #include "utils/message_box.h"
 #include "view_clicks.h"
 #include "viewkit/panel_wst.h"
@@ -65,7 +69,11 @@ namespace fs = std::filesystem;
 using program_test::AViewDraws;
 using program_test::Clicks;
 
+using cad4_contour_map::kNationalGrid;
+
 constexpr int kProperties = 400;
+// The property a boundary line splits, and the class of the line in the shipped tables.
+constexpr int kSplitProperty = 50, kParcelBoundaryClass = 1;
 constexpr const char* kConfigQuestion = "Грешка при зареждане на конфигурационните данни";
 
 // Acts on the next modal dialog of the type once it is the active window and no view draws, as a
@@ -248,13 +256,53 @@ int Chains(CMapDocument& map) {
   return count;
 }
 
+// A land parcel's boundary drawn across property i with the view's line tool, a marker put in the
+// strip it cuts off, and the property formed again by its marker or in a window round it: the
+// parts have GEOS's areas and make the property.
+void SplitByABoundaryLine(CMapDocument& map, TMapViewWnd& view, int i, bool byMarker) {
+  SCOPED_TRACE(byMarker ? "by the marker" : "in a window");
+  const double x = cad4_contour_map::Left(i, kNationalGrid), y = cad4_contour_map::Bottom(i, kNationalGrid);
+  const TUPoint middle{x + cad4_contour_map::kSide / 2, y + cad4_contour_map::kSide / 2};
+  // Looked at closely, as a user zooms in before taking points on the sides.
+  view.SetViewWindow({x - 10, y - 10, x + 30, y + 30});
+  widget_test::RunUntilQuiet();
+  TPrimitivePG* pg = map.CurrentLayer->Get_PG();
+  int property = 0;
+  ASSERT_EQ(PG_Find(pg, &middle, 0.01, nullptr, &property, nullptr), 0);
+  ASSERT_TRUE(pg->Get_IsFormed());
+  const double whole = program_test::GeosArea(PolygonOutline(*pg));
+  TPrimitivePropsDlg* props = program_test::OpenNewObjectWindow(view, "acNewChain");
+  ASSERT_NE(props, nullptr);
+  ASSERT_TRUE(program_test::ChooseClass(*props, kParcelBoundaryClass));
+  program_test::DrawAcross(view, x, y);
+  const TUPoint strip{middle.x, y + 17};
+  program_test::PutMarker(view, strip);
+  pg = map.CurrentLayer->Get_PG();
+  ASSERT_TRUE(pg->FindRecord(property));
+  ASSERT_FALSE(pg->Get_IsFormed()) << "the line cut the property's ring";
+  program_test::FormAgain(view, byMarker, pg->Get_Pos(), x, y);
+  pg = map.CurrentLayer->Get_PG();
+  int cutOff = 0;
+  ASSERT_EQ(PG_Find(pg, &strip, 0.01, nullptr, &cutOff, nullptr), 0);
+  ASSERT_NE(cutOff, property);
+  ASSERT_TRUE(pg->Get_IsFormed());
+  const double above = program_test::GeosArea(PolygonOutline(*pg));
+  EXPECT_NEAR(pg->Get_Area(), above, 1e-6);
+  ASSERT_TRUE(pg->FindRecord(property));
+  ASSERT_TRUE(pg->Get_IsFormed());
+  const double below = program_test::GeosArea(PolygonOutline(*pg));
+  EXPECT_NEAR(pg->Get_Area(), below, 1e-6);
+  EXPECT_NEAR(above + below, whole, 1e-6) << "the parts make the property";
+  EXPECT_LT(below, whole) << "the property is split";
+}
+
 TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
   const std::string cad4 = (dir_ / "село.cad").string();
-  cad4_contour_map::Write(cad4, kProperties);
+  cad4_contour_map::Write(cad4, kProperties, kNationalGrid);
   const fs::path zem = ExecutableFolder() / "formatbank_test_data" / "export.zem";
   ASSERT_TRUE(fs::exists(zem));
   std::string first, second;
-  int chains = 0;
+  int chains = 0, properties = kProperties;
   const fs::path pdf = dir_ / "карта.pdf", exported = dir_ / "износ.cad";
   EXPECT_EQ(Run([&](TMainWnd& window) {
               const std::vector<std::string> told = Told();
@@ -302,7 +350,8 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               window.Action("acWorldRedaction")->trigger();
               ASSERT_TRUE(window.Document->CurrentLayer->Get_InRedaction());
               {
-                Clicks clicks(*view, {{990, 1990}, {1205, 2045}});
+                Clicks clicks(*view, {{kNationalGrid.x - 10, kNationalGrid.y - 10},
+                                      {kNationalGrid.x + 205, kNationalGrid.y + 45}});
                 view->AcListUpdate();
                 view->Action("acDeleteQuad")->trigger();
                 EXPECT_TRUE(clicks.Done());
@@ -312,6 +361,13 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               window.UpdateActions();
               window.Action("acUndo")->trigger();
               EXPECT_EQ(Chains(*window.Document), chains);
+
+              // Properties split by a boundary line drawn across them, formed by the marker and in a window.
+              for (const bool byMarker : {true, false})
+                SplitByABoundaryLine(*window.Document, *view, byMarker ? kSplitProperty : kSplitProperty + 1, byMarker);
+              properties = Properties(*window.Document);
+              EXPECT_EQ(properties, kProperties + 2) << "a property for each new marker";
+              chains = Chains(*window.Document);
               window.Action("acEndRedaction")->trigger();
               EXPECT_FALSE(window.Document->CurrentLayer->Get_InRedaction());
               EXPECT_EQ(Told(), std::vector<std::string>{});
@@ -348,7 +404,7 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               // The map printed to a PDF file through the printer dialog.
               std::vector<std::string> english;
               OnModal<TMapPrintDlg>([&](TMapPrintDlg& dialog) {
-                program_test::TypeCornerPrintWindow(dialog);
+                program_test::TypeCornerPrintWindow(dialog, kNationalGrid);
                 dialog.cbDest->setCurrentIndex(TMapPrintDlg::kPrinter);
                 OnModal<QPrintDialog>([&](QPrintDialog& setup) {
                   english = EnglishTexts(setup);
@@ -397,7 +453,7 @@ TEST_F(SurveyorDay, FromTheFirstStartToTheNextDay) {
               OpenKnownMap(window, 0);
               ASSERT_NE(window.Document, nullptr);
               EXPECT_EQ(window.Document->Path, first);
-              EXPECT_EQ(Properties(*window.Document), kProperties);
+              EXPECT_EQ(Properties(*window.Document), properties);
               EXPECT_EQ(Chains(*window.Document), chains);
             }),
             EXIT_SUCCESS);

@@ -5,12 +5,15 @@
 
 #include "edit_fixture.h"
 #include "edkit/edit_commands.h"
+#include "edkit/forming_refusals.h"
 #include "layerstore/find.h"
 #include "layerstore/prim_kind.h"
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_pg.h"
 #include "shapecore/chain_generate.h"
 #include "shapecore/chain_row.h"
+#include "shapecore/engine_errors.h"
+#include "shapecore/polygon_edit.h"
 #include "shapecore/polygon_forming.h"
 
 namespace topology_commands_test {
@@ -199,6 +202,106 @@ TEST_F(TopologyCommands, ChainEndsNearAGeodeticPointAreAttractedAndDrawnAtOnce) 
     E_Undo(&canvas, layer);
     EXPECT_EQ(Stored(), before);
   }
+}
+
+// A marker the engine finds no ring round is refused with its place, what stands in the way and
+// what to do: no closed ring of lines that bound its type, or a formed polygon of its type that
+// already holds the place (a polygon of another type does not stand in the way).
+TEST_F(TopologyCommands, ARefusedMarkerSaysWhereWhatStandsInTheWayAndWhatToDo) {
+  const std::string advice1 =
+      "\nКонтур от тип 1 се огражда от линии с клас 1 или по-висок: дочертайте или сменете класа на линиите и "
+      "формирайте отново.";
+  const std::string advice2 =
+      "\nКонтур от тип 2 се огражда от линии с клас 2 или по-висок: дочертайте или сменете класа на линиите и "
+      "формирайте отново.";
+  const struct Case {
+    TUPoint marker;
+    int type;
+    std::string told;
+  } cases[] = {
+      {{100, 130},
+       1,
+       "Контурът с маркер в точка (100.000, 130.000) не е формиран: около маркера няма затворен контур от линии с "
+       "клас 1 или по-висок." +
+           advice1},
+      {{30, 110},
+       1,
+       "Контурът с маркер в точка (30.000, 110.000) не е формиран: мястото вече е в контура с маркер в точка "
+       "(40.000, 100.000) от същия тип, а линиите между двата маркера не го делят." +
+           advice1},
+      {{50, 90},
+       2,
+       "Контурът с маркер в точка (50.000, 90.000) не е формиран: около маркера няма затворен контур от линии с "
+       "клас 2 или по-висок." +
+           advice2},
+  };
+  TPrimitivePG* pg = layer->Get_PG();
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    int info = 0;
+    ASSERT_EQ(PG_Generate(pg, &info, 1, &c.marker, static_cast<char>(c.type)), 0);
+    ClickAt(c.marker.x, c.marker.y);
+    expected.push_back(c.told);
+  }
+  EscapeKey();
+  EXPECT_EQ(EPG_Form(&canvas, layer, nullptr, nullptr), engine_error::kFailed);
+  EXPECT_FALSE(stalled);
+  EXPECT_EQ(Texts(), expected);
+  EXPECT_TRUE(Formed()) << "the polygon round the place stays as it was";
+}
+
+// A window run names the first markers it did not form, and counts the rest.
+TEST(FormingRefusals, AWindowRunNamesItsFirstRefusedMarkersAndCountsTheRest) {
+  using forming_refusal::TRefusal;
+  const std::string advice =
+      "\nКонтур от тип 2 се огражда от линии с клас 2 или по-висок: дочертайте или сменете класа на линиите и "
+      "формирайте отново.";
+  std::vector<TRefusal> refusals;
+  std::string named;
+  for (int i = 0; i < 6; ++i) {
+    refusals.push_back({{4600000.5 + i, 8500000.25}, 2, "около маркера няма затворен контур от линии"});
+    if (i < 5)
+      named += "\nКонтурът с маркер в точка (" + std::to_string(4600000 + i) +
+               ".500, 8500000.250): около маркера няма затворен контур от линии.";
+  }
+  const struct Case {
+    std::size_t count;
+    std::string told;
+  } cases[] = {
+      {1, "Неформирани контури: 1" + named.substr(0, named.find('\n', 1)) + advice},
+      {5, "Неформирани контури: 5" + named + advice},
+      {6, "Неформирани контури: 6" + named + "\n... и още 1." + advice},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(forming_refusal::WindowText({refusals.begin(), refusals.begin() + static_cast<long>(c.count)}), c.told)
+        << c.count;
+}
+
+// Lines crossed without a node are mended by the crossing command, not by drawing or a class: the
+// advice follows what the refused markers want, each once.
+TEST(FormingRefusals, AWindowRunAdvisesWhatEachKindOfRefusalWants) {
+  using forming_refusal::TRefusal;
+  const TRefusal crossed{{10, 20}, 2, "линиите се пресичат в точка (15.000, 25.000)"},
+      open{{30, 40}, 1, "около маркера няма затворен контур от линии"};
+  const std::string crossing =
+      "\nЛиниите, които се пресичат без възел, се разделят с \"Пресичане на линии в прозорец\"; след това формирайте "
+      "отново.";
+  const std::string ring1 =
+      "\nКонтур от тип 1 се огражда от линии с клас 1 или по-висок: дочертайте или сменете класа на линиите и "
+      "формирайте отново.";
+  const std::string crossedLine =
+      "\nКонтурът с маркер в точка (10.000, 20.000): линиите се пресичат в точка (15.000, 25.000).";
+  const std::string openLine =
+      "\nКонтурът с маркер в точка (30.000, 40.000): около маркера няма затворен контур от линии.";
+  const struct Case {
+    std::vector<TRefusal> refusals;
+    std::string told;
+  } cases[] = {
+      {{crossed}, "Неформирани контури: 1" + crossedLine + crossing},
+      {{crossed, crossed}, "Неформирани контури: 2" + crossedLine + crossedLine + crossing},
+      {{crossed, open}, "Неформирани контури: 2" + crossedLine + openLine + ring1 + crossing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(forming_refusal::WindowText(c.refusals), c.told) << c.refusals.size();
 }
 
 }  // namespace topology_commands_test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edkit/edit_frame.h"
+#include "edkit/forming_refusals.h"
 #include "edkit/tool_windows/primitive_props_dlg.h"
 #include "edkit/tool_windows/whole_change.h"
 #include "layerstore/layer.h"
@@ -25,6 +26,7 @@
 #include "layerstore/primitive_tx.h"
 #include "shapecore/chain_construct.h"
 #include "shapecore/chain_generate.h"
+#include "shapecore/engine_errors.h"
 #include "shapecore/geodetic_points.h"
 #include "shapecore/images.h"
 #include "shapecore/polygon_edit.h"
@@ -75,8 +77,14 @@ void TPrimitivePropsDlg::CreateObject(const TLocalArray<TUPoint, 0>& points) {
   int code = kNothing;
   edit_frame::Guarded(
       [&] {
+        refusal_.clear();
         code = CreateKind(*table, points);
-        if (code > 0 && code != kRefused) edit_frame::ShowCode(code);
+        if (code > 0 && code != kRefused) {
+          if (refusal_.empty())
+            edit_frame::ShowCode(code);
+          else
+            edit_frame::ShowRefusal(refusal_);
+        }
         if (code == 0) edit_frame::ClearCache(*Layer, Kind);
         return 0;
       },
@@ -162,6 +170,10 @@ int TPrimitivePropsDlg::CreateMarked(TPrimitive& table, const TUPoint& at) {
       auto& pg = static_cast<TPrimitivePG&>(table);
       made = PG_Generate(&pg, &info, UserIndex, &at, static_cast<char>(PolygonType()));
       if (made == 0 && pg.FindRecord(info)) made = PG_Form(&pg);
+      // Told while the marker is there: the refused change takes it away.
+      if (made == engine_error::kFailed && pg.FindRecord(info))
+        refusal_ = forming_refusal::MarkerText({at, pg.Get_PGType(), forming_refusal::WhyNoRing(pg)}) +
+                   "\nМаркерът не е поставен.";
     } else {
       const TGeoPoint point{at.x, at.y, geo->height};
       made = GS_Generate(static_cast<TPrimitiveGS*>(&table), &info, UserIndex, &point,

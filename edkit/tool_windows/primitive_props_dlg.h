@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "edkit/tool_windows/a_tool_form.h"
 #include "edkit/tool_windows/class_sampler.h"
@@ -222,4 +223,6 @@ private:
   QButtonGroup* circleTypes_ = nullptr;
   QButtonGroup* arcTypes_ = nullptr;
   QList<QRadioButton*> alignButtons_;
+  // Why the last creation was refused, when the engine's code does not say it; shown instead.
+  std::string refusal_;
 };

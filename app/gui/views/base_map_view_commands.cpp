@@ -19,9 +19,9 @@
 #include "edkit/chain_commands.h"
 #include "edkit/edit_commands.h"
 #include "edkit/edit_frame.h"
+#include "edkit/forming_refusals.h"
 #include "edkit/point_moving.h"
 #include "edkit/topology_commands.h"
-#include "formatbank/error_mngr_base.h"
 #include "formkit/progress_mngr_form.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_plg_search.h"
@@ -58,15 +58,6 @@ constexpr std::int32_t kSolidLine = 0;
 constexpr double kIntersectionWidth = 1.0;
 
 // The polygon former's errors: counted, so that the user learns how many markers stayed unformed.
-class TUnformedCount : public formatbank::TErrorMngrBase2 {
-public:
-  void AddSynError(int, int, int, int) override {}
-  void AddFileError(const std::string&) override {}
-  void AddGraphError(int, int, int, const std::string&, int) override { ++count; }
-  void AddSemError(int, int, int, const std::string&, int) override {}
-  int count = 0;
-};
-
 // The current layer writes directly and the cursor waits for the scope.
 class TDirectWriting {
 public:
@@ -200,18 +191,24 @@ void TBaseMapViewWnd::RunPolygonFormer(const QString& prompt,
   TLayer* layer = CurrentLayer();
   TUWindow window{};
   if (!layer || !InputWindow(window, prompt)) return;
-  TUnformedCount unformed;
+  std::vector<std::pair<int, std::string>> refused;  // polygon, why
   const std::uint64_t changes = edit_frame::Changes(*layer);
   {
     TDirectWriting direct(*layer);
-    CPolygonFormer former(Manager.Frame ? Manager.Frame->GetProgress() : nullptr, &unformed);
+    CPolygonFormer former(Manager.Frame ? Manager.Frame->GetProgress() : nullptr, nullptr);
+    former.SetPolygonRefused([&](int polygon, const std::string& reason) { refused.emplace_back(polygon, reason); });
     (former.*run)(layer->Get_PG(), window);
   }
   // A window with nothing to form leaves the pictures as they are.
   if (edit_frame::Changes(*layer) != changes) RefreshMapViews();
-  if (unformed.count > 0)
-    MessageBoxes::Show("Неформирани контури: " + std::to_string(unformed.count), "Внимание",
-                       MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
+  if (refused.empty()) return;
+  // The markers are read once the run has let go of the polygon table.
+  TPrimitivePG& polygons = *layer->Get_PG();
+  std::vector<forming_refusal::TRefusal> refusals;
+  for (const auto& [polygon, reason] : refused)
+    if (polygons.FindRecord(polygon)) refusals.push_back({polygons.Get_Pos(), polygons.Get_PGType(), reason});
+  MessageBoxes::Show(forming_refusal::WindowText(refusals), "Внимание",
+                     MessageBoxes::MB_OK | MessageBoxes::MB_ICONWARNING);
 }
 
 void TBaseMapViewWnd::FreePolygonsInWindow() {

@@ -1,9 +1,11 @@
 // The contour map of the CAD4 import's tests and benchmark: `count` land properties on a grid of
 // 20 m squares 0.125 m apart, each with its boundary line, its contour, its label text and its
-// POZEMLIMOTI row, written by the CAD4 writer; and the squares alone, for other layers.
+// POZEMLIMOTI row, written by the CAD4 writer; and the squares alone, for other layers. The grid
+// starts at a test origin of its own unless it is given one, such as the national grid's.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "formatbank/cad4_writer.h"
 #include "utils/missing_values.h"
@@ -16,8 +18,24 @@ inline constexpr double kSide = 20, kPitch = 20.125;
 
 // The identifier of property i (from 0): district i / 1000 + 1, property i % 1000 + 1.
 inline std::string Ident(int i) { return std::to_string(i / 1000 + 1) + "." + std::to_string(i % 1000 + 1); }
-inline double Left(int i) { return 1000 + (i % kColumns) * kPitch; }
-inline double Bottom(int i) { return 2000 + (i / kColumns) * kPitch; }
+struct Origin {
+  double x = 1000, y = 2000;
+};
+// Where a Bulgarian map's parcels lie.
+inline constexpr Origin kNationalGrid{4600000, 8500000};
+inline double Left(int i, Origin origin = {}) { return origin.x + (i % kColumns) * kPitch; }
+inline double Bottom(int i, Origin origin = {}) { return origin.y + (i / kColumns) * kPitch; }
+
+// A two-point line of a class beside the squares, with the line class a file gives it.
+struct ClassLine {
+  int userIndex, lineClass;
+  formatbank::CAD4LinePoint from, to;
+};
+// The class lines of a layer of the file other than CADASTER ("REGPLAN", "LESO").
+struct LineLayer {
+  std::string name;
+  std::vector<ClassLine> lines;
+};
 
 // The header of a test map of the settlement, without an offset; `zone` is COORDTYPE's ("K3"), and a
 // `whole` header has the CONTENTS and COMMENT a reader asks for.
@@ -52,21 +70,32 @@ inline void WriteSquare(formatbank::TCAD4Writer& w, int line, int type, const st
   w.PutCONTUR(type, ident, x + kSide / 2, y + kSide / 2, birth, formatbank::kNullDate, &line, 1);
 }
 
-// The CADASTER layer of `count` land properties (the `from`th first); their POZEMLIMOTI rows follow
-// the layers.
-inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count, int from = 0) {
+// The lines numbered on from `number`.
+inline void PutClassLines(formatbank::TCAD4Writer& w, const std::vector<ClassLine>& lines, int& number) {
+  for (const ClassLine& c : lines) {
+    const formatbank::CAD4LinePoint ends[] = {c.from, c.to};
+    w.PutLINE(c.userIndex, ++number, c.lineClass, formatbank::TDateTime{40000}, formatbank::kNullDate, 0, ends, 2);
+  }
+}
+
+// The CADASTER layer of `count` land properties (the `from`th first) and the class lines; their
+// POZEMLIMOTI rows follow the layers.
+inline void WritePropertyLayer(formatbank::TCAD4Writer& w, int count, int from = 0, Origin origin = {},
+                               const std::vector<ClassLine>& classLines = {}) {
   using formatbank::kNullDate;
   const formatbank::TDateTime birth{40000};
   w.StartLAYER("CADASTER");
   for (int i = from; i < from + count; ++i) {
     const int line = i + 1;
-    WriteSquare(w, line, 2, Ident(i), Left(i), Bottom(i));
-    w.PutTEXT(0, line, Left(i) + 2, Bottom(i) + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "",
-              "");
+    const double x = Left(i, origin), y = Bottom(i, origin);
+    WriteSquare(w, line, 2, Ident(i), x, y);
+    w.PutTEXT(0, line, x + 2, y + 2, 2.5f, birth, kNullDate, 100, "LB", std::to_string(line), "", "", "", "");
   }
+  int number = from + count;
+  PutClassLines(w, classLines, number);
   w.EndLAYER();
   w.StartControl("CADASTER");
-  w.PutNUMLINES(count);
+  w.PutNUMLINES(count + static_cast<int>(classLines.size()));
   w.PutNUMCONTURS(count);
   w.PutNUMTEXTS(count);
   w.EndControl();
@@ -78,10 +107,22 @@ inline void WritePropertyRows(formatbank::TCAD4Writer& w, int count, int from = 
                      kMissingInt, 1, 3, 1, true, birth, formatbank::kNullDate);
 }
 
-inline void Write(const std::string& path, int count) {
+inline void Write(const std::string& path, int count, Origin origin = {}, const std::vector<ClassLine>& classLines = {},
+                  const std::vector<LineLayer>& lineLayers = {}) {
   formatbank::TCAD4Writer w(path, nullptr, nullptr);
   WriteHeader(w, kEkatte);
-  WritePropertyLayer(w, count);
+  WritePropertyLayer(w, count, 0, origin, classLines);
+  int number = 0;
+  for (const LineLayer& layer : lineLayers) {
+    w.StartLAYER(layer.name);
+    PutClassLines(w, layer.lines, number);
+    w.EndLAYER();
+    w.StartControl(layer.name);
+    w.PutNUMLINES(static_cast<int>(layer.lines.size()));
+    w.PutNUMCONTURS(0);
+    w.PutNUMTEXTS(0);
+    w.EndControl();
+  }
   WritePropertyRows(w, count);
 }
 

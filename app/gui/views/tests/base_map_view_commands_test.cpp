@@ -126,7 +126,8 @@ TEST_F(CommandsTest, CrossingLinesDrawsTheViewOnceAtItsEnd) {
   EXPECT_EQ(Picture(), shown) << "the picture is the crossed map's";
 }
 
-TEST_F(CommandsTest, FormingInAWindowTellsHowManyMarkersStayedUnformed) {
+// The count, and each marker by its place with the reason and what to do.
+TEST_F(CommandsTest, FormingInAWindowTellsHowManyMarkersStayedUnformedAndWhere) {
   ASSERT_TRUE(doc_->BeginRedaction({-100, -100, 500, 400}));
   TPrimitivePG* pg = layer_->Get_PG();
   // Above the crossing, open to the top: no ring closes round it.
@@ -139,7 +140,9 @@ TEST_F(CommandsTest, FormingInAWindowTellsHowManyMarkersStayedUnformed) {
   ClickAt({1, 1});
   ClickAt({398, 298});
   Run([&] { view_->FormPolygonsInWindow(); });
-  EXPECT_TRUE(Said("Неформирани контури: 1"));
+  EXPECT_TRUE(
+      Said("Неформирани контури: 1\nКонтурът с маркер в точка (200.000, 250.000): около маркера няма "
+           "затворен контур от линии.\nКонтур от тип 1 се огражда от линии с клас 1 или по-висок"));
   EXPECT_EQ(0, layer_->DirectWrite);
 }
 
