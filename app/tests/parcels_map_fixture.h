@@ -38,13 +38,6 @@ protected:
     return folder;
   }
 
-  // The main window shown at a laptop's screen size, as the user sees it.
-  void ShowMainWindow() {
-    window_->resize(1366, 768);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-  }
-
   // The map of that many parcels from the origin on, and of the class lines beside them and in
   // other layers of the file, open; its folder.
   std::string OpenParcelsMap(int parcels = 30, cad4_contour_map::Origin origin = {},
