@@ -795,10 +795,13 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   try {
     WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
     WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
-    // A run that dies with the session open leaves its slot to the claim.
+    // A run that dies with the session open leaves its slot to the claim. The first session begun
+    // inside a run marked without one is the run's own: its slot is no other's at the give-back.
     if (marked_) {
       runSlots_ |= bit;
-      if (!ClaimSlots()) WriteFailed(lastError_, *failedFile_);
+      if (session_ == 0) session_ = freeSlot + 1;
+      if (!ClaimSlots() || (claim_ >= 0 && claimedAlone_ && !ClaimAlone()))
+        WriteFailed(lastError_, *failedFile_);
     }
   } catch (...) {
     // No session: the slot goes back now, or at the next reservation.
@@ -841,29 +844,62 @@ void TLayerInfoFile::EndRedaction(int session) {
   }
 }
 
-bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
-  if (mask == 0) return true;
-  RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+std::uint32_t TLayerInfoFile::DeadSlots(std::uint32_t mask) {
   std::array<std::uint8_t, kSessionAreaSize> area;
   ReadAt(kSlotsOffset, area.data(), area.size());
   std::uint8_t ours[kNameSize] = {};
   PutName(ours, QSysInfo::machineHostName().toStdString());
+  std::uint32_t dead = 0;
   for (int i = 0; i < kSessionCount; ++i) {
     if (!(mask & (1u << i)) || !(LoadLE32(area.data() + kSlotSize * i) & kTaken)) continue;
     const std::uint8_t* client = area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i;
-    // Another workstation's session took the slot since; one of this handle's is open.
+    // Another workstation's session, whose locks may not reach this one; one of this handle's.
     if (std::memcmp(client, ours, kNameSize) != 0 || (live_ & (1u << i))) continue;
+    int error = 0;
+    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open
+    Unlock(handle_, LiveLockOffset(i), 1);
+    dead |= 1u << i;
+  }
+  return dead;
+}
+
+bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
+  if (mask == 0) return true;
+  RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+  const std::uint32_t dead = DeadSlots(mask);
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(dead & (1u << i))) continue;
     int error = 0;
     if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open again
     const std::uint8_t zeros[kClientSize] = {};
     const bool freed =
         pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * i) == kSlotSize &&
         pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * i) == kClientSize;
+    const int writeError = errno;
     Unlock(handle_, LiveLockOffset(i), 1);
-    if (!freed) return false;
+    if (!freed) {
+      lastError_ = writeError;
+      return false;
+    }
     dirty_ = true;
   }
   return true;
+}
+
+void TLayerInfoFile::EndDeadSessions(const std::function<void(int session)>& rollBack) noexcept {
+  if (handle_ < 0) return;
+  try {
+    const std::uint32_t dead = DeadSlots(~0u);
+    for (int i = 0; i < kSessionCount; ++i) {
+      if (!(dead & (1u << i))) continue;
+      // A taken slot is handed to no new session: its rows are this open's alone until it is freed.
+      rollBack(i + 1);
+      if (!FreeDeadSlots(1u << i)) WriteFailed(lastError_, fileName_);
+    }
+    Sync();
+  } catch (...) {
+    // The session keeps its slot: a later open ends it, or the refusal names it for the repair.
+  }
 }
 
 void TLayerInfoFile::FreeEndsDue() {

@@ -341,22 +341,25 @@ TEST_F(OwnFileFaultsTest, EveryOwnFileCallOfACommitFailsItWholeAndSaysWhy) {
 
 // --- the power cut ------------------------------------------------------------------------------
 
+constexpr int kCutAtTheSyncPoint = 9;
 int gCutAt = 0, gSyncPoints = 0;
 void CutAtChosenSyncPoint() {
   if (++gSyncPoints != gCutAt) return;
   file_faults::powerCut();
-  _exit(9);
+  _exit(kCutAtTheSyncPoint);
 }
 
 class PowerCutTest : public OwnFileFaultsTest {
 protected:
+  enum class Cut { None, AtTheSyncPoint, AfterTheWork };
   // A child that opens the map, does `prepare` as it stands on the disk, then `work` with the power
-  // cut at that sync point of it (0: none), and ends without closing the map; true when cut.
-  bool RunCut(int cutAt, const std::function<void()>& prepare, const std::function<void()>& work) {
+  // cut at that sync point of it (0 and less: none), and ends without closing the map. A work that
+  // ends before that sync point is cut right after it has said it is done.
+  Cut RunCut(int cutAt, const std::function<void()>& prepare, const std::function<void()>& work) {
     const pid_t child = fork();
     if (child < 0) {
       ADD_FAILURE() << "no child";
-      return false;
+      return Cut::None;
     }
     if (child == 0) {
       doc_ = &OpenMap(folder_.string());
@@ -367,14 +370,18 @@ protected:
       sync_points::SetObserver(CutAtChosenSyncPoint);
       work();
       sync_points::SetObserver(nullptr);
-      _exit(0);
+      if (cutAt <= 0) _exit(0);
+      file_faults::powerCut();
+      _exit(kCutAfterTheWork);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 9) return true;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCutAtTheSyncPoint) return Cut::AtTheSyncPoint;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCutAfterTheWork) return Cut::AfterTheWork;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return false;
+    return Cut::None;
   }
+  static constexpr int kCutAfterTheWork = 10;
   // The map as the program opens it after the child (which finishes what the child left).
   db_faults::Digest Opened() {
     EXPECT_TRUE(Reopened());
@@ -386,24 +393,24 @@ protected:
     fs::copy(kept(), folder_, fs::copy_options::recursive);
   }
 
-  // The power cut at every sync point of `work` in turn; after each the map is before or whole, and
-  // `next`, new rows into the map opened again, goes through refusing none. `aCommit`: a session's
-  // commit, whose last sync is its journal's removal (no cut finds it whole), and whose widths stay
-  // raised when it is cut after them.
+  // The power cut at every sync point of `work` in turn and right after it; after each the map is
+  // before or whole, and `next`, new rows into the map opened again, goes through refusing none.
+  // `aCommit`: a session's commit, whose widths stay raised when it is cut after them.
   void CutEverywhere(const std::function<void()>& prepare, const std::function<void()>& work,
                      const std::function<void()>& next, bool aCommit) {
     Keep();
-    ASSERT_FALSE(RunCut(-1, prepare, [] {}));
+    ASSERT_EQ(Cut::None, RunCut(-1, prepare, [] {}));
     const db_faults::Digest before = Opened();
     Pristine();
-    ASSERT_FALSE(RunCut(0, prepare, work));
+    ASSERT_EQ(Cut::None, RunCut(0, prepare, work));
     const db_faults::Digest whole = Opened();
     ASSERT_NE(before, whole);
     int cuts = 0, asBefore = 0, asWhole = 0, half = 0;
-    for (int at = 1;; ++at) {
-      SCOPED_TRACE("cut at sync point " + std::to_string(at));
+    for (Cut cut = Cut::AtTheSyncPoint; cut == Cut::AtTheSyncPoint;) {
+      SCOPED_TRACE("cut at sync point " + std::to_string(cuts + 1));
       Pristine();
-      if (!RunCut(at, prepare, work)) break;
+      cut = RunCut(cuts + 1, prepare, work);
+      ASSERT_NE(Cut::None, cut);
       ++cuts;
       db_faults::Digest after = Opened();
       // A commit cut before its rows went in but after its widths did keeps them: nothing on the
@@ -425,11 +432,8 @@ protected:
     }
     std::cout << "sync points cut " << cuts << ": before " << asBefore << ", whole " << asWhole << ", half " << half
               << "\n";
-    EXPECT_GT(cuts, 0);
     EXPECT_GT(asBefore, 0);
-    if (!aCommit) {
-      EXPECT_GT(asWhole, 0);
-    }
+    EXPECT_GT(asWhole, 0);
     EXPECT_EQ(0, half);
   }
 };
@@ -458,9 +462,10 @@ TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
     ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
     PlaceRows({5000, 6000});
   };
-  // A session the cut left open keeps its area: the next redaction is one beside it.
+  // The session the cut left open is ended at the next open: the next redaction of its own area
+  // needs no repair.
   const auto next = [&] {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({20000, 20000, 30000, 30000}));
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 30000, 30000}));
     PlaceRows({25000, 26000});
     messages_.clear();
     EXPECT_TRUE(doc_->ApplyRedaction());
