@@ -1,11 +1,12 @@
 // The program's own file calls under an import and a redaction's commit (Layer.bin, the run's
-// claim and the layer folders that hold them): each write, sync, rename and removal of a CAD4, ZEM
-// and CAD3 import and of a commit fails in turn, with EIO once and with ENOSPC from then on. The
+// claim and the layer folders that hold them): each write, sync, rename and removal of a CAD4, ZEM,
+// CAD3 and DXF import and of a commit fails in turn, with EIO once and with ENOSPC from then on. The
 // work fails saying why, never ends with refusals of its rows, and leaves the map as before (or,
 // for a call nothing rested on, as after a run that never failed); with the disk well again the
 // same work gives the map a run that never failed gives. And the power cut of SQLite's crash tests
-// at every sync point of an import and of a commit: the writes no sync made lasting are dropped,
-// the map opens as before or whole, and the next import of new properties refuses none of them.
+// at every sync point of an import and of a commit and right after them: the writes no sync made
+// lasting are dropped, the map opens as before or whole, and the next import refuses nothing and
+// the next redaction of the whole map needs no repair.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -38,6 +39,7 @@
 #include "app/core/import/zem_import.h"
 #include "app/core/semantic/common/sd_base.h"
 #include "app/tests/shell/map_document_fixture.h"
+#include "drawlink/dxf_import.h"
 #include "formatbank/cad3_writer.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_info_file.h"
@@ -109,12 +111,28 @@ std::string ZemFile(const fs::path& dir) {
   return import_test::WriteFile(dir, "in.zem", Header(cad4_contour_map::kEkatte) + body);
 }
 
-enum class Format { Cad4, Zem, Cad3 };
+// A drawing of three lines meeting at a corner and a text, from `x` on.
+std::string DxfFile(const fs::path& dir, double x) {
+  std::string body;
+  const auto line = [&](double x1, double y1, double x2, double y2) {
+    body += "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n30\n0\n11\n" +
+            std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n31\n0\n";
+  };
+  line(x, 1000, x + 400, 1000);
+  line(x + 400, 1000, x + 400, 1300);
+  line(x + 400, 1300, x, 1000);
+  body += "0\nTEXT\n8\n0\n10\n" + std::to_string(x + 100) + "\n20\n1100\n30\n0\n40\n2\n1\nТ\n";
+  return import_test::WriteFile(dir, "in" + std::to_string(static_cast<int>(x)) + ".dxf",
+                                "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n");
+}
+
+enum class Format { Cad4, Zem, Cad3, Dxf };
 struct FormatCase {
   const char* name;
   Format format;
 };
-const FormatCase kFormats[] = {{"CAD4", Format::Cad4}, {"ZEM", Format::Zem}, {"CAD3", Format::Cad3}};
+const FormatCase kFormats[] = {
+    {"CAD4", Format::Cad4}, {"ZEM", Format::Zem}, {"CAD3", Format::Cad3}, {"DXF", Format::Dxf}};
 
 class OwnFileFaultsTest : public KeptMapTest {
 protected:
@@ -169,6 +187,15 @@ protected:
         case Format::Zem:
           CZEMImport(file, &progress, &sink, doc_, kCadastreLid, &filters, true, false, false, false).Execute();
           break;
+        case Format::Dxf: {
+          drawlink::TDXFParser parser(file, nullptr, nullptr, drawlink::DXF_Notices{});
+          parser.FillTree(nullptr, nullptr);
+          drawlink::TDXFImportExport dxf(&doc_->Map, nullptr);
+          dxf.DefaultLID = kCadastreLid;
+          const drawlink::DXF_ImportCounts counts = dxf.Import(parser);
+          if (counts.made == 0 || counts.refused != 0) failure = "(rows refused or none made)";
+          break;
+        }
       }
     } catch (const std::exception& e) {
       failure = e.what();
@@ -287,6 +314,14 @@ protected:
     PlaceLine(layer, {at.x + 100, at.y + 100}, {at.x + 150, at.y + 120});
   }
 
+  // The rows committed, a slot whose release failed is freed by the next redaction of the layer:
+  // the map is then whole but for the history number that redaction drew.
+  db_faults::Digest Settled() {
+    EXPECT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10, 10}));
+    EXPECT_TRUE(doc_->CancelRedaction());
+    return WithoutHistoryCounter(Digest());
+  }
+
   // A failure that names a file of the map.
   void ExpectNamesTheMap(const std::string& failure) {
     EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
@@ -303,9 +338,13 @@ TEST_P(ImportFaults, EveryOwnFileCallOfTheImportFailsItWholeAndSaysWhy) {
     case Format::Cad4: file = Cad4File(dir_, 0, 2); break;
     case Format::Cad3: file = Cad3File(dir_); break;
     case Format::Zem: file = ZemFile(dir_); break;
+    case Format::Dxf: file = DxfFile(dir_, 1000); break;
   }
+  // The DXF import ends its session as a commit does.
+  std::function<db_faults::Digest()> settle;
+  if (c.format == Format::Dxf) settle = [&] { return Settled(); };
   Sweep([] {}, [&](std::vector<std::string>& reports) { return Import(c.format, file, &reports); },
-        [&](const std::string& failure) { ExpectNamesTheMap(failure); }, true);
+        [&](const std::string& failure) { ExpectNamesTheMap(failure); }, true, settle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportFaults, ::testing::ValuesIn(kFormats),
@@ -323,20 +362,13 @@ TEST_F(OwnFileFaultsTest, EveryOwnFileCallOfACommitFailsItWholeAndSaysWhy) {
     if (doc_->ApplyRedaction()) return {};
     return messages_.empty() ? "(no message)" : messages_.back();
   };
-  // The rows committed, a slot whose release failed is freed by the next redaction of the layer:
-  // the map is then whole but for the history number that redaction drew.
-  const auto settle = [&] {
-    EXPECT_TRUE(doc_->BeginRedaction({0, 0, 10, 10}));
-    EXPECT_TRUE(doc_->CancelRedaction());
-    return WithoutHistoryCounter(Digest());
-  };
   Sweep(
       prepare, commit,
       [&](const std::string& failure) {
         EXPECT_EQ(0u, failure.rfind("Грешка при запис на редакция в слоя: ", 0)) << failure;
         ExpectNamesTheMap(failure);
       },
-      false, settle);
+      false, [&] { return Settled(); });
 }
 
 // --- the power cut ------------------------------------------------------------------------------
@@ -391,6 +423,16 @@ protected:
   void Pristine() {
     fs::remove_all(folder_);
     fs::copy(kept(), folder_, fs::copy_options::recursive);
+  }
+
+  // A session the cut left open is ended at the next open: a redaction over its area and the
+  // whole map needs no repair.
+  void RedactTheWholeMap() {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 30000, 30000}));
+    PlaceRows({25000, 26000});
+    messages_.clear();
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    EXPECT_EQ(std::vector<std::string>{}, messages_);
   }
 
   // The power cut at every sync point of `work` in turn and right after it; after each the map is
@@ -462,17 +504,19 @@ TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
     ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
     PlaceRows({5000, 6000});
   };
-  // The session the cut left open is ended at the next open: the next redaction of its own area
-  // needs no repair.
-  const auto next = [&] {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 30000, 30000}));
-    PlaceRows({25000, 26000});
-    messages_.clear();
-    EXPECT_TRUE(doc_->ApplyRedaction());
-    EXPECT_EQ(std::vector<std::string>{}, messages_);
-  };
   CutEverywhere(
-      prepare, [&] { doc_->ApplyRedaction(); }, next, true);
+      prepare, [&] { doc_->ApplyRedaction(); }, [&] { RedactTheWholeMap(); }, true);
+}
+
+TEST_F(PowerCutTest, ADxfImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при DXF");
+  const std::string file = DxfFile(dir_, 1000), more = DxfFile(dir_, 5000);
+  CutEverywhere([] {}, [&] { Import(Format::Dxf, file); },
+                [&] {
+                  EXPECT_EQ("", Import(Format::Dxf, more));
+                  RedactTheWholeMap();
+                },
+                false);
 }
 
 // A small ext4 file system on a loop device, mounted for the test where the machine lets the
