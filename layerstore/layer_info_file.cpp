@@ -839,8 +839,9 @@ void TLayerInfoFile::EndRedaction(int session) {
   endsDue_ &= ~(1u << (session - 1));
   if (runSlots_ & (1u << (session - 1))) {
     runSlots_ &= ~(1u << (session - 1));
-    // A claim that still names the slot frees it only while no session holds it.
-    ClaimSlots();
+    // A claim that still named the slot would free it at an open after the run died, when another
+    // session may have taken it and left rows: the run fails, and its give-back drops the claim.
+    if (!ClaimSlots()) WriteFailed(lastError_, *failedFile_);
   }
 }
 

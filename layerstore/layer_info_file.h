@@ -131,6 +131,8 @@ public:
   bool BeginRedaction(const TQuadWindow q, int& session);
   // Frees the slot and client record of session 1..32. A slot whose bytes cannot be written stays
   // taken, its live lock let go, and is freed first at the next BeginRedaction of this handle.
+  // Inside a run, a claim that cannot be told the slot is free throws the failure, which breaks the
+  // run.
   void EndRedaction(int session);
   // Why q is refused for a slot of a session that is not open (no live lock): "сесия N на
   // <computer> (<user>)"; empty when no such slot intersects q.

@@ -244,7 +244,12 @@ protected:
           for (const std::string& report : reports)
             EXPECT_NE(wholeReports.end(), std::find(wholeReports.begin(), wholeReports.end(), report)) << report;
           if (failure.empty()) {
-            // A call nothing rested on (a claim's removal after the commit).
+            // A call nothing rested on: a claim's removal after the commit, and where the work
+            // ends a session after its last check, what `settle` mends. A claim's write that fails
+            // breaks the run, which says so.
+            if (!settle) {
+              EXPECT_EQ(static_cast<int>(file_faults::Calls::Removals), static_cast<int>(kind));
+            }
             db_faults::Digest found = Digest(), expected = whole;
             if (found != whole && settle) found = settle(), expected = WithoutHistoryCounter(whole);
             const std::string differences = db_faults::differences(found, expected);
