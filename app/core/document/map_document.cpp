@@ -157,7 +157,10 @@ std::string CMapDocument::NewMapFolder() {
 void CMapDocument::BuildMap(const std::string& folder, const TLayerCreatePrms* prms) {
   const std::string marker = folder + kIncompleteMarker;
   errno = 0;
-  if (!std::ofstream(marker))
+  // A full disk may show only when the empty file is closed.
+  std::ofstream markerFile(marker);
+  if (markerFile) markerFile.close();
+  if (!markerFile)
     throw WriteFailed(
         EMapDocument::Format("Грешка при създаването на файла '%s' за новата карта.", marker.c_str()).Message(), errno,
         marker);
