@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -374,6 +376,64 @@ TEST_F(OwnFileFaultsTest, EveryOwnFileCallOfACommitFailsItWholeAndSaysWhy) {
         ExpectNamesTheMap(failure);
       },
       false, [&] { return Settled(); });
+}
+
+// The map as a DXF drawing over an older one: each file call of the export fails in turn, once and
+// from then on. The export says why naming the drawing, leaves the old drawing or the whole new
+// one and nothing beside it, and the map as it was.
+TEST_F(OwnFileFaultsTest, EveryFileCallOfADxfExportFailsItAndLeavesTheOldDrawingOrAWholeOne) {
+  MakeMap("Експорт");
+  ASSERT_EQ("", Import(Format::Cad4, Cad4File(dir_, 0, 2)));
+  const fs::path out = dir_ / "out", file = out / "map.dxf";
+  fs::create_directories(out);
+  const auto exportMap = [&]() -> std::string {
+    try {
+      drawlink::TDXFImportExport run(&doc_->Map, nullptr);
+      run.Export(file.string());
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  };
+  const auto drawing = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const db_faults::Digest map = Digest();
+  file_faults::watch(out);
+  file_faults::setFilter(nullptr);
+  file_faults::reset();
+  ASSERT_EQ("", exportMap());
+  const std::string whole = drawing();
+  ASSERT_FALSE(whole.empty());
+  std::map<file_faults::Calls, int> calls;
+  for (const file_faults::Calls kind : file_faults::kKinds) calls[kind] = file_faults::count(kind);
+  int failed = 0;
+  for (const file_faults::Calls kind : file_faults::kKinds) {
+    for (const Fault& fault : kFaults) {
+      for (int n = 1; n <= calls[kind]; ++n) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " errno " + std::to_string(fault.error) +
+                     " at " + std::to_string(n));
+        import_test::WriteFile(out, "map.dxf", "old");
+        file_faults::arm(kind, n, fault.error, fault.persistent);
+        const std::string failure = exportMap();
+        file_faults::disarm();
+        const std::string found = drawing();
+        EXPECT_TRUE(found == "old" || found == whole) << found.size();
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(out), fs::directory_iterator()));
+        if (failure.empty()) {
+          EXPECT_EQ(whole, found);  // after the rename only the folder's sync is left to fail
+          continue;
+        }
+        ++failed;
+        EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
+        EXPECT_NE(std::string::npos, failure.find(file.string())) << failure;
+      }
+    }
+  }
+  EXPECT_GT(failed, 0);
+  file_faults::watch({});
+  EXPECT_EQ("", db_faults::differences(Digest(), map));
 }
 
 // --- the power cut ------------------------------------------------------------------------------
