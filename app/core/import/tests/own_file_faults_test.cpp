@@ -39,6 +39,7 @@
 #include "app/core/import/tests/kept_map_fixture.h"
 #include "app/core/import/tests/zem_text.h"
 #include "app/core/import/zem_import.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/sd_base.h"
 #include "app/tests/shell/map_document_fixture.h"
 #include "drawlink/dxf_import.h"
@@ -491,10 +492,10 @@ protected:
   }
 
   // A session the cut left open is ended at the next open: a redaction over its area and the
-  // whole map needs no repair.
-  void RedactTheWholeMap() {
+  // whole map needs no repair; its rows at `at`.
+  void RedactTheWholeMap(TUPoint at = {25000, 26000}) {
     ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 30000, 30000}));
-    PlaceRows({25000, 26000});
+    PlaceRows(at);
     messages_.clear();
     EXPECT_TRUE(doc_->ApplyRedaction());
     EXPECT_EQ(std::vector<std::string>{}, messages_);
@@ -584,6 +585,21 @@ TEST_F(PowerCutTest, ADxfImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
                 false);
 }
 
+// The delete of an imported property, which takes its rights and documents with it.
+TEST_F(PowerCutTest, ACadastreCascadeCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при каскада");
+  ASSERT_EQ("", Import(Format::Cad4, Cad4File(dir_, 0, 2)));
+  const std::string more = Cad4File(dir_, 500, 2);
+  const auto id = static_cast<std::int32_t>(std::stoi(import_test::One(
+      doc_->RequiredRegister<CSDCadaster>(kCadastreLid).Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
+  CutEverywhere([] {}, [&] { doc_->RequiredRegister<CSDCadaster>(kCadastreLid).Imoti().DeleteImot(id); },
+                [&] {
+                  EXPECT_EQ("", Import(Format::Cad4, more));
+                  RedactTheWholeMap();
+                },
+                false);
+}
+
 // A small ext4 file system on a loop device, mounted for the test where the machine lets the
 // process (root, a loop device, mkfs.ext4); why not, in reason(). Shut down as a power cut shuts a
 // disk: what the journal has not committed and no sync wrote is lost.
@@ -639,22 +655,25 @@ private:
   std::string reason_;
 };
 
-// After an import that finished, the disk's power goes: the map opens again holding the import
-// whole, Layer.bin's counters with it, and the next import of 100 new properties refuses none.
+// After an import, a DXF import and a redaction that finished, the disk's power goes: the map opens
+// again holding them whole, Layer.bin's counters with them, the next import of 100 new properties
+// refuses none and the next redaction over the whole map needs no repair (the releases of the
+// sessions' slots were never synced).
 TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
   Ext4Disk disk(dir_);
   if (!disk.mounted()) GTEST_SKIP() << disk.reason();
   config_->MapsRootPath = (disk.path() / "maps").string() + "/";
   fs::create_directories(disk.path() / "maps");
   MakeMap("Ext4");
-  const std::string file = Cad4File(dir_, 0, 500), more = Cad4File(dir_, 500, 100);
+  const std::string file = Cad4File(dir_, 0, 500), more = Cad4File(dir_, 500, 100), drawing = DxfFile(dir_, 1000);
   ASSERT_TRUE(manager_->CloseDocument(true));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     doc_ = &OpenMap(folder_.string());
-    const bool imported = Import(Format::Cad4, file).empty();
-    _exit(imported && manager_->CloseDocument(true) ? 0 : 1);
+    const bool imported = Import(Format::Cad4, file).empty() && Import(Format::Dxf, drawing).empty();
+    RedactTheWholeMap();
+    _exit(imported && !::testing::Test::HasFailure() && manager_->CloseDocument(true) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -672,6 +691,7 @@ TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
   EXPECT_EQ("", Import(Format::Cad4, more, &reports));
   EXPECT_EQ(import_test::ContourMapCodes(100, 500), reports);
   EXPECT_EQ("600", properties());
+  RedactTheWholeMap({27000, 22000});
   EXPECT_TRUE(manager_->CloseDocument(true));
 }
 
