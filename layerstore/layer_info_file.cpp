@@ -845,44 +845,47 @@ void TLayerInfoFile::EndRedaction(int session) {
   }
 }
 
-std::uint32_t TLayerInfoFile::DeadSlots(std::uint32_t mask) {
+std::uint32_t TLayerInfoFile::TakenHere(std::uint32_t mask) {
   std::array<std::uint8_t, kSessionAreaSize> area;
   ReadAt(kSlotsOffset, area.data(), area.size());
   std::uint8_t ours[kNameSize] = {};
   PutName(ours, QSysInfo::machineHostName().toStdString());
-  std::uint32_t dead = 0;
+  std::uint32_t taken = 0;
   for (int i = 0; i < kSessionCount; ++i) {
     if (!(mask & (1u << i)) || !(LoadLE32(area.data() + kSlotSize * i) & kTaken)) continue;
     const std::uint8_t* client = area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i;
     // Another workstation's session, whose locks may not reach this one; one of this handle's.
     if (std::memcmp(client, ours, kNameSize) != 0 || (live_ & (1u << i))) continue;
-    int error = 0;
-    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open
-    Unlock(handle_, LiveLockOffset(i), 1);
-    dead |= 1u << i;
+    taken |= 1u << i;
   }
-  return dead;
+  return taken;
+}
+
+bool TLayerInfoFile::ClearSlot(int slot) noexcept {
+  const std::uint8_t zeros[kClientSize] = {};
+  const bool cleared =
+      pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * slot) == kSlotSize &&
+      pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * slot) == kClientSize;
+  if (!cleared) {
+    lastError_ = errno;
+    failedFile_ = &fileName_;
+    return false;
+  }
+  dirty_ = true;
+  return true;
 }
 
 bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
   if (mask == 0) return true;
   RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
-  const std::uint32_t dead = DeadSlots(mask);
+  const std::uint32_t taken = TakenHere(mask);
   for (int i = 0; i < kSessionCount; ++i) {
-    if (!(dead & (1u << i))) continue;
+    if (!(taken & (1u << i))) continue;
     int error = 0;
-    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open again
-    const std::uint8_t zeros[kClientSize] = {};
-    const bool freed =
-        pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * i) == kSlotSize &&
-        pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * i) == kClientSize;
-    const int writeError = errno;
+    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open
+    const bool freed = ClearSlot(i);
     Unlock(handle_, LiveLockOffset(i), 1);
-    if (!freed) {
-      lastError_ = writeError;
-      return false;
-    }
-    dirty_ = true;
+    if (!freed) return false;
   }
   return true;
 }
@@ -890,16 +893,28 @@ bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
 void TLayerInfoFile::EndDeadSessions(const std::function<void(int session)>& rollBack) noexcept {
   if (handle_ < 0) return;
   try {
-    const std::uint32_t dead = DeadSlots(~0u);
+    const std::uint32_t taken = TakenHere(~0u);
     for (int i = 0; i < kSessionCount; ++i) {
-      if (!(dead & (1u << i))) continue;
-      // A taken slot is handed to no new session: its rows are this open's alone until it is freed.
-      rollBack(i + 1);
-      if (!FreeDeadSlots(1u << i)) WriteFailed(lastError_, fileName_);
+      const std::uint32_t bit = 1u << i;
+      int error = 0;
+      if (!(taken & bit) || !TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open
+      // Held until the slot is free: no session begins in it meanwhile, whose rows of the same
+      // number the rollback would take, and no other open ends it twice.
+      try {
+        if (TakenHere(bit)) {
+          rollBack(i + 1);
+          RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+          ClearSlot(i);
+        }
+      } catch (...) {
+        // Its rows or its slot could not be written: it stays for a later open or the repair.
+      }
+      Unlock(handle_, LiveLockOffset(i), 1);
     }
     Sync();
   } catch (...) {
-    // The session keeps its slot: a later open ends it, or the refusal names it for the repair.
+    // The sessions keep their slots: a later open ends them, or the refusal names them for the
+    // repair.
   }
 }
 

@@ -206,8 +206,11 @@ private:
   bool ClaimSlots() noexcept;
   // Writes into the claim whether no other workstation drew since the mark.
   bool ClaimAlone() noexcept;
-  // The slots of `mask` that are taken by this workstation and that no session holds.
-  std::uint32_t DeadSlots(std::uint32_t mask);
+  // The slots of `mask` taken by this workstation and not by a session of this handle; a session
+  // of another handle may hold them yet (its live lock).
+  std::uint32_t TakenHere(std::uint32_t mask);
+  // Writes the slot and its client record free; false (lastError_ set) when a write fails.
+  bool ClearSlot(int slot) noexcept;
   // Frees the slots of `mask` that this workstation took and no session holds; false when a
   // write fails.
   bool FreeDeadSlots(std::uint32_t mask);
