@@ -26,6 +26,7 @@
 #include "app/core/semantic/common/semantic_error.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "utils/atomic_save.h"
 #include "utils/system_reason.h"
 #include "viewkit/bundles.h"
 
@@ -243,6 +244,9 @@ void CMapDocument::Open(const std::string& folder) {
     throw EMapDocument::Format("Създаването на картата в '%s' не е завършило. Картата не може да бъде отворена.",
                                path.c_str());
   }
+  // A restored map that is opened is among the known ones: no later restore of its name takes it
+  // back.
+  if (const std::string marker = Path + kUnregisteredMarker; fs::remove(marker, ec)) atomic_save::SyncFolderOf(marker);
   const int activeLayer = LoadAttributes();
 
   const std::string running = GetProgramVersion();
