@@ -41,6 +41,7 @@
 #include "app/core/import/zem_import.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/sd_base.h"
+#include "app/tests/shell/floors_fixture.h"
 #include "app/tests/shell/map_document_fixture.h"
 #include "drawlink/dxf_import.h"
 #include "formatbank/cad3_writer.h"
@@ -598,6 +599,45 @@ TEST_F(PowerCutTest, ACadastreCascadeCutAtAnySyncPointLeavesTheMapBeforeOrWhole)
                   RedactTheWholeMap();
                 },
                 false);
+}
+
+// The save of a floor scheme: its layer's commit, then its graphics into the cadastre's row of the
+// floor. The next open of the scheme takes a redaction and saves again.
+TEST_F(PowerCutTest, AFloorSchemeSaveCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при етажна схема");
+  ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({-100, -100, 1000, 1000}));
+  const int outline =
+      PlacePolygon(*doc_->CurrentLayer, {0, 0}, 20, 10, floors_test::kBuildingClass, CadastrePrimitive::kBuilding);
+  ASSERT_EQ(0, PG_Forming(doc_->CurrentLayer->Get_PG(), outline));
+  CSDCadaster& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
+  TSDFloorData floor;
+  floor.ImotID = cadastre.Imoti().AddImot(floors_test::Number(1, 2, 3), outline);
+  floor.Etaj = 1;
+  floor.Name = "Партер";
+  ASSERT_TRUE(doc_->ApplyRedaction());
+  const std::int32_t floorId = cadastre.Floors().AddFloor(floor, true, true);
+  // An apartment polygon inside the outline the scheme loads with.
+  const auto drawApartment = [&](TUPoint inside) {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
+    TLayer* scheme = doc_->GetFloorsLayer(floorId);
+    ASSERT_TRUE(scheme && doc_->BeginRedaction({-100, -100, 1000, 1000}));
+    int apartment = 0;
+    EXPECT_EQ(0, PG_Generate(scheme->Get_PG(), &apartment, floors_test::kApartmentClass, &inside,
+                             CSDFloorsObject::kApartmentType));
+  };
+  CutEverywhere(
+      [&] {
+        drawApartment({5, 5});
+      },
+      [&] { doc_->ApplyRedaction(); },
+      [&] {
+        drawApartment({15, 5});
+        messages_.clear();
+        EXPECT_TRUE(doc_->ApplyRedaction());
+        EXPECT_EQ(std::vector<std::string>{}, messages_);
+        RedactTheWholeMap();
+      },
+      true);
 }
 
 // A small ext4 file system on a loop device, mounted for the test where the machine lets the
