@@ -502,6 +502,40 @@ protected:
     EXPECT_EQ(std::vector<std::string>{}, messages_);
   }
 
+  // The first floor of a new building, a formed outline of 20 by 10 at `corner` whose floor scheme
+  // starts with it.
+  std::int32_t NewFloor(TUPoint corner) {
+    const TUWindow area{corner.x - 100, corner.y - 100, corner.x + 100, corner.y + 100};
+    EXPECT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction(area));
+    const int outline =
+        PlacePolygon(*doc_->CurrentLayer, corner, 20, 10, floors_test::kBuildingClass, CadastrePrimitive::kBuilding);
+    EXPECT_EQ(0, PG_Forming(doc_->CurrentLayer->Get_PG(), outline));
+    CSDCadaster& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
+    TSDFloorData floor;
+    floor.ImotID = cadastre.Imoti().AddImot(floors_test::Number(1, 2, 3), outline);
+    floor.Etaj = 1;
+    floor.Name = "Партер";
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    return cadastre.Floors().AddFloor(floor, true, true);
+  }
+  // The floor's scheme opened from the cadastre, in a redaction with an apartment polygon at
+  // `inside` of its outline.
+  void DrawApartment(std::int32_t floorId, TUPoint inside) {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
+    TLayer* scheme = doc_->GetFloorsLayer(floorId);
+    ASSERT_TRUE(scheme && doc_->BeginRedaction({inside.x - 100, inside.y - 100, inside.x + 100, inside.y + 100}));
+    int apartment = 0;
+    EXPECT_EQ(0, PG_Generate(scheme->Get_PG(), &apartment, floors_test::kApartmentClass, &inside,
+                             CSDFloorsObject::kApartmentType));
+  }
+  // The same, saved without a word.
+  void SaveApartment(std::int32_t floorId, TUPoint inside) {
+    DrawApartment(floorId, inside);
+    messages_.clear();
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    EXPECT_EQ(std::vector<std::string>{}, messages_);
+  }
+
   // The power cut at every sync point of `work` in turn and right after it; after each the map is
   // before or whole, and `next`, new rows into the map opened again, goes through refusing none.
   // `aCommit`: a session's commit, whose widths stay raised when it is cut after them.
@@ -605,36 +639,14 @@ TEST_F(PowerCutTest, ACadastreCascadeCutAtAnySyncPointLeavesTheMapBeforeOrWhole)
 // floor. The next open of the scheme takes a redaction and saves again.
 TEST_F(PowerCutTest, AFloorSchemeSaveCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
   MakeMap("Ток при етажна схема");
-  ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({-100, -100, 1000, 1000}));
-  const int outline =
-      PlacePolygon(*doc_->CurrentLayer, {0, 0}, 20, 10, floors_test::kBuildingClass, CadastrePrimitive::kBuilding);
-  ASSERT_EQ(0, PG_Forming(doc_->CurrentLayer->Get_PG(), outline));
-  CSDCadaster& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
-  TSDFloorData floor;
-  floor.ImotID = cadastre.Imoti().AddImot(floors_test::Number(1, 2, 3), outline);
-  floor.Etaj = 1;
-  floor.Name = "Партер";
-  ASSERT_TRUE(doc_->ApplyRedaction());
-  const std::int32_t floorId = cadastre.Floors().AddFloor(floor, true, true);
-  // An apartment polygon inside the outline the scheme loads with.
-  const auto drawApartment = [&](TUPoint inside) {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
-    TLayer* scheme = doc_->GetFloorsLayer(floorId);
-    ASSERT_TRUE(scheme && doc_->BeginRedaction({-100, -100, 1000, 1000}));
-    int apartment = 0;
-    EXPECT_EQ(0, PG_Generate(scheme->Get_PG(), &apartment, floors_test::kApartmentClass, &inside,
-                             CSDFloorsObject::kApartmentType));
-  };
+  const std::int32_t floorId = NewFloor({0, 0});
   CutEverywhere(
       [&] {
-        drawApartment({5, 5});
+        DrawApartment(floorId, {5, 5});
       },
       [&] { doc_->ApplyRedaction(); },
       [&] {
-        drawApartment({15, 5});
-        messages_.clear();
-        EXPECT_TRUE(doc_->ApplyRedaction());
-        EXPECT_EQ(std::vector<std::string>{}, messages_);
+        SaveApartment(floorId, {15, 5});
         RedactTheWholeMap();
       },
       true);
@@ -695,10 +707,11 @@ private:
   std::string reason_;
 };
 
-// After an import, a DXF import and a redaction that finished, the disk's power goes: the map opens
-// again holding them whole, Layer.bin's counters with them, the next import of 100 new properties
-// refuses none and the next redaction over the whole map needs no repair (the releases of the
-// sessions' slots were never synced).
+// After an import, a DXF import, a redaction, the delete of a property with its rights and a floor
+// scheme's save that finished, the disk's power goes: the map opens again holding them whole,
+// Layer.bin's counters with them, the next import of 100 new properties refuses none, the next
+// redaction over the whole map needs no repair (the releases of the sessions' slots were never
+// synced) and the scheme saves again.
 TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
   Ext4Disk disk(dir_);
   if (!disk.mounted()) GTEST_SKIP() << disk.reason();
@@ -713,6 +726,10 @@ TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
     doc_ = &OpenMap(folder_.string());
     const bool imported = Import(Format::Cad4, file).empty() && Import(Format::Dxf, drawing).empty();
     RedactTheWholeMap();
+    CSDCadaster& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
+    cadastre.Imoti().DeleteImot(static_cast<std::int32_t>(
+        std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1"))));
+    SaveApartment(NewFloor({29000, 29000}), {29005, 29005});
     _exit(imported && !::testing::Test::HasFailure() && manager_->CloseDocument(true) ? 0 : 1);
   }
   int status = 0;
@@ -726,12 +743,16 @@ TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
   const auto properties = [&] {
     return import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI");
   };
+  // The import's 500 less the one deleted, and the building.
   EXPECT_EQ("500", properties());
   std::vector<std::string> reports;
   EXPECT_EQ("", Import(Format::Cad4, more, &reports));
   EXPECT_EQ(import_test::ContourMapCodes(100, 500), reports);
   EXPECT_EQ("600", properties());
   RedactTheWholeMap({27000, 22000});
+  const std::int32_t floorId = static_cast<std::int32_t>(
+      std::stoi(import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT MAX(ID) FROM Floors")));
+  SaveApartment(floorId, {29015, 29005});
   EXPECT_TRUE(manager_->CloseDocument(true));
 }
 
