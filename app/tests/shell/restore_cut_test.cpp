@@ -19,6 +19,7 @@
 #include "app/core/base/config/config.h"
 #include "app/core/document/map_document.h"
 #include "app/tests/shell/archive_runs.h"
+#include "platform/dbfaults/ext4_disk.h"
 #include "platform/filefaults/file_faults.h"
 
 namespace restore_cut_test {
@@ -106,6 +107,28 @@ TEST_F(RestoreCutTest, ARestoreCutAtAnySyncLeavesNoKnownMapOrAWholeOne) {
   std::cout << "syncs cut " << cuts << ": not known " << unknown << ", whole " << whole << "\n";
   EXPECT_GT(unknown, 0);
   EXPECT_GT(whole, 0);
+}
+
+// On a real ext4 whose power goes right after the restore and the close of the map it opened: the
+// map comes back whole and takes a redaction.
+TEST_F(RestoreCutTest, ARestoreOnARealExt4SurvivesAPowerCutAfterIt) {
+  db_faults::Ext4Disk disk(dir_);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const fs::path archive = archives_ / "ext4.sqx";
+  Archive(archive);
+  const auto original = ClosedMap(mapFolder_);
+  config_->MapsRootPath = (disk.path() / "maps").string() + "/";
+  fs::create_directories(disk.path() / "maps");
+  messages_.clear();
+  Restore(archive);
+  ASSERT_TRUE(Said("Резархивирането завършено успешно")) << testing::PrintToString(messages_);
+  const std::string target = config_->MapsRootPath + "ext4/";
+  manager_->CloseDocument(true);
+  ASSERT_TRUE(disk.PowerCut()) << "the file system could not be shut down and mounted again";
+  OpenMap(target);
+  EXPECT_EQ(original, ClosedMap(target));
+  Redact(target);
+  manager_->CloseDocument(true);
 }
 
 }  // namespace restore_cut_test
