@@ -19,7 +19,7 @@
 #include "app/core/base/config/config.h"
 #include "app/core/document/map_document.h"
 #include "app/tests/shell/archive_runs.h"
-#include "platform/dbfaults/ext4_disk.h"
+#include "platform/dbfaults/loop_disk.h"
 #include "platform/filefaults/file_faults.h"
 
 namespace restore_cut_test {

@@ -46,7 +46,7 @@
 #include "formatbank/cad3_writer.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_info_file.h"
-#include "platform/dbfaults/ext4_disk.h"
+#include "platform/dbfaults/loop_disk.h"
 #include "platform/dbfaults/map_digest.h"
 #include "platform/filefaults/file_faults.h"
 #include "utils/sync_points.h"
