@@ -282,15 +282,22 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
     open->layer = layer;
     open->transaction = std::make_unique<TTransaction>(*layer->Get_Database());
     layer->DirectWrite = 1;
+    // Marked before the session begins, so that the history number it draws goes back with the
+    // run's others.
+    layer->Get_InfoFile().Mark();
     try {
       layer->BeginRedaction(kWholeQuad, "");
     } catch (...) {
       layer->DirectWrite = 0;
+      try {
+        layer->Get_InfoFile().GiveBack();
+      } catch (...) {
+        // The number stays drawn: a gap, never a number handed out twice.
+      }
       throw;
     }
     // The run draws its numbers under locks of Layer.bin it keeps for a few dozen numbers, not a
     // lock, a read and a write for every row; taken back, it gives them back.
-    layer->Get_InfoFile().Mark(layer->Get_Session());
     layer->Get_InfoFile().Hold(true);
     // A split told to a listener may change the layer in its own ways, and labels of chains are
     // made with each chain, in the walk's order among the texts: the engine does both.

@@ -82,6 +82,10 @@ TLayer::TLayer(const char* path, int history) : path_(WithSeparator(path)) {
   infoFile_ = std::make_unique<TLayerInfoFile>(path_.c_str());
   guid_ = infoFile_->Get_Guid();
   ReadLayerFrom(path_.c_str());
+  // A session of this workstation that its program left open (stopped, or cut off by a power cut
+  // right after its commit) holds its area no more; its rows go back before a dead run's claim
+  // frees slots, which it does without looking at rows.
+  infoFile_->EndDeadSessions([this](int session) { RollBackDeadSession(session); });
   // Opening the database finished what a killed commit left: the rows now show whether the runs
   // killed before their end committed.
   infoFile_->GiveBackDeadRuns(

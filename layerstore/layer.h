@@ -221,6 +221,8 @@ private:
   void Table_Commit(int k, std::vector<THistoryObjectRecord>& born,
                     std::vector<THistoryObjectRecord>& dead);
   void Table_Rollback(int k);
+  // Takes back, in one transaction, the rows of a session that stopped before its commit.
+  void RollBackDeadSession(int session);
   void UndoGroup(int* kind);
   void UndoDownTo(std::size_t floor, bool toMark, int* kind);
   void ClearUndo();

@@ -795,10 +795,13 @@ bool TLayerInfoFile::BeginRedaction(const TQuadWindow q, int& session) {
   try {
     WriteAt(kSlotsOffset + kSlotSize * freeSlot, slot, kSlotSize);
     WriteAt(kClientsOffset + kClientSize * freeSlot, client, kClientSize);
-    // A run that dies with the session open leaves its slot to the claim.
+    // A run that dies with the session open leaves its slot to the claim. The first session begun
+    // inside a run marked without one is the run's own: its slot is no other's at the give-back.
     if (marked_) {
       runSlots_ |= bit;
-      if (!ClaimSlots()) WriteFailed(lastError_, *failedFile_);
+      if (session_ == 0) session_ = freeSlot + 1;
+      if (!ClaimSlots() || (claim_ >= 0 && claimedAlone_ && !ClaimAlone()))
+        WriteFailed(lastError_, *failedFile_);
     }
   } catch (...) {
     // No session: the slot goes back now, or at the next reservation.
@@ -836,34 +839,83 @@ void TLayerInfoFile::EndRedaction(int session) {
   endsDue_ &= ~(1u << (session - 1));
   if (runSlots_ & (1u << (session - 1))) {
     runSlots_ &= ~(1u << (session - 1));
-    // A claim that still names the slot frees it only while no session holds it.
-    ClaimSlots();
+    // A claim that still named the slot would free it at an open after the run died, when another
+    // session may have taken it and left rows: the run fails, and its give-back drops the claim.
+    if (!ClaimSlots()) WriteFailed(lastError_, *failedFile_);
   }
+}
+
+std::uint32_t TLayerInfoFile::TakenHere(std::uint32_t mask) {
+  std::array<std::uint8_t, kSessionAreaSize> area;
+  ReadAt(kSlotsOffset, area.data(), area.size());
+  std::uint8_t ours[kNameSize] = {};
+  PutName(ours, QSysInfo::machineHostName().toStdString());
+  std::uint32_t taken = 0;
+  for (int i = 0; i < kSessionCount; ++i) {
+    if (!(mask & (1u << i)) || !(LoadLE32(area.data() + kSlotSize * i) & kTaken)) continue;
+    const std::uint8_t* client = area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i;
+    // Another workstation's session, whose locks may not reach this one; one of this handle's.
+    if (std::memcmp(client, ours, kNameSize) != 0 || (live_ & (1u << i))) continue;
+    taken |= 1u << i;
+  }
+  return taken;
+}
+
+bool TLayerInfoFile::ClearSlot(int slot) noexcept {
+  const std::uint8_t zeros[kClientSize] = {};
+  const bool cleared =
+      pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * slot) == kSlotSize &&
+      pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * slot) == kClientSize;
+  if (!cleared) {
+    lastError_ = errno;
+    failedFile_ = &fileName_;
+    return false;
+  }
+  dirty_ = true;
+  return true;
 }
 
 bool TLayerInfoFile::FreeDeadSlots(std::uint32_t mask) {
   if (mask == 0) return true;
   RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
-  std::array<std::uint8_t, kSessionAreaSize> area;
-  ReadAt(kSlotsOffset, area.data(), area.size());
-  std::uint8_t ours[kNameSize] = {};
-  PutName(ours, QSysInfo::machineHostName().toStdString());
+  const std::uint32_t taken = TakenHere(mask);
   for (int i = 0; i < kSessionCount; ++i) {
-    if (!(mask & (1u << i)) || !(LoadLE32(area.data() + kSlotSize * i) & kTaken)) continue;
-    const std::uint8_t* client = area.data() + (kClientsOffset - kSlotsOffset) + kClientSize * i;
-    // Another workstation's session took the slot since; one of this handle's is open.
-    if (std::memcmp(client, ours, kNameSize) != 0 || (live_ & (1u << i))) continue;
+    if (!(taken & (1u << i))) continue;
     int error = 0;
-    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open again
-    const std::uint8_t zeros[kClientSize] = {};
-    const bool freed =
-        pwrite(handle_, zeros, kSlotSize, kSlotsOffset + kSlotSize * i) == kSlotSize &&
-        pwrite(handle_, zeros, kClientSize, kClientsOffset + kClientSize * i) == kClientSize;
+    if (!TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open
+    const bool freed = ClearSlot(i);
     Unlock(handle_, LiveLockOffset(i), 1);
     if (!freed) return false;
-    dirty_ = true;
   }
   return true;
+}
+
+void TLayerInfoFile::EndDeadSessions(const std::function<void(int session)>& rollBack) noexcept {
+  if (handle_ < 0) return;
+  try {
+    const std::uint32_t taken = TakenHere(~0u);
+    for (int i = 0; i < kSessionCount; ++i) {
+      const std::uint32_t bit = 1u << i;
+      int error = 0;
+      if (!(taken & bit) || !TryLock(handle_, LiveLockOffset(i), 1, true, error)) continue;  // open
+      // Held until the slot is free: no session begins in it meanwhile, whose rows of the same
+      // number the rollback would take, and no other open ends it twice.
+      try {
+        if (TakenHere(bit)) {
+          rollBack(i + 1);
+          RangeLock lock(*this, kSlotsOffset, kSessionAreaSize, true);
+          ClearSlot(i);
+        }
+      } catch (...) {
+        // Its rows or its slot could not be written: it stays for a later open or the repair.
+      }
+      Unlock(handle_, LiveLockOffset(i), 1);
+    }
+    Sync();
+  } catch (...) {
+    // The sessions keep their slots: a later open ends them, or the refusal names them for the
+    // repair.
+  }
 }
 
 void TLayerInfoFile::FreeEndsDue() {

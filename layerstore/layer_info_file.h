@@ -65,8 +65,9 @@ public:
   void Release();
   static constexpr int kHeldDraws = 64;
   // A run (an import, a session's commit) whose rows may yet be rolled back marks where it starts,
-  // with its own session (0: none); from then on the file keeps what the run draws and raises,
-  // until Keep (the rows are lasting) or GiveBack.
+  // with its own session (0: none, or the first one it begins); from then on the file keeps what
+  // the run draws and raises, its sessions' history numbers too, until Keep (the rows are lasting)
+  // or GiveBack.
   // A run whose give-back failed (a disk that stays failed) is given back first: the new run
   // fails with the cause when that fails again.
   void Mark(int session = 0);
@@ -105,6 +106,12 @@ public:
   // freed too, when this workstation took them and no session holds them: their rows went with the
   // run or were committed. Never fails: a claim that cannot be read stays.
   void GiveBackDeadRuns(const std::function<bool(int counter, int after, int upTo)>& held) noexcept;
+  // Ends the sessions this workstation began that no one holds open any more (their program
+  // stopped, a power cut): `rollBack(session)` takes back the rows the session had not committed,
+  // then its slot is freed and made lasting, so that a power cut right after a commit leaves no
+  // slot for the repair. Sessions of other workstations, whose locks may not reach this one, stay.
+  // Never fails: a session whose rows or slot cannot be written stays.
+  void EndDeadSessions(const std::function<void(int session)>& rollBack) noexcept;
   // Hands out the next history number; the first is 1.
   bool NextHSinfo(int& hs);
   // One attempt to increment the counter at offset; false when the lock is not granted at once or
@@ -124,6 +131,8 @@ public:
   bool BeginRedaction(const TQuadWindow q, int& session);
   // Frees the slot and client record of session 1..32. A slot whose bytes cannot be written stays
   // taken, its live lock let go, and is freed first at the next BeginRedaction of this handle.
+  // Inside a run, a claim that cannot be told the slot is free throws the failure, which breaks the
+  // run.
   void EndRedaction(int session);
   // Why q is refused for a slot of a session that is not open (no live lock): "сесия N на
   // <computer> (<user>)"; empty when no such slot intersects q.
@@ -197,6 +206,11 @@ private:
   bool ClaimSlots() noexcept;
   // Writes into the claim whether no other workstation drew since the mark.
   bool ClaimAlone() noexcept;
+  // The slots of `mask` taken by this workstation and not by a session of this handle; a session
+  // of another handle may hold them yet (its live lock).
+  std::uint32_t TakenHere(std::uint32_t mask);
+  // Writes the slot and its client record free; false (lastError_ set) when a write fails.
+  bool ClearSlot(int slot) noexcept;
   // Frees the slots of `mask` that this workstation took and no session holds; false when a
   // write fails.
   bool FreeDeadSlots(std::uint32_t mask);

@@ -213,11 +213,29 @@ void TLayer::CommitRedaction() {
   infoFile_->NextHSinfo(hsInfo_);
 }
 
+namespace {
+
+// The session's working rows go; the committed rows it took into its edit are free again.
+void DropWorkingRows(const std::shared_ptr<db::Database>& database, int k, int session) {
+  const std::string t = QuotedTableName(k);
+  Exec(database, "DELETE FROM " + t + " WHERE RID=:m", session);
+  Exec(database, "UPDATE " + t + " SET RID=0 WHERE RID=:n", session);
+}
+
+}  // namespace
+
 void TLayer::Table_Rollback(int k) {
   if (DirectWrite) return;
-  const std::string t = QuotedTableName(k);
-  Exec(database_, "DELETE FROM " + t + " WHERE RID=:m", session_);
-  Exec(database_, "UPDATE " + t + " SET RID=0 WHERE RID=:n", session_);
+  DropWorkingRows(database_, k, session_);
+}
+
+void TLayer::RollBackDeadSession(int session) {
+  TTransaction transaction(*database_);
+  for (int k = 1; k <= kTableKinds; ++k)
+    if (HasPrimitiveClass(k) &&
+        database_->tableExists(c_PrimitiveClass[k].Get_PrimitiveTableName()))
+      DropWorkingRows(database_, k, session);
+  transaction.Commit();
 }
 
 void TLayer::CancelRedaction() {

@@ -116,6 +116,12 @@ TEST_F(DxfImportTest, DrawingByTheCorrespondenceListWithEveryPrimitiveReported) 
 TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
   import_.Map = map_.get();
   const auto before = std::make_pair(Rows(kCadastre), Rows(kBorders));
+  // The history numbers the runs' sessions drew go back with the rows: Layer.bin names them no more.
+  const auto historyCounters = [&] {
+    return std::make_pair(map_->GetLayer(kCadastre)->Get_InfoFile().Get_HS_MaxInfo(),
+                          map_->GetLayer(kBorders)->Get_InfoFile().Get_HS_MaxInfo());
+  };
+  const auto countersBefore = historyCounters();
   const BoxLog boxes;
   {
     // The last layer of the walk goes to a layer the map lacks: the first two were written by then.
@@ -137,6 +143,7 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
     EXPECT_THAT(reported_, ElementsAre());
   }
   EXPECT_EQ(std::make_pair(Rows(kCadastre), Rows(kBorders)), before);
+  EXPECT_EQ(historyCounters(), countersBefore);
   {
     double walked = 0;
     TDXFImportExport stopped(map_.get(), nullptr);
@@ -146,6 +153,7 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
     EXPECT_THAT(reported_, ElementsAre());
   }
   EXPECT_EQ(std::make_pair(Rows(kCadastre), Rows(kBorders)), before);
+  EXPECT_EQ(historyCounters(), countersBefore);
   for (const double length : {0.0, -1.0}) {
     reported_.clear();
     TDXFImportExport bad(map_.get(), nullptr);
@@ -155,11 +163,13 @@ TEST_F(DxfImportTest, FailureStopAndBadSegmentLengthLeaveTheLayersAsTheyWere) {
     EXPECT_THAT(reported_, ElementsAre());
   }
   EXPECT_EQ(std::make_pair(Rows(kCadastre), Rows(kBorders)), before);
+  EXPECT_EQ(historyCounters(), countersBefore);
   EXPECT_FALSE(map_->GetLayer(kCadastre)->Get_InRedaction());
-  // And the layers take an import afterwards.
+  // And the layers take an import afterwards, with the history number a first run draws.
   TDXFImportExport again(map_.get(), nullptr);
   again.DefaultLID = kCadastre;
   EXPECT_EQ(again.Import(*parser_).made, 9);
+  EXPECT_EQ(historyCounters().first, countersBefore.first + 1);
 }
 
 // Extrusions of zero length give an entity no plane: a block's ends the read with the reader's box

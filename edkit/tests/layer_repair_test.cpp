@@ -13,9 +13,11 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "edkit/repair/fix_layer_dlg.h"
 #include "edkit/repair/layer_bin_file.h"
@@ -99,7 +101,7 @@ protected:
 
   void TearDown() override {
     MessageBoxes::SetPresenter(previous_);
-    for (pid_t pid : children_) {
+    for (const auto& [pid, gate] : children_) {
       kill(pid, SIGKILL);
       WaitFor(pid);
     }
@@ -142,7 +144,7 @@ protected:
     }
     const int slot = g.Wait();
     if (live)
-      children_.push_back(pid);
+      children_.push_back({pid, &g});
     else
       WaitFor(pid);
     EXPECT_GE(slot, 0);
@@ -180,6 +182,15 @@ protected:
   std::unique_ptr<TFixLayerDlg> Dialog() {
     return std::make_unique<TFixLayerDlg>(nullptr, std::vector<TLayerData>{{"Слой", folder_, root_.string() + "/sd/"}});
   }
+  // The live child held at `gate` stops without closing its session.
+  void Stop(TGate& gate) {
+    const auto child =
+        std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.second == &gate; });
+    ASSERT_NE(child, children_.end());
+    gate.Release();
+    WaitFor(child->first);
+    children_.erase(child);
+  }
   static int Row(TFixLayerDlg& d, int slot) {
     const auto& listed = d.ClientSlots();
     return static_cast<int>(std::find(listed.begin(), listed.end(), slot) - listed.begin());
@@ -188,7 +199,7 @@ protected:
   fs::path root_;
   std::string folder_;
   std::vector<int> committed_;
-  std::vector<pid_t> children_;
+  std::vector<std::pair<pid_t, TGate*>> children_;
   std::vector<TShown> boxes_;
   int answer_ = MessageBoxes::IDYES;
   MessageBoxes::Presenter previous_;
@@ -223,7 +234,12 @@ TEST_F(LayerRepair, WithNoSessionTheListIsEmptyAndAllOffersNothing) {
 }
 
 TEST_F(LayerRepair, RepairingOneClientClearsItsRowsAndItsSlotAlone) {
-  const int a = Session(0, false), b = Session(2, false);
+  // Both stop once both have begun: the open of the layer by a later session of this workstation
+  // ends the sessions it left behind.
+  TGate first, second;
+  const int a = Session(0, true, &first), b = Session(2, true, &second);
+  Stop(first);
+  Stop(second);
   const TRows before = Rows();
   ASSERT_EQ(CountRid(before, -(a + 1)), 2);  // the new symbol and the moved copy
   ASSERT_EQ(CountRid(before, a + 1), 1);     // the committed symbol it took
@@ -266,9 +282,10 @@ TEST_F(LayerRepair, RepairingOneClientClearsItsRowsAndItsSlotAlone) {
 }
 
 TEST_F(LayerRepair, ALiveSessionIsListedAsActiveAndLeftByTheRepairOfAll) {
-  const int dead = Session(0, false);
-  TGate gate;
+  TGate dying, gate;
+  const int dead = Session(0, true, &dying);
   const int live = Session(2, true, &gate);
+  Stop(dying);
   auto d = Dialog();
   ASSERT_EQ(d->LayerClients->count(), 2);
   QListWidgetItem* liveItem = d->LayerClients->item(Row(*d, live));
@@ -289,9 +306,7 @@ TEST_F(LayerRepair, ALiveSessionIsListedAsActiveAndLeftByTheRepairOfAll) {
   EXPECT_EQ(d->ClientSlots(), std::vector<int>{live});
 
   // Once its workstation has stopped, the session is an ordinary one to repair.
-  gate.Release();
-  WaitFor(children_.back());
-  children_.pop_back();
+  Stop(gate);
   RepairSessions(folder_, nullptr);
   EXPECT_EQ(CountRid(Rows(), -(live + 1)), 0);
   EXPECT_FALSE(SlotInUse(LayerBin(), live));

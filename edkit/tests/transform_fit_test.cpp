@@ -108,6 +108,41 @@ TEST(ControlPointFit, FewerThanThreeUsedPairsLeaveTheMatrixAndShowTheTargets) {
   EXPECT_EQ(r.errorTotal, 0);
 }
 
+TEST(ControlPointFit, PointsThatFixNoTransformationAreToldInWordsAndLeaveTheMatrix) {
+  const std::vector<TUPoint> collinear{{X0, Y0}, {X0 + 100, Y0 + 50}, {X0 + 300, Y0 + 150}};
+  const std::vector<TUPoint> same(3, TUPoint{X0, Y0});
+  const struct Case {
+    const char* name;
+    TFitKind kind;
+    std::vector<TUPoint> sources;
+    const char* told;
+  } cases[] = {
+      {"affine, three points on one line", kAphine, collinear, kPointsOnOneLine},
+      {"affine, one point three times", kAphine, same, kPointsOnOneLine},
+      {"helmert, one point three times", kHelmert, same, kPointsCoincide},
+  };
+  const TMatrix9 loaded{2, 0, 0, 0, 2, 0, 3, 4, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TUPoint> targets;
+    for (const TUPoint& p : c.sources) targets.push_back({p.x + 10, p.y - 20});
+    TMatrix9 m = loaded;
+    try {
+      Fit(c.sources, targets, {true, true, true}, c.kind, m);
+      ADD_FAILURE() << "fitted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.told);
+    }
+    ExpectMatrix(m, loaded, 0);
+  }
+  // On one line, two points apart: the Helmert fit needs no more.
+  TMatrix9 m = loaded;
+  std::vector<TUPoint> shifted;
+  for (const TUPoint& p : collinear) shifted.push_back({p.x + 10, p.y - 20});
+  EXPECT_NEAR(Fit(collinear, shifted, {true, true, true}, kHelmert, m).errorTotal, 0, 1e-6);
+  ExpectMatrix(m, {1, 0, 0, 0, 1, 0, 10, -20, 1}, 1e-5);
+}
+
 TEST(ControlPointFit, EnablingFollowsPointsFitAndLoadedMatrix) {
   struct Case {
     bool hasPoints, fitted, loaded;
@@ -245,6 +280,9 @@ TEST(TransformFiles, BadMatrixFilesAreRefusedAndChangeNothing) {
       {"a singular helmert matrix", "A:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\nH:\r\n0 0 0\r\n0 0 0\r\n0 0 1\r\n"},
       {"a singular matrix too large for its determinant",
        "A:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\nH:\r\n1e200 1e200 0\r\n1e200 1e200 0\r\n0 0 1\r\n"},
+      // Equal first and third rows: with the large element the products do not cancel in doubles.
+      {"a singular matrix with one very large element",
+       "A:\r\n1 0 0\r\n0 1 0\r\n0 0 1\r\nH:\r\n0 3 1e17\r\n0.3 0 0\r\n0 3 1e17\r\n"},
   };
   const TMatrix9 kept{3, 0, 0, 0, 3, 0, 9, 9, 1};
   for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "planemath/math_error.h"
 #include "planemath/transf_pnts.h"
+#include "utils/exception.h"
 
 namespace control_points {
 namespace {
@@ -31,7 +33,13 @@ std::vector<TUPoint> FitPairs(const TUsedPairs& pairs, TFitKind kind, TMatrix9& 
   std::vector<TUPoint> moved(count);
   TMatrix9 fitted{};
   const auto fit = kind == kHelmert ? &TransfHelmertPnts : &TransfAphinePnts;
-  fit(count, pairs.sources.data(), pairs.targets.data(), moved.data(), fitted.data());
+  try {
+    fit(count, pairs.sources.data(), pairs.targets.data(), moved.data(), fitted.data());
+  } catch (const Exception& e) {
+    // The geometry library's number says nothing to the user who picked the points.
+    if (e.HelpContext() != planemath::kErrDegenerate) throw;
+    throw Exception(kind == kHelmert ? kPointsCoincide : kPointsOnOneLine);
+  }
   matrix = fitted;
   return moved;
 }

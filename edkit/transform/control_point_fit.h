@@ -32,8 +32,16 @@ struct TFitResult {
   bool Fitted() const { return used >= kMinPairs; }
 };
 
+// Why the used pairs give no fit: the affine fit needs points off one line, the Helmert fit two
+// points apart.
+inline constexpr char kPointsOnOneLine[] =
+    "Използваните точки лежат на една права: афинната трансформация не може да бъде изчислена.";
+inline constexpr char kPointsCoincide[] =
+    "Използваните точки съвпадат: трансформацията на Хелмерт не може да бъде изчислена.";
+
 // The used pairs (in list order) fitted; the matrix gets the fit and is left as it was when fewer
-// than three pairs are used. A degenerate choice of points raises the geometry library's error.
+// than three pairs are used. A degenerate choice of points raises kPointsOnOneLine or
+// kPointsCoincide, the matrix left as it was.
 TFitResult Fit(const std::vector<TUPoint>& sources, const std::vector<TUPoint>& targets, const std::vector<bool>& used,
                TFitKind kind, TMatrix9& matrix);
 // The matrix of the kind fitted from the used pairs alone (at least three).

@@ -26,6 +26,8 @@ constexpr int kMatrixFileLines = 8;
 constexpr int kAphineFirstLine = 1, kHelmertFirstLine = 5;  // counted from 0
 // A determinant this small leaves the matrix without an inverse: the transformation folds the plane.
 constexpr double kSingular = 1e-12;
+// Nor has it one that can be told from none when this small against the size of its products.
+constexpr double kSingularToScale = 1e-12;
 constexpr char kLineEnd[] = "\r\n";
 
 std::string Format(const char* format, auto... values) {
@@ -45,6 +47,14 @@ std::string MatrixRow(const TMatrix9& m, int row, int decimals) {
 
 double Determinant(const TMatrix9& m) {
   return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+// The sum of the magnitudes of the determinant's six products: the determinant computed in doubles
+// is off by a few units of the last place of this, so a smaller one may be a singular matrix whose
+// products did not cancel.
+double DeterminantScale(const TMatrix9& m) {
+  const auto a = [&m](int i) { return std::fabs(m[i]); };
+  return a(0) * (a(4) * a(8) + a(5) * a(7)) + a(1) * (a(3) * a(8) + a(5) * a(6)) + a(2) * (a(3) * a(7) + a(4) * a(6));
 }
 
 [[noreturn]] void BadFile() { throw Exception(kBadMatrixFile); }
@@ -68,7 +78,8 @@ TMatrix9 ReadMatrix(const std::vector<std::string>& lines, int first) {
   TMatrix9 m{};
   for (int row = 0; row < 3; ++row) ReadRow(lines[first + row], m, row);
   // Elements whose products overflow give no number at all, which says nothing of an inverse.
-  if (!(std::fabs(Determinant(m)) >= kSingular)) BadFile();
+  const double determinant = std::fabs(Determinant(m));
+  if (!(determinant >= kSingular) || !(determinant > kSingularToScale * DeterminantScale(m))) BadFile();
   return m;
 }
 

@@ -450,6 +450,43 @@ TEST_F(LayerInfoFile, AnOpenSessionHoldsTheLiveByteOfItsSlotUntilItEnds) {
   EXPECT_EQ(c, 0);
 }
 
+// A session whose handle closed without ending it is ended by the next open: the slot stays its own
+// while its rows go back, so that no session begins in it and no other open ends it too, and then
+// it is free. A session whose handle is open is left.
+TEST_F(LayerInfoFile, ASessionLeftBehindIsEndedOnceHoldingItsSlotThroughTheRollback) {
+  TLayerInfoFile& file = Created();
+  const TQuadWindow left{0, 0, 10, 10}, kept{50, 50, 60, 60};
+  int session = 0, live = 0;
+  {
+    TLayerInfoFile gone(Folder().c_str());
+    ASSERT_TRUE(gone.BeginRedaction(left, session));
+  }
+  ASSERT_TRUE(file.BeginRedaction(kept, live));
+  ASSERT_NE("", TLayerInfoFile(Folder().c_str()).DeadHolder(left));
+  std::vector<int> ended;
+  TLayerInfoFile opening(Folder().c_str());
+  opening.EndDeadSessions([&](int dead) {
+    ended.push_back(dead);
+    EXPECT_TRUE(LiveHeld(Path(), dead - 1));
+    TLayerInfoFile other(Folder().c_str());
+    EXPECT_EQ("", other.DeadHolder(left));  // held: an open session to it
+    other.EndDeadSessions(
+        [&](int twice) { ADD_FAILURE() << "session " << twice << " ended twice"; });
+    int beside = 0;
+    ASSERT_TRUE(other.BeginRedaction({20, 20, 30, 30}, beside));
+    EXPECT_NE(dead, beside);
+    other.EndRedaction(beside);
+  });
+  EXPECT_EQ(std::vector<int>{session}, ended);
+  EXPECT_FALSE(LiveHeld(Path(), session - 1));
+  TLocalArray<TQuadWindow, 0> taken;
+  opening.GetUsedQuads(0, taken);
+  ASSERT_EQ(1, taken.Count());
+  EXPECT_EQ(kept.XMin, taken[0].XMin);
+  int again = 0;
+  EXPECT_TRUE(opening.BeginRedaction(left, again));
+}
+
 }  // namespace layer_info_file_test
 
 namespace layer_info_file_test {

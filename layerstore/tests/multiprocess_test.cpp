@@ -1,6 +1,6 @@
 // Several processes on one layer: sessions in disjoint quads, a window search that finds what
-// another process committed since, and a commit cut short by the death of its process, which must
-// leave the last committed state.
+// another process committed since, a commit cut short by the death of its process, which must
+// leave the last committed state, and a session its program left, which the next open ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -16,6 +16,7 @@
 #include "layerstore/layer_errors.h"
 #include "platform/db/database.h"
 #include "platform/db/read_scope.h"
+#include "platform/filefaults/file_faults.h"
 
 namespace multiprocess_test {
 
@@ -300,6 +301,68 @@ TEST_F(MultiProcessTest, ACommitIsWholeWheneverItsProcessDies) {
     CreateLayerFolder(path_);
     CommitChains(path_);
   }
+}
+
+// A session whose program stopped without ending it holds its area no more once the layer opens
+// again: stopped in the middle of its edit its rows go back, cut off by a power cut right after
+// its commit (its slot's release not on the disk) its rows stay; either way the next redaction of
+// the same area goes through. A session still open keeps its area.
+TEST_F(MultiProcessTest, ASessionItsProgramLeftIsEndedAtTheNextOpen) {
+  const struct Case {
+    const char* name;
+    bool committed;
+  } cases[] = {{"stopped while editing", false}, {"a power cut right after its commit", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_);
+    CreateLayerFolder(path_);
+    CommitChains(path_);
+    const auto committed = StoredRows(path_, "CH");
+    db::Database::open(path_)->disconnect();
+    const pid_t child = Child([&] {
+      TLayer layer(path_.c_str(), 0);
+      WriteSessionChanges(layer);
+      if (!c.committed) return;
+      file_faults::watch(folder_);
+      file_faults::track();
+      layer.ApplyRedaction();
+      EXPECT_GT(file_faults::powerCut(), 0);  // the slot's release is among what is lost
+    });
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    TLayer layer(path_.c_str(), 0);
+    const auto rows = StoredRows(path_, "CH");
+    if (c.committed) {
+      EXPECT_EQ(committed.size() - 10 + kRows, rows.size());
+      for (const StoredRow& row : rows) EXPECT_EQ(0, std::get<1>(row));
+    } else {
+      EXPECT_EQ(committed, rows);
+    }
+    TLocalArray<TQuadWindow, 0> taken;
+    layer.Get_UsedQuads(taken);
+    EXPECT_EQ(0, taken.Count());
+    EXPECT_NO_THROW(layer.BeginRedaction({0, 0, 1000, 1000}, ""));
+    layer.CancelRedaction();
+  }
+
+  Pipe began, go;
+  const pid_t holder = Child([&] {
+    TLayer layer(path_.c_str(), 0);
+    layer.BeginRedaction({0, 0, 100, 100}, "");
+    began.Send('b');
+    go.Receive();
+  });
+  ASSERT_EQ('b', began.Receive());
+  {
+    TLayer layer(path_.c_str(), 0);
+    EXPECT_EQ(layer_error::kRedactionRefused, ErrorCode([&] {
+                layer.BeginRedaction({50, 50, 150, 150}, "");
+              }));
+  }
+  go.Send('g');
+  ::waitpid(holder, nullptr, 0);
 }
 
 }  // namespace multiprocess_test

@@ -26,6 +26,7 @@
 #include "app/core/semantic/common/semantic_error.h"
 #include "layerstore/layer.h"
 #include "layerstore/primitive.h"
+#include "utils/atomic_save.h"
 #include "utils/system_reason.h"
 #include "viewkit/bundles.h"
 
@@ -158,7 +159,10 @@ std::string CMapDocument::NewMapFolder() {
 void CMapDocument::BuildMap(const std::string& folder, const TLayerCreatePrms* prms) {
   const std::string marker = folder + kIncompleteMarker;
   errno = 0;
-  if (!std::ofstream(marker))
+  // A full disk may show only when the empty file is closed.
+  std::ofstream markerFile(marker);
+  if (markerFile) markerFile.close();
+  if (!markerFile)
     throw WriteFailed(
         EMapDocument::Format("Грешка при създаването на файла '%s' за новата карта.", marker.c_str()).Message(), errno,
         marker);
@@ -241,6 +245,9 @@ void CMapDocument::Open(const std::string& folder) {
     throw EMapDocument::Format("Създаването на картата в '%s' не е завършило. Картата не може да бъде отворена.",
                                path.c_str());
   }
+  // A restored map that is opened is among the known ones: no later restore of its name takes it
+  // back.
+  if (const std::string marker = Path + kUnregisteredMarker; fs::remove(marker, ec)) atomic_save::SyncFolderOf(marker);
   const int activeLayer = LoadAttributes();
 
   const std::string running = GetProgramVersion();

@@ -39,6 +39,10 @@ public:
   static constexpr const char* kBuildFolderSuffix = ".new";
   static constexpr const char* kIncompleteMarker = "Map.incomplete";
   static constexpr const char* kLayerIncompleteMarker = "Layer.incomplete";
+  // A map restored from an archive is filled in the folder of its name with this ending and moved
+  // there whole, holding the marker until the known maps name it.
+  static constexpr const char* kRestoreFolderSuffix = ".restore";
+  static constexpr const char* kUnregisteredMarker = "Map.unregistered";
 
   // The configuration gives the program's folder, the maps root and the bundle files; the listener
   // (the document manager) hears of redactions, of the current layer and of emptied layers (none

@@ -204,7 +204,7 @@ void CMapDocument::CreateKindLayer(int lid, const TLayerCreatePrms* prms) {
   const std::string folder = Path + kind.folder;
   MakeNewLayerFolder(folder, kind.name);
   UndoingOnFailure(
-      "Грешка при отваряне на картата: %s",
+      "Грешка при създаване на слой: %s",
       [&] {
         CopyUOTemplates(row, Path, "", "");
         CreateLayerDatabase(folder, params);
@@ -234,7 +234,7 @@ TLayer* CMapDocument::CreateLayer(const std::string& name, const std::string& fo
   if (fs::exists(full, ec) && replace) DeleteFolder(full);
   MakeNewLayerFolder(full, name);
   UndoingOnFailure(
-      "Грешка при отваряне на картата: %s",
+      "Грешка при създаване на слой: %s",
       [&] {
         CreateLayerDatabase(full, params);
         CopyUOTemplates(0, Path, full, uoTemplate == -1 ? std::string() : "0" + std::to_string(uoTemplate));

@@ -11,6 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "app/core/base/structured_text/si_text_parser.h"
 #include "app/core/document/doc_manager.h"
 #include "app/core/document/map_document.h"
+#include "utils/atomic_save.h"
 #include "utils/message_box.h"
 #include "utils/write_failure.h"
 
@@ -60,6 +64,18 @@ std::string FindAttributeFile(const fs::path& folder) {
 void RemoveMadeFolder(const fs::path& folder) {
   std::error_code ignored;
   fs::remove_all(folder, ignored);
+}
+
+// The extracted files are on the disk: the folder gets the marker of a map not yet known and takes
+// the target's name, each step lasting before the next; 0 or the system's error.
+int MarkAndPlace(const fs::path& filled, const fs::path& target) {
+  const fs::path marker = filled / CMapDocument::kUnregisteredMarker;
+  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  if (::close(fd) != 0) return errno;
+  if (const int error = atomic_save::SyncFolderOf(marker)) return error;
+  if (::rename(filled.c_str(), target.c_str()) != 0) return errno;
+  return atomic_save::SyncFolderOf(target);
 }
 
 }  // namespace
@@ -189,7 +205,13 @@ bool TArchiveDlg::DoRestore() {
     return false;
   }
   const fs::path target = fs::path(BaseFolder) / base;
+  const fs::path filled = target.string() + CMapDocument::kRestoreFolderSuffix;
+  // What a restore cut short by a power cut left: the folder it was filling, or the map it had
+  // moved into place and not yet registered.
+  RemoveMadeFolder(filled);
   std::error_code error;
+  if (fs::exists(target / CMapDocument::kUnregisteredMarker, error) && !config_.FindOpenMap((target / "").string()))
+    RemoveMadeFolder(target);
   if (fs::exists(target, error) || error) {
     ArchiveNotice("Папката '" + target.string() + "' вече съществува");
     return false;
@@ -204,18 +226,19 @@ bool TArchiveDlg::DoRestore() {
   constexpr std::uint32_t kWithFolders = 1;
   sqx::PutWord(options, 0, sqx::kExtractOptionsSize);
   sqx::PutWord(options, 8, kWithFolders);
-  sqx::PutText(options, sqx::kExtractFolderAt, sqx::kExtractOptionsSize, target.string());
+  sqx::PutText(options, sqx::kExtractFolderAt, sqx::kExtractOptionsSize, filled.string());
   sqxBinding_.InitFileList(FileList);
   int result = sqxBinding_.AddFileList("*.*", FileList);
   lbStatus->clear();
   if (result == sqx::kOk) result = sqxBinding_.ExtractFiles(archive, FileList, options, &ArchiveProgress, this);
-  const int writeError = errno;
+  int writeError = errno;
   sqxBinding_.DoneFileList(FileList);
   sqxBinding_.Unload();
   SetRunning(false);
+  if (result == sqx::kOk && (writeError = MarkAndPlace(filled, target)) != 0) result = sqx::kErrWriteFile;
   if (result != sqx::kOk) {
     // A stopped or failed run leaves no half map behind.
-    RemoveMadeFolder(target);
+    RemoveMadeFolder(filled);
     const std::string failed =
         result == sqx::kErrWriteFile ? "\n" + write_failure::TextOfErrno(writeError, target.string()) : std::string();
     if (result != sqx::kStopped) ArchiveNotice(Numbered("Грешка при резархивиране (%d)", result) + failed);
@@ -248,7 +271,14 @@ bool TArchiveDlg::Register(const std::string& target) {
     return false;
   }
   restoredPath_ = path;
-  if (!config_.Save()) ArchiveNotice("Грешка при запис на конфигурацията.");
+  if (config_.Save()) {
+    // Known now: the map is no longer one a later restore of its name may take back.
+    const fs::path marker = fs::path(target) / CMapDocument::kUnregisteredMarker;
+    std::error_code ignored;
+    if (fs::remove(marker, ignored)) atomic_save::SyncFolderOf(marker);
+  } else {
+    ArchiveNotice("Грешка при запис на конфигурацията.");
+  }
   ArchiveNotice("Резархивирането завършено успешно");
   return true;
 }

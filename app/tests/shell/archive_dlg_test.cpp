@@ -20,74 +20,20 @@
 #include "app/core/document/map_document.h"
 #include "app/gui/shell/about_dlg.h"
 #include "app/gui/shell/archive_dlg.h"
-#include "main_wnd_fixture.h"
+#include "archive_runs.h"
 #include "platform/dbfaults/small_tmpfs.h"
-#include "when_shown.h"
 
 namespace archive_dlg_test {
 
 namespace fs = std::filesystem;
-using shell_test::MainWindowTest;
+using shell_test::ArchiveTest;
+using shell_test::Contents;
 using shell_test::WhenShown;
-
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().lexically_relative(folder).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
 
 std::string Bytes(const fs::path& file) { return Contents(file.parent_path())[file.filename().string()]; }
 
-// Starts the run of the dialog on the file; "Стоп" is clicked at the gauge's `stopAt`-th change,
-// while the gauge shows the share done.
-std::function<void(TArchiveDlg&)> RunOn(const fs::path& file, int stopAt = 0) {
-  return [file, stopAt](TArchiveDlg& dialog) {
-    dialog.edFile->setText(QString::fromStdString(file.string()));
-    if (stopAt) {
-      auto changes = std::make_shared<int>(0);
-      QObject::connect(dialog.ProgressBar, &QProgressBar::valueChanged, &dialog, [&dialog, changes, stopAt] {
-        if (++*changes != stopAt) return;
-        EXPECT_TRUE(dialog.ProgressBar->text().endsWith('%')) << dialog.ProgressBar->text().toStdString();
-        EXPECT_TRUE(dialog.Button1->isEnabled());
-        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
-      });
-    }
-    QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
-  };
-}
-
-class ArchiveDlgTest : public MainWindowTest {
+class ArchiveDlgTest : public ArchiveTest {
 protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    RegisterMapViews();
-    mapFolder_ = NewMap("Архивна карта").Path;
-    window_->SetDocument(manager_->Document.get(), true);
-    archives_ = dir_ / "archives";
-    fs::create_directories(archives_);
-  }
-  void Archive(const fs::path& file, int stopAt = 0) {
-    answers_ = {MessageBoxes::IDYES};
-    WhenShown<TArchiveDlg> run(RunOn(file, stopAt));
-    window_->Action("acArchive")->trigger();
-    EXPECT_TRUE(run.done);
-  }
-  void Restore(const fs::path& file, int stopAt = 0) {
-    answers_.clear();
-    WhenShown<TArchiveDlg> run(RunOn(file, stopAt));
-    window_->Action("acArchiveNewMap")->trigger();
-    EXPECT_TRUE(run.done);
-  }
-  // The map folder as a closed map leaves it.
-  std::map<std::string, std::string> ClosedMap(const std::string& folder) {
-    manager_->CloseDocument(true);
-    return Contents(folder);
-  }
   void Craft(const fs::path& archive, const std::map<std::string, std::string>& entries) {
     int error = 0;
     zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -96,9 +42,6 @@ protected:
       ASSERT_GE(zip_file_add(zip, name.c_str(), zip_source_buffer(zip, bytes.data(), bytes.size(), 0), 0), 0);
     ASSERT_EQ(zip_close(zip), 0);
   }
-
-  std::string mapFolder_;
-  fs::path archives_;
 };
 
 TEST_F(ArchiveDlgTest, AMapComesBackByNameAndBytesRegisteredAndOpened) {
@@ -131,6 +74,51 @@ TEST_F(ArchiveDlgTest, AMapComesBackByNameAndBytesRegisteredAndOpened) {
   EXPECT_TRUE(Said("вече съществува")) << testing::PrintToString(messages_);
   EXPECT_EQ(config_->Maps.size(), known + 1);
   EXPECT_EQ(Contents(restored), back);
+}
+
+// What a restore cut short left under its name is taken back by the next restore of the archive: the
+// folder it was filling, and the map it had moved into place before the known maps named it. A
+// folder of that name without the marker is another's, and the restore is refused.
+TEST_F(ArchiveDlgTest, ARestoreTakesBackWhatAnEarlierOneLeftAndNoOtherFolder) {
+  const fs::path archive = archives_ / "left.sqx";
+  Archive(archive);
+  const auto original = ClosedMap(mapFolder_);
+  window_->SetDocument(&OpenMap(mapFolder_), true);
+  const fs::path target = config_->MapsRootPath + "left";
+  const fs::path filling = target.string() + CMapDocument::kRestoreFolderSuffix;
+  const struct Case {
+    const char* what;
+    fs::path folder;
+    const char* marker;
+    bool restored;
+  } cases[] = {
+      {"the folder being filled", filling, nullptr, true},
+      {"the map moved into place, not yet known", target, CMapDocument::kUnregisteredMarker, true},
+      {"a folder of another", target, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(c.folder / "000");
+    std::ofstream(c.folder / "000" / "CH.db") << "половин";
+    if (c.marker) std::ofstream(c.folder / c.marker);
+    const auto left = Contents(c.folder);
+    const std::size_t known = config_->Maps.size();
+    messages_.clear();
+    Restore(archive);
+    EXPECT_EQ(Said("Резархивирането завършено успешно"), c.restored) << testing::PrintToString(messages_);
+    EXPECT_FALSE(fs::exists(filling));
+    if (c.restored) {
+      EXPECT_EQ(config_->Maps.size(), known + 1);
+      EXPECT_EQ(ClosedMap(target.string() + "/"), original);
+      config_->RemoveMap(config_->Maps.back().get());
+      window_->SetDocument(&OpenMap(mapFolder_), true);
+    } else {
+      EXPECT_TRUE(Said("вече съществува")) << testing::PrintToString(messages_);
+      EXPECT_EQ(config_->Maps.size(), known);
+      EXPECT_EQ(Contents(target), left);
+    }
+    fs::remove_all(target);
+  }
 }
 
 TEST_F(ArchiveDlgTest, AStopEndsEitherRunAndLeavesNothingHalfMade) {

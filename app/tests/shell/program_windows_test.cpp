@@ -59,6 +59,7 @@
 #include "edkit/dialogs/filters_dlg.h"
 #include "edkit/dialogs/filters_edit_dlg.h"
 #include "edkit/repair/fix_layer_dlg.h"
+#include "edkit/repair/layer_bin_file.h"
 #include "formkit/better_group_box.h"
 #include "formkit/save_rep_form.h"
 #include "formkit/tests/events_quiet.h"
@@ -520,7 +521,8 @@ TEST_F(GroupsTest, AGroupingThatCannotBeWrittenLeavesTheTemplatesAsTheyWere) {
 }
 
 // A workstation that opened the cadastre layer, began a redaction over the area and added a line,
-// and was killed: its reservation and working rows stay in the layer folder.
+// and was killed: its reservation and working rows stay in the layer folder. Its record names
+// another computer: this workstation's own left sessions end at the next open of the layer.
 void KilledSession(const std::string& folder, const TUWindow& area) {
   db::Database::open(folder)->disconnect();
   const pid_t pid = fork();
@@ -538,6 +540,16 @@ void KilledSession(const std::string& folder, const TUWindow& area) {
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session was left behind";
+  constexpr int kClientsOffset = 792, kClientSize = 34, kComputerSize = 17;
+  const std::vector<TLayerClient> clients = TLayerBinFile(folder, TLayerBinFile::kRead).Clients();
+  ASSERT_EQ(1u, clients.size());
+  std::fstream file(TLayerBinFile::FileName(folder), std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(kClientsOffset + kClientSize * clients[0].slot);
+  const std::string computer("other-station");
+  file.write(computer.c_str(), static_cast<std::streamsize>(computer.size()));
+  file.write(std::string(kComputerSize - computer.size(), '\0').data(),
+             static_cast<std::streamsize>(kComputerSize - computer.size()));
+  ASSERT_TRUE(file.good());
 }
 
 TEST_F(ProgramWindowsTest, ALayerLockedByAKilledSessionIsRepairedFromTheMapsDialog) {

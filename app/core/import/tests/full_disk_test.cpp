@@ -453,9 +453,9 @@ TEST_F(FullDiskTest, AMapCreationFailsWholeAndSaysWhy) {
       db_faults::disarm();
       if (!fired || failure.empty()) continue;
       ++failed;
-      // Told as the creation's failure, or as the opening's of the map just built.
+      // Told as the creation's failure or its layer's, never as an opening's.
       EXPECT_TRUE(failure.rfind("Грешка при създаването на картата: ", 0) == 0 ||
-                  failure.rfind("Грешка при отваряне на картата: ", 0) == 0)
+                  failure.rfind("Грешка при създаване на слой: ", 0) == 0)
           << failure;
       EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
       EXPECT_NE(std::string::npos, failure.find(root.string())) << failure;
@@ -493,8 +493,7 @@ TEST_F(FullDiskTest, AMapCreationOnARealFullFileSystemSaysWhyAndLeavesNothing) {
     }
     if (failure.empty()) return failure;
     EXPECT_TRUE(failure.rfind("Грешка при създаването на ", 0) == 0 ||
-                failure.rfind("Грешка при създаване на ", 0) == 0 ||
-                failure.rfind("Грешка при отваряне на картата: ", 0) == 0)
+                failure.rfind("Грешка при създаване на ", 0) == 0)
         << failure;
     EXPECT_NE(std::string::npos, failure.find(kDiskFull + root.string())) << failure;
     EXPECT_TRUE(std::filesystem::is_empty(root)) << failure;

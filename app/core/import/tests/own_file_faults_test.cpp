@@ -1,17 +1,17 @@
 // The program's own file calls under an import and a redaction's commit (Layer.bin, the run's
-// claim and the layer folders that hold them): each write, sync, rename and removal of a CAD4, ZEM
-// and CAD3 import and of a commit fails in turn, with EIO once and with ENOSPC from then on. The
+// claim and the layer folders that hold them): each write, sync, rename and removal of a CAD4, ZEM,
+// CAD3 and DXF import and of a commit fails in turn, with EIO once and with ENOSPC from then on. The
 // work fails saying why, never ends with refusals of its rows, and leaves the map as before (or,
 // for a call nothing rested on, as after a run that never failed); with the disk well again the
 // same work gives the map a run that never failed gives. And the power cut of SQLite's crash tests
-// at every sync point of an import and of a commit: the writes no sync made lasting are dropped,
-// the map opens as before or whole, and the next import of new properties refuses none of them.
+// at every sync point of an import and of a commit and right after them: the writes no sync made
+// lasting are dropped, the map opens as before or whole, and the next import refuses nothing and
+// the next redaction of the whole map needs no repair.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -36,11 +38,15 @@
 #include "app/core/import/tests/kept_map_fixture.h"
 #include "app/core/import/tests/zem_text.h"
 #include "app/core/import/zem_import.h"
+#include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/common/sd_base.h"
+#include "app/tests/shell/floors_fixture.h"
 #include "app/tests/shell/map_document_fixture.h"
+#include "drawlink/dxf_import.h"
 #include "formatbank/cad3_writer.h"
 #include "layerstore/layer.h"
 #include "layerstore/layer_info_file.h"
+#include "platform/dbfaults/loop_disk.h"
 #include "platform/dbfaults/map_digest.h"
 #include "platform/filefaults/file_faults.h"
 #include "utils/sync_points.h"
@@ -109,12 +115,28 @@ std::string ZemFile(const fs::path& dir) {
   return import_test::WriteFile(dir, "in.zem", Header(cad4_contour_map::kEkatte) + body);
 }
 
-enum class Format { Cad4, Zem, Cad3 };
+// A drawing of three lines meeting at a corner and a text, from `x` on.
+std::string DxfFile(const fs::path& dir, double x) {
+  std::string body;
+  const auto line = [&](double x1, double y1, double x2, double y2) {
+    body += "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n30\n0\n11\n" +
+            std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n31\n0\n";
+  };
+  line(x, 1000, x + 400, 1000);
+  line(x + 400, 1000, x + 400, 1300);
+  line(x + 400, 1300, x, 1000);
+  body += "0\nTEXT\n8\n0\n10\n" + std::to_string(x + 100) + "\n20\n1100\n30\n0\n40\n2\n1\nТ\n";
+  return import_test::WriteFile(dir, "in" + std::to_string(static_cast<int>(x)) + ".dxf",
+                                "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n");
+}
+
+enum class Format { Cad4, Zem, Cad3, Dxf };
 struct FormatCase {
   const char* name;
   Format format;
 };
-const FormatCase kFormats[] = {{"CAD4", Format::Cad4}, {"ZEM", Format::Zem}, {"CAD3", Format::Cad3}};
+const FormatCase kFormats[] = {
+    {"CAD4", Format::Cad4}, {"ZEM", Format::Zem}, {"CAD3", Format::Cad3}, {"DXF", Format::Dxf}};
 
 class OwnFileFaultsTest : public KeptMapTest {
 protected:
@@ -169,6 +191,15 @@ protected:
         case Format::Zem:
           CZEMImport(file, &progress, &sink, doc_, kCadastreLid, &filters, true, false, false, false).Execute();
           break;
+        case Format::Dxf: {
+          drawlink::TDXFParser parser(file, nullptr, nullptr, drawlink::DXF_Notices{});
+          parser.FillTree(nullptr, nullptr);
+          drawlink::TDXFImportExport dxf(&doc_->Map, nullptr);
+          dxf.DefaultLID = kCadastreLid;
+          const drawlink::DXF_ImportCounts counts = dxf.Import(parser);
+          if (counts.made == 0 || counts.refused != 0) failure = "(rows refused or none made)";
+          break;
+        }
       }
     } catch (const std::exception& e) {
       failure = e.what();
@@ -217,7 +248,12 @@ protected:
           for (const std::string& report : reports)
             EXPECT_NE(wholeReports.end(), std::find(wholeReports.begin(), wholeReports.end(), report)) << report;
           if (failure.empty()) {
-            // A call nothing rested on (a claim's removal after the commit).
+            // A call nothing rested on: a claim's removal after the commit, and where the work
+            // ends a session after its last check, what `settle` mends. A claim's write that fails
+            // breaks the run, which says so.
+            if (!settle) {
+              EXPECT_EQ(static_cast<int>(file_faults::Calls::Removals), static_cast<int>(kind));
+            }
             db_faults::Digest found = Digest(), expected = whole;
             if (found != whole && settle) found = settle(), expected = WithoutHistoryCounter(whole);
             const std::string differences = db_faults::differences(found, expected);
@@ -287,6 +323,14 @@ protected:
     PlaceLine(layer, {at.x + 100, at.y + 100}, {at.x + 150, at.y + 120});
   }
 
+  // The rows committed, a slot whose release failed is freed by the next redaction of the layer:
+  // the map is then whole but for the history number that redaction drew.
+  db_faults::Digest Settled() {
+    EXPECT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10, 10}));
+    EXPECT_TRUE(doc_->CancelRedaction());
+    return WithoutHistoryCounter(Digest());
+  }
+
   // A failure that names a file of the map.
   void ExpectNamesTheMap(const std::string& failure) {
     EXPECT_NE(std::string::npos, failure.find(folder_.string())) << failure;
@@ -303,9 +347,13 @@ TEST_P(ImportFaults, EveryOwnFileCallOfTheImportFailsItWholeAndSaysWhy) {
     case Format::Cad4: file = Cad4File(dir_, 0, 2); break;
     case Format::Cad3: file = Cad3File(dir_); break;
     case Format::Zem: file = ZemFile(dir_); break;
+    case Format::Dxf: file = DxfFile(dir_, 1000); break;
   }
+  // The DXF import ends its session as a commit does.
+  std::function<db_faults::Digest()> settle;
+  if (c.format == Format::Dxf) settle = [&] { return Settled(); };
   Sweep([] {}, [&](std::vector<std::string>& reports) { return Import(c.format, file, &reports); },
-        [&](const std::string& failure) { ExpectNamesTheMap(failure); }, true);
+        [&](const std::string& failure) { ExpectNamesTheMap(failure); }, true, settle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImportFaults, ::testing::ValuesIn(kFormats),
@@ -323,40 +371,94 @@ TEST_F(OwnFileFaultsTest, EveryOwnFileCallOfACommitFailsItWholeAndSaysWhy) {
     if (doc_->ApplyRedaction()) return {};
     return messages_.empty() ? "(no message)" : messages_.back();
   };
-  // The rows committed, a slot whose release failed is freed by the next redaction of the layer:
-  // the map is then whole but for the history number that redaction drew.
-  const auto settle = [&] {
-    EXPECT_TRUE(doc_->BeginRedaction({0, 0, 10, 10}));
-    EXPECT_TRUE(doc_->CancelRedaction());
-    return WithoutHistoryCounter(Digest());
-  };
   Sweep(
       prepare, commit,
       [&](const std::string& failure) {
         EXPECT_EQ(0u, failure.rfind("Грешка при запис на редакция в слоя: ", 0)) << failure;
         ExpectNamesTheMap(failure);
       },
-      false, settle);
+      false, [&] { return Settled(); });
+}
+
+// The map as a DXF drawing over an older one: each file call of the export fails in turn, once and
+// from then on. The export says why naming the drawing, leaves the old drawing or the whole new
+// one and nothing beside it, and the map as it was.
+TEST_F(OwnFileFaultsTest, EveryFileCallOfADxfExportFailsItAndLeavesTheOldDrawingOrAWholeOne) {
+  MakeMap("Експорт");
+  ASSERT_EQ("", Import(Format::Cad4, Cad4File(dir_, 0, 2)));
+  const fs::path out = dir_ / "out", file = out / "map.dxf";
+  fs::create_directories(out);
+  const auto exportMap = [&]() -> std::string {
+    try {
+      drawlink::TDXFImportExport run(&doc_->Map, nullptr);
+      run.Export(file.string());
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return {};
+  };
+  const auto drawing = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const db_faults::Digest map = Digest();
+  file_faults::watch(out);
+  file_faults::setFilter(nullptr);
+  file_faults::reset();
+  ASSERT_EQ("", exportMap());
+  const std::string whole = drawing();
+  ASSERT_FALSE(whole.empty());
+  std::map<file_faults::Calls, int> calls;
+  for (const file_faults::Calls kind : file_faults::kKinds) calls[kind] = file_faults::count(kind);
+  int failed = 0;
+  for (const file_faults::Calls kind : file_faults::kKinds) {
+    for (const Fault& fault : kFaults) {
+      for (int n = 1; n <= calls[kind]; ++n) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + " errno " + std::to_string(fault.error) +
+                     " at " + std::to_string(n));
+        import_test::WriteFile(out, "map.dxf", "old");
+        file_faults::arm(kind, n, fault.error, fault.persistent);
+        const std::string failure = exportMap();
+        file_faults::disarm();
+        const std::string found = drawing();
+        EXPECT_TRUE(found == "old" || found == whole) << found.size();
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(out), fs::directory_iterator()));
+        if (failure.empty()) {
+          EXPECT_EQ(whole, found);  // after the rename only the folder's sync is left to fail
+          continue;
+        }
+        ++failed;
+        EXPECT_NE(std::string::npos, failure.find(fault.sentence)) << failure;
+        EXPECT_NE(std::string::npos, failure.find(file.string())) << failure;
+      }
+    }
+  }
+  EXPECT_GT(failed, 0);
+  file_faults::watch({});
+  EXPECT_EQ("", db_faults::differences(Digest(), map));
 }
 
 // --- the power cut ------------------------------------------------------------------------------
 
+constexpr int kCutAtTheSyncPoint = 9;
 int gCutAt = 0, gSyncPoints = 0;
 void CutAtChosenSyncPoint() {
   if (++gSyncPoints != gCutAt) return;
   file_faults::powerCut();
-  _exit(9);
+  _exit(kCutAtTheSyncPoint);
 }
 
 class PowerCutTest : public OwnFileFaultsTest {
 protected:
+  enum class Cut { None, AtTheSyncPoint, AfterTheWork };
   // A child that opens the map, does `prepare` as it stands on the disk, then `work` with the power
-  // cut at that sync point of it (0: none), and ends without closing the map; true when cut.
-  bool RunCut(int cutAt, const std::function<void()>& prepare, const std::function<void()>& work) {
+  // cut at that sync point of it (0 and less: none), and ends without closing the map. A work that
+  // ends before that sync point is cut right after it has said it is done.
+  Cut RunCut(int cutAt, const std::function<void()>& prepare, const std::function<void()>& work) {
     const pid_t child = fork();
     if (child < 0) {
       ADD_FAILURE() << "no child";
-      return false;
+      return Cut::None;
     }
     if (child == 0) {
       doc_ = &OpenMap(folder_.string());
@@ -367,14 +469,18 @@ protected:
       sync_points::SetObserver(CutAtChosenSyncPoint);
       work();
       sync_points::SetObserver(nullptr);
-      _exit(0);
+      if (cutAt <= 0) _exit(0);
+      file_faults::powerCut();
+      _exit(kCutAfterTheWork);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 9) return true;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCutAtTheSyncPoint) return Cut::AtTheSyncPoint;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCutAfterTheWork) return Cut::AfterTheWork;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return false;
+    return Cut::None;
   }
+  static constexpr int kCutAfterTheWork = 10;
   // The map as the program opens it after the child (which finishes what the child left).
   db_faults::Digest Opened() {
     EXPECT_TRUE(Reopened());
@@ -386,24 +492,68 @@ protected:
     fs::copy(kept(), folder_, fs::copy_options::recursive);
   }
 
-  // The power cut at every sync point of `work` in turn; after each the map is before or whole, and
-  // `next`, new rows into the map opened again, goes through refusing none. `aCommit`: a session's
-  // commit, whose last sync is its journal's removal (no cut finds it whole), and whose widths stay
-  // raised when it is cut after them.
+  // A session the cut left open is ended at the next open: a redaction over its area and the
+  // whole map needs no repair; its rows at `at`.
+  void RedactTheWholeMap(TUPoint at = {25000, 26000}) {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 30000, 30000}));
+    PlaceRows(at);
+    messages_.clear();
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    EXPECT_EQ(std::vector<std::string>{}, messages_);
+  }
+
+  // The first floor of a new building, a formed outline of 20 by 10 at `corner` whose floor scheme
+  // starts with it.
+  std::int32_t NewFloor(TUPoint corner) {
+    const TUWindow area{corner.x - 100, corner.y - 100, corner.x + 100, corner.y + 100};
+    EXPECT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction(area));
+    const int outline =
+        PlacePolygon(*doc_->CurrentLayer, corner, 20, 10, floors_test::kBuildingClass, CadastrePrimitive::kBuilding);
+    EXPECT_EQ(0, PG_Forming(doc_->CurrentLayer->Get_PG(), outline));
+    CSDCadaster& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
+    TSDFloorData floor;
+    floor.ImotID = cadastre.Imoti().AddImot(floors_test::Number(1, 2, 3), outline);
+    floor.Etaj = 1;
+    floor.Name = "Партер";
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    return cadastre.Floors().AddFloor(floor, true, true);
+  }
+  // The floor's scheme opened from the cadastre, in a redaction with an apartment polygon at
+  // `inside` of its outline.
+  void DrawApartment(std::int32_t floorId, TUPoint inside) {
+    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true));
+    TLayer* scheme = doc_->GetFloorsLayer(floorId);
+    ASSERT_TRUE(scheme && doc_->BeginRedaction({inside.x - 100, inside.y - 100, inside.x + 100, inside.y + 100}));
+    int apartment = 0;
+    EXPECT_EQ(0, PG_Generate(scheme->Get_PG(), &apartment, floors_test::kApartmentClass, &inside,
+                             CSDFloorsObject::kApartmentType));
+  }
+  // The same, saved without a word.
+  void SaveApartment(std::int32_t floorId, TUPoint inside) {
+    DrawApartment(floorId, inside);
+    messages_.clear();
+    EXPECT_TRUE(doc_->ApplyRedaction());
+    EXPECT_EQ(std::vector<std::string>{}, messages_);
+  }
+
+  // The power cut at every sync point of `work` in turn and right after it; after each the map is
+  // before or whole, and `next`, new rows into the map opened again, goes through refusing none.
+  // `aCommit`: a session's commit, whose widths stay raised when it is cut after them.
   void CutEverywhere(const std::function<void()>& prepare, const std::function<void()>& work,
                      const std::function<void()>& next, bool aCommit) {
     Keep();
-    ASSERT_FALSE(RunCut(-1, prepare, [] {}));
+    ASSERT_EQ(Cut::None, RunCut(-1, prepare, [] {}));
     const db_faults::Digest before = Opened();
     Pristine();
-    ASSERT_FALSE(RunCut(0, prepare, work));
+    ASSERT_EQ(Cut::None, RunCut(0, prepare, work));
     const db_faults::Digest whole = Opened();
     ASSERT_NE(before, whole);
     int cuts = 0, asBefore = 0, asWhole = 0, half = 0;
-    for (int at = 1;; ++at) {
-      SCOPED_TRACE("cut at sync point " + std::to_string(at));
+    for (Cut cut = Cut::AtTheSyncPoint; cut == Cut::AtTheSyncPoint;) {
+      SCOPED_TRACE("cut at sync point " + std::to_string(cuts + 1));
       Pristine();
-      if (!RunCut(at, prepare, work)) break;
+      cut = RunCut(cuts + 1, prepare, work);
+      ASSERT_NE(Cut::None, cut);
       ++cuts;
       db_faults::Digest after = Opened();
       // A commit cut before its rows went in but after its widths did keeps them: nothing on the
@@ -425,11 +575,8 @@ protected:
     }
     std::cout << "sync points cut " << cuts << ": before " << asBefore << ", whole " << asWhole << ", half " << half
               << "\n";
-    EXPECT_GT(cuts, 0);
     EXPECT_GT(asBefore, 0);
-    if (!aCommit) {
-      EXPECT_GT(asWhole, 0);
-    }
+    EXPECT_GT(asWhole, 0);
     EXPECT_EQ(0, half);
   }
 };
@@ -458,89 +605,77 @@ TEST_F(PowerCutTest, ACommitCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
     ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({0, 0, 10000, 10000}));
     PlaceRows({5000, 6000});
   };
-  // A session the cut left open keeps its area: the next redaction is one beside it.
-  const auto next = [&] {
-    ASSERT_TRUE(doc_->SetCurrentLayer(kCadastreLid, true) && doc_->BeginRedaction({20000, 20000, 30000, 30000}));
-    PlaceRows({25000, 26000});
-    messages_.clear();
-    EXPECT_TRUE(doc_->ApplyRedaction());
-    EXPECT_EQ(std::vector<std::string>{}, messages_);
-  };
   CutEverywhere(
-      prepare, [&] { doc_->ApplyRedaction(); }, next, true);
+      prepare, [&] { doc_->ApplyRedaction(); }, [&] { RedactTheWholeMap(); }, true);
 }
 
-// A small ext4 file system on a loop device, mounted for the test where the machine lets the
-// process (root, a loop device, mkfs.ext4); why not, in reason(). Shut down as a power cut shuts a
-// disk: what the journal has not committed and no sync wrote is lost.
-class Ext4Disk {
-public:
-  explicit Ext4Disk(const fs::path& dir) : image_(dir / "ext4.img"), at_(dir / "ext4") {
-    if (::geteuid() != 0) {
-      reason_ = "mounting a loop device needs root";
-      return;
-    }
-    fs::create_directories(at_);
-    if (std::system(
-            ("truncate -s 64M '" + image_.string() + "' && mkfs.ext4 -q -F '" + image_.string() + "' >/dev/null 2>&1")
-                .c_str()) != 0) {
-      reason_ = "no ext4 file system can be made here (mkfs.ext4)";
-      return;
-    }
-    if (!Mount()) reason_ = "no loop device can be mounted here";
-  }
-  ~Ext4Disk() {
-    if (mounted_) Unmount();
-  }
-  Ext4Disk(const Ext4Disk&) = delete;
-  Ext4Disk& operator=(const Ext4Disk&) = delete;
+TEST_F(PowerCutTest, ADxfImportCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при DXF");
+  const std::string file = DxfFile(dir_, 1000), more = DxfFile(dir_, 5000);
+  CutEverywhere([] {}, [&] { Import(Format::Dxf, file); },
+                [&] {
+                  EXPECT_EQ("", Import(Format::Dxf, more));
+                  RedactTheWholeMap();
+                },
+                false);
+}
 
-  bool mounted() const { return mounted_; }
-  const std::string& reason() const { return reason_; }
-  const fs::path& path() const { return at_; }
+// The delete of an imported property, which takes its rights and documents with it.
+TEST_F(PowerCutTest, ACadastreCascadeCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при каскада");
+  ASSERT_EQ("", Import(Format::Cad4, Cad4File(dir_, 0, 2)));
+  const std::string more = Cad4File(dir_, 500, 2);
+  const auto id = static_cast<std::int32_t>(std::stoi(import_test::One(
+      doc_->RequiredRegister<CSDCadaster>(kCadastreLid).Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1")));
+  CutEverywhere([] {}, [&] { doc_->RequiredRegister<CSDCadaster>(kCadastreLid).Imoti().DeleteImot(id); },
+                [&] {
+                  EXPECT_EQ("", Import(Format::Cad4, more));
+                  RedactTheWholeMap();
+                },
+                false);
+}
 
-  // The power cut: the file system stops at once, its journal not flushed; mounted again, it holds
-  // what was synced.
-  bool PowerCut() {
-    constexpr unsigned long kShutdown = _IOR('X', 125, std::uint32_t);  // EXT4_IOC_SHUTDOWN
-    std::uint32_t noLogFlush = 2;                                       // EXT4_GOING_FLAGS_NOLOGFLUSH
-    const int fd = ::open(at_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool shut = fd >= 0 && ::ioctl(fd, kShutdown, &noLogFlush) == 0;
-    if (fd >= 0) ::close(fd);
-    return shut && Unmount() && Mount();
-  }
+// The save of a floor scheme: its layer's commit, then its graphics into the cadastre's row of the
+// floor. The next open of the scheme takes a redaction and saves again.
+TEST_F(PowerCutTest, AFloorSchemeSaveCutAtAnySyncPointLeavesTheMapBeforeOrWhole) {
+  MakeMap("Ток при етажна схема");
+  const std::int32_t floorId = NewFloor({0, 0});
+  CutEverywhere(
+      [&] {
+        DrawApartment(floorId, {5, 5});
+      },
+      [&] { doc_->ApplyRedaction(); },
+      [&] {
+        SaveApartment(floorId, {15, 5});
+        RedactTheWholeMap();
+      },
+      true);
+}
 
-private:
-  bool Mount() {
-    mounted_ = std::system(("mount -o loop '" + image_.string() + "' '" + at_.string() + "' 2>/dev/null").c_str()) == 0;
-    return mounted_;
-  }
-  bool Unmount() {
-    mounted_ = std::system(("umount '" + at_.string() + "'").c_str()) != 0;
-    return !mounted_;
-  }
-
-  fs::path image_, at_;
-  bool mounted_ = false;
-  std::string reason_;
-};
-
-// After an import that finished, the disk's power goes: the map opens again holding the import
-// whole, Layer.bin's counters with it, and the next import of 100 new properties refuses none.
+// After an import, a DXF import, a redaction, the delete of a property with its rights and a floor
+// scheme's save that finished, the disk's power goes: the map opens again holding them whole,
+// Layer.bin's counters with them, the next import of 100 new properties refuses none, the next
+// redaction over the whole map needs no repair (the releases of the sessions' slots were never
+// synced) and the scheme saves again.
 TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
-  Ext4Disk disk(dir_);
+  db_faults::Ext4Disk disk(dir_);
   if (!disk.mounted()) GTEST_SKIP() << disk.reason();
   config_->MapsRootPath = (disk.path() / "maps").string() + "/";
   fs::create_directories(disk.path() / "maps");
   MakeMap("Ext4");
-  const std::string file = Cad4File(dir_, 0, 500), more = Cad4File(dir_, 500, 100);
+  const std::string file = Cad4File(dir_, 0, 500), more = Cad4File(dir_, 500, 100), drawing = DxfFile(dir_, 1000);
   ASSERT_TRUE(manager_->CloseDocument(true));
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     doc_ = &OpenMap(folder_.string());
-    const bool imported = Import(Format::Cad4, file).empty();
-    _exit(imported && manager_->CloseDocument(true) ? 0 : 1);
+    const bool imported = Import(Format::Cad4, file).empty() && Import(Format::Dxf, drawing).empty();
+    RedactTheWholeMap();
+    CSDCadaster& cadastre = doc_->RequiredRegister<CSDCadaster>(kCadastreLid);
+    cadastre.Imoti().DeleteImot(static_cast<std::int32_t>(
+        std::stoi(import_test::One(cadastre.Database, "SELECT MIN(ID) FROM IMOTI WHERE IDENTI = 1"))));
+    SaveApartment(NewFloor({29000, 29000}), {29005, 29005});
+    _exit(imported && !::testing::Test::HasFailure() && manager_->CloseDocument(true) ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -553,11 +688,16 @@ TEST_F(PowerCutTest, AFinishedImportOnARealExt4SurvivesAPowerCut) {
   const auto properties = [&] {
     return import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT COUNT(*) FROM IMOTI");
   };
+  // The import's 500 less the one deleted, and the building.
   EXPECT_EQ("500", properties());
   std::vector<std::string> reports;
   EXPECT_EQ("", Import(Format::Cad4, more, &reports));
   EXPECT_EQ(import_test::ContourMapCodes(100, 500), reports);
   EXPECT_EQ("600", properties());
+  RedactTheWholeMap({27000, 22000});
+  const std::int32_t floorId = static_cast<std::int32_t>(
+      std::stoi(import_test::One(doc_->RegisterOf(kCadastreLid)->Database, "SELECT MAX(ID) FROM Floors")));
+  SaveApartment(floorId, {29015, 29005});
   EXPECT_TRUE(manager_->CloseDocument(true));
 }
 
