@@ -219,10 +219,10 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
                                       "D 20,\"" + WinToMik("Областен") + "\",15.06.2026, "}),
             rows("IZDATELI"));
   // Identifiers as the graphic records have them; the first contour's order is the cadastre's.
-  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, ", "D \"6\",0,0,0,5,15.06.2026, "}),
+  EXPECT_EQ((std::vector<std::string>{"D \"5.2\",1,2,3,1,15.03.2023, ", "D \"6\",0,0,0,5,15.06.2026, "}),
             rows("REGCONTURI"));
-  EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
-  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
+  EXPECT_EQ((std::vector<std::string>{"D 7,\"5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
+  EXPECT_EQ((std::vector<std::string>{"D \"5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
   EXPECT_EQ(WithThePlainDocumentRight(
                 AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
@@ -238,7 +238,7 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   std::vector<std::string> contours;
   for (const std::string& line : Section(part, "TABLE REGCONTURI", "END_TABLE"))
     if (line.rfind("D ", 0) == 0) contours.push_back(line);
-  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, "}), contours);
+  EXPECT_EQ((std::vector<std::string>{"D \"5.2\",1,2,3,1,15.03.2023, "}), contours);
 }
 
 TEST_F(Cad4TablesTest, AHistoryLayerClosesItsLivingRowsWithTheExportDate) {
