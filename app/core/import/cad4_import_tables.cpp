@@ -596,6 +596,9 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   const mapped_record::FileRow file(MapOf(formatbank::cad4ZAPOVEDI), CODZAP, NOMZAP, DATAZAP, IZDATEL, BEG_DATE,
                                     END_DATE);
   Unkept.Count(file);
+  // The register keeps one day of an order, the file's DATAZAP: a beginning of another day is lost.
+  if (DayOf(BEG_DATE.value) != 0 && DayOf(BEG_DATE.value) != DayOf(DATAZAP.value))
+    Unkept.Count("ZAPOVEDI", "BEG_DATE", "картата пази един ден на заповедта, този от DATAZAP");
   try {
     const std::int32_t issuer = GetIzdatelId(IZDATEL);
     const TOrderIds ids = OrderIds(CODZAP);
