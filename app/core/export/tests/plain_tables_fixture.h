@@ -119,6 +119,9 @@ inline std::vector<std::string> Cad2RegisterWarnings() {
 inline const std::string kZemAreaRounding =
     "Таблица SOBSTVENOST, колона DOCAREA (N 8 3): стойността на 2 реда има повече знаци след десетичната точка от "
     "полето и е закръглена";
+// The fixture's right of no registration day, which a ZEM file cannot leave without one.
+inline const std::string kZemRightBorn =
+    "Таблица PRAVA, колона REGDATE: празна е, във файла е записан денят на експорта, не е изведена в 1 ред";
 inline const TUWindow kParcel3{1000, 2000, 1050, 2050};
 
 // The fixture map with registers that name only rows they have: what a file can carry whole.

@@ -30,6 +30,7 @@ TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDef
   ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
   std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back(kZemRightBorn);
   warnings.push_back(kZemAreaRounding);
   EXPECT_EQ(warnings, Warnings());
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
@@ -404,6 +405,7 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
       "Право с ID = 2: собственик с ID = 50 не съществува", "Право с ID = 7: имот с ID = 99 не съществува",
       "Право с ID = 7: документ с ID = 88 не съществува", "Сервитут с ID = 2: имот с ID = 99 не съществува"};
   std::vector<std::string> expected = once;
+  expected.push_back(kZemRightBorn);
   expected.push_back(kZemAreaRounding);
   expected.insert(expected.end(), once.begin(), once.end());
   expected.insert(expected.end() - 3, kCad2EndedRight);
@@ -497,6 +499,21 @@ TEST_F(RoundTripTest, AnEasementWithoutADocumentComesBackWithoutOne) {
   const auto [first, again] = RoundTrip<CZEMExport, CZEMImport>("again.zem");
   EXPECT_NE(std::string::npos, first.find(",3.400,0,")) << first;
   EXPECT_EQ(first, again);
+}
+
+// A right of no known registration day, which the ZEM import refuses, is written with the day of
+// the export and said; its next import takes it.
+TEST_F(RoundTripTest, AZemRightWithoutARegistrationDayIsBornOnTheExportDay) {
+  Sql("UPDATE PRAVA SET REGDATE = 0");
+  RoundTrip<CZEMExport, CZEMImport>("again.zem");
+  EXPECT_NE(firstSaid_.end(),
+            std::find(firstSaid_.begin(), firstSaid_.end(),
+                      "Таблица PRAVA, колона REGDATE: празна е, във файла е записан денят на експорта, не е изведена "
+                      "в 1 ред"));
+  EXPECT_EQ(formatbank::FormatDate({kNow}),
+            Rows(firstLines_, "SOBSTVENOST").at(0).substr(Rows(firstLines_, "SOBSTVENOST").at(0).size() - 10));
+  EXPECT_EQ(std::to_string(static_cast<int>(kNow)),
+            import_test::One(Cadastre().Database, "SELECT CAST(REGDATE AS INTEGER) FROM PRAVA"));
 }
 
 // CAD2 has no forest or project layer, whose extent the header's window would lose. Every other
