@@ -342,6 +342,8 @@ std::vector<Spec> AssignmentRows() {
 
 }  // namespace
 
+bool Cad4UnrestoredLand(std::int32_t vidtN14, std::int32_t vidt) { return vidtN14 == 1 || vidt == 3; }
+
 const FormatMap& Cad4Map() {
   using namespace formatbank;
   static const FormatMap map = [] {

@@ -136,6 +136,10 @@ struct FormatMap {
 };
 
 const FormatMap& Cad4Map();
+// Whether CAD4 holds a land property of these kinds (by Ordinance 14 and by Ordinance 5) as not
+// restored farm land: urbanised territory and forest, whose category, way of restoring and entry
+// the file leaves empty.
+bool Cad4UnrestoredLand(std::int32_t vidtN14, std::int32_t vidt);
 const FormatMap& Cad3Map();
 const FormatMap& Cad2Map();
 const FormatMap& ZemMap();

@@ -69,24 +69,26 @@ void CCAD2Export::ExportOwnership(PlainTablePass& pass) {
 void CCAD2Export::ExportRights(PlainTablePass& pass, std::vector<mapped_row::MappedRow>& held) {
   TableStep("SOBSTVENOST");
   const column_maps::TableMap& rights = column_maps::Cad2Map().Table("SOBSTVENOST");
-  pass.Rights(kDigits, [&](db::DataSet& right, const PropertyParts& p, const std::string& person,
-                           PlainTablePass::Document docs) {
-    TSDPravoData record;
-    mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
-    FillDocument(file, docs);
-    file.Set("IDENT", p.Number)
-        .Set("NOBEKT", p.A)
-        .Set("PERSON", person)
-        .Set("NVIDD", FileDocumentKind(pass, docs, "SOBSTVENOST"))
-        .Set("DOCID2", Denominator(right))
-        .Set("NOMAP", OneLineMik(record.comment));
-    held.push_back(std::move(file));
-    // SOBSTVENOST holds ownership only: its import reads every right as one.
-    pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
-    pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "REGDATE"});
-    pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
-    if (docs) pass.NotCarried(*docs, "DOCS", rights);
-  });
+  pass.Rights(
+      kDigits,
+      [&](db::DataSet& right, const PropertyParts& p, const std::string& person, PlainTablePass::Document docs) {
+        TSDPravoData record;
+        mapped_row::MappedRow file = StoredRow(rights, right, record, Empty::Missing, semantic::pravoColumns());
+        FillDocument(file, docs);
+        file.Set("IDENT", p.Number)
+            .Set("NOBEKT", p.A)
+            .Set("PERSON", person)
+            .Set("NVIDD", FileDocumentKind(pass, docs, "SOBSTVENOST"))
+            .Set("DOCID2", Denominator(right))
+            .Set("NOMAP", OneLineMik(record.comment));
+        held.push_back(std::move(file));
+        // SOBSTVENOST holds ownership only: its import reads every right as one.
+        pass.NotCarried(Int(right, "PRAVOTYPE") > 1, "PRAVA", "PRAVOTYPE");
+        pass.NotCarried(right, "PRAVA", rights, {"PRAVOTYPE", "REGDATE"});
+        pass.DateNotCarried(right, "PRAVA", "REGDATE", docs);
+        if (docs) pass.NotCarried(*docs, "DOCS", rights);
+      },
+      PlainTablePass::InForce{Now(), "CAD2", "SOBSTVENOST"});
 }
 
 void CCAD2Export::ExportOwners(PlainTablePass& pass) {

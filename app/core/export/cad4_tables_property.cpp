@@ -116,9 +116,8 @@ void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
       const std::string ident = export_rules::MakeContourId(land.identm, land.identi, 0, 0);
       const std::optional<std::int32_t> locality =
           DictionaryCode(pass.LocalityCodes, cadastre.Mestnosti(), CurrentLID, land.mestnost);
-      // The category, the way of restoring and the entry are those of restored farm land: urbanised
-      // territory (code 1 of the classifier by Ordinance 14) and forest (code 3 by Ordinance 5) has none.
-      const bool unrestored = land.vidt_n14 == 1 || land.vidt == 3;
+      // The category, the way of restoring and the entry are those of restored farm land.
+      const bool unrestored = column_maps::Cad4UnrestoredLand(land.vidt_n14, land.vidt);
       const auto order = pass.OrderCodes.find({CurrentLID, land.regdoc});
       if (order == pass.OrderCodes.end() && land.regdoc != 0)
         Warn(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");

@@ -176,17 +176,25 @@ void CCAD4Export::WriteOwner(Cad4TablePass& pass, CSDCadaster& cadastre, db::Dat
                              const std::string& representative, formatbank::TDateTime birth) {
   const column_maps::TableMap& ownerMap = Cad4FileTable("PERSONS");
   const std::int32_t street = DictionaryCode(pass.StreetCodes, cadastre.Ulici(), CurrentLID, owner.ulic).value_or(0);
+  // An owner without an address names no row of ADDRESS: an empty one would come back as his.
+  const bool addressed = owner.zip != 0 || street != 0 || !trimmed(owner.addrnum).empty() ||
+                         !trimmed(owner.addrblok).empty() || !trimmed(owner.addrvhod).empty();
   mapped_row::MappedRow file(ownerMap);
   file.Fill(semantic::personColumns(), owner, row)
-      .Set("ADDRCODE", pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok, owner.addrvhod))
+      .Set("ADDRCODE", addressed ? db::Value(pass.Addresses.CodeOf(owner.zip, street, owner.addrnum, owner.addrblok,
+                                                                   owner.addrvhod))
+                                 : db::Value())
       .Set("SPERSON", WinToMik(representative))
       .Set("BEG_DATE", birth.value);
   PutMapped(formatbank::cad4PERSONS, file);
   pass.WrittenPersons.insert(owner.person);
   pass.StreetRefs.Add({CurrentLID, owner.ulic});
   mapped_row::CountNotCarried(pass.NotCarried, ownerMap, semantic::personColumns(), owner, row, "Persons");
-  // The file's addresses are of its settlement: an owner of another, or of none, comes back with it.
-  pass.NotCarried.Count(trimmed(owner.eknm) != std::to_string(Document->EKNM), "Persons", "Eknm");
+  // The file's addresses are of its settlement: an owner of another, or of none, comes back with it;
+  // one without an address comes back with none.
+  const std::string settlement(trimmed(owner.eknm));
+  pass.NotCarried.Count(addressed ? settlement != std::to_string(Document->EKNM) : !settlement.empty(), "Persons",
+                        "Eknm");
 }
 
 void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {

@@ -43,7 +43,8 @@ bool RegContourId(std::int32_t regnum, std::int32_t regkv, std::int32_t regpar, 
     id = "0.0." + std::to_string(regpar);
     return regnum == 0;
   }
-  id = MakeContourId(regnum, regkv, regpar, 0);
+  // No plan number is the short form of the block and the plot, as a register's own file writes it.
+  id = regnum == 0 ? std::to_string(regkv) + "." + std::to_string(regpar) : MakeContourId(regnum, regkv, regpar, 0);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
 #include "formatbank/cad_document_kind.h"
+#include "formatbank/date_time.h"
 #include "utils/trimmed.h"
 
 namespace plain_tables {
@@ -92,9 +93,10 @@ void PlainTablePass::NotCarried(db::DataSet& row, const char* table, const colum
 
 void PlainTablePass::DateNotCarried(db::DataSet& row, const char* table, const char* column, Document docs) {
   const db::Field& date = row.fieldByName(column);
-  // A day 0 is none, as every other check of a lost value takes it.
-  if (date.isNull() || date.asDate() == 0) return;
   const db::Field* given = docs ? &docs->fieldByName("DOCDATE") : nullptr;
+  // A day 0 is none, as every other check of a lost value takes it.
+  const auto none = [](const db::Field& day) { return day.isNull() || day.asDate() == 0; };
+  if (none(date)) return NotCarried(given && !none(*given), table, column, kDayOfTheDocument);
   NotCarried(!given || given->isNull() || std::floor(given->asDate()) != std::floor(date.asDate()), table, column);
 }
 
@@ -174,7 +176,8 @@ void PlainTablePass::Properties(PropertyRows kind, int digits,
 }
 
 void PlainTablePass::Rights(
-    int digits, const std::function<void(db::DataSet&, const PropertyParts&, const std::string&, Document)>& write) {
+    int digits, const std::function<void(db::DataSet&, const PropertyParts&, const std::string&, Document)>& write,
+    std::optional<InForce> inForce) {
   db::Table& imoti = KeyedTable(Cadastre.Imoti());
   db::Table& persons = KeyedTable(Cadastre.Persons());
   db::Table& docs = KeyedTable(Cadastre.Docs());
@@ -185,6 +188,12 @@ void PlainTablePass::Rights(
     const auto imotId = static_cast<std::int32_t>(right.imot_id);
     if (Hooks.WindowMode && !ExportedProperties.Contains(imotId)) continue;
     const std::string name = RowName("Право", Int(rights, "ID"));
+    if (inForce && !right.enddate.IsEmpty() && std::floor(right.enddate.Value()) < std::floor(inForce->Day)) {
+      Hooks.Warn(name + ": прекратено на " + formatbank::FormatDate({right.enddate.Value()}) +
+                 ", не е изведено в таблица " + inForce->Table + ": форматът " + inForce->Format +
+                 " няма място за края на право");
+      continue;
+    }
     const PropertyParts property = Property(imoti, imotId, name, digits);
     std::string person;
     if (Find(persons, right.person_id, name, "собственик")) {

@@ -104,10 +104,16 @@ struct PlainTablePass {
   // The IMOTI rows of the kind, in window mode those whose polygon was written.
   void Properties(PropertyRows kind, int digits, const std::function<void(db::DataSet&, const PropertyParts&)>& write);
   // The rights by ID, in window mode those of the written properties; their owners and documents
-  // go into ExportedOwners and ExportedDocuments.
-  void Rights(
-      int digits,
-      const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write);
+  // go into ExportedOwners and ExportedDocuments. With `inForce` (for a file without the end of a
+  // right) a right that ended before its day is left out and said: it would come back current.
+  struct InForce {
+    TDateTime Day;
+    const char* Format;
+    const char* Table;
+  };
+  void Rights(int digits,
+              const std::function<void(db::DataSet&, const PropertyParts&, const std::string& person, Document)>& write,
+              std::optional<InForce> inForce = std::nullopt);
   // The owners by ID, in window mode those of the written rights; their streets go into UsedStreets.
   // An owner without a name or number is left out, and said unless a written right names it.
   void Owners(const std::function<void(db::DataSet&)>& write);

@@ -87,6 +87,8 @@ inline db::Table& KeyedTable(CSDCadBase& object, const char* index = "") {
 // Why a date is not given back: a row of no known day is born on the day of the export, and comes
 // back with that day.
 inline constexpr const char* kBornOnExportDay = "празна е, във файла е записан денят на експорта";
+// An empty date of a row that the import takes from its document's date.
+inline constexpr const char* kDayOfTheDocument = "празна е, импортът ѝ дава датата на документа";
 
 // The register values a file has no place for: counted by table and column, and said once each
 // with the number of its rows at the end of the pass. A value that is 0, empty or false is nothing

@@ -140,6 +140,10 @@ void CZEMExport::ExportOwnership(PlainTablePass& pass) {
     mapped_row::MappedRow file = StoredRow(map, right, record, Empty::Missing, semantic::pravoColumns());
     file.Set("IDENTM", p.M).Set("IDENTI", p.I).Set("IDENTN", p.N).Set("NOBEKT", p.A).Set("PERSON", person);
     file.Set("DOCCOD", document ? record.regdoc : formatbank::kMissingInt);
+    // The import refuses a right without a registration day: one of no known day is born on the
+    // day of the export.
+    if (record.regdate == 0) file.Set("REGDATE", Now());
+    pass.NotCarried(record.regdate == 0, "PRAVA", "REGDATE", kBornOnExportDay);
     switch (table) {
       case RightTable::Ownership:
         // The kinds of the data and of the acquisition are texts of their numbers, 0 for none.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -101,10 +102,14 @@ protected:
   // The file carries no right's term, number, kind of data, ending document or origin: a right the
   // map holds keeps its own when the same file comes again, and its day where the row gives none.
   void KeepUnsaidOfRight(TSDPravoData& record, const TSDPravoData& held) const override {
-    if (record.regdate == 0) record.regdate = held.regdate;
+    if (record.regdate == 0 || (RightOnFileDay && held.regdate == 0)) record.regdate = held.regdate;
     table_records::KeepHeld(record, held, &TSDPravoData::srok, &TSDPravoData::vnum, &TSDPravoData::datatype,
                             &TSDPravoData::enddoc, &TSDPravoData::proizhod);
   }
+  // Nor an owner's contacts, remarks, number, locality or origin, nor a settlement other than the
+  // map's: an owner the map holds keeps them.
+  void KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) override;
+  void PutDATE(TDateTime date) override { FileDay = date; }
 
   void PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD, int MESTNOST,
                       const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1, const std::string& KVARTAL,
@@ -199,6 +204,19 @@ private:
   bool AllPersonsResolved = true;
   // The file was written by this program, whose rights without days are project owners' for sure.
   bool OwnFile = false;
+  // The day the file was written, which this program's export gives a row without a day.
+  TDateTime FileDay;
+  // A property row the map holds keeps the days the file cannot say: none where this program's
+  // file gives its own day, an end after that day, which it leaves empty.
+  void KeepUnsaidDays(TSDImotCommonData& record, const TSDImotCommonData& held, TDateTime begin, TDateTime end) const;
+  // The right being written is dated the file's day by this program's file, its day of none.
+  bool RightOnFileDay = false;
+  // The pairs of contour and property this run assigned.
+  std::set<std::pair<std::int32_t, std::int32_t>> AssignmentsOfRun;
+  // The order of the plan's place of the record's number in its pair, when the map held it.
+  std::optional<std::int32_t> HeldPlaceOrder(const TSDPriMestoData& place);
+  // The owners the map held by name, whose settlement the file's addresses do not rewrite.
+  std::set<std::int32_t> OwnersKeepingSettlement;
   void MatchEarlierCodes();
   // The file's documents and orders that the map holds already, met by what they say.
   class RegisterScan;

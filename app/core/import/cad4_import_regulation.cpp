@@ -1,12 +1,14 @@
 // The regulation contours, places to be added and assignments of a CAD4 file, and its forest
 // sub-compartments: rows bound to the polygons of the REGPLAN and LESO layers.
 #include <memory>
+#include <optional>
 
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/cad4_import_rules.h"
 #include "app/core/import/mapped_record.h"
 #include "app/core/semantic/regulation/regulation_columns.h"
 #include "app/core/semantic/regulation/regulation_number.h"
+#include "app/core/semantic/regulation/sd_otrejdania.h"
 #include "platform/db/query.h"
 
 using cad4_rules::FromMik;
@@ -87,6 +89,16 @@ bool CCAD4Import::RegulationPair(const std::string& pident, const std::string& i
   return contour != 0 && imot != 0;
 }
 
+std::optional<std::int32_t> CCAD4Import::HeldPlaceOrder(const TSDPriMestoData& place) {
+  if (NewMapMode) return std::nullopt;
+  const std::unique_ptr<db::Query> rows = Regulacia->PriMesta().QueryPriMestaOfContur(place.reg_id);
+  if (rows)
+    for (bool row = rows->first(); row; row = rows->next())
+      if (rows->fieldByName("cad_id").asInt() == place.cad_id && rows->fieldByName("pri_num").asInt() == place.pri_num)
+        return static_cast<std::int32_t>(rows->fieldByName("doc_id").asInt());
+  return std::nullopt;
+}
+
 void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, const std::string& IIDENT, int STATUS,
                               int DOCCOD, TDateTime BEG_DATE, TDateTime END_DATE, int) {
   if (!SemanticRows()) return;
@@ -102,7 +114,14 @@ void CCAD4Import::PutPRIMESTA(std::int64_t PRIDENT, const std::string& PIDENT, c
         .Fill(semantic::priMestoColumns(), r);
     // The file's own export leaves it empty; another program's file may name the order.
     r.doc_id = GetDocId(DOCCOD);
-    Regulacia->PriMesta().AddPriMesto(r);
+    // The plan's place of that number in the pair (the same file again) is the row's: it keeps its
+    // order where the row names none.
+    if (const std::optional<std::int32_t> heldOrder = HeldPlaceOrder(r)) {
+      if (r.doc_id == 0) r.doc_id = *heldOrder;
+      Regulacia->PriMesta().UpdatePriMesto(r);
+    } else {
+      Regulacia->PriMesta().AddPriMesto(r);
+    }
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }
@@ -117,7 +136,14 @@ void CCAD4Import::PutOTREGDANE(const std::string& PIDENT, const std::string& IDE
   NotKept(END_DATE != formatbank::kNullDate, "OTREGDANE", "END_DATE");
   try {
     r.eknm = Ekatte;
-    Regulacia->Otrejdania().AddOtrejdane(r);
+    // The plan's assignment of the pair (the same file again) is the row's; one the file gives
+    // twice is said.
+    const bool firstOfRun = AssignmentsOfRun.insert({r.reg_id, r.cad_id}).second;
+    try {
+      Regulacia->Otrejdania().AddOtrejdane(r);
+    } catch (const ESDOtrejdaneKeyViolation&) {
+      if (NewMapMode || !firstOfRun) throw;
+    }
   } catch (const ESemanticData& e) {
     SemError(e.Message());
   }

@@ -41,6 +41,17 @@ void CCAD4Import::PutPERSONS(const std::string& PERSON, int SUBTYPE, const std::
   if (id != 0 && !AddressesSeen && ADDRCODE != kMissingInt) PersonAddressCodes.emplace(id, ADDRCODE);
 }
 
+void CCAD4Import::KeepUnsaidOfOwner(std::int32_t id, TSDPersonData& record) {
+  const TSDPersonData held = HeldOwner(id);
+  // A placeholder (no name) is what a right made of a number: the file's row is all there is.
+  if (!held.name.empty()) {
+    record.eknm = held.eknm;
+    OwnersKeepingSettlement.insert(id);
+  }
+  table_records::KeepHeld(record, held, &TSDPersonData::tel, &TSDPersonData::email, &TSDPersonData::vnum,
+                          &TSDPersonData::mestnost, &TSDPersonData::proizhod, &TSDPersonData::comment);
+}
+
 void CCAD4Import::PutPROGRAM(const std::string& program) { OwnFile = FromMik(program) == kProductName; }
 
 void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string& PERSON, int DOCCOD, int DOCID1,
@@ -74,6 +85,7 @@ void CCAD4Import::PutPRAVA(const std::string& IDENT, int VIDS, const std::string
                kWarningSeverity);
     r.enddoc = 0;
     // A right in conflict is kept, as the register of the file has it, but not without a word.
+    RightOnFileDay = OwnFile && BEG_DATE != formatbank::kNullDate && BEG_DATE == FileDay;
     AddRight(r, person, IDENT);
   } catch (const std::exception& e) {
     SemError(e.what());

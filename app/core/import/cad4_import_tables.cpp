@@ -114,6 +114,15 @@ void CCAD4Import::RememberAddress(std::int32_t id, int code) {
   if (!AddressesSeen && code != kMissingInt) ImotAddressCodes.emplace(id, code);
 }
 
+void CCAD4Import::KeepUnsaidDays(TSDImotCommonData& record, const TSDImotCommonData& held, TDateTime begin,
+                                 TDateTime end) const {
+  if (OwnFile && held.regdate.IsEmpty() && begin != formatbank::kNullDate && begin.value == FileDay.value)
+    record.regdate = held.regdate;
+  if (FileDay != formatbank::kNullDate && end == formatbank::kNullDate && !held.enddate.IsEmpty() &&
+      held.enddate.Value() > FileDay.value)
+    record.enddate = held.enddate;
+}
+
 void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD, int VIDS, int NTP, int NTPOLD,
                                  int MESTNOST, const std::string& PARTIDA, int ADDRCODE, const std::string& NOMER1,
                                  const std::string& KVARTAL, const std::string& PARCEL, int GODCAD, int GODREG,
@@ -132,11 +141,22 @@ void CCAD4Import::PutPOZEMLIMOTI(const std::string& IDENT, int VIDT, int VIDTOLD
   Unkept.Count(file);
   try {
     r.eknm = Ekatte;
+    // A property the map holds keeps what the file does not carry: its document area, its
+    // order where the row names none, and the category, way of restoring and entry of land
+    // the file holds as not restored, where the row of the map's own property gives none.
+    const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotPozemlen);
+    const TSDImotPozemlenData held = r;
     file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotLandColumns(), r);
+    KeepUnsaidDays(r, held, BEG_DATE, END_DATE);
+    if (column_maps::Cad4UnrestoredLand(r.vidt_n14, r.vidt) && MetImots[TargetCadaster].count(id)) {
+      if (file["KAT"].isNull()) r.kat = held.kat;
+      if (file["NVAST"].isNull()) r.wtype = held.wtype;
+      if (file["VAVOD"].isNull()) r.vavod = held.vavod;
+    }
+    r.docarea = held.docarea;
     r.mestnost = DictionaryEntry(GetMestnostId(MESTNOST));
     TakeAddress(r, ADDRCODE);
-    r.regdoc = CODZAP != 0 && CODZAP != kMissingInt ? GetZapovedId(CODZAP) : 0;
-    const std::int32_t id = EnsureImot(*entry, r);
+    if (CODZAP != 0 && CODZAP != kMissingInt) r.regdoc = GetZapovedId(CODZAP);
     RememberAddress(id, ADDRCODE);
     TargetCadaster->Imoti().EditImotPozemlen(id, r, false);
   } catch (const ESemanticData& e) {
@@ -158,9 +178,13 @@ void CCAD4Import::PutSGRADI(const std::string& IDENT, int VIDS, int CONST, int V
   try {
     // NOMER1 is the old number of a building, as of a land property: what the export writes and
     // other readers of the file take it for.
+    const std::int32_t id = HeldImot(*entry, r, &CSDImoti::GetImotSgrada);
+    const TSDImotCommonData held = r;
+    BuildingColumns(r, CONST, VFUNC, ET, ET1, BRPOM, LEGAL);
+    r.mestnost = kNoDictionaryEntry;
     file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotBuildingColumns(), r);
+    KeepUnsaidDays(r, held, BEG_DATE, END_DATE);
     TakeAddress(r, ADDRCODE);
-    const std::int32_t id = EnsureImot(*entry, r);
     RememberAddress(id, ADDRCODE);
     if (const std::string number = FromMik(LEGALDOC); !number.empty()) LegalisingDocNumbers[id] = number;
     TargetCadaster->Imoti().EditImotSgrada(id, r, false);
@@ -183,10 +207,13 @@ void CCAD4Import::PutAPARTS(const std::string& IDENT, const std::string& REM, in
   Unkept.Count(file);
   try {
     r.eknm = Ekatte;
+    const std::int32_t id = EnsureObjectImot(IDENT, r);
+    HeldRecord(id, r, &CSDImoti::GetImotAp);
+    const TSDImotCommonData held = r;
     file.Fill(semantic::imotCommonColumns(), r).Fill(semantic::imotObjectColumns(), r);
+    KeepUnsaidDays(r, held, BEG_DATE, END_DATE);
     r.mestnost = kNoDictionaryEntry;
     TakeAddress(r, ADDRCODE);
-    const std::int32_t id = EnsureObjectImot(IDENT, r);
     RememberAddress(id, ADDRCODE);
     TargetCadaster->Imoti().EditImotAp(id, r, false);
   } catch (const ESemanticData& e) {
@@ -266,7 +293,9 @@ bool CCAD4Import::PassAddresses(const std::map<std::int32_t, int>& pending, bool
         if (owners) {
           TSDPersonData r;
           TargetCadaster->Persons().GetPerson(id, r);
+          const std::string settlement = r.eknm;
           GiveAddress(r, *address);
+          if (OwnersKeepingSettlement.count(id)) r.eknm = settlement;
           TargetCadaster->Persons().EditPerson(id, r);
         } else {
           NotePropertyPostcode(*address);
@@ -567,6 +596,9 @@ void CCAD4Import::PutZAPOVEDI(int CODZAP, const std::string& NOMZAP, TDateTime D
   const mapped_record::FileRow file(MapOf(formatbank::cad4ZAPOVEDI), CODZAP, NOMZAP, DATAZAP, IZDATEL, BEG_DATE,
                                     END_DATE);
   Unkept.Count(file);
+  // The register keeps one day of an order, the file's DATAZAP: a beginning of another day is lost.
+  if (DayOf(BEG_DATE.value) != 0 && DayOf(BEG_DATE.value) != DayOf(DATAZAP.value))
+    Unkept.Count("ZAPOVEDI", "BEG_DATE", "картата пази един ден на заповедта, този от DATAZAP");
   try {
     const std::int32_t issuer = GetIzdatelId(IZDATEL);
     const TOrderIds ids = OrderIds(CODZAP);
@@ -600,8 +632,8 @@ void CCAD4Import::PutOGRPIMO(const std::string& IDENT, int TYPE, int DOCCOD, int
     if (imot == 0) return;
     const std::int32_t document = GetDocId(DOCCOD);
     const std::int32_t ending = DOCCOD1 != 0 ? GetDocId(DOCCOD1) : 0;
-    TargetCadaster->Ogr().AddOgr(table_records::RestrictionRecord(
-        imot, {TYPE, BEG_DATE, END_DATE, cad4_rules::IntOrNull(STATUS)}, document, ending));
+    WriteRestriction(table_records::RestrictionRecord(imot, {TYPE, BEG_DATE, END_DATE, cad4_rules::IntOrNull(STATUS)},
+                                                      document, ending));
   } catch (const std::exception& e) {
     SemError(e.what());
   }

@@ -284,12 +284,28 @@ protected:
   // A restriction of a file that carries only its property and type: the map's restriction of that
   // property and type (the same file again) is the row's and stays as it is.
   void AddRestriction(const TSDOgrData& record) {
+    MeetOrAddRestriction(record,
+                         [&](std::int32_t, const TSDOgrData& stored) { return stored.ogrtype == record.ogrtype; });
+  }
+  // A restriction of a file that carries it whole: the map's restriction of that property, type
+  // and day of registration (the same file again) is the row's and takes the file's values.
+  void WriteRestriction(const TSDOgrData& record) {
+    MeetOrAddRestriction(record, [&](std::int32_t id, const TSDOgrData& stored) {
+      if (stored.ogrtype != record.ogrtype || stored.regdate != record.regdate) return false;
+      this->TargetCadaster->Ogr().EditOgr(id, record);
+      return true;
+    });
+  }
+  // The map's restriction of the record's property that `meets` takes (and rewrites as it needs),
+  // else a new one.
+  template <class Meets>
+  void MeetOrAddRestriction(const TSDOgrData& record, Meets&& meets) {
     CSDOgr& ogr = this->TargetCadaster->Ogr();
     const std::int32_t held = HeldEncumbrance([&] { return ogr.QueryOgrOfImot(record.imot_id); }, RestrictionsMet,
                                               [&](std::int32_t id) {
                                                 TSDOgrData stored;
                                                 ogr.GetOgr(id, stored);
-                                                return stored.ogrtype == record.ogrtype;
+                                                return meets(id, stored);
                                               });
     if (held == 0) RestrictionsMet.insert(ogr.AddOgr(record));
   }

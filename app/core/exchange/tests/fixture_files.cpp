@@ -180,6 +180,8 @@ struct Layout {
   // Whether a column of row `row` names a row of another table by a part of that row's key, and
   // which.
   bool (*part)(std::string_view table, std::string_view field, int row, Target& target) = nullptr;
+  // Whether row `row` leaves a link empty, as a register's row without what it names.
+  bool (*unlinked)(std::string_view table, std::string_view field, int row) = nullptr;
 };
 
 // The identifiers of the CAD files (CAD4 and CAD3 alike): land properties of district 100 with
@@ -224,6 +226,11 @@ Target Cad4Link(std::string_view table, std::string_view field) {
   if (field == "PIDENT" && table != "REGCONTURI") return {"REGCONTURI", "PIDENT"};
   if (table == "PRAVA" && field == "IDENT") return {"POZEMLIMOTI", "IDENT"};
   throw std::logic_error("CAD4 has no link " + std::string(table) + "." + std::string(field));
+}
+
+// The second owner has no address.
+bool Cad4Unlinked(std::string_view table, std::string_view field, int row) {
+  return table == "PERSONS" && field == "ADDRCODE" && row == 1;
 }
 
 Target Cad3Link(std::string_view table, std::string_view field) {
@@ -351,7 +358,7 @@ Target ZemLink(std::string_view table, std::string_view field) {
 }
 
 const Layout kLayouts[] = {
-    {"CAD4", &CadIdent, &Cad4Link},
+    {"CAD4", &CadIdent, &Cad4Link, nullptr, nullptr, false, nullptr, &Cad4Unlinked},
     {"CAD3", &CadIdent, &Cad3Link},
     {"CAD2", &Cad2Ident, &Cad2Link, &Cad2Rows},
     {"PAD4", &Pad4Ident, &Pad4Link, nullptr, nullptr, true},
@@ -391,6 +398,11 @@ bool HasTable(const column_maps::FormatMap& map, std::string_view name) {
 }
 
 }  // namespace
+
+bool LeftUnlinked(const column_maps::FormatMap& map, std::string_view table, std::string_view field, int row) {
+  const Layout& layout = LayoutOf(map);
+  return layout.unlinked && layout.unlinked(table, field, row);
+}
 
 Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
   const Layout& layout = LayoutOf(map);
@@ -451,6 +463,7 @@ Fixture Fill(const column_maps::FormatMap& map, const std::string& clf) {
   }
   for (const Pending& p : links) {
     const TableFieldDef& linking = fixture.tables[p.table].map->table->fields[p.field];
+    if (LeftUnlinked(map, fixture.tables[p.table].map->table->name, linking.name, p.row)) continue;
     if (p.target.table == nullptr) {
       fixture.tables[p.table].rows[static_cast<std::size_t>(p.row)][p.field] = FileValue(linking, p.field, p.row);
       continue;

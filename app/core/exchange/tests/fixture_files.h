@@ -41,6 +41,10 @@ struct Fixture {
 // text" a line, from which the codes are taken.
 Fixture Fill(const column_maps::FormatMap& map, const std::string& clf);
 
+// Whether row `row` of a table leaves its link column `field` empty: a register row without what
+// it names, as an owner without an address.
+bool LeftUnlinked(const column_maps::FormatMap& map, std::string_view table, std::string_view field, int row);
+
 // Writes the fixture as a file of its format; a format the generator has no layout for throws.
 void Write(const Fixture& fixture, const std::string& path);
 

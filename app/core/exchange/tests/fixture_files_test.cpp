@@ -87,6 +87,10 @@ TEST_P(FixtureFilesTest, EveryColumnOfEveryTableHoldsAValidValue) {
       for (std::size_t i = 0; i < table.table->count; ++i) {
         const formatbank::TableFieldDef& f = table.table->fields[i];
         const std::string value = Bare(rows[r][i]);
+        if (LeftUnlinked(map, name, f.name, static_cast<int>(r))) {
+          EXPECT_TRUE(value.empty()) << name << " row " << r + 1 << " column " << f.name << " names a row";
+          continue;
+        }
         EXPECT_FALSE(value.empty()) << name << " row " << r + 1 << " column " << f.name;
         if (f.key == 3 && f.reference && keys.count(f.reference)) {
           EXPECT_TRUE(keys.at(f.reference).count(rows[r][i]))

@@ -24,9 +24,13 @@ protected:
   }
 };
 
-const std::vector<std::string> kCad3Warnings = {"Сграда с ID = 11: документ с ID = 7 не съществува",
-                                                "Право с ID = 2: собственик с ID = 50 не съществува",
-                                                "Лице с ID = 6: представител с ID = 77 не съществува"};
+// The fixture's documents have no registration day and one right no day of its own: the import
+// gives them the document's date.
+const std::vector<std::string> kCad3Warnings = {
+    "Сграда с ID = 11: документ с ID = 7 не съществува", "Право с ID = 2: собственик с ID = 50 не съществува",
+    "Лице с ID = 6: представител с ID = 77 не съществува",
+    "Таблица DOCS, колона REGDATE: празна е, импортът ѝ дава датата на документа, не е изведена в 4 реда",
+    "Таблица PRAVA, колона REGDATE: празна е, импортът ѝ дава датата на документа, не е изведена в 1 ред"};
 
 TEST_F(Cad3ExportTest, TheWholeMapWritesItsHeaderBlockAndNineTablesEachCodeDefinedOnce) {
   const std::vector<std::string> lines = Export<CCAD3Export>();
@@ -180,10 +184,12 @@ TEST_F(Cad3ExportTest, EachDictionaryCodeIsWrittenOnceAndASecondNameUnderItIsSai
             streets);
   EXPECT_EQ(2u, Table("IZDATELI").size());
   // The same name under the same code is no clash.
+  // The losses of the fixture are said at the end of the pass.
+  const std::string clash = "Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\"";
   std::vector<std::string> expected = kCad3Warnings;
-  expected.push_back("Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\"");
+  expected.insert(expected.end() - 2, clash);
   const std::vector<std::string> warnings = Warnings();
-  EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(), expected.back()));
+  EXPECT_EQ(2, std::count(warnings.begin(), warnings.end(), clash));
   EXPECT_EQ(std::vector<std::string>(warnings.begin(), warnings.begin() + expected.size()), expected);
 }
 

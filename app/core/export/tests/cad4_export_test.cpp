@@ -230,10 +230,10 @@ TEST_F(Cad4ExportTest, TheRegulationPlanIsItsOwnBlockUnderTheIdentifiersTheImpor
       (std::vector<std::string>{
           "L 1  3  1 днес 0  400.000",
           " 1  0.000  600.000  0  0  0;  2  0.000  700.000  0  0  0;  3  100.000  700.000  0  0  0; ",
-          " 4  100.000  600.000  0  0  0;  5  0.000  600.000  0  0  0; ", "C  1 0.12.3  50.000  650.000 днес 0", "3 "}),
+          " 4  100.000  600.000  0  0  0;  5  0.000  600.000  0  0  0; ", "C  1 12.3  50.000  650.000 днес 0", "3 "}),
       Section(lines, "LAYER REGPLAN", "END_LAYER"));
   EXPECT_EQ((std::vector<std::string>{"NUMBER_POINTS 0", "NUMBER_LINES 1", "NUMBER_SYMBOLS 0", "NUMBER_CONTURS 1",
-                                      "NUMBER_TEXTS 0", "CONTUR_AREA 0.12.3  10000.000"}),
+                                      "NUMBER_TEXTS 0", "CONTUR_AREA 12.3  10000.000"}),
             Section(lines, "CONTROL REGPLAN", "END_CONTROL"));
 }
 

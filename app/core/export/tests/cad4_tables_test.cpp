@@ -51,8 +51,8 @@ std::vector<std::string> AfterTheLandLines(std::vector<std::string> lines) {
   lines.insert(lines.begin(), std::begin(land), std::end(land));
   return lines;
 }
-// The fixture's owners have no EKATTE: the file's addresses are of its settlement, which they come
-// back with.
+// The fixture's owners have no EKATTE: the file's addresses are of its settlement, which those with
+// an address come back with (the two firms have none, and come back with none).
 std::string OwnersSettlement(int rows) {
   return "Таблица Persons, колона Eknm: форматът CAD4 няма място за нея, не е изведена в " + std::to_string(rows) +
          (rows == 1 ? " ред" : " реда");
@@ -106,7 +106,7 @@ TEST_F(Cad4TablesTest, TheWholeMapWritesTheRegistersOfBothLayersEachCodeOnce) {
   // written once, with its first name, and the other name is said.
   std::vector<std::string> said = WithThePlainDocumentRight(AfterTheLandLines(
       {"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-       "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6), OwnersSettlement(1)}));
+       "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(4), OwnersSettlement(1)}));
   for (const char* clash : {"Улица с код 101: името \"Друга\" не е изведено, кодът е на \"Витоша\"",
                             "Местност с код 7: името \"Център 2\" не е изведено, кодът е на \"Център\"",
                             "Издател с код 5: името \"Община 2\" не е изведено, кодът е на \"Община\""})
@@ -219,14 +219,14 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
                                       "D 20,\"" + WinToMik("Областен") + "\",15.06.2026, "}),
             rows("IZDATELI"));
   // Identifiers as the graphic records have them; the first contour's order is the cadastre's.
-  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, ", "D \"6\",0,0,0,5,15.06.2026, "}),
+  EXPECT_EQ((std::vector<std::string>{"D \"5.2\",1,2,3,1,15.03.2023, ", "D \"6\",0,0,0,5,15.06.2026, "}),
             rows("REGCONTURI"));
-  EXPECT_EQ((std::vector<std::string>{"D 7,\"0.5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
-  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
+  EXPECT_EQ((std::vector<std::string>{"D 7,\"5.2\",\"12.3\",1, ,15.06.2026, "}), rows("PRIMESTA"));
+  EXPECT_EQ((std::vector<std::string>{"D \"5.2\",\"12.4\",15.06.2026, ", "D \"\",\"12.3\",15.06.2026, "}),
             rows("OTREGDANE"));
   EXPECT_EQ(WithThePlainDocumentRight(
                 AfterTheLandLines({"Право с ID = 2: собственик с ID = 50 не съществува", kProjectRightDays,
-                                   "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(6),
+                                   "Собственик с ID = 6: представител с ID = 77 не съществува", OwnersSettlement(4),
                                    "Отреждане с ID = 2: контур с ID = 50 не съществува"})),
             Warnings());
 
@@ -238,7 +238,7 @@ TEST_F(Cad4TablesTest, TheRegulationOrdersAndIssuersJoinTheBlocksOfTheCadastreAn
   std::vector<std::string> contours;
   for (const std::string& line : Section(part, "TABLE REGCONTURI", "END_TABLE"))
     if (line.rfind("D ", 0) == 0) contours.push_back(line);
-  EXPECT_EQ((std::vector<std::string>{"D \"0.5.2\",1,2,3,1,15.03.2023, "}), contours);
+  EXPECT_EQ((std::vector<std::string>{"D \"5.2\",1,2,3,1,15.03.2023, "}), contours);
 }
 
 TEST_F(Cad4TablesTest, AHistoryLayerClosesItsLivingRowsWithTheExportDate) {
@@ -357,7 +357,7 @@ TEST_F(Cad4RoundTripTest, TheRegistersOfAFileImportedIntoANewMapExportToTheSameB
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(first));
   // What the file cannot hold is said; the project right comes back as one, without its days.
   EXPECT_EQ(WithThePlainDocumentRight(AfterTheLandLines(
-                {kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува", OwnersSettlement(6)})),
+                {kProjectRightDays, "Собственик с ID = 4: представител с ID = 77 не съществува", OwnersSettlement(4)})),
             Warnings());
   ExpectItComesBack(first);
 }

@@ -55,10 +55,10 @@ TEST(ExportRulesTest, ARegulationIdentifierReadsBackToItsNumbers) {
     bool carried;
   } cases[] = {
       {12345, 6789, 1, "12345.6789.1", true},
-      {0, 6789, 1, "0.6789.1", true},
-      {0, 12, 0, "12", true},    // a plot 0: the block alone
-      {0, 0, 7, "0.0.7", true},  // a plot without a block
-      {5, 12, 0, "12", false},   // the plan number cannot go with a plot 0
+      {0, 6789, 1, "6789.1", true},  // no plan number: the short form
+      {0, 12, 0, "12", true},        // a plot 0: the block alone
+      {0, 0, 7, "0.0.7", true},      // a plot without a block
+      {5, 12, 0, "12", false},       // the plan number cannot go with a plot 0
       {5, 0, 7, "0.0.7", false},
   };
   for (const auto& c : cases) {

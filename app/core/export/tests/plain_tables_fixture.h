@@ -105,11 +105,23 @@ protected:
 inline std::string Mik(const std::string& text) { return WinToMik(text); }
 
 inline const std::vector<std::string> kRegisterWarnings = {"Право с ID = 2: собственик с ID = 50 не съществува"};
+// CAD2 holds no end of a right: the fixture's right that ended before the export day is left out.
+inline const std::string kCad2EndedRight =
+    "Право с ID = 4: прекратено на 09.12.2025, не е изведено в таблица SOBSTVENOST: форматът CAD2 няма място за края "
+    "на право";
+inline std::vector<std::string> Cad2RegisterWarnings() {
+  std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back(kCad2EndedRight);
+  return warnings;
+}
 // Rights of 150.5 and 15.5 m² have four decimals in decares where a ZEM file holds three: the ZEM
 // export names the rounding.
 inline const std::string kZemAreaRounding =
     "Таблица SOBSTVENOST, колона DOCAREA (N 8 3): стойността на 2 реда има повече знаци след десетичната точка от "
     "полето и е закръглена";
+// The fixture's right of no registration day, which a ZEM file cannot leave without one.
+inline const std::string kZemRightBorn =
+    "Таблица PRAVA, колона REGDATE: празна е, във файла е записан денят на експорта, не е изведена в 1 ред";
 inline const TUWindow kParcel3{1000, 2000, 1050, 2050};
 
 // The fixture map with registers that name only rows they have: what a file can carry whole.

@@ -14,9 +14,11 @@
 #include "app/core/export/tests/plain_tables_fixture.h"
 #include "app/core/export/zem_export.h"
 #include "app/core/import/cad2_import.h"
+#include "app/core/import/tests/import_test_support.h"
 #include "app/core/import/zem_import.h"
 #include "app/core/semantic/regulation/sd_reg_conturi.h"
 #include "app/core/semantic/regulation/sd_regulacia.h"
+#include "formatbank/date_time.h"
 
 namespace plain_tables_test {
 
@@ -28,6 +30,7 @@ TEST_F(PlainTablesTest, AZemFileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDef
   ExpectGolden(lines, "HEADER", "TABLE PODOTDELI", "zem_whole.txt");
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, ZemCodes()));
   std::vector<std::string> warnings = kRegisterWarnings;
+  warnings.push_back(kZemRightBorn);
   warnings.push_back(kZemAreaRounding);
   EXPECT_EQ(warnings, Warnings());
   for (CSDCadBase* table : std::initializer_list<CSDCadBase*>{&Cadastre().Imoti(), &Cadastre().Prava(),
@@ -46,7 +49,7 @@ TEST_F(PlainTablesTest, ACad2FileOfTheWholeMapHoldsEveryRowAndNamesOnlyCodesItDe
   EXPECT_FALSE(Cadastre().Imoti().Table().isOpen());
   EXPECT_FALSE(Cadastre().Prava().Table().isOpen());
   EXPECT_EQ(std::vector<std::string>{}, UndefinedCodes(lines, Cad2Codes()));
-  std::vector<std::string> warnings = kRegisterWarnings;
+  std::vector<std::string> warnings = Cad2RegisterWarnings();
   warnings.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
   EXPECT_EQ(warnings, Warnings());
   EXPECT_EQ((std::vector<std::string>{"IMOTI", "SOBSTVENOST", "PERSONS", "ZEMIMOTI", "SGRADI", "OGRPIMO", "SERVITUTI",
@@ -173,7 +176,7 @@ TEST_F(PlainTablesTest, AMapWithoutARegulationDatabaseWritesNoRegulationTableAnd
   const std::vector<std::string> lines = Export<CCAD2Export>();
   for (const char* table : {"REGCONTURI", "PRIMESTA", "OTREGDANE", "ZAPOVEDI"})
     EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), std::string("TABLE ") + table)) << table;
-  EXPECT_EQ(kRegisterWarnings, Warnings());
+  EXPECT_EQ(Cad2RegisterWarnings(), Warnings());
   EXPECT_FALSE(Rows(lines, "ULIC").empty());
 }
 
@@ -402,8 +405,10 @@ TEST_F(PlainTablesTest, ARowNamingAMissingRowWritesEmptyColumnsAndSaysSo) {
       "Право с ID = 2: собственик с ID = 50 не съществува", "Право с ID = 7: имот с ID = 99 не съществува",
       "Право с ID = 7: документ с ID = 88 не съществува", "Сервитут с ID = 2: имот с ID = 99 не съществува"};
   std::vector<std::string> expected = once;
+  expected.push_back(kZemRightBorn);
   expected.push_back(kZemAreaRounding);
   expected.insert(expected.end(), once.begin(), once.end());
+  expected.insert(expected.end() - 3, kCad2EndedRight);
   expected.push_back("Място с ID = 2: контур с ID = 60 не съществува");
   expected.push_back("Отреждане с ID = 2: контур с ID = 50 не съществува");
   EXPECT_EQ(expected, Warnings());
@@ -496,6 +501,21 @@ TEST_F(RoundTripTest, AnEasementWithoutADocumentComesBackWithoutOne) {
   EXPECT_EQ(first, again);
 }
 
+// A right of no known registration day, which the ZEM import refuses, is written with the day of
+// the export and said; its next import takes it.
+TEST_F(RoundTripTest, AZemRightWithoutARegistrationDayIsBornOnTheExportDay) {
+  Sql("UPDATE PRAVA SET REGDATE = 0");
+  RoundTrip<CZEMExport, CZEMImport>("again.zem");
+  EXPECT_NE(firstSaid_.end(),
+            std::find(firstSaid_.begin(), firstSaid_.end(),
+                      "Таблица PRAVA, колона REGDATE: празна е, във файла е записан денят на експорта, не е изведена "
+                      "в 1 ред"));
+  EXPECT_EQ(formatbank::FormatDate({kNow}),
+            Rows(firstLines_, "SOBSTVENOST").at(0).substr(Rows(firstLines_, "SOBSTVENOST").at(0).size() - 10));
+  EXPECT_EQ(std::to_string(static_cast<int>(kNow)),
+            import_test::One(Cadastre().Database, "SELECT CAST(REGDATE AS INTEGER) FROM PRAVA"));
+}
+
 // CAD2 has no forest or project layer, whose extent the header's window would lose. Every other
 // column of its tables is filled: the land data of ZEMIMOTI, the old numbers, a document kind the
 // file numbers ten higher, the right's note, a restriction, and a building whose lines the map
@@ -524,6 +544,91 @@ TEST_F(Cad2RoundTripTest, ACad2FileImportedIntoANewMapComesBackByteForByte) {
   for (const char* part : {"TABLE ZEMIMOTI\r\n", "TABLE OGRPIMO\r\n", ",45,"})
     EXPECT_NE(std::string::npos, first.find(part)) << part;
   EXPECT_EQ(first, again);
+}
+
+// CAD2 has no end of a right: a right that ended before the export day is left out and named, and
+// those that replaced it come back alone, without a conflict; one that ends on the export day or
+// later is written, its end said as lost.
+TEST_F(Cad2RoundTripTest, ARightThatHasEndedIsLeftOutAndNamed) {
+  const std::string land4 = "(SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0)";
+  const auto right = [&](int id, int person, const char* parts, const char* begin, int end) {
+    return "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, ENDDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA,"
+           " VIDS, PROJ) VALUES (" +
+           std::to_string(id) + ", " + land4 + ", " + std::to_string(person) + ", 1, " + begin + ", " +
+           (end == 0 ? std::string("NULL") : std::to_string(end)) + ", 1, " + parts + ", 1500, 1, 0)";
+  };
+  const int today = static_cast<int>(kNow);
+  Sql("INSERT INTO Persons (ID, Person, SubType, Name, Dead) VALUES (2, '7002021234', 1, 'Петър', 0),"
+      " (3, '7003031234', 1, 'Мария', 0), (4, '7004041234', 1, 'Георги', 0), (5, '7005051234', 1, 'Ана', 0)");
+
+  // Ending on the export day, the right is in force and written; its end is what the file loses.
+  const struct {
+    int end;
+    bool written;
+  } cases[] = {{today - 1, false}, {today, true}, {today + 400, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    Sql("DELETE FROM PRAVA WHERE ID >= 7");
+    Sql(right(7, 2, "1, 2", "37000", c.end));
+    const std::int32_t before = lists_.GraphErrors.Count();
+    EXPECT_EQ(c.written ? 2u : 1u, Rows(Export<CCAD2Export>(), "SOBSTVENOST").size());
+    std::vector<std::string> said;
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (const std::string& text = lists_.GraphErrors[i].text;
+          text.starts_with("Таблица PRAVA, колона ENDDATE:") || text.starts_with("Право с ID = 7:"))
+        said.push_back(text.substr(0, text.find(':')));
+    EXPECT_EQ(std::vector<std::string>{c.written ? "Таблица PRAVA, колона ENDDATE" : "Право с ID = 7"}, said);
+  }
+
+  // A whole right that ended on 29.02.2004 and the two parts that replaced it the next day.
+  Sql("DELETE FROM PRAVA WHERE ID >= 7");
+  Sql(right(7, 2, "1, 1", "37000", 38046));
+  Sql(right(8, 3, "17, 100", "38047", 0));
+  Sql(right(9, 4, "83, 100", "38047", 0));
+  Sql(right(10, 5, "1, 1", "37000", today - 1));
+  const std::int32_t before = lists_.GraphErrors.Count();
+  RoundTrip<CCAD2Export, CCAD2Import>("again.cad2", nullptr);
+  EXPECT_EQ(3u, Rows(firstLines_, "SOBSTVENOST").size());
+  const std::string left = ", не е изведено в таблица SOBSTVENOST: форматът CAD2 няма място за края на право";
+  std::vector<std::string> said;
+  for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+    if (lists_.GraphErrors[i].text.starts_with("Право с ID")) said.push_back(lists_.GraphErrors[i].text);
+  EXPECT_EQ((std::vector<std::string>{
+                "Право с ID = 7: прекратено на 29.02.2004" + left,
+                "Право с ID = 10: прекратено на " + formatbank::FormatDate({static_cast<double>(today - 1)}) + left}),
+            said);
+  // The new map holds the rights in force, parts and all; its import had nothing to say.
+  EXPECT_EQ((std::vector<std::string>{"1|2", "17|100", "83|100"}),
+            import_test::Rows(Cadastre().Database,
+                              "SELECT CHPART || '|' || CAST(ZNPART AS INTEGER) FROM PRAVA"
+                              " ORDER BY CHPART"));
+}
+
+// CAD2 gives a right and an easement the date of their document: an empty registration day comes
+// back as that date, and is said.
+TEST_F(Cad2RoundTripTest, AnEmptyRegistrationDayTakesTheDocumentsDateAndIsSaid) {
+  const struct {
+    const char* document;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"44500",
+       {"Таблица PRAVA, колона REGDATE: празна е, импортът ѝ дава датата на документа, не е изведена в 1 ред",
+        "Таблица SERVITUTI, колона REGDATE: празна е, импортът ѝ дава датата на документа, не е изведена в 1 ред"}},
+      {"NULL", {}},
+  };
+  Sql("UPDATE PRAVA SET REGDATE = 0");
+  Sql("UPDATE SERVITUTI SET REGDATE = 0");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    Sql(std::string("UPDATE DOCS SET DOCDATE = ") + c.document);
+    const std::int32_t before = lists_.GraphErrors.Count();
+    Export<CCAD2Export>();
+    std::vector<std::string> said;
+    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
+      if (lists_.GraphErrors[i].text.find(table_fields::kDayOfTheDocument) != std::string::npos)
+        said.push_back(lists_.GraphErrors[i].text);
+    EXPECT_EQ(c.said, said);
+  }
 }
 
 // A document kind the files cannot hold is written and said, with the kind it reads back as.

@@ -429,6 +429,63 @@ public:
       test.Sql(sql);
   }
 
+  // What ZEM carries beyond the common map: a building's old number, and rights of the object in
+  // the tables of their kinds, a restriction of use for ten years and a lease.
+  static void FillZem(FullRoundTripTest& test) {
+    FillBuildingNumber(test);
+    for (const char* sql : {
+             "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE, IZDATEL) VALUES"
+             " (10, 68134, 501, 'Д-10', 45100, 45100, 2)",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, DOCAREA, VIDS, ENDDATE) VALUES"
+             " (10, (SELECT ID FROM IMOTI WHERE IDENTA <> 0), 1, 1, 45000, 12, 750, 3, 48653),"
+             " (11, (SELECT ID FROM IMOTI WHERE IDENTA <> 0), 2, 10, 45100, 10, 1250, 3, 46000)",
+         })
+      test.Sql(sql);
+  }
+
+  // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
+  // water type and entry, the cadastre's orders, rows that ended, owners' states, streets' codes of
+  // the register of addresses, the sub-compartment's columns, and rights of no known day, one ended
+  // and one alive, and a building's old number.
+  static void FillCad4(FullRoundTripTest& test) {
+    FillBuildingNumber(test);
+    FullRoundTripTest& self = test;
+    for (const char* sql : {
+             "INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 1)",
+             "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
+             "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
+             "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
+             // An owner's locality and origin, which PERSONS has no column for.
+             "UPDATE Persons SET Mestnost = 1, Proizhod = 1",
+             "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
+             "UPDATE Persons SET Country = 'BG'",
+             "UPDATE Ulici SET Grao = '123'",
+             "UPDATE OGR SET ENDDOC = 2, ENDDATE = 46000",
+             "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
+             // A right's origin, which PRAVA has no column for.
+             "UPDATE PRAVA SET PROIZHOD = 1 WHERE ID = 1",
+             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
+             " ENDDATE) VALUES (20, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 1, 0, 3, 1, 4, 10, 1,"
+             " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
+             // Parcel 12.4 came of parcel 12.3.
+             "INSERT INTO HISTORY (ID, IMOT_ID1, IMOT_ID2, HISTYPE, REGDATE) VALUES (1, (SELECT ID FROM IMOTI WHERE"
+             " IDENTI = 4 AND IDENTN = 0), (SELECT ID FROM IMOTI WHERE IDENTI = 3 AND IDENTN = 0), 2, 45500)",
+         })
+      self.Sql(sql);
+    auto& leso = *self.doc_->RegisterOf<CSDLeso>(kForestryLid);
+    leso.Podotdeli().Open();
+    db::Query(
+        leso.Database,
+        "UPDATE PODOTDELI SET DL = 'а', PODOTDEL = 'б', VT = 1, VIDGORA = 2, VIDPOD = 3, PROIZHOD = 4, PREDNA = 5,"
+        " DVID = 6, WASR = 7, WISO = 8, DIAM = 9, ZAPAS = 10")
+        .exec();
+    leso.Close();
+    auto& plan = *self.doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
+    plan.Conturi().Open();
+    db::Query(plan.Database, "UPDATE RegConturi SET enddate = 46000").exec();
+    plan.Close();
+  }
+
 protected:
   // A regulation plan: a contour of its own polygon under an order, a place of parcel 12.4 with
   // the cadastre's document 1, an assignment of parcel 12.3, every column filled.
@@ -489,69 +546,6 @@ public:
     return bytes;
   }
   const std::vector<std::string>& FirstLines() const { return firstLines_; }
-
-  // A building's old number, which CAD4 and ZEM carry.
-  static void FillBuildingOldNumber(FullRoundTripTest& test) {
-    static_cast<FormatRoundTripTest&>(test).Sql("UPDATE IMOTI SET OLDIDENT = 'ст.3' WHERE IDENTN <> 0 AND IDENTA = 0");
-  }
-
-  // What ZEM carries beyond the common map: a building's old number, and rights of the object in
-  // the tables of their kinds, a restriction of use for ten years and a lease.
-  static void FillZem(FullRoundTripTest& test) {
-    FillBuildingOldNumber(test);
-    for (const char* sql : {
-             "INSERT INTO DOCS (ID, EKNM, DOCTYPE, DOCNUM, DOCDATE, REGDATE, IZDATEL) VALUES"
-             " (10, 68134, 501, 'Д-10', 45100, 45100, 2)",
-             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, DOCAREA, VIDS, ENDDATE) VALUES"
-             " (10, (SELECT ID FROM IMOTI WHERE IDENTA <> 0), 1, 1, 45000, 12, 750, 3, 48653),"
-             " (11, (SELECT ID FROM IMOTI WHERE IDENTA <> 0), 2, 10, 45100, 10, 1250, 3, 46000)",
-         })
-      static_cast<FormatRoundTripTest&>(test).Sql(sql);
-  }
-
-  // What CAD4 carries beyond the other formats: a land property whose kind keeps its category,
-  // water type and entry, the cadastre's orders, rows that ended, owners' states, streets' codes of
-  // the register of addresses, the sub-compartment's columns, and rights of no known day, one ended
-  // and one alive, and a building's old number.
-  static void FillCad4(FullRoundTripTest& test) {
-    FillBuildingNumber(test);
-    auto& self = static_cast<FormatRoundTripTest&>(test);
-    FillBuildingOldNumber(test);
-    for (const char* sql : {
-             "INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL) VALUES (1, 68134, 'З-1', 44000, 1)",
-             "UPDATE IMOTI SET VidT_n14 = 2 WHERE IDENTI = 4 AND IDENTN = 0",
-             "UPDATE IMOTI SET ENDDATE = 46000 WHERE IDENTA <> 0",
-             "UPDATE IMOTI SET ENDDATE = 46100 WHERE IDENTN <> 0 AND IDENTA = 0",
-             // An owner's locality and origin, which PERSONS has no column for.
-             "UPDATE Persons SET Mestnost = 1, Proizhod = 1",
-             "UPDATE IMOTI SET ENDDATE = 45900 WHERE IDENTI = 4 AND IDENTN = 0",
-             "UPDATE Persons SET Country = 'BG'",
-             "UPDATE Ulici SET Grao = '123'",
-             "UPDATE OGR SET ENDDOC = 2, ENDDATE = 46000",
-             "UPDATE SERVITUTI SET ENDDATE = 46000, ENDDOC = 2",
-             // A right's origin, which PRAVA has no column for.
-             "UPDATE PRAVA SET PROIZHOD = 1 WHERE ID = 1",
-             "INSERT INTO PRAVA (ID, IMOT_ID, PERSON_ID, REGDOC, REGDATE, PRAVOTYPE, CHPART, ZNPART, DOCAREA, VIDS,"
-             " ENDDATE) VALUES (20, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 1, 0, 3, 1, 4, 10, 1,"
-             " 46000), (21, (SELECT ID FROM IMOTI WHERE IDENTI = 4 AND IDENTN = 0), 1, 2, 0, 4, 1, 4, 10, 1, NULL)",
-             // Parcel 12.4 came of parcel 12.3.
-             "INSERT INTO HISTORY (ID, IMOT_ID1, IMOT_ID2, HISTYPE, REGDATE) VALUES (1, (SELECT ID FROM IMOTI WHERE"
-             " IDENTI = 4 AND IDENTN = 0), (SELECT ID FROM IMOTI WHERE IDENTI = 3 AND IDENTN = 0), 2, 45500)",
-         })
-      self.Sql(sql);
-    auto& leso = *self.doc_->RegisterOf<CSDLeso>(kForestryLid);
-    leso.Podotdeli().Open();
-    db::Query(
-        leso.Database,
-        "UPDATE PODOTDELI SET DL = 'а', PODOTDEL = 'б', VT = 1, VIDGORA = 2, VIDPOD = 3, PROIZHOD = 4, PREDNA = 5,"
-        " DVID = 6, WASR = 7, WISO = 8, DIAM = 9, ZAPAS = 10")
-        .exec();
-    leso.Close();
-    auto& plan = *self.doc_->RegisterOf<CSDRegulacia>(kRegulationLid);
-    plan.Conturi().Open();
-    db::Query(plan.Database, "UPDATE RegConturi SET enddate = 46000").exec();
-    plan.Close();
-  }
 };
 
 // A value that tells nothing: empty, 0 in any notation, false.
@@ -742,9 +736,9 @@ const FormatCase kFormats[] = {
     {"CAD3", false, formatbank::Cad3Tables, &FormatRoundTripTest::Run<CCAD3Export, CCAD3Import>,
      &FullRoundTripTest::FillPlain},
     {"CAD4", true, formatbank::Cad4Tables, &FormatRoundTripTest::Run<WholeMapCad4Export, CCAD4Import>,
-     &FormatRoundTripTest::FillCad4},
+     &FullRoundTripTest::FillCad4},
     {"ZEM", true, formatbank::ZemTables, &FormatRoundTripTest::Run<CZEMExport, CZEMImport>,
-     &FormatRoundTripTest::FillZem},
+     &FullRoundTripTest::FillZem},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTripTest, ::testing::ValuesIn(kFormats),
@@ -852,9 +846,12 @@ TEST(ColumnMapsOfTheRoundTrips, NameWhatEachFormatDoesNotCarry) {
 struct ReimportCase {
   const char* Name;
   bool Plan;
+  // What the map holds beyond the common one for the columns only this format has.
+  void (*Fill)(FullRoundTripTest&);
   std::string (*Export)(FullRoundTripTest&);
   void (*Import)(FullRoundTripTest&, const std::string& file);
-  int Lines;  // the file's lines, each met again
+  int Lines;            // the file's lines, each met again
+  bool Forest = false;  // the file writes the forest plan, whose contour is met again
 };
 void PrintTo(const ReimportCase& format, std::ostream* out) { *out << format.Name; }
 
@@ -894,7 +891,7 @@ public:
 TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWhatIsThere) {
   const ReimportCase& format = GetParam();
   if (format.Plan) AddPlan();
-  FillPlain(*this);
+  format.Fill(*this);
   const std::string first = format.Export(*this);
   const std::string file = (dir_ / "first").string();
   std::filesystem::rename(out_, file);
@@ -922,6 +919,7 @@ TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWh
   expected.push_back(owner("7001011234"));
   expected.push_back(owner("7002021234"));
   if (format.Plan) expected.push_back("2 Вече съществува регулационнен контур с този кадастрален номер.");
+  if (format.Forest) expected.push_back("2 Вече съществува такъв подотдел.");
   expected.insert(expected.end(), format.Lines, "2 " + Nxerrors::NxErrorMsg(engine_error::kDuplicateLine));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, said);
@@ -937,8 +935,12 @@ TEST_P(FormatReimportTest, TheSameFileAgainLeavesTheRegistersAsTheyWereAndSaysWh
 }
 
 const ReimportCase kReimports[] = {
-    {"CAD2", true, &FormatReimportTest::ExportBytes<CCAD2Export>, &FormatReimportTest::ImportAgain<CCAD2Import>, 4},
-    {"CAD3", false, &FormatReimportTest::ExportBytes<CCAD3Export>, &FormatReimportTest::ImportAgain<CCAD3Import>, 3},
+    {"CAD2", true, &FullRoundTripTest::FillPlain, &FormatReimportTest::ExportBytes<CCAD2Export>,
+     &FormatReimportTest::ImportAgain<CCAD2Import>, 4},
+    {"CAD3", false, &FullRoundTripTest::FillPlain, &FormatReimportTest::ExportBytes<CCAD3Export>,
+     &FormatReimportTest::ImportAgain<CCAD3Import>, 3},
+    {"CAD4", true, &FullRoundTripTest::FillCad4, &FormatReimportTest::ExportBytes<WholeMapCad4Export>,
+     &FormatReimportTest::ImportAgain<CCAD4Import>, 5, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatReimportTest, ::testing::ValuesIn(kReimports),

@@ -664,12 +664,14 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
     w.PutREGCONTURI("12.3", 1, 2, 3, 7, kBirth, kNullDate);
   }
   Import(path);
-  // The years of the plans and the sub-compartment's day have no place in the map: each import
-  // says so.
+  // The years of the plans, the sub-compartment's day and the order's beginning of another day
+  // than its date have no place in the map: each import says so.
   const std::vector<std::string> years = {
       "S Таблица POZEMLIMOTI, колона GODCAD: картата няма място за нея, не е въведена в 1 ред",
       "S Таблица POZEMLIMOTI, колона GODREG: картата няма място за нея, не е въведена в 1 ред",
-      "S Таблица PODOTDELI, колона BEG_DATE: картата няма място за нея, не е въведена в 1 ред"};
+      "S Таблица PODOTDELI, колона BEG_DATE: картата няма място за нея, не е въведена в 1 ред",
+      "S Таблица ZAPOVEDI, колона BEG_DATE: картата пази един ден на заповедта, този от DATAZAP, не е въведена в 1 "
+      "ред"};
   // So are its codes the classifier does not list, of the row each import writes.
   const std::vector<std::string> codes = {
       "S " + import_test::UnlistedCode("NTP", 2101, import_test::kNtp5, {"100.25"}),
@@ -679,7 +681,8 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
     std::sort(texts.begin(), texts.end());
     return texts;
   };
-  EXPECT_EQ(sorted({codes[0], codes[1], codes[2], years[0], years[1], years[2]}), import_test::SortedReports(lists_));
+  EXPECT_EQ(sorted({codes[0], codes[1], codes[2], years[0], years[1], years[2], years[3]}),
+            import_test::SortedReports(lists_));
   const auto counts = [&] {
     std::vector<std::string> rows;
     for (const char* table : {"IMOTI", "ULICI", "MESTNOSTI", "IZDATELI", "GEOSETS", "DOCS", "ZAPOVEDI"})
@@ -701,7 +704,8 @@ TEST_F(Cad4ImportTest, TheSameFileAgainSaysOnlyThePropertiesThatAreThere) {
   const std::string point = "S Вече съществува такава геодезична точка.";
   EXPECT_EQ(sorted({line, line, line, line, line, property, property, property,
                     "S Вече съществува регулационнен контур с този кадастрален номер.", point, point,
-                    "S Вече съществува такъв подотдел.", years[0], years[1], years[2], codes[0], codes[1], codes[2]}),
+                    "S Вече съществува такъв подотдел.", years[0], years[1], years[2], years[3], codes[0], codes[1],
+                    codes[2]}),
             import_test::SortedReports(lists_));
   EXPECT_EQ(first, counts());
   // Every polygon of the three layers is formed.

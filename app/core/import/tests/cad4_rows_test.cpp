@@ -204,6 +204,33 @@ TEST_F(Cad4RowsTest, AValueWithoutPlaceIsSaidInTheTablesOfOrdersDocumentsOwnersA
                               " (SELECT Name FROM Persons WHERE Person = '9000000001')"));
 }
 
+// The register keeps one day of an order, its DATAZAP: a beginning of another day is said, one of
+// that day or none is nothing lost.
+TEST_F(Cad4RowsTest, AnOrdersBeginningOfAnotherDayThanItsDateIsSaid) {
+  const std::string lost =
+      "Таблица ZAPOVEDI, колона BEG_DATE: картата пази един ден на заповедта, този от DATAZAP, не е въведена в 1 ред";
+  const struct {
+    TDateTime begin;
+    std::vector<std::string> said;
+  } cases[] = {{TDateTime{38000.5}, {}}, {kNullDate, {}}, {TDateTime{38100}, {lost}}};
+  int file = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.begin.value);
+    doc_ = &NewMap("Заповеди " + std::to_string(++file), kEkatte);
+    ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+    const std::size_t before = Reports().size();
+    Import(File("order" + std::to_string(file) + ".cad", 1, [&](TCAD4Writer& w) {
+      w.PutZAPOVEDI(7, WinToMik("З-7"), TDateTime{38000}, kMissingInt, c.begin, kNullDate);
+    }));
+    const std::vector<std::string> reports = Reports();
+    std::vector<std::string> said;
+    for (std::size_t i = before; i < reports.size(); ++i)
+      if (reports[i].starts_with("Таблица ZAPOVEDI")) said.push_back(reports[i]);
+    EXPECT_EQ(c.said, said);
+    EXPECT_EQ("38000", One(kCadastreLid, "SELECT ZAPDATE FROM Zapovedi"));
+  }
+}
+
 // An empty column of a building, an object, a right or a document is the register's none, not the
 // reader's number for a missing one.
 TEST_F(Cad4RowsTest, AnEmptyColumnOfARowIsTheRegistersNone) {
