@@ -31,8 +31,8 @@ constexpr int kNoderLowestLevel = -30, kNoderHighestLevel = 40;
 // The rows written between two calls of the caller's pulse.
 constexpr std::size_t kNoderRowsBetweenPulses = 256;
 
-// Unwinds the line under way once chain generation refused it (the reason in refusal_); a
-// duplicate that is a shared edge does not get this far.
+// Unwinds the line under way once chain generation refused it (the reason in refusal_); a piece
+// that lies on a chain already does not get this far.
 struct Refused {};
 
 TUWindow Grown(const TUWindow& w, double by) { return {w.XMin - by, w.YMin - by, w.XMax + by, w.YMax + by}; }
@@ -386,21 +386,23 @@ int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const
   return 0;
 }
 
-int TDrawingNoder::InsertPiece(int userIndex, int type, TPointList piece, double eps, bool share) {
+int TDrawingNoder::InsertPiece(int userIndex, int type, const TPointList& piece, double eps, bool ofTheLine) {
   const int info = InsertChain(userIndex, type, piece, eps);
   if (refusal_ == Refusal::Collapsed) {
     refusal_ = Refusal::None;
-  } else if (refusal_ == Refusal::Duplicate && share) {
-    if (const int existing = ExistingChain(std::move(piece), eps, duplicateOf_)) {
+  } else if (refusal_ == Refusal::Duplicate) {
+    if (const int existing = ExistingChain(piece, eps, duplicateOf_)) {
+      if (ofTheLine && repeated_ == 0) repeated_ = duplicateOf_;
       refusal_ = Refusal::None;
       lastMade_ = existing;
     }
   }
   if (refusal_ != Refusal::None) throw Refused{};
+  if (ofTheLine && info != 0) lineStored_ = true;
   return info;
 }
 
-void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line, double eps, bool share) {
+void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line, double eps) {
   ExclCoincident(line, de_);
   const auto& p = line.Points;
   const std::size_t n = p.size();
@@ -425,22 +427,24 @@ void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line
     if (found == chains_.end()) continue;
     const Chain row = found->second;
     DeleteChain(crossed.Info);
-    for (TPointList& piece : CutAt({row.Points, {}}, crossed.Cuts))
-      InsertPiece(row.UserIndex, row.Type, std::move(piece), eps, false);
+    for (const TPointList& piece : CutAt({row.Points, {}}, crossed.Cuts))
+      InsertPiece(row.UserIndex, row.Type, piece, eps, false);
   }
-  for (TPointList& piece : CutAt(line, own)) InsertPiece(userIndex, type, std::move(piece), eps, share);
+  for (const TPointList& piece : CutAt(line, own)) InsertPiece(userIndex, type, piece, eps, true);
 }
 
-void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line, double eps, bool share) {
+void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line, double eps) {
   const std::vector<TLineCrossing> cuts = SelfCrossings(line.Points, de_, eps);
-  if (cuts.empty()) return InsertCrossingChain(userIndex, type, std::move(line), eps, share);
-  for (TPointList& piece : CutAt(line, cuts)) InsertCrossingChain(userIndex, type, std::move(piece), eps, share);
+  if (cuts.empty()) return InsertCrossingChain(userIndex, type, std::move(line), eps);
+  for (TPointList& piece : CutAt(line, cuts)) InsertCrossingChain(userIndex, type, std::move(piece), eps);
 }
 
 int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points, bool cross, bool splitSelf,
                             bool share, double eps) {
   lastMade_ = 0;
   refusal_ = Refusal::None;
+  lineStored_ = false;
+  repeated_ = 0;
   chainsBefore_.clear();
   nodesBefore_.clear();
   try {
@@ -449,10 +453,16 @@ int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points
     if (line.Points.size() < 2) {
     } else if (!cross || !IsTopological(type)) {
       InsertChain(userIndex, type, std::move(line), eps);
-    } else if (splitSelf && line.Points.size() > 3) {
-      SplitSelfCrossings(userIndex, type, std::move(line), eps, share);
     } else {
-      InsertCrossingChain(userIndex, type, std::move(line), eps, share);
+      if (splitSelf && line.Points.size() > 3)
+        SplitSelfCrossings(userIndex, type, std::move(line), eps);
+      else
+        InsertCrossingChain(userIndex, type, std::move(line), eps);
+      // Without sharing, a line all of whose pieces are chains already is their duplicate.
+      if (!share && !lineStored_ && repeated_ != 0) {
+        refusal_ = Refusal::Duplicate;
+        duplicateOf_ = repeated_;
+      }
     }
   } catch (const Refused&) {
     // Told by refusal_.
