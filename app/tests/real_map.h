@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,8 +54,10 @@ struct Part {
   TUPoint Inside{};     // a marker inside it
   bool Valid = false;   // GEOS's validity of the polygon
   double FaceArea = 0;  // the area of the face round the marker that GEOS polygonizes from all the arcs
-  // Valid, and its face is its polygon: no other arc crosses it, no ring of its own crosses itself.
-  bool Clean() const { return Valid && std::fabs(FaceArea - Area) <= 1e-9 * Area; }
+  // Where GEOS's noding of all the arcs puts a node on its rings that no arc ends at: where a line
+  // crosses it, touches it or leaves a stretch it shares with it.
+  std::vector<TUPoint> Crossings;
+  bool Clean() const { return Valid && Crossings.empty(); }
 };
 
 struct Topology {
@@ -110,6 +113,30 @@ inline void Reference(GEOSContextHandle_t ctx, const Topology& map, Part& part) 
   part.Inside = voronoi_partition::detail::Mm(part.Inside);
 }
 
+// The nodes of GEOS's noding of the arcs that are no arc's end, on the rings of the parts they lie on.
+inline void Crossings(GEOSContextHandle_t ctx, Topology& map, const GEOSGeometry* noded) {
+  std::set<voronoi_partition::detail::Key> ends;
+  for (const std::vector<TUPoint>& arc : map.Arcs) {
+    ends.insert(voronoi_partition::detail::KeyOf(arc.front()));
+    ends.insert(voronoi_partition::detail::KeyOf(arc.back()));
+  }
+  std::vector<TUPoint> nodes;
+  for (int i = 0; i < GEOSGetNumGeometries_r(ctx, noded); ++i) {
+    const std::vector<TUPoint> line = voronoi_partition::detail::Points(ctx, GEOSGetGeometryN_r(ctx, noded, i));
+    for (const TUPoint& end : {line.front(), line.back()})
+      if (!ends.contains(voronoi_partition::detail::KeyOf(end)) &&
+          std::find(nodes.begin(), nodes.end(), end) == nodes.end())
+        nodes.push_back(end);
+  }
+  for (Part& part : map.Parts)
+    for (const std::vector<TUPoint>& ring : PartRings(map, part))
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+        for (const TUPoint& node : nodes)
+          if (std::find(part.Crossings.begin(), part.Crossings.end(), node) == part.Crossings.end() &&
+              voronoi_partition::detail::SegmentDistance(node, ring[i], ring[i + 1]) < 1e-6)
+            part.Crossings.push_back(node);
+}
+
 // The face of every marked part: all the arcs noded where they cross, polygonized.
 inline void Faces(GEOSContextHandle_t ctx, Topology& map) {
   using voronoi_partition::detail::Geom;
@@ -120,6 +147,7 @@ inline void Faces(GEOSContextHandle_t ctx, Topology& map) {
   Geom all(GEOSGeom_createCollection_r(ctx, GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())),
            {ctx});
   Geom noded(GEOSUnaryUnion_r(ctx, all.get()), {ctx});
+  Crossings(ctx, map, noded.get());
   const GEOSGeometry* input = noded.get();
   Geom faces(GEOSPolygonize_r(ctx, &input, 1), {ctx});
   if (!faces) throw std::runtime_error("GEOS polygonizes nothing of the arcs");

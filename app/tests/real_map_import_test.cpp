@@ -208,8 +208,10 @@ void ExpectParts(const real_map::Topology& map, TPrimitivePG& pg, const std::map
     const real_map::Part& part = *marked[at->second];
     std::ostringstream told;
     told.precision(15);
-    told << part.Name << (part.Clean() ? "" : " (crossed)") << " at (" << std::fixed << std::setprecision(3)
-         << part.Inside.x << ", " << part.Inside.y << ")" << std::setprecision(4);
+    told << part.Name << (part.Valid ? "" : " (invalid)") << " at (" << std::fixed << std::setprecision(3)
+         << part.Inside.x << ", " << part.Inside.y << ")";
+    for (const TUPoint& node : part.Crossings) told << " crossed at (" << node.x << ", " << node.y << ")";
+    told << std::setprecision(4);
     if (pg.Get_IsFormed()) {
       if (std::fabs(pg.Get_Area() - part.FaceArea) > 1e-9 * part.FaceArea) {
         told << ": " << pg.Get_Area() << " for " << part.FaceArea;
