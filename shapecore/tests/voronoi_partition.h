@@ -423,7 +423,8 @@ inline void ExpectArea(const Cell& cell, double area) {
 // The shapes that real maps hold and the cells above lack, each drawn as a surveyor's lines within
 // a box of `unit` metres at its corner: a spike whose tip touches an enclave's tip or the middle of
 // its side, a ring that crosses itself, a ring crossed by a line without a node, holes touching
-// their ring and each other, two rings sharing part of a side, and a ring of four lines with an
+// their ring and each other, two rings sharing part of a side, a node of three rings within the
+// tolerance of the line through its neighbours on one of them, and a ring of four lines with an
 // overshoot and an undershoot under the tolerance. Every marker's reference is GEOS's face round it
 // of all the lines noded where they cross, or, where the lines meet only within the tolerance, the
 // area of the ring that they mean.
@@ -488,6 +489,9 @@ inline std::vector<HardCase> HardCases(TUPoint origin, double unit) {
     return r;
   };
   const double t = 0.0004 / unit;  // under the millimetre of the tolerance
+  // A node of three rings a whole millimetre east of the line through its neighbours on the first:
+  // 0.9996 mm off it, within the tolerance, as the nodes of real maps kept in millimetres lie.
+  const TUPoint node{origin.x + 10.15 * unit + 0.001, origin.y + 5 * unit};
   std::vector<HardCase> cases{
       {"spike_to_enclave_tip",
        {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
@@ -520,6 +524,11 @@ inline std::vector<HardCase> HardCases(TUPoint origin, double unit) {
       {"borders_shared_in_part",
        {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), ring({{10, 3}, {20, 3}, {20, 13}, {10, 13}})},
        {at(5, 5), at(15, 8)}},
+      {"node_nearly_on_the_line",
+       {{at(0, 0), at(10, 0), node, at(10.3, 10), at(0, 10), at(0, 0)},
+        {at(10, 0), at(20, 0), at(20, 5), node, at(10, 0)},
+        {node, at(20, 5), at(20, 10), at(10.3, 10), node}},
+       {at(5, 5), at(15, 2), at(15, 8)}},
       {"overshoot_and_undershoot",
        {{at(0, 0), at(10 + t, 0)},
         {at(10, 0), at(10, 10)},
