@@ -227,7 +227,10 @@ TEST_P(HardCaseImportTest, EveryMarkerIsOneParcelOfItsFaceOrItsCrossingIsNamed) 
     SCOPED_TRACE(testing::Message() << "marker " << m);
     EXPECT_FALSE(made.formed[m]);
     const auto reason = made.reasons.find(m);
-    ASSERT_NE(made.reasons.end(), reason);
+    if (reason == made.reasons.end()) {
+      ADD_FAILURE() << "no reason told";
+      continue;
+    }
     EXPECT_TRUE(std::any_of(hard.Crossings.begin(), hard.Crossings.end(), [&](TUPoint at) {
       return reason->second == voronoi_partition::CrossingReason(at);
     })) << reason->second;

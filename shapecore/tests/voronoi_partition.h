@@ -429,7 +429,7 @@ inline void ExpectArea(const Cell& cell, double area) {
 // of all the lines noded where they cross, or, where the lines meet only within the tolerance, the
 // area of the ring that they mean.
 struct HardCase {
-  const char* Name;
+  const char* Name = "";
   std::vector<std::vector<TUPoint>> Lines;  // a closed line ends where it starts
   std::vector<TUPoint> Markers;
   std::vector<TUPoint> Crossings;          // where lines cross without a node
@@ -492,51 +492,59 @@ inline std::vector<HardCase> HardCases(TUPoint origin, double unit) {
   // A node of three rings a whole millimetre east of the line through its neighbours on the first:
   // 0.9996 mm off it, within the tolerance, as the nodes of real maps kept in millimetres lie.
   const TUPoint node{origin.x + 10.15 * unit + 0.001, origin.y + 5 * unit};
+  using Lines = std::vector<std::vector<TUPoint>>;
+  using Points = std::vector<TUPoint>;
+  const auto shape = [](const char* name, Lines lines, Points markers, Points crossings = {},
+                        Points meant = {}) {
+    HardCase c;
+    c.Name = name;
+    c.Lines = std::move(lines);
+    c.Markers = std::move(markers);
+    c.Crossings = std::move(crossings);
+    c.Meant = std::move(meant);
+    return c;
+  };
   std::vector<HardCase> cases{
-      {"spike_to_enclave_tip",
-       {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
-        ring({{4, 5}, {5, 4}, {6, 5}, {5, 6}})},
-       {at(2, 2), at(5, 5)}},
-      {"spike_to_enclave_side",
-       {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
-        ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}})},
-       {at(2, 2), at(5, 5)}},
-      {"spike_into_neighbour",
-       {ring({{0, 0}, {10, 0}, {10, 5}, {14, 5}, {10, 5}, {10, 10}, {0, 10}}),
-        ring({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 5}})},
-       {at(5, 5), at(17, 5)}},
-      {"ring_crossing_itself",
-       {ring({{0, 0}, {10, 10}, {10, 0}, {0, 10}})},
-       {at(2, 5), at(8, 5)},
-       {at(5, 5)}},
-      {"ring_crossed_without_node",
-       {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), {at(3, -3), at(7, 13)}},
-       {at(2, 5), at(8, 5)},
-       {at(3.75, 0), at(6.25, 10)}},
-      {"holes_touching_ring_and_each_other",
-       {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
-        ring({{10, 10}, {15, 6}, {18, 10}, {15, 14}})},
-       {at(10, 2), at(5, 10), at(15, 10)}},
-      {"holes_pinching_their_ring",
-       {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
-        ring({{10, 10}, {15, 5}, {20, 10}, {15, 15}})},
-       {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}},
-      {"borders_shared_in_part",
-       {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), ring({{10, 3}, {20, 3}, {20, 13}, {10, 13}})},
-       {at(5, 5), at(15, 8)}},
-      {"node_nearly_on_the_line",
-       {{at(0, 0), at(10, 0), node, at(10.3, 10), at(0, 10), at(0, 0)},
-        {at(10, 0), at(20, 0), at(20, 5), node, at(10, 0)},
-        {node, at(20, 5), at(20, 10), at(10.3, 10), node}},
-       {at(5, 5), at(15, 2), at(15, 8)}},
-      {"overshoot_and_undershoot",
-       {{at(0, 0), at(10 + t, 0)},
-        {at(10, 0), at(10, 10)},
-        {at(10, 10), at(t, 10)},
-        {at(0, 10), at(0, 0)}},
-       {at(5, 5)},
-       {},
-       ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}})},
+      shape("spike_to_enclave_tip",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
+             ring({{4, 5}, {5, 4}, {6, 5}, {5, 6}})},
+            {at(2, 2), at(5, 5)}),
+      shape("spike_to_enclave_side",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
+             ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}})},
+            {at(2, 2), at(5, 5)}),
+      shape("spike_into_neighbour",
+            {ring({{0, 0}, {10, 0}, {10, 5}, {14, 5}, {10, 5}, {10, 10}, {0, 10}}),
+             ring({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 5}})},
+            {at(5, 5), at(17, 5)}),
+      shape("ring_crossing_itself", {ring({{0, 0}, {10, 10}, {10, 0}, {0, 10}})},
+            {at(2, 5), at(8, 5)}, {at(5, 5)}),
+      shape("ring_crossed_without_node",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), {at(3, -3), at(7, 13)}},
+            {at(2, 5), at(8, 5)}, {at(3.75, 0), at(6.25, 10)}),
+      shape("holes_touching_ring_and_each_other",
+            {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
+             ring({{10, 10}, {15, 6}, {18, 10}, {15, 14}})},
+            {at(10, 2), at(5, 10), at(15, 10)}),
+      shape("holes_pinching_their_ring",
+            {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
+             ring({{10, 10}, {15, 5}, {20, 10}, {15, 15}})},
+            {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}),
+      shape("borders_shared_in_part",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+             ring({{10, 3}, {20, 3}, {20, 13}, {10, 13}})},
+            {at(5, 5), at(15, 8)}),
+      shape("node_nearly_on_the_line",
+            {{at(0, 0), at(10, 0), node, at(10.3, 10), at(0, 10), at(0, 0)},
+             {at(10, 0), at(20, 0), at(20, 5), node, at(10, 0)},
+             {node, at(20, 5), at(20, 10), at(10.3, 10), node}},
+            {at(5, 5), at(15, 2), at(15, 8)}),
+      shape("overshoot_and_undershoot",
+            {{at(0, 0), at(10 + t, 0)},
+             {at(10, 0), at(10, 10)},
+             {at(10, 10), at(t, 10)},
+             {at(0, 10), at(0, 0)}},
+            {at(5, 5)}, {}, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}})),
   };
   const detail::Geos geos;
   for (HardCase& c : cases) detail::Reference(*geos, c);
