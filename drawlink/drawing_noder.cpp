@@ -142,11 +142,8 @@ void TDrawingNoder::Grid::Collect(const TUWindow& w, std::vector<int>& out) cons
 
 // --- the store -----------------------------------------------------------------------------
 
-TDrawingNoder::TDrawingNoder(double distanceEps, double colinearEps)
-    : de_(distanceEps),
-      ce_(colinearEps),
-      chainGrid_(kNoderFinestCell * distanceEps),
-      nodeGrid_(kNoderFinestCell * distanceEps) {}
+TDrawingNoder::TDrawingNoder(double distanceEps)
+    : de_(distanceEps), chainGrid_(kNoderFinestCell * distanceEps), nodeGrid_(kNoderFinestCell * distanceEps) {}
 
 void TDrawingNoder::TouchChain(int info) {
   if (chainsBefore_.contains(info)) return;
@@ -266,7 +263,7 @@ bool TDrawingNoder::FindChainToReplace(int node, double direction, int type, con
   return false;
 }
 
-TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]) {
+TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, EndPlan plan[2]) {
   auto& p = list.Points;
   for (int end = 0; end < 2; ++end) {
     const std::size_t at = end == 0 ? 0 : p.size() - 1, next = end == 0 ? 1 : p.size() - 2;
@@ -279,7 +276,6 @@ TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double e
         p.erase(p.begin() + static_cast<std::ptrdiff_t>(next));
         if (!list.Infos.empty()) list.Infos.erase(list.Infos.begin() + static_cast<std::ptrdiff_t>(next));
         ExclCoincident(list, de_);
-        ExclColinear(list, eps, de_, ce_);
         if (p.size() < 2) {
           refusal_ = Refusal::Collapsed;
           return Plan::Refused;
@@ -329,14 +325,13 @@ void TDrawingNoder::DeleteChain(int info) {
   EraseChain(info);
 }
 
-int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list, double eps) {
+int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list) {
   ExclCoincident(list, de_);
-  ExclColinear(list, eps, de_, ce_);
   if (list.Points.size() < 2) return 0;
   EndPlan plan[2];
   if (HasNodes(type)) {
     Plan planned = Plan::Again;
-    while (planned == Plan::Again) planned = PlanEnds(list, type, eps, plan);
+    while (planned == Plan::Again) planned = PlanEnds(list, type, plan);
     if (planned == Plan::Refused) return 0;
   }
   const auto& p = list.Points;
@@ -370,9 +365,8 @@ int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list, double 
   return info;
 }
 
-int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const {
+int TDrawingNoder::ExistingChain(TPointList piece, int likely) const {
   ExclCoincident(piece, de_);
-  ExclColinear(piece, eps, de_, ce_);
   const auto& p = piece.Points;
   if (p.size() < 2) return 0;
   const auto runsThrough = [&](const Chain& c) {
@@ -387,11 +381,11 @@ int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const
 }
 
 int TDrawingNoder::InsertPiece(int userIndex, int type, const TPointList& piece, double eps, bool ofTheLine) {
-  const int info = InsertChain(userIndex, type, piece, eps);
+  const int info = InsertChain(userIndex, type, piece);
   if (refusal_ == Refusal::Collapsed) {
     refusal_ = Refusal::None;
   } else if (refusal_ == Refusal::Duplicate) {
-    if (const int existing = ExistingChain(piece, eps, duplicateOf_)) {
+    if (const int existing = ExistingChain(piece, duplicateOf_)) {
       if (ofTheLine && repeated_ == 0) repeated_ = duplicateOf_;
       refusal_ = Refusal::None;
       lastMade_ = existing;
@@ -452,7 +446,7 @@ int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points
     ExclCoincident(line, de_);
     if (line.Points.size() < 2) {
     } else if (!cross || !IsTopological(type)) {
-      InsertChain(userIndex, type, std::move(line), eps);
+      InsertChain(userIndex, type, std::move(line));
     } else {
       if (splitSelf && line.Points.size() > 3)
         SplitSelfCrossings(userIndex, type, std::move(line), eps);

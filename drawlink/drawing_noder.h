@@ -41,8 +41,8 @@ public:
     std::vector<TChainInfo> Chains;
   };
 
-  // The layer's distance and colinearity tolerances.
-  TDrawingNoder(double distanceEps, double colinearEps);
+  // The layer's distance tolerance.
+  explicit TDrawingNoder(double distanceEps);
 
   // One line as chain generation takes it: cut where it crosses (`cross`), at its own crossings
   // too (`splitSelf`), a line all of whose pieces are chains already those chains (`share`) rather
@@ -121,23 +121,23 @@ private:
   bool FindNode(const TUPoint& at, int& node) const;
 
   // The new chain, or 0: too short, or refused (refusal_ says why).
-  int InsertChain(int userIndex, int type, TPointList list, double eps);
+  int InsertChain(int userIndex, int type, TPointList list);
   enum class Plan { Planned, Again, Refused };
-  Plan PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]);
+  Plan PlanEnds(TPointList& list, int type, EndPlan plan[2]);
   // False, with the refusal, for a duplicate; `replace` the chain the line takes the place of.
   bool FindChainToReplace(int node, double direction, int type, const std::vector<TUPoint>& points, int& replace);
   void AppendChainToNode(int node, int chain, double direction);
   void DetachChain(int node, int chain);
   void DeleteChain(int info);
   // The chain the piece runs through, or 0.
-  int ExistingChain(TPointList piece, double eps, int likely) const;
+  int ExistingChain(TPointList piece, int likely) const;
   // A piece stored, collapsed or, lying on a chain already, that chain; `ofTheLine`: a piece of the
   // new line, not of a chain it cuts. Raises Refused for any other refusal.
   int InsertPiece(int userIndex, int type, const TPointList& piece, double eps, bool ofTheLine);
   void InsertCrossingChain(int userIndex, int type, TPointList line, double eps);
   void SplitSelfCrossings(int userIndex, int type, TPointList line, double eps);
 
-  double de_, ce_;
+  double de_;
   std::map<int, Chain> chains_;
   std::map<int, Node> nodes_;
   Grid chainGrid_, nodeGrid_;

@@ -362,11 +362,10 @@ namespace {
 // once the piece is cleaned as a stored chain is. The chain `likely` (0:
 // none) is tried first: a chain that matches lies inside the piece's box, where the search would
 // meet it, so the answer is the same without the search.
-bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely) {
+bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, int likely) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
   ExclCoincident(piece, de);
-  ExclColinear(piece, eps, layer);
   const auto& p = piece.Points;
   if (p.size() < 2) return false;
   const auto runsThrough = [&] {
@@ -391,9 +390,9 @@ bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely)
 int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, const TPointList& piece, double eps,
                 int& repeated) {
   try {
-    return InsertChain(ch, userIndex, type, piece, eps);
+    return InsertChain(ch, userIndex, type, piece);
   } catch (const TDuplicateLine& duplicate) {
-    if (!IsExistingChain(ch, piece, eps, duplicate.Chain())) throw;
+    if (!IsExistingChain(ch, piece, duplicate.Chain())) throw;
     if (repeated == 0) repeated = duplicate.Chain();
     return 0;
   } catch (const Exception& e) {
@@ -503,7 +502,7 @@ void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, b
   ExclCoincident(line, ch.Layer->Get_DistanceEps());
   if (line.Points.size() < 2) return;
   if (!cross || !IsTopological(type)) {
-    const int info = InsertChain(ch, userIndex, type, std::move(line), eps);
+    const int info = InsertChain(ch, userIndex, type, std::move(line));
     if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
     return;
   }
@@ -546,7 +545,7 @@ int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t ty
 }
 
 bool CH_RepeatsChain(TPrimitiveCH* ch, const PlanePnt_st* points, int count, double eps) {
-  return ch && IsExistingChain(*ch, PointListOf(points, nullptr, count), eps, 0);
+  return ch && IsExistingChain(*ch, PointListOf(points, nullptr, count), 0);
 }
 
 int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
