@@ -2,9 +2,10 @@
 // dialogs run them from the main window, with "Пресичане на линии" off (the dialogs' default) and
 // on: as a CAD4 file (a LINE per shared border, a CONTUR per part of a county, holes included) and
 // as a DXF drawing (a closed polyline per ring, every shared border drawn twice). Every part of
-// non-zero area is one parcel of GEOS's area of it, no line is refused, a part not formed is named
-// with its reason, and the CAD4 export writes for every parcel the area its register holds. The
-// zero-area spikes of the data stay in it: real maps hold them.
+// non-zero area is one parcel of GEOS's area of it, no line is refused but a CAD4 LINE repeating an
+// arc before it, a part not formed is named with its reason, and the CAD4 export writes for every
+// parcel the area its register holds. The zero-area spikes of the data stay in it: real maps hold
+// them.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -39,7 +41,9 @@
 #include "layerstore/primitive_pg.h"
 #include "program_fixture.h"
 #include "real_map.h"
+#include "shapecore/engine_errors.h"
 #include "shapecore/polygon_former.h"
+#include "utils/nx_errors.h"
 
 namespace real_map_import_test {
 
@@ -178,6 +182,24 @@ void WriteDxf(const std::string& path, const real_map::Topology& map) {
       }
     }
   out << "0\nENDSEC\n0\nEOF\n";
+}
+
+// The arcs that run through the same points as an arc before them, either way. The data holds a
+// few, each a LINE of its own in the CAD4 file, which the import refuses as the duplicate line it
+// is: the chain it repeats is there, and nothing of the map is lost.
+std::size_t RepeatedArcs(const real_map::Topology& map) {
+  std::set<std::vector<voronoi_partition::detail::Key>> seen;
+  std::size_t repeated = 0;
+  for (const std::vector<TUPoint>& arc : map.Arcs) {
+    std::vector<voronoi_partition::detail::Key> keys;
+    for (const TUPoint& p : arc) keys.push_back(KeyOf(p));
+    const std::vector<voronoi_partition::detail::Key> back(keys.rbegin(), keys.rend());
+    if (seen.contains(keys) || seen.contains(back))
+      ++repeated;
+    else
+      seen.insert(keys);
+  }
+  return repeated;
 }
 
 // Fails with the items, one a line, unless there are none.
@@ -328,15 +350,20 @@ TEST_P(RealMapImport, Cad4EveryPartIsOneParcelOfItsAreaAndTheExportWritesTheRegi
 
   std::map<MarkerKey, std::string> reasons;
   std::vector<std::string> others;
+  const std::string duplicate = Nxerrors::NxErrorMsg(engine_error::kDuplicateLine);
+  std::size_t duplicates = 0;
   for (const auto& [line, text] : reported) {
     MarkerKey marker;
     std::string reason;
     if (ContourReport(text, marker, reason))
       reasons[marker] = reason;
+    else if (text == duplicate)
+      ++duplicates;
     else
       others.push_back("line " + std::to_string(line) + " of the file: " + text);
   }
-  ExpectNone(others, "reports on anything but a contour not formed");
+  ExpectNone(others, "reports on anything but a contour not formed or a line repeated");
+  EXPECT_EQ(RepeatedArcs(map), duplicates) << "a line refused as a duplicate for each arc the data repeats";
   ExpectParts(map, *Cadastre().Get_PG(), reasons, GetParam());
 
   // The register holds every formed parcel's area, and the export writes it.
