@@ -31,8 +31,8 @@ constexpr int kNoderLowestLevel = -30, kNoderHighestLevel = 40;
 // The rows written between two calls of the caller's pulse.
 constexpr std::size_t kNoderRowsBetweenPulses = 256;
 
-// Unwinds the line under way once chain generation refused it (the reason in refusal_); a
-// duplicate that is a shared edge does not get this far.
+// Unwinds the line under way once chain generation refused it (the reason in refusal_); a piece
+// that lies on a chain already does not get this far.
 struct Refused {};
 
 TUWindow Grown(const TUWindow& w, double by) { return {w.XMin - by, w.YMin - by, w.XMax + by, w.YMax + by}; }
@@ -142,11 +142,8 @@ void TDrawingNoder::Grid::Collect(const TUWindow& w, std::vector<int>& out) cons
 
 // --- the store -----------------------------------------------------------------------------
 
-TDrawingNoder::TDrawingNoder(double distanceEps, double colinearEps)
-    : de_(distanceEps),
-      ce_(colinearEps),
-      chainGrid_(kNoderFinestCell * distanceEps),
-      nodeGrid_(kNoderFinestCell * distanceEps) {}
+TDrawingNoder::TDrawingNoder(double distanceEps)
+    : de_(distanceEps), chainGrid_(kNoderFinestCell * distanceEps), nodeGrid_(kNoderFinestCell * distanceEps) {}
 
 void TDrawingNoder::TouchChain(int info) {
   if (chainsBefore_.contains(info)) return;
@@ -266,7 +263,7 @@ bool TDrawingNoder::FindChainToReplace(int node, double direction, int type, con
   return false;
 }
 
-TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]) {
+TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, EndPlan plan[2]) {
   auto& p = list.Points;
   for (int end = 0; end < 2; ++end) {
     const std::size_t at = end == 0 ? 0 : p.size() - 1, next = end == 0 ? 1 : p.size() - 2;
@@ -279,7 +276,6 @@ TDrawingNoder::Plan TDrawingNoder::PlanEnds(TPointList& list, int type, double e
         p.erase(p.begin() + static_cast<std::ptrdiff_t>(next));
         if (!list.Infos.empty()) list.Infos.erase(list.Infos.begin() + static_cast<std::ptrdiff_t>(next));
         ExclCoincident(list, de_);
-        ExclColinear(list, eps, de_, ce_);
         if (p.size() < 2) {
           refusal_ = Refusal::Collapsed;
           return Plan::Refused;
@@ -329,14 +325,13 @@ void TDrawingNoder::DeleteChain(int info) {
   EraseChain(info);
 }
 
-int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list, double eps) {
+int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list) {
   ExclCoincident(list, de_);
-  ExclColinear(list, eps, de_, ce_);
   if (list.Points.size() < 2) return 0;
   EndPlan plan[2];
   if (HasNodes(type)) {
     Plan planned = Plan::Again;
-    while (planned == Plan::Again) planned = PlanEnds(list, type, eps, plan);
+    while (planned == Plan::Again) planned = PlanEnds(list, type, plan);
     if (planned == Plan::Refused) return 0;
   }
   const auto& p = list.Points;
@@ -370,9 +365,8 @@ int TDrawingNoder::InsertChain(int userIndex, int type, TPointList list, double 
   return info;
 }
 
-int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const {
+int TDrawingNoder::ExistingChain(TPointList piece, int likely) const {
   ExclCoincident(piece, de_);
-  ExclColinear(piece, eps, de_, ce_);
   const auto& p = piece.Points;
   if (p.size() < 2) return 0;
   const auto runsThrough = [&](const Chain& c) {
@@ -386,21 +380,23 @@ int TDrawingNoder::ExistingChain(TPointList piece, double eps, int likely) const
   return 0;
 }
 
-int TDrawingNoder::InsertPiece(int userIndex, int type, TPointList piece, double eps, bool share) {
-  const int info = InsertChain(userIndex, type, piece, eps);
+int TDrawingNoder::InsertPiece(int userIndex, int type, const TPointList& piece, double eps, bool ofTheLine) {
+  const int info = InsertChain(userIndex, type, piece);
   if (refusal_ == Refusal::Collapsed) {
     refusal_ = Refusal::None;
-  } else if (refusal_ == Refusal::Duplicate && share) {
-    if (const int existing = ExistingChain(std::move(piece), eps, duplicateOf_)) {
+  } else if (refusal_ == Refusal::Duplicate) {
+    if (const int existing = ExistingChain(piece, duplicateOf_)) {
+      if (ofTheLine && repeated_ == 0) repeated_ = duplicateOf_;
       refusal_ = Refusal::None;
       lastMade_ = existing;
     }
   }
   if (refusal_ != Refusal::None) throw Refused{};
+  if (ofTheLine && info != 0) lineStored_ = true;
   return info;
 }
 
-void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line, double eps, bool share) {
+void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line, double eps) {
   ExclCoincident(line, de_);
   const auto& p = line.Points;
   const std::size_t n = p.size();
@@ -425,22 +421,24 @@ void TDrawingNoder::InsertCrossingChain(int userIndex, int type, TPointList line
     if (found == chains_.end()) continue;
     const Chain row = found->second;
     DeleteChain(crossed.Info);
-    for (TPointList& piece : CutAt({row.Points, {}}, crossed.Cuts))
-      InsertPiece(row.UserIndex, row.Type, std::move(piece), eps, false);
+    for (const TPointList& piece : CutAt({row.Points, {}}, crossed.Cuts))
+      InsertPiece(row.UserIndex, row.Type, piece, eps, false);
   }
-  for (TPointList& piece : CutAt(line, own)) InsertPiece(userIndex, type, std::move(piece), eps, share);
+  for (const TPointList& piece : CutAt(line, own)) InsertPiece(userIndex, type, piece, eps, true);
 }
 
-void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line, double eps, bool share) {
+void TDrawingNoder::SplitSelfCrossings(int userIndex, int type, TPointList line, double eps) {
   const std::vector<TLineCrossing> cuts = SelfCrossings(line.Points, de_, eps);
-  if (cuts.empty()) return InsertCrossingChain(userIndex, type, std::move(line), eps, share);
-  for (TPointList& piece : CutAt(line, cuts)) InsertCrossingChain(userIndex, type, std::move(piece), eps, share);
+  if (cuts.empty()) return InsertCrossingChain(userIndex, type, std::move(line), eps);
+  for (TPointList& piece : CutAt(line, cuts)) InsertCrossingChain(userIndex, type, std::move(piece), eps);
 }
 
 int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points, bool cross, bool splitSelf,
                             bool share, double eps) {
   lastMade_ = 0;
   refusal_ = Refusal::None;
+  lineStored_ = false;
+  repeated_ = 0;
   chainsBefore_.clear();
   nodesBefore_.clear();
   try {
@@ -448,11 +446,17 @@ int TDrawingNoder::Generate(int userIndex, int type, std::vector<TUPoint> points
     ExclCoincident(line, de_);
     if (line.Points.size() < 2) {
     } else if (!cross || !IsTopological(type)) {
-      InsertChain(userIndex, type, std::move(line), eps);
-    } else if (splitSelf && line.Points.size() > 3) {
-      SplitSelfCrossings(userIndex, type, std::move(line), eps, share);
+      InsertChain(userIndex, type, std::move(line));
     } else {
-      InsertCrossingChain(userIndex, type, std::move(line), eps, share);
+      if (splitSelf && line.Points.size() > 3)
+        SplitSelfCrossings(userIndex, type, std::move(line), eps);
+      else
+        InsertCrossingChain(userIndex, type, std::move(line), eps);
+      // Without sharing, a line all of whose pieces are chains already is their duplicate.
+      if (!share && !lineStored_ && repeated_ != 0) {
+        refusal_ = Refusal::Duplicate;
+        duplicateOf_ = repeated_;
+      }
     }
   } catch (const Refused&) {
     // Told by refusal_.

@@ -1,9 +1,9 @@
 // TDrawingNoder: the chains of a drawing noded in memory before they are written. Each line goes
 // through the same steps as chain generation in a layer (cut where it crosses or touches a chain
-// made before it, the chains it meets cut there too, nodes at the ends, a shared edge kept once, a
-// duplicate refusing the whole line), but against the chains and nodes of the drawing kept here:
-// a spatial grid gives the candidates, the engine's own crossing rule decides. What is left at the
-// end is written once, each chain and node in its final state.
+// made before it, the chains it meets cut there too, nodes at the ends, a stretch it shares with a
+// chain kept once, a line that is all duplicate refused whole), but against the chains and nodes
+// of the drawing kept here: a spatial grid gives the candidates, the engine's own crossing rule
+// decides. What is left at the end is written once, each chain and node in its final state.
 //
 // Chain generation in the layer meets only what the drawing made, which is what the noder holds,
 // as long as the layer held no chain and no node within the reach of the searches: the import
@@ -41,12 +41,12 @@ public:
     std::vector<TChainInfo> Chains;
   };
 
-  // The layer's distance and colinearity tolerances.
-  TDrawingNoder(double distanceEps, double colinearEps);
+  // The layer's distance tolerance.
+  explicit TDrawingNoder(double distanceEps);
 
   // One line as chain generation takes it: cut where it crosses (`cross`), at its own crossings
-  // too (`splitSelf`), its pieces that are chains already kept once (`share`). 0, or the code of
-  // the engine's refusal, with nothing of the line kept.
+  // too (`splitSelf`), a line all of whose pieces are chains already those chains (`share`) rather
+  // than a duplicate. 0, or the code of the engine's refusal, with nothing of the line kept.
   int Generate(int userIndex, int type, std::vector<TUPoint> points, bool cross, bool splitSelf, bool share,
                double eps);
 
@@ -121,21 +121,23 @@ private:
   bool FindNode(const TUPoint& at, int& node) const;
 
   // The new chain, or 0: too short, or refused (refusal_ says why).
-  int InsertChain(int userIndex, int type, TPointList list, double eps);
+  int InsertChain(int userIndex, int type, TPointList list);
   enum class Plan { Planned, Again, Refused };
-  Plan PlanEnds(TPointList& list, int type, double eps, EndPlan plan[2]);
+  Plan PlanEnds(TPointList& list, int type, EndPlan plan[2]);
   // False, with the refusal, for a duplicate; `replace` the chain the line takes the place of.
   bool FindChainToReplace(int node, double direction, int type, const std::vector<TUPoint>& points, int& replace);
   void AppendChainToNode(int node, int chain, double direction);
   void DetachChain(int node, int chain);
   void DeleteChain(int info);
   // The chain the piece runs through, or 0.
-  int ExistingChain(TPointList piece, double eps, int likely) const;
-  int InsertPiece(int userIndex, int type, TPointList piece, double eps, bool share);
-  void InsertCrossingChain(int userIndex, int type, TPointList line, double eps, bool share);
-  void SplitSelfCrossings(int userIndex, int type, TPointList line, double eps, bool share);
+  int ExistingChain(TPointList piece, int likely) const;
+  // A piece stored, collapsed or, lying on a chain already, that chain; `ofTheLine`: a piece of the
+  // new line, not of a chain it cuts. Raises Refused for any other refusal.
+  int InsertPiece(int userIndex, int type, const TPointList& piece, double eps, bool ofTheLine);
+  void InsertCrossingChain(int userIndex, int type, TPointList line, double eps);
+  void SplitSelfCrossings(int userIndex, int type, TPointList line, double eps);
 
-  double de_, ce_;
+  double de_;
   std::map<int, Chain> chains_;
   std::map<int, Node> nodes_;
   Grid chainGrid_, nodeGrid_;
@@ -148,6 +150,9 @@ private:
   enum class Refusal { None, Collapsed, Duplicate };
   Refusal refusal_ = Refusal::None;
   int duplicateOf_ = 0;
+  // Of the line under way: a piece of it stored, and the first chain a piece of it lay on.
+  bool lineStored_ = false;
+  int repeated_ = 0;
   std::unordered_map<int, std::optional<Chain>> chainsBefore_;
   std::unordered_map<int, std::optional<Node>> nodesBefore_;
 };

@@ -302,7 +302,7 @@ void TDXFImportExport::OpenTargetLayer(int lid) {
     // A split told to a listener may change the layer in its own ways, and labels of chains are
     // made with each chain, in the walk's order among the texts: the engine does both.
     if (NodeInMemory && !throughEngine_.contains(lid) && !layer->OnSplitPrimitive && !ChainsGetLabels(*layer)) {
-      open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps(), layer->Get_ColinearEps());
+      open->noder = std::make_unique<TDrawingNoder>(layer->Get_DistanceEps());
       open->hadLines = layer->Get_CH()->Get_HasPrimitives() || layer->Get_ND()->Get_HasPrimitives();
       open->boxes = DeferBoxes(*layer, true);
     }

@@ -37,12 +37,32 @@ int Foot(const TUPoint& s, const TUPoint& e, const TUPoint& p, double& t, TUPoin
   return 0;
 }
 
+// Where segment s-e crosses a-b, their ends reaching out by eps in metres: the point and its
+// parameters along each, clamped to the segments. Computed relative to s: national grid
+// coordinates keep their millimetres. Not PlaneSgm_cl::NXMU_Intersection: its lines are parallel
+// only below the smallest normal determinant, so nearly parallel segments metres long get a
+// crossing made of round-off; here the test is relative to the lengths.
+bool ProperCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const TUPoint& b,
+                    double eps, TUPoint& x, double& t1, double& t2) {
+  const double dx = e.x - s.x, dy = e.y - s.y, ex = b.x - a.x, ey = b.y - a.y;
+  const double den = dx * ey - dy * ex;
+  const double l1 = std::hypot(dx, dy), l2 = std::hypot(ex, ey);
+  if (std::fabs(den) <= 1e-12 * l1 * l2) return false;
+  const double ax = a.x - s.x, ay = a.y - s.y;
+  const double t = (ax * ey - ay * ex) / den, u = (ax * dy - ay * dx) / den;
+  if (t * l1 < -eps || t * l1 > l1 + eps || u * l2 < -eps || u * l2 > l2 + eps) return false;
+  t1 = std::clamp(t, 0.0, 1.0);
+  t2 = std::clamp(u, 0.0, 1.0);
+  x = {s.x + t1 * dx, s.y + t1 * dy};
+  return true;
+}
+
 }  // namespace
 
 // The crossing rule of segment s-e (an existing chain) and a-b (the new line), de the layer's
 // distance tolerance: an end of a-b within de of s-e meets it at its foot; otherwise the proper
 // crossing, a point beyond an end by less than eps counting as on it. Crossings within de of an
-// end of s-e become that end exactly.
+// end of s-e become that end exactly, but for two ends that overshoot each other's segment.
 bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const TUPoint& b,
                      double de, double eps, TUPoint& x, double& t1, double& t2) {
   double ta, tb, da, db;
@@ -56,31 +76,19 @@ bool SegmentCrossing(const TUPoint& s, const TUPoint& e, const TUPoint& a, const
     x = atA ? fa : fb;
     t1 = atA ? ta : tb;
     const int position = atA ? pa : pb;
-    if (position == 1) {
-      x = s;
-      t1 = 0;
-      return true;
-    }
-    if (position == 2) {
-      x = e;
-      t1 = 1;
+    if (position != 0) {
+      const TUPoint& lineEnd = atA ? a : b;
+      const TUPoint& chainEnd = position == 1 ? s : e;
+      // An end that overshoots a chain near the chain's end, the chain's end overshooting it too,
+      // does not reach that end: the two meet where they cross, and both are cut there.
+      if (!SamePoint(lineEnd, chainEnd, de) && ProperCrossing(s, e, a, b, 0, x, t1, t2))
+        return true;
+      x = chainEnd;
+      t1 = position == 1 ? 0 : 1;
       return true;
     }
   } else {
-    // Computed relative to s: national grid coordinates keep their millimetres. Not
-    // PlaneSgm_cl::NXMU_Intersection: its lines are parallel only below the smallest normal
-    // determinant, so nearly parallel segments metres long get a crossing made of round-off;
-    // here the test is relative to the lengths, and the ends reach out by eps in metres.
-    const double dx = e.x - s.x, dy = e.y - s.y, ex = b.x - a.x, ey = b.y - a.y;
-    const double den = dx * ey - dy * ex;
-    const double l1 = std::hypot(dx, dy), l2 = std::hypot(ex, ey);
-    if (std::fabs(den) <= 1e-12 * l1 * l2) return false;
-    const double ax = a.x - s.x, ay = a.y - s.y;
-    const double t = (ax * ey - ay * ex) / den, u = (ax * dy - ay * dx) / den;
-    if (t * l1 < -eps || t * l1 > l1 + eps || u * l2 < -eps || u * l2 > l2 + eps) return false;
-    t1 = std::clamp(t, 0.0, 1.0);
-    t2 = std::clamp(u, 0.0, 1.0);
-    x = {s.x + t1 * dx, s.y + t1 * dy};
+    if (!ProperCrossing(s, e, a, b, eps, x, t1, t2)) return false;
   }
   if (SamePoint(x, s, de)) {
     x = s;
@@ -363,11 +371,10 @@ namespace {
 // once the piece is cleaned as a stored chain is. The chain `likely` (0:
 // none) is tried first: a chain that matches lies inside the piece's box, where the search would
 // meet it, so the answer is the same without the search.
-bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely) {
+bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, int likely) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
   ExclCoincident(piece, de);
-  ExclColinear(piece, eps, layer);
   const auto& p = piece.Points;
   if (p.size() < 2) return false;
   const auto runsThrough = [&] {
@@ -385,16 +392,18 @@ bool IsExistingChain(TPrimitiveCH& ch, TPointList piece, double eps, int likely)
 }
 
 // A piece whose snapped ends meet collapses to nothing: that is no loss of geometry, as it lies
-// within the tolerance. With `share`, a piece that is an existing chain (the common edge of two
-// areas side by side) is that chain and is not stored again. Every other failure of a piece fails
-// the whole operation.
-int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, TPointList piece, double eps,
-                bool share = false) {
+// within the tolerance. A piece that is a chain already (the common edge of two areas side by
+// side, the stretch a line drawn along a chain shares with it, the two sides of a spike cut at its
+// tip) is that chain and is not stored again; `repeated` receives the first such chain. Every
+// other failure of a piece fails the whole operation.
+int InsertPiece(TPrimitiveCH& ch, int userIndex, int type, const TPointList& piece, double eps,
+                int& repeated) {
   try {
-    return InsertChain(ch, userIndex, type, share ? piece : std::move(piece), eps);
+    return InsertChain(ch, userIndex, type, piece);
   } catch (const TDuplicateLine& duplicate) {
-    if (share && IsExistingChain(ch, std::move(piece), eps, duplicate.Chain())) return 0;
-    throw;
+    if (!IsExistingChain(ch, piece, duplicate.Chain())) throw;
+    if (repeated == 0) repeated = duplicate.Chain();
+    return 0;
   } catch (const Exception& e) {
     if (e.HelpContext() == engine_error::kChainCollapsed) return 0;
     throw;
@@ -408,6 +417,8 @@ struct TCutChain {
 };
 
 void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
+  // What a piece of a chain met repeats is no repetition of the new line's.
+  int repeated = 0;
   TLayer& layer = *ch.Layer;
   // The pieces of a chain met are not the new line: the days its caller gave are not theirs.
   const TNewRowDaysScope theirOwn(ch, {});
@@ -419,7 +430,7 @@ void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
     DeleteChain(ch);
     std::vector<int> made;
     for (TPointList& piece : CutAt({row.Points, row.Infos}, met[k].Cuts))
-      made.push_back(InsertPiece(ch, row.UserIndex, row.Type, std::move(piece), eps));
+      made.push_back(InsertPiece(ch, row.UserIndex, row.Type, piece, eps, repeated));
     if (layer.OnSplitPrimitive) {
       layer.OnSplitPrimitive(layer.LID, 1, row.Info, made.data(), static_cast<int>(made.size()));
       // The receiver may change nodes in its own ways.
@@ -430,7 +441,7 @@ void CutExisting(TPrimitiveCH& ch, std::vector<TCutChain>& met, double eps) {
 }
 
 void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
-                         std::vector<std::uint32_t>& out, bool share) {
+                         std::vector<std::uint32_t>& out, int& repeated) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
   ExclCoincident(line, de);
@@ -467,19 +478,19 @@ void InsertCrossingChain(TPrimitiveCH& ch, int userIndex, int type, TPointList l
   const auto pieces = CutAt(line, own);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     layer.PulseFunc(static_cast<int>(k * 100 / (own.size() + 1)));
-    const int info = InsertPiece(ch, userIndex, type, pieces[k], eps, share);
+    const int info = InsertPiece(ch, userIndex, type, pieces[k], eps, repeated);
     if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
   }
 }
 
 void SplitSelfCrossings(TPrimitiveCH& ch, int userIndex, int type, TPointList line, double eps,
-                        std::vector<std::uint32_t>& out, bool share) {
+                        std::vector<std::uint32_t>& out, int& repeated) {
   const std::vector<TLineCrossing> cuts =
       SelfCrossings(line.Points, ch.Layer->Get_DistanceEps(), eps);
   if (cuts.empty())
-    return InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, share);
+    return InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, repeated);
   for (TPointList& piece : CutAt(line, cuts))
-    InsertCrossingChain(ch, userIndex, type, std::move(piece), eps, out, share);
+    InsertCrossingChain(ch, userIndex, type, std::move(piece), eps, out, repeated);
 }
 
 }  // namespace
@@ -500,13 +511,18 @@ void GenerateChain(TPrimitiveCH& ch, int userIndex, int type, TPointList line, b
   ExclCoincident(line, ch.Layer->Get_DistanceEps());
   if (line.Points.size() < 2) return;
   if (!cross || !IsTopological(type)) {
-    const int info = InsertChain(ch, userIndex, type, std::move(line), eps);
+    const int info = InsertChain(ch, userIndex, type, std::move(line));
     if (info != 0) out.push_back(static_cast<std::uint32_t>(info));
-  } else if (splitSelf && line.Points.size() > 3) {
-    SplitSelfCrossings(ch, userIndex, type, std::move(line), eps, out, shareEdges);
-  } else {
-    InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, shareEdges);
+    return;
   }
+  int repeated = 0;
+  if (splitSelf && line.Points.size() > 3)
+    SplitSelfCrossings(ch, userIndex, type, std::move(line), eps, out, repeated);
+  else
+    InsertCrossingChain(ch, userIndex, type, std::move(line), eps, out, repeated);
+  // A line all of whose pieces are chains already repeats them: plain generation refuses it, as it
+  // refuses the duplicate it would not cut.
+  if (!shareEdges && out.empty() && repeated != 0) throw TDuplicateLine(repeated);
 }
 
 int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
@@ -538,7 +554,7 @@ int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t ty
 }
 
 bool CH_RepeatsChain(TPrimitiveCH* ch, const PlanePnt_st* points, int count, double eps) {
-  return ch && IsExistingChain(*ch, PointListOf(points, nullptr, count), eps, 0);
+  return ch && IsExistingChain(*ch, PointListOf(points, nullptr, count), 0);
 }
 
 int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,

@@ -14,7 +14,10 @@ class TPrimitiveCH;
 class PlaneSgm_cl;
 
 // Always opens its own update group. On success *newInfos (when given) receives an array (new[])
-// of the Infos of the chains made from the new line, *newCount their count.
+// of the Infos of the chains made from the new line, *newCount their count. Cut at crossings, a
+// piece of the new line or of a chain it cuts that lies on a chain already, within the layer's
+// tolerance, is that chain: the stretch two lines share is one chain, the rest of both is kept. A
+// line every piece of which is a chain already is the duplicate line error.
 int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                 const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
                 bool splitSelf, double eps, std::uint32_t** newInfos, std::int32_t* newCount);
@@ -28,9 +31,9 @@ int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_s
 
 // The points (and their infos, when given) as the point list of an insertion.
 TPointList PointListOf(const PlanePnt_st* points, const std::int32_t* infos, int count);
-// As CH_Generate, but a piece of the new line that is an existing chain, point for point within
-// the layer's tolerance (the common edge of two areas side by side), is that chain: it is kept
-// once instead of failing as a duplicate. Nothing of the line is stored when it fails.
+// As CH_Generate, but a line every piece of which is a chain already (the common edge of two
+// areas side by side drawn again) is those chains, not a duplicate. Nothing of the line is stored
+// when it fails.
 int CH_GenerateSharing(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                        const PlanePnt_st* points, int count, bool cross, bool splitSelf,
                        double eps);

@@ -54,10 +54,6 @@ bool ExclColinear(TPointList& list, double eps, double distanceEps, double colin
   return true;
 }
 
-void ExclColinear(TPointList& list, double eps, const TLayer& layer) {
-  ExclColinear(list, eps, layer.Get_DistanceEps(), layer.Get_ColinearEps());
-}
-
 namespace {
 
 // How one end of the new chain meets the node table.
@@ -69,8 +65,7 @@ struct TEndPlan {
 };
 
 // Plans both ends; false when an end snapped onto a node and the list had to be cleaned again.
-bool PlanEnds(TPrimitiveCH& ch, TPrimitiveND& nd, TPointList& list, int type, double eps,
-              TEndPlan plan[2]) {
+bool PlanEnds(TPrimitiveCH& ch, TPrimitiveND& nd, TPointList& list, int type, TEndPlan plan[2]) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
   auto& p = list.Points;
@@ -86,7 +81,6 @@ bool PlanEnds(TPrimitiveCH& ch, TPrimitiveND& nd, TPointList& list, int type, do
         p.erase(p.begin() + next);
         if (!list.Infos.empty()) list.Infos.erase(list.Infos.begin() + next);
         ExclCoincident(list, de);
-        ExclColinear(list, eps, layer);
         if (p.size() < 2) engine_error::Throw(engine_error::kChainCollapsed);
         return false;
       }
@@ -146,18 +140,19 @@ void AttachEnds(TPrimitiveND& nd, int info, const TPointList& list, TEndPlan pla
 
 }  // namespace
 
-int InsertChain(TPrimitiveCH& ch, int userIndex, int type, TPointList list, double eps) {
+int InsertChain(TPrimitiveCH& ch, int userIndex, int type, TPointList list) {
   TLayer& layer = *ch.Layer;
   const double de = layer.Get_DistanceEps();
+  // Only coincident points go: a vertex near the line through its neighbours may be where other
+  // chains meet this one, and the area of every polygon on it keeps it.
   ExclCoincident(list, de);
-  ExclColinear(list, eps, layer);
   if (list.Points.size() < 2) return 0;
   if (!list.Infos.empty() && list.Infos.size() != list.Points.size()) list.Infos.clear();
 
   TPrimitiveND& nd = *layer.Get_ND();
   TEndPlan plan[2];
   if (HasNodes(type))
-    while (!PlanEnds(ch, nd, list, type, eps, plan)) {
+    while (!PlanEnds(ch, nd, list, type, plan)) {
     }
 
   const auto& p = list.Points;

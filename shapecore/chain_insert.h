@@ -21,9 +21,8 @@ struct TPointList {
 void ExclCoincident(TPointList& list, double tolerance);
 // Drops colinear vertices; the remaining points keep their infos. True when some went.
 bool ExclColinear(TPointList& list, double eps, double distanceEps, double colinearEps);
-// The same with the layer's distance and colinearity tolerances.
-void ExclColinear(TPointList& list, double eps, const TLayer& layer);
 
-// Stores the chain; its Info, or 0 when fewer than 2 points remain after cleaning. Raises 20492
+// Stores the chain, its coincident points dropped and every other vertex kept; its Info, or 0 when
+// fewer than 2 points remain. Raises 20492
 // when snapping its ends to nodes collapses it, 20522 for a duplicated line.
-int InsertChain(TPrimitiveCH& ch, int userIndex, int type, TPointList list, double eps);
+int InsertChain(TPrimitiveCH& ch, int userIndex, int type, TPointList list);

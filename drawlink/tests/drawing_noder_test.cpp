@@ -29,6 +29,7 @@
 #include "platform/docx/tests/scratch_folder.h"
 #include "shapecore/chain_row.h"
 #include "shapecore/polygon_former.h"
+#include "shapecore/tests/geos_area.h"
 
 namespace drawlink {
 namespace drawing_noder_test {
@@ -332,6 +333,78 @@ const auto [first, other] = run(pulses, stoppedAt);
 EXPECT_EQ(stoppedAt, pulses);
 EXPECT_THAT(Rows(first), ::testing::ElementsAre());
 EXPECT_THAT(Rows(other), ::testing::ElementsAre());
+}
+
+using geos_area::GeosArea;
+
+// Parcels whose lines meet a spike of no area at its tip, run along part of a border and on past
+// its end, or overshoot their corners by less than the tolerance: nothing is refused, noded in
+// memory or through the engine, the two leave the same rows, and a marker in each parcel forms the
+// polygon of GEOS's area of its ring.
+TEST_F(NoderFixture, SharedStretchesAndSmallOvershootsLeaveEveryParcelItsArea) {
+  struct Parcel {
+    TUPoint marker;
+    std::string ring;  // WKT
+  };
+  const double o = 0.0008;  // under the layer's tolerance of a millimetre
+  const struct {
+    const char* name;
+    std::string drawing;
+    std::vector<Parcel> parcels;
+  } cases[] = {
+      {"a spike of no area cut at its tip",
+       Poly({{10, 10}, {30, 10}, {30, 20}, {20, 20}, {20, 40}, {20, 20}, {10, 20}}, true) +
+           Poly({{0, 40}, {40, 40}, {40, 60}, {0, 60}}, true),
+       {{{15, 15}, "POLYGON((10 10,30 10,30 20,20 20,20 40,20 20,10 20,10 10))"},
+        {{20, 50}, "POLYGON((0 40,40 40,40 60,0 60,0 40))"}}},
+      {"a border along part of another and past its end",
+       Square(0, 0, 10) + Poly({{10, 5}, {20, 5}, {20, 15}, {10, 15}}, true),
+       {{{5, 5}, "POLYGON((0 0,10 0,10 10,0 10,0 0))"}, {{15, 10}, "POLYGON((10 5,20 5,20 15,10 15,10 5))"}}},
+      {"sides that overshoot their corners by 0.8 mm",
+       Line(10 - o, 10, 20 + o, 10) + Line(20, 10 - o, 20, 20 + o) + Line(20 + o, 20, 10 - o, 20) +
+           Line(10, 20 + o, 10, 10 - o),
+       {{{15, 15}, "POLYGON((10 10,20 10,20 20,10 20,10 10))"}}},
+  };
+  const BoxLog boxes;
+  int next = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<bool, std::vector<std::string>> rows;
+    for (const bool noded : {false, true}) {
+      SCOPED_TRACE(noded ? "noded" : "by the engine");
+      const int lid = next++;
+      const std::string folder = folder_ + std::to_string(lid) + "/";
+      MakeLayer(folder);
+      ASSERT_TRUE(map_->AddLayer(lid, "Слой " + std::to_string(lid), folder));
+      const DXF_ImportCounts counts = Import(c.drawing, lid, noded, true);
+      EXPECT_EQ(counts.refused, 0);
+      EXPECT_THAT(counts.warnings, ::testing::ElementsAre());
+      rows[noded] = Rows(lid);
+      TLayer& layer = *map_->GetLayer(lid);
+      layer.BeginRedaction({-1000000000, -1000000000, 1000000000, 1000000000}, "");
+      layer.DirectWrite = 1;
+      TPrimitivePG* pg = layer.Get_PG();
+      std::vector<int> markers;
+      for (const Parcel& parcel : c.parcels) {
+        pg->InsertRecord();
+        pg->Set_Pos(parcel.marker);
+        pg->Set_PGType(1);
+        pg->Set_Window({parcel.marker.x, parcel.marker.y, parcel.marker.x, parcel.marker.y});
+        pg->PostRecord(true, true);
+        markers.push_back(pg->Get_Info());
+      }
+      EXPECT_EQ(CPolygonFormer(nullptr, nullptr).FormPolygons(pg, {-1e9, -1e9, 1e9, 1e9}), CPolygonFormer::kDone);
+      for (std::size_t k = 0; k < markers.size(); ++k) {
+        SCOPED_TRACE(c.parcels[k].ring);
+        ASSERT_TRUE(pg->FindRecord(markers[k]));
+        EXPECT_TRUE(pg->Get_IsFormed());
+        EXPECT_NEAR(pg->Get_Area(), GeosArea(c.parcels[k].ring), 1e-6);
+      }
+      layer.ApplyRedaction();
+      layer.DirectWrite = 0;
+    }
+    EXPECT_EQ(rows[true], rows[false]);
+  }
 }
 
 // The drawings of other programs the tests keep, with lines cut where they cross and without.

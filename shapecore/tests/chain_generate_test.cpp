@@ -186,6 +186,36 @@ TEST_F(GenerateTest, TypesWithoutCuttingAndFreeLines) {
   EXPECT_EQ(6u, Nodes().size());
 }
 
+// A vertex within the colinearity tolerance of the line through its neighbours is a point of the
+// line like any other: cut or not, the chain keeps it, and a line drawn later to it meets the
+// chain there, at a node of three chains, not at its foot on the chord.
+TEST_F(GenerateTest, AVertexNearTheChordOfItsNeighboursStaysWhereOtherLinesMeetIt) {
+  const struct {
+    const char* name;
+    double off;  // of the middle vertex from the chord, in metres
+    bool cross;
+  } cases[] = {{"0.9996 mm off, cut", 0.0009996, true},
+               {"0.9996 mm off, not cut", 0.0009996, false},
+               {"a tenth of a millimetre off, cut", 0.0001, true},
+               {"on the chord, cut", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<std::uint32_t> made;
+    ASSERT_EQ(0, Gen({P(0, 0), P(10.15 + c.off, 5), P(10.3, 10)}, 1, c.cross, false, &made));
+    ASSERT_EQ(1u, made.size());
+    const TChainRow kept = Chain(static_cast<int>(made[0]));
+    ASSERT_EQ(3u, kept.Points.size());
+    EXPECT_DOUBLE_EQ(X0 + 10.15 + c.off, kept.Points[1].x);
+    ASSERT_EQ(0, Gen({P(20, 5), P(10.15 + c.off, 5)}, 1, true, false, &made));
+    const auto nodes = Nodes();
+    const TNode* meeting = NodeAt(nodes, 10.15 + c.off, 5);
+    ASSERT_NE(nullptr, meeting);
+    EXPECT_EQ(3u, meeting->Chains.size());
+  }
+}
+
 TEST_F(GenerateTest, LineWithinTheToleranceCreatesNothing) {
   std::vector<std::uint32_t> made{7};
   EXPECT_EQ(0, Gen({P(1, 1), P(1.0004, 1), P(1, 1.0003)}, 1, true, false, &made));

@@ -261,10 +261,10 @@ TEST_P(PointEditTest, RefusalsChangeNothing) {
 TEST_P(PointEditTest, AFailedReinsertionLeavesTheLayerAsBefore) {
   const int a = Make({P(0, 0), P(10, 0)});
   Make({P(0, 0), P(0, 10)});
-  ASSERT_EQ(0, Gen({P(20, 0), P(16, 2)}, 1, false));
+  ASSERT_EQ(0, Gen({P(20, 0), P(0, 10)}, 1, false));
   const auto before = Stored();
   TLocalArray<unsigned int, 0> list;
-  // At the new place the second chain would leave the node along the existing one.
+  // At the new place the second chain would be the third one again.
   EXPECT_EQ(engine_error::kDuplicateLine, Edit(a, 0, P(20, 0), 0, 1, &list));
   EXPECT_EQ(0, list.Count());
   EXPECT_EQ(before, Stored());

@@ -253,9 +253,11 @@ TEST_F(NodeLabelsTest, ANodeLeftWithoutChainsTakesItsLabelsAlong) {
 }
 
 // The duplicate rule of a node: a new line that leaves a node the way a chain does is its duplicate
-// only where the two lie on each other within the tolerance. A true duplicate is refused (plain
-// generation) or is the chain it repeats (sharing), a chain of type 254 or of a lower type yields
-// to it; lines that part are both kept, noded where one passes a vertex of the other.
+// only where the two lie on each other within the tolerance. The stretch a line cut at crossings
+// shares with a chain is that chain and the rest of both is kept; a line that is all duplicate is
+// refused (plain generation) or is the chains it repeats (sharing); a chain of type 254 or of a
+// lower type yields to it; lines that part are both kept, noded where one passes a vertex of the
+// other.
 TEST_F(NodesTest, DuplicateRuleAtANode) {
   using Line = std::vector<PlanePnt_st>;
   struct Drawn {
@@ -276,6 +278,9 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
   const Line spiked{P(0, 0),    P(20, 0),  P(20, 10), P(10.01, 10),
                     P(10, 110), P(10, 10), P(0, 10),  P(0, 0)};
   const Line alongSpike{P(10, 110), P(10.01, 10), P(20, 10), P(20, 110), P(10, 110)};
+  // A ring whose spike of no area runs out to (10, 30) and back.
+  const Line zeroSpike{P(0, 0),   P(20, 0),  P(20, 10), P(10, 10),
+                       P(10, 30), P(10, 10), P(0, 10),  P(0, 0)};
   // Two parcels drawn each whole, along a common border of several vertices.
   const Line west{P(0, 0), P(10, 0), P(10, 3), P(12, 5), P(10, 7), P(10, 10), P(0, 10), P(0, 0)};
   const Line east{P(10, 0), P(20, 0), P(20, 10), P(10, 10), P(10, 7), P(12, 5), P(10, 3), P(10, 0)};
@@ -400,9 +405,49 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
        {{P(0, 0), P(200, 0)}},
        true,
        false,
+       0,
+       2,
+       {{P(0, 0), 1}, {P(100, 0), 2}, {P(200, 0), 1}}},
+      {"along part of a chain, plain",
+       {{{P(0, 0), P(20, 0)}}},
+       {{P(0, 0), P(10, 0)}},
+       true,
+       false,
        engine_error::kDuplicateLine,
        1,
-       {{P(0, 0), 1}, {P(100, 0), 1}}},
+       {{P(0, 0), 1}, {P(10, 0), 0}, {P(20, 0), 1}}},
+      {"on part of a chain and past its end",
+       {{{P(0, 0), P(10, 10)}}},
+       {{P(5, 5), P(15, 15)}},
+       true,
+       false,
+       0,
+       3,
+       {{P(0, 0), 1}, {P(5, 5), 2}, {P(10, 10), 2}, {P(15, 15), 1}}},
+      {"on part of a chain and past its end, sharing",
+       {{{P(0, 0), P(10, 10)}}},
+       {{P(5, 5), P(15, 15)}},
+       true,
+       true,
+       0,
+       3,
+       {{P(0, 0), 1}, {P(5, 5), 2}, {P(10, 10), 2}, {P(15, 15), 1}}},
+      {"through the tip of a spike",
+       {{zeroSpike}},
+       {{P(0, 30), P(20, 30)}},
+       true,
+       false,
+       0,
+       5,
+       {{P(10, 30), 3}, {P(10, 10), 3}, {P(0, 30), 1}, {P(20, 30), 1}}},
+      {"a ring along its neighbour's spike, plain",
+       {{spiked}},
+       {alongSpike},
+       true,
+       false,
+       0,
+       4,
+       {{P(10, 110), 3}, {P(10.01, 10), 0}, {P(20, 10), 3}}},
       {"a ring along its neighbour's spike",
        {{spiked}},
        {alongSpike},
@@ -441,6 +486,39 @@ TEST_F(NodesTest, DuplicateRuleAtANode) {
       const TNode* node = NodeAt(nodes, c.nodes[0].first.x - X0, c.nodes[0].first.y - Y0);
       ASSERT_NE(nullptr, node);
       EXPECT_EQ(c.survivorType, Chain(node->Chains[0]).Type);
+    }
+  }
+}
+
+// The sides of a square drawn one by one, each running past both its corners: by less than the
+// tolerance they meet where they cross, the ends nearer the corner than the tolerance; by more they
+// are cut there and keep their ends.
+TEST_F(NodesTest, SidesThatOvershootTheirCornersMeetWhereTheyCross) {
+  struct Case {
+    const char* name;
+    double overshoot;
+    std::size_t chains, chainsAtACorner;
+  } cases[] = {
+      {"by 0.8 mm", 0.0008, 4, 2},
+      {"by 1.6 mm", 0.0016, 12, 4},
+  };
+  const double corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (int k = 0; k < 4; ++k) {
+      const double* from = corners[k];
+      const double* to = corners[(k + 1) % 4];
+      const double dx = (to[0] - from[0]) / 10 * c.overshoot,
+                   dy = (to[1] - from[1]) / 10 * c.overshoot;
+      ASSERT_EQ(0, Gen({P(from[0] - dx, from[1] - dy), P(to[0] + dx, to[1] + dy)}));
+    }
+    EXPECT_EQ(c.chains, Chains().size());
+    const auto nodes = Nodes();
+    for (const auto& corner : corners) {
+      const TNode* node = NodeAt(nodes, corner[0], corner[1]);
+      ASSERT_NE(nullptr, node) << corner[0] << "," << corner[1];
+      EXPECT_EQ(c.chainsAtACorner, node->Chains.size()) << corner[0] << "," << corner[1];
     }
   }
 }

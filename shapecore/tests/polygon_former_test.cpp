@@ -2,7 +2,6 @@
 // (islands, closed chains, dangling and free chains, a marker over a chain end, near-equal turns,
 // occupied sides, empty tables) ends with a check of what it formed; the stop cadence, the error
 // sink, the per-polygon hook and the surrounding pass follow.
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "shapecore/chain_polygons.h"
 #include "shapecore/polygon_former.h"
 #include "shapecore/polygon_forming.h"
+#include "shapecore/tests/geos_area.h"
 #include "shapecore/tests/polygon_fixture.h"
 
 namespace polygon_former_test {
@@ -531,16 +531,7 @@ TEST_F(PolygonFormerTest, SurroundingPassFillsOnlyFreeSides) {
     }
 }
 
-// The area GEOS gives the polygon of a WKT text, in the fixture's metres from its origin.
-double GeosArea(const std::string& wkt) {
-  GEOSContextHandle_t ctx = GEOS_init_r();
-  GEOSGeometry* polygon = GEOSGeomFromWKT_r(ctx, wkt.c_str());
-  double area = -1;
-  if (polygon) GEOSArea_r(ctx, polygon, &area);
-  GEOSGeom_destroy_r(ctx, polygon);
-  GEOS_finish_r(ctx);
-  return area;
-}
+using geos_area::GeosArea;
 
 // A parcel in a parcel with an island, the island nested by a first run over the middle parcel
 // alone: each keeps its outline less the outlines nested directly in it, whatever order the runs

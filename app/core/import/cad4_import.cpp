@@ -1,5 +1,7 @@
 #include "app/core/import/cad4_import.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -8,6 +10,13 @@
 #include "layerstore/day_number.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+
+namespace {
+
+// The coordinates of the layer's plane stay within this, as its quads' whole numbers do.
+constexpr double kPlaneEdge = 2147483647;
+
+}  // namespace
 
 template class CCommonImport<formatbank::TCAD4Reader>;
 template class CSemCommonImport<formatbank::TCAD4Reader>;
@@ -187,6 +196,13 @@ void CCAD4Import::PutLINE(int code, int number, int lineClass, TDateTime birth, 
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     vertices[i] = {points[i].X + ReferenceX, points[i].Y + ReferenceY};
     numbers[i] = points[i].Number;
+  }
+  // Past the layer's plane no contour could be formed on the line: it is named here, not written.
+  const auto inPlane = [](const PlanePnt_st& p) { return std::fabs(p.x) < kPlaneEdge && std::fabs(p.y) < kPlaneEdge; };
+  if (!std::all_of(vertices.begin(), vertices.end(), inPlane)) {
+    GraphError(CurrentLayer->LID, "Линия с номер " + std::to_string(number) + " е извън координатите на картата",
+               kErrorSeverity);
+    return;
   }
   const auto write = [&](TPrimitiveCH* chains, double tolerance, std::uint32_t** made, std::int32_t* count) {
     return CH_Generate(chains, static_cast<std::int16_t>(code), static_cast<std::uint8_t>(chainType), vertices.data(),

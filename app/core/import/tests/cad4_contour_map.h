@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formatbank/cad4_writer.h"
+#include "utils/coordinates.h"
 #include "utils/missing_values.h"
 
 namespace cad4_contour_map {
@@ -38,8 +39,9 @@ struct LineLayer {
 };
 
 // The header of a test map of the settlement, without an offset; `zone` is COORDTYPE's ("K3"), and a
-// `whole` header has the CONTENTS and COMMENT a reader asks for.
-inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::string& zone = {}, bool whole = false) {
+// `whole` header has the CONTENTS and COMMENT a reader asks for; `window` is the map's extent.
+inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::string& zone = {}, bool whole = false,
+                        const TUWindow& window = {0, 0, 10000, 10000}) {
   w.StartHEADER();
   w.PutVERSION(4);
   w.PutEKATTE(ekatte);
@@ -48,7 +50,7 @@ inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::strin
   w.PutDATE(formatbank::TDateTime{45000});
   w.PutFIRM("Фирма");
   w.PutREFERENCE(0, 0);
-  w.PutWINDOW(0, 0, 10000, 10000);
+  w.PutWINDOW(window.XMin, window.YMin, window.XMax, window.YMax);
   w.PutCOORDTYPE(1970, "BGS2005", zone);
   if (whole) {
     w.PutCONTENTS("ALLK");

@@ -37,6 +37,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "shapecore/engine_errors.h"
+#include "shapecore/tests/geos_area.h"
 #include "utils/mik.h"
 #include "utils/nx_errors.h"
 #include "utils/sync_points.h"
@@ -79,6 +80,17 @@ void ForestBlock(TCAD4Writer& w, int line, const std::string& ident, double x) {
   w.EndLAYER();
   w.StartControl("LESO");
   w.EndControl();
+}
+
+// The end of a CADASTER layer of two lines and two contours, and the rows of their properties.
+void EndTwoParcels(TCAD4Writer& w) {
+  w.EndLAYER();
+  w.StartControl("CADASTER");
+  w.PutNUMLINES(2);
+  w.PutNUMCONTURS(2);
+  w.PutNUMTEXTS(0);
+  w.EndControl();
+  cad4_contour_map::WritePropertyRows(w, 2);
 }
 
 void Layers(TCAD4Writer& w) {
@@ -177,9 +189,9 @@ protected:
     return path;
   }
 
-  std::unique_ptr<CCAD4Import> Make(const std::string& path, bool newMap = false) {
-    return std::make_unique<CCAD4Import>(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true, false, newMap,
-                                         false);
+  std::unique_ptr<CCAD4Import> Make(const std::string& path, bool newMap = false, bool intersectLines = true) {
+    return std::make_unique<CCAD4Import>(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, intersectLines, false,
+                                         newMap, false);
   }
   std::unique_ptr<CCAD4Import> Import(const std::string& path) {
     auto import = Make(path);
@@ -1321,13 +1333,7 @@ TEST_F(Cad4ImportTest, AParcelWithAnEnclaveHasItsNetAreaInTheRegisterAndOnItsPol
     Square(w, 2, 2, 1040, 2040, 20);
     w.PutCONTUR(2, "1.1", 1010, 2010, birth, kNullDate, std::vector<int>{1}.data(), 1);
     w.PutCONTUR(2, "1.2", 1050, 2050, birth, kNullDate, std::vector<int>{2}.data(), 1);
-    w.EndLAYER();
-    w.StartControl("CADASTER");
-    w.PutNUMLINES(2);
-    w.PutNUMCONTURS(2);
-    w.PutNUMTEXTS(0);
-    w.EndControl();
-    cad4_contour_map::WritePropertyRows(w, 2);
+    EndTwoParcels(w);
   });
   const auto import = Make(path);
   import->SetFormContours(true);
@@ -1351,6 +1357,75 @@ TEST_F(Cad4ImportTest, AParcelWithAnEnclaveHasItsNetAreaInTheRegisterAndOnItsPol
     // The enclave is nested in the outer parcel.
     EXPECT_EQ(pg->Get_NestedPGsCount(), i == 0 ? 1 : 0);
   }
+}
+
+using geos_area::GeosArea;
+
+// Two parcels drawn each whole as its LINE, formed by the import, whose borders share part of a
+// side, one running on past the other's corner: no line is refused or lost, and each parcel has
+// GEOS's area of its ring in the register and on its polygon, the lines cut where they cross or not.
+TEST_F(Cad4ImportTest, ParcelsSharingPartOfABorderFormTheirAreas) {
+  // The lower left corners of two squares of 100 m; the second's west side runs along the upper
+  // half of the first's east side and on past its corner.
+  const std::pair<double, double> corners[] = {{1000, 2000}, {1100, 2050}};
+  constexpr double kSide = 100;
+  const std::string path = Written("shared.cad", [&](TCAD4Writer& w) {
+    w.StartLAYER("CADASTER");
+    for (int k = 0; k < 2; ++k) {
+      const auto [x, y] = corners[k];
+      Square(w, k + 1, 2, x, y, kSide);
+      Contour(w, 2, cad4_contour_map::Ident(k), x + kSide / 2, y + kSide / 2, k + 1);
+    }
+    EndTwoParcels(w);
+  });
+  const auto wkt = [&](std::size_t k) {
+    const auto [x, y] = corners[k];
+    const std::string x0 = std::to_string(x), y0 = std::to_string(y), x1 = std::to_string(x + kSide),
+                      y1 = std::to_string(y + kSide);
+    return "POLYGON((" + x0 + " " + y0 + "," + x1 + " " + y0 + "," + x1 + " " + y1 + "," + x0 + " " + y1 + "," + x0 +
+           " " + y0 + "))";
+  };
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "uncut");
+    doc_ = &NewMap(std::string("Споделена граница ") + (cut ? "срязана" : "цяла"), kMapEkatte);
+    ASSERT_TRUE(doc_->GetLayer(kCadastreLid, true));
+    const int errorsBefore = lists_.GraphErrors.Count();
+    const auto import = Make(path, false, cut);
+    import->SetFormContours(true);
+    import->Execute();
+    EXPECT_EQ(errorsBefore, lists_.GraphErrors.Count());
+    const std::vector<std::string> rows =
+        Rows(kCadastreLid, "SELECT GR_ID, GRAREA FROM IMOTI WHERE GR_ID > 0 ORDER BY ID");
+    ASSERT_EQ(rows.size(), 2u);
+    TPrimitivePG* pg = doc_->GetLayer(kCadastreLid, true)->Get_PG();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      SCOPED_TRACE(wkt(k));
+      const double area = GeosArea(wkt(k));
+      const int grId = std::stoi(rows[k].substr(0, rows[k].find('|')));
+      EXPECT_NEAR(std::stod(rows[k].substr(rows[k].find('|') + 1)), area, 1e-6);
+      ASSERT_TRUE(pg->FindRecord(grId));
+      EXPECT_TRUE(pg->Get_IsFormed());
+      EXPECT_NEAR(pg->Get_Area(), area, 1e-6);
+    }
+  }
+}
+
+// A LINE past the layer's plane is named at the LINE and not written; the lines in the plane are.
+TEST_F(Cad4ImportTest, ALinePastTheLayersPlaneIsNamed) {
+  const std::string path = Written("far.cad", [](TCAD4Writer& w) {
+    w.StartLAYER("CADASTER");
+    const CAD4LinePoint far[] = {{1, 1000, 2000, 0, 0, 0}, {2, 3e9, 2000, 0, 0, 0}};
+    w.PutLINE(0, 7, 2, kBirth, kNullDate, 0, far, 2);
+    Square(w, 8, 2, 1000, 2000, 100);
+    w.EndLAYER();
+  });
+  Import(path);
+  EXPECT_TRUE(Reported("Линия с номер 7 е извън координатите на картата"));
+  EXPECT_EQ(1, lists_.GraphErrors.Count());
+  TPrimitiveCH* ch = doc_->GetLayer(kCadastreLid, true)->Get_CH();
+  int chains = 0;
+  for (bool row = ch->FindFirst(kArea, 1, nullptr); row; row = ch->FindNext()) ++chains;
+  EXPECT_EQ(1, chains);
 }
 
 }  // namespace cad4_import_test

@@ -156,6 +156,14 @@ protected:
     ADD_FAILURE() << "the tied line is gone";
     return {};
   }
+  // The polygon whose marker is at the point, 0 for none.
+  int PolygonAt(TUPoint at) {
+    TPrimitivePG* pg = Map().CurrentLayer->Get_PG();
+    TFind find;
+    for (bool hit = find.FindFirst(pg, {at.x, at.y, at.x, at.y}, 0, nullptr); hit; hit = find.FindNext())
+      if (pg->Get_Pos().x == at.x && pg->Get_Pos().y == at.y) return pg->Get_Info();
+    return 0;
+  }
   int SurroundingOf(int polygon) {
     TPrimitivePG* pg = Map().CurrentLayer->Get_PG();
     return pg->FindRecord(polygon) ? pg->Get_SurroundPG() : -1;
@@ -289,7 +297,9 @@ TEST_F(MapViewProgressTest, EveryCommandWithAProgressDrawsTheViewOnceAtItsEnd) {
       EXPECT_EQ(v.y, kTiedAt.y);
     } else if (name == "acPGNested") {
       EXPECT_EQ(SurroundingOf(innerPolygon_), outerPolygon_) << "the inner polygon lies in the outer one";
-      EXPECT_EQ(SurroundingOf(outerPolygon_), 0) << "the outer one lies in none of its type";
+      // The grid's cell round it, of its type, has it for a hole.
+      EXPECT_EQ(SurroundingOf(outerPolygon_), PolygonAt({6.5 * kMapSize / 10, 6.7 * kMapSize / 10}))
+          << "the outer one lies in the cell round it";
     } else if (name == "acGenLabels") {
       EXPECT_FALSE(stale.second.empty());
       EXPECT_EQ(LabelText(stale.first), stale.second) << "the stale label has its text again";
