@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "layerstore/primitive_ch.h"
 #include "layerstore/primitive_nd.h"
 #include "layerstore/primitive_pg.h"
+#include "layerstore/table_owner.h"
 #include "layerstore/transaction.h"
 #include "planemath/plane_geometry.h"
 #include "planemath/polygon.h"
@@ -55,6 +57,10 @@ constexpr const char* kFormingError = "Грешка при формиране н
 constexpr const char* kNoRing = "около маркера няма затворен контур от линии";
 constexpr const char* kSideTaken = "линия от контура вече граничи от тази страна с друг контур";
 constexpr const char* kNotStored = "контурът не можа да се запише";
+constexpr const char* kSelfCrossing = "линиите се пресичат в точка (%.3f, %.3f)";
+constexpr const char* kCrossedRing =
+    "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или поставете "
+    "маркера другаде";
 // Below this distance (metres) from the other segment's line an end counts as on it: a ring that
 // touches itself at a node or runs back along its own points does not cross itself.
 constexpr double kCrossingSlack = 1e-6;
@@ -106,7 +112,11 @@ public:
   template <class F>
   void ForEach(F&& f) {
     TQuadWindow extent{};
-    if (cache_.GetExtent(&extent) != cache_result::Ok) return;
+    if (cache_.GetExtent(&extent) == cache_result::Ok) ForEachIn(extent, f);
+  }
+  // Every entry whose window meets the given one.
+  template <class F>
+  void ForEachIn(TQuadWindow extent, F&& f) {
     CCacheFind find(&cache_);
     TCacheUnitInfo* unit = nullptr;
     void* data = nullptr;
@@ -250,6 +260,233 @@ struct PGUnderChains {
 struct TRingStep {
   std::int32_t Chain;
   std::uint8_t Side;
+};
+
+// --- where a ring is crossed ---------------------------------------------------------------------
+// The distance of c from the line through a and b, signed, positive on its left; 0 for a point
+// segment.
+double SideOf(const TUPoint& a, const TUPoint& b, const TUPoint& c) {
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  return length > 0 ? ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / length : 0.0;
+}
+
+double DistanceToSegment(const TUPoint& q, const TUPoint& a, const TUPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const double t =
+      length2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy);
+}
+
+// Segments a-b and c-d cross where each passes the other's line by more than the slack; the
+// crossing point, if they do.
+std::optional<TUPoint> ProperCrossing(const TUPoint& a, const TUPoint& b, const TUPoint& c,
+                                      const TUPoint& d) {
+  const auto apart = [](double u, double v) {
+    return (u > kCrossingSlack && v < -kCrossingSlack) ||
+           (u < -kCrossingSlack && v > kCrossingSlack);
+  };
+  if (!apart(SideOf(a, b, c), SideOf(a, b, d))) return std::nullopt;
+  const double u = SideOf(c, d, a), v = SideOf(c, d, b);
+  if (!apart(u, v)) return std::nullopt;
+  const double t = u / (u - v);
+  return TUPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
+
+// Where a line that meets a ring goes on from there: along the ring, into the face (the walk keeps
+// the face on its right) or out of it; unknown where it does not meet the ring.
+enum class TRun : std::uint8_t { Unknown, Along, In, Out };
+
+bool Definite(TRun run) { return run == TRun::In || run == TRun::Out; }
+
+// A ring's closed outline (its last point its first) and which of its points are nodes.
+struct TRingOutline {
+  std::vector<TUPoint> Points;
+  std::vector<bool> Nodes;
+};
+
+// A chain of the layer near the ring that is no part of it.
+struct TOtherLine {
+  const TPackedPoint* Points;
+  int Count;
+};
+
+// Where the ring crosses itself (Own) or another line crosses it.
+struct TRingCrossing {
+  TUPoint At;
+  bool Own;
+};
+
+// The ring of a face: no segment of it crosses another, and no other line passes from outside it
+// into the face without a node of the ring there, be it across a segment, through a point where
+// the two meet, or after running along the ring a while. A line that only touches it, meets it at
+// a node, or lies in the face whole (an island) is no crossing. A sweep along x over the ring's
+// segments and the other lines' near it.
+class TRingCrossings {
+public:
+  TRingCrossings(const TRingOutline& ring, const std::vector<TOtherLine>& others)
+      : ring_(ring), others_(others) {}
+
+  std::optional<TRingCrossing> Find() {
+    const std::vector<TUPoint>& p = ring_.Points;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) segments_.push_back({p[i], p[i + 1], -1, i});
+    for (std::size_t l = 0; l < others_.size(); ++l)
+      for (int j = 1; j < others_[l].Count; ++j) {
+        const TPackedPoint a = others_[l].Points[j - 1], b = others_[l].Points[j];
+        if (a.x != b.x || a.y != b.y)
+          segments_.push_back(
+              {{a.x, a.y}, {b.x, b.y}, static_cast<int>(l), static_cast<std::size_t>(j - 1)});
+      }
+    std::sort(segments_.begin(), segments_.end(),
+              [](const TSegment& a, const TSegment& b) { return MinX(a) < MinX(b); });
+    const std::size_t ringSegments = p.size() < 2 ? 0 : p.size() - 1;
+    std::vector<const TSegment*> active;
+    for (const TSegment& s : segments_) {
+      std::erase_if(active, [&](const TSegment* t) { return MaxX(*t) < MinX(s); });
+      for (const TSegment* t : active) {
+        if (std::max(s.A.y, s.B.y) < std::min(t->A.y, t->B.y) ||
+            std::max(t->A.y, t->B.y) < std::min(s.A.y, s.B.y))
+          continue;
+        if (s.Line >= 0 && t->Line >= 0) continue;
+        if (s.Line < 0 && t->Line < 0) {
+          const std::size_t lo = std::min(s.Index, t->Index), hi = std::max(s.Index, t->Index);
+          if (hi == lo + 1 || (lo == 0 && hi == ringSegments - 1)) continue;
+          if (const auto at = ProperCrossing(s.A, s.B, t->A, t->B)) return TRingCrossing{*at, true};
+          continue;
+        }
+        const TSegment& own = s.Line < 0 ? s : *t;
+        const TSegment& other = s.Line < 0 ? *t : s;
+        if (const auto at = ProperCrossing(own.A, own.B, other.A, other.B))
+          return TRingCrossing{*at, false};
+        Meet(own.Index, other);
+      }
+      active.push_back(&s);
+    }
+    if (const std::optional<TUPoint> at = CrossingAtMeetings()) return TRingCrossing{*at, false};
+    return std::nullopt;
+  }
+
+private:
+  struct TSegment {
+    TUPoint A, B;
+    int Line;           // the other line's index, -1 for the ring's own segment
+    std::size_t Index;  // in the ring's outline or the other line
+  };
+  // A point where another line meets the ring, T along its segment, and where the line runs
+  // before and after it.
+  struct TMeeting {
+    int Line;
+    std::size_t Segment;
+    double T;
+    TRun Before, After;
+    TUPoint At;
+  };
+
+  static double MinX(const TSegment& s) { return std::min(s.A.x, s.B.x); }
+  static double MaxX(const TSegment& s) { return std::max(s.A.x, s.B.x); }
+  static bool Near(const TUPoint& u, const TUPoint& v) {
+    return std::hypot(u.x - v.x, u.y - v.y) <= kCrossingSlack;
+  }
+
+  // Where the other segment meets ring segment i: an end of it on the segment (but a line's own
+  // end at a node of the ring), or the ring's vertex i inside it.
+  void Meet(std::size_t i, const TSegment& other) {
+    const std::vector<TUPoint>& p = ring_.Points;
+    const TUPoint &a = p[i], &b = p[i + 1];
+    if (DistanceToSegment(a, other.A, other.B) <= kCrossingSlack && !Near(a, other.A) &&
+        !Near(a, other.B)) {
+      const double dx = other.B.x - other.A.x, dy = other.B.y - other.A.y;
+      const double t = ((a.x - other.A.x) * dx + (a.y - other.A.y) * dy) / (dx * dx + dy * dy);
+      meetings_.push_back(
+          {other.Line, other.Index, t, RunAtVertex(i, other.A), RunAtVertex(i, other.B), a});
+    }
+    const int count = others_[static_cast<std::size_t>(other.Line)].Count;
+    for (const bool atStart : {true, false}) {
+      const TUPoint& end = atStart ? other.A : other.B;
+      const TUPoint& far = atStart ? other.B : other.A;
+      if (DistanceToSegment(end, a, b) > kCrossingSlack) continue;
+      std::optional<std::size_t> vertex;
+      if (Near(end, a))
+        vertex = i;
+      else if (Near(end, b))
+        vertex = i + 2 == p.size() ? 0 : i + 1;
+      const bool lineEnd =
+          atStart ? other.Index == 0 : other.Index + 2 == static_cast<std::size_t>(count);
+      if (vertex && ring_.Nodes[*vertex] && lineEnd) continue;
+      const TRun run = vertex ? RunAtVertex(*vertex, far) : RunBySide(a, b, far);
+      meetings_.push_back({other.Line, other.Index, atStart ? 0.0 : 1.0,
+                           atStart ? TRun::Unknown : run, atStart ? run : TRun::Unknown, end});
+    }
+  }
+
+  static TRun RunBySide(const TUPoint& a, const TUPoint& b, const TUPoint& to) {
+    const double side = SideOf(a, b, to);
+    if (side < -kCrossingSlack) return TRun::In;
+    return side > kCrossingSlack ? TRun::Out : TRun::Along;
+  }
+
+  // At a vertex the face is the turn clockwise from the ring's next segment to its previous one.
+  TRun RunAtVertex(std::size_t k, const TUPoint& to) const {
+    const std::vector<TUPoint>& p = ring_.Points;
+    const TUPoint& v = p[k];
+    const TUPoint& before = p[k == 0 ? p.size() - 2 : k - 1];
+    const TUPoint& after = p[k + 1];
+    const auto along = [&](const TUPoint& w) {
+      return std::fabs(SideOf(v, w, to)) <= kCrossingSlack &&
+             (to.x - v.x) * (w.x - v.x) + (to.y - v.y) * (w.y - v.y) > 0;
+    };
+    if (along(before) || along(after)) return TRun::Along;
+    const auto direction = [&](const TUPoint& w) { return std::atan2(w.y - v.y, w.x - v.x); };
+    const auto clockwise = [](double from, double to) {
+      return std::fmod(from - to + 2 * kFullTurn, kFullTurn);
+    };
+    const double out = direction(after);
+    const double face = clockwise(out, direction(before));
+    // The tip of a spike of no width has no side to tell.
+    if (face == 0) return TRun::Along;
+    return clockwise(out, direction(to)) < face ? TRun::In : TRun::Out;
+  }
+
+  // A line changes sides only where it meets the ring, and lines that end at one point off the
+  // ring's nodes are one line there.
+  std::optional<TUPoint> CrossingAtMeetings() {
+    std::sort(meetings_.begin(), meetings_.end(), [](const TMeeting& a, const TMeeting& b) {
+      return std::tie(a.Line, a.Segment, a.T) < std::tie(b.Line, b.Segment, b.T);
+    });
+    std::vector<std::pair<TUPoint, TRun>> ends;
+    for (auto from = meetings_.begin(); from != meetings_.end();) {
+      const auto to = std::find_if(from, meetings_.end(),
+                                   [&](const TMeeting& m) { return m.Line != from->Line; });
+      const TOtherLine& line = others_[static_cast<std::size_t>(from->Line)];
+      const std::size_t last = static_cast<std::size_t>(line.Count - 2);
+      TRun run = TRun::Unknown;
+      for (auto m = from; m != to; ++m)
+        for (const TRun r : {m->Before, m->After}) {
+          if (!Definite(r)) continue;
+          if (Definite(run) && run != r) return m->At;
+          run = r;
+        }
+      // The line's ends on the ring: the way it runs from there is the one it keeps throughout.
+      const bool startOn = from->Segment == 0 && from->T == 0;
+      const bool endOn = std::prev(to)->Segment == last && std::prev(to)->T == 1;
+      if (Definite(run) && startOn) ends.push_back({{line.Points[0].x, line.Points[0].y}, run});
+      if (Definite(run) && endOn)
+        ends.push_back({{line.Points[last + 1].x, line.Points[last + 1].y}, run});
+      from = to;
+    }
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.first.x, a.first.y) < std::tie(b.first.x, b.first.y);
+    });
+    for (std::size_t i = 1; i < ends.size(); ++i) {
+      const auto &a = ends[i - 1], &b = ends[i];
+      if (a.first.x == b.first.x && a.first.y == b.first.y && a.second != b.second) return b.first;
+    }
+    return std::nullopt;
+  }
+
+  const TRingOutline& ring_;
+  const std::vector<TOtherLine>& others_;
+  std::vector<TSegment> segments_;
+  std::vector<TMeeting> meetings_;
 };
 
 class TFormingRun {
@@ -491,22 +728,23 @@ private:
       Report(u.Polygon, kFormingError, kNoRing);
       return;
     }
-    // Lines that cross without a node there let the walk go round more than one face: the area of
-    // such a ring is no face's.
-    if (const std::optional<TUPoint> at = SelfCrossing(RingOutline())) {
-      char reason[128];
-      std::snprintf(reason, sizeof reason, "линиите се пресичат в точка (%.3f, %.3f)", at->x,
-                    at->y);
+    const std::uint8_t type = u.Marker->Type;
+    // Lines that cross without a node there let the walk go round more than one face, or round a
+    // face and over another line's part of it: the area of such a ring is no face's.
+    const TRingOutline outline = RingOutline();
+    if (const std::optional<TRingCrossing> crossing =
+            TRingCrossings(outline, OtherLines(outline.Points, type)).Find()) {
+      const std::string reason = CrossingReason(*crossing);
       Report(u.Polygon, std::string(kFormingError) + ": " + reason, reason);
       return;
     }
-    const std::uint8_t type = u.Marker->Type;
     TPolygonWrite write(layer_);
     if (!SidesFree(type)) {
       write.Cancel();
       Report(u.Polygon, kFormingError, kSideTaken);
       return;
     }
+    StartRingWhereItsOutlineJoins();
     if (!StoreRing(u.Polygon) || !SetNeighbours(u.Polygon, type)) {
       write.Cancel();
       Report(u.Polygon, kFormingError, kNotStored);
@@ -516,6 +754,13 @@ private:
     if (hook_) hook_(pg_);
     write.Apply();
     TakeSides(u.Polygon, type);
+  }
+
+  static std::string CrossingReason(const TRingCrossing& crossing) {
+    char reason[192];
+    std::snprintf(reason, sizeof reason, crossing.Own ? kSelfCrossing : kCrossedRing, crossing.At.x,
+                  crossing.At.y);
+    return reason;
   }
 
   void Report(int polygon, const std::string& text, const std::string& reason) {
@@ -587,58 +832,44 @@ private:
   }
 
   // The ring's points in its order, without the point two chains share written twice.
-  std::vector<TUPoint> RingOutline() {
-    std::vector<TUPoint> outline;
+  TRingOutline RingOutline() {
+    TRingOutline outline;
+    std::vector<TUPoint>& points = outline.Points;
     for (const TRingStep& step : ring_) {
       CH_CacheData* c = chains_.Get(step.Chain);
       if (!c) continue;
       const TPackedPoint* p = PointsOf(c);
       for (int j = 0; j < c->Count; ++j) {
         const TPackedPoint q = p[step.Side == 1 ? j : c->Count - 1 - j];
-        if (outline.empty() || outline.back().x != q.x || outline.back().y != q.y)
-          outline.push_back({q.x, q.y});
+        const bool node = j == 0 || j == c->Count - 1;
+        if (points.empty() || points.back().x != q.x || points.back().y != q.y) {
+          points.push_back({q.x, q.y});
+          outline.Nodes.push_back(node);
+        } else if (node) {
+          outline.Nodes.back() = true;
+        }
       }
     }
     return outline;
   }
 
-  // Where two segments of the closed outline that are not neighbours cross each other, each
-  // passing the other's line by more than the slack; a sweep along x.
-  static std::optional<TUPoint> SelfCrossing(const std::vector<TUPoint>& p) {
-    const std::size_t segments = p.size() < 2 ? 0 : p.size() - 1;
-    std::vector<std::size_t> byX(segments);
-    for (std::size_t i = 0; i < segments; ++i) byX[i] = i;
-    const auto minX = [&](std::size_t i) { return std::min(p[i].x, p[i + 1].x); };
-    const auto maxX = [&](std::size_t i) { return std::max(p[i].x, p[i + 1].x); };
-    std::sort(byX.begin(), byX.end(),
-              [&](std::size_t a, std::size_t b) { return minX(a) < minX(b); });
-    // The distance of c from the line through a and b, signed; 0 for a point segment.
-    const auto side = [](const TUPoint& a, const TUPoint& b, const TUPoint& c) {
-      const double length = std::hypot(b.x - a.x, b.y - a.y);
-      return length > 0 ? ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / length : 0.0;
-    };
-    const auto apart = [](double u, double v) {
-      return (u > kCrossingSlack && v < -kCrossingSlack) ||
-             (u < -kCrossingSlack && v > kCrossingSlack);
-    };
-    std::vector<std::size_t> active;
-    for (const std::size_t i : byX) {
-      std::erase_if(active, [&](std::size_t j) { return maxX(j) < minX(i); });
-      const TUPoint &a = p[i], &b = p[i + 1];
-      for (const std::size_t j : active) {
-        const std::size_t lo = std::min(i, j), hi = std::max(i, j);
-        if (hi == lo + 1 || (lo == 0 && hi == segments - 1)) continue;
-        const TUPoint &c = p[j], &d = p[j + 1];
-        if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
-          continue;
-        if (!apart(side(a, b, c), side(a, b, d)) || !apart(side(c, d, a), side(c, d, b))) continue;
-        const double u = side(c, d, a), v = side(c, d, b);
-        const double t = u / (u - v);
-        return TUPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-      }
-      active.push_back(i);
-    }
-    return std::nullopt;
+  // The chains near the outline that could bound the marker's face and are no part of its ring.
+  std::vector<TOtherLine> OtherLines(const std::vector<TUPoint>& outline, std::uint8_t type) {
+    std::vector<TOtherLine> others;
+    if (outline.empty()) return others;
+    TUWindow extent{outline[0].x, outline[0].y, outline[0].x, outline[0].y};
+    for (const TUPoint& p : outline)
+      extent = {std::min(extent.XMin, p.x), std::min(extent.YMin, p.y), std::max(extent.XMax, p.x),
+                std::max(extent.YMax, p.y)};
+    std::vector<std::int32_t> own;
+    for (const TRingStep& step : ring_) own.push_back(step.Chain);
+    std::sort(own.begin(), own.end());
+    TQuadWindow quad = TTableOwner::WindToQuad(extent);
+    chains_.ForEachIn(quad, [&](int info, CH_CacheData* c) {
+      if (c->Type < type || std::binary_search(own.begin(), own.end(), info)) return;
+      others.push_back({PointsOf(c), c->Count});
+    });
+    return others;
   }
 
   // The chain leaving node n with the smallest turn from the arriving chain c. Lines that leave a
@@ -715,6 +946,25 @@ private:
       TNeighbourPGs& pair = sides_[step.Chain].at(type);
       (step.Side == 1 ? pair.Right : pair.Left) = polygon;
     }
+  }
+
+  // The stored outline joins the ring's chains from the end of the first as stored, and turns the
+  // first round when the second does not meet that end. A first chain walked against its direction
+  // whose next chain meets both its ends (a ring round a hole that touches it at a node passes the
+  // node twice) would start the outline at the wrong node: the ring starts at a chain that leaves
+  // no doubt, where there is one.
+  void StartRingWhereItsOutlineJoins() {
+    const auto clear = [&](std::size_t k) {
+      if (ring_[k].Side == 1) return true;
+      const CH_CacheData* chain = chains_.Get(ring_[k].Chain);
+      const CH_CacheData* next = chains_.Get(ring_[(k + 1) % ring_.size()].Chain);
+      return chain && next && next->First != chain->Last && next->Last != chain->Last;
+    };
+    for (std::size_t k = 0; k < ring_.size(); ++k)
+      if (clear(k)) {
+        std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(k), ring_.end());
+        return;
+      }
   }
 
   bool StoreRing(int polygon) {
@@ -882,17 +1132,22 @@ private:
     return ring;
   }
 
-  // Whether the outline lies in the ring: no vertex, nor the middle of a side, is outside it. The
-  // rings of a layer meet only at their chains, so a ring that touches the other from outside has
-  // a side outside it.
+  // Whether the outline lies in the ring: no vertex, nor the middle of a side, is outside it, and
+  // one is inside. The rings of a layer meet only at their chains, so a ring that touches the other
+  // from outside has a side outside it, and one whose points all lie on the other's outline is a
+  // hole the other's walk went round, already out of its area.
   static bool RingInside(const std::vector<PlanePnt_st>& points, const PlnPolygon_cl& ring) {
+    bool inside = false;
     for (std::size_t i = 0; i < points.size(); ++i) {
       const PlanePnt_st& a = points[i];
       const PlanePnt_st& b = points[(i + 1) % points.size()];
-      if (ring.NXMU_PntInPolygon(a) == 0) return false;
-      if (ring.NXMU_PntInPolygon({(a.x + b.x) / 2, (a.y + b.y) / 2}) == 0) return false;
+      for (const PlanePnt_st& q : {a, PlanePnt_st{(a.x + b.x) / 2, (a.y + b.y) / 2}}) {
+        const int where = ring.NXMU_PntInPolygon(q);
+        if (where == 0) return false;
+        inside |= where == 1;
+      }
     }
-    return !points.empty();
+    return inside;
   }
 
   void Write() {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -74,6 +75,17 @@ public:
   bool Stop = false;
   int Asked = 0, Pulses = 0;
 };
+
+// The area GEOS gives the polygon of a WKT text, in the fixture's metres from its origin.
+double GeosArea(const std::string& wkt) {
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  GEOSGeometry* polygon = GEOSGeomFromWKT_r(ctx, wkt.c_str());
+  double area = -1;
+  if (polygon) GEOSArea_r(ctx, polygon, &area);
+  GEOSGeom_destroy_r(ctx, polygon);
+  GEOS_finish_r(ctx);
+  return area;
+}
 
 class PolygonFormerTest : public PolygonFixture {
 protected:
@@ -151,6 +163,18 @@ protected:
     for (int v = 0; v <= side; ++v) {
       ASSERT_EQ(0, Gen({P(0, v * 10.0), P(side * 10.0, v * 10.0)}));
       ASSERT_EQ(0, Gen({P(v * 10.0, 0), P(v * 10.0, side * 10.0)}));
+    }
+  }
+
+  // Each polygon formed, with GEOS's area of its face (a WKT text in metres from the origin).
+  struct TFace {
+    int Polygon;
+    const char* Wkt;
+  };
+  void ExpectFaceAreas(std::initializer_list<TFace> faces, double tolerance) {
+    for (const TFace& f : faces) {
+      ASSERT_TRUE(Polygon(f.Polygon)->Get_IsFormed()) << f.Wkt;
+      EXPECT_NEAR(GeosArea(f.Wkt), AreaOf(f.Polygon), tolerance) << f.Wkt;
     }
   }
 
@@ -364,12 +388,20 @@ TEST_F(PolygonFormerTest, AChainAlongTheArrivingOneIsNoTurn) {
   ExpectFormedRings();
 }
 
+// The reason the former gives for a ring another line crosses at (x, y) without a node, and the
+// error text it lists.
+std::string CrossedRing(double x, double y) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или "
+                "поставете маркера другаде",
+                X0 + x, Y0 + y);
+  return text;
+}
+
 // Lines drawn uncut across each other. A ring that crosses itself (a bow tie of four chains) is
-// refused with the place of the crossing. Two parcels side by side with a line from the first's
-// upper left corner to the second's lower right one, across their common border: the walk round
-// the first goes out along that line and back, and the line walked on both sides is no part of the
-// parcel's ring; rings that would take sides already taken are refused. No area is another's.
-TEST_F(PolygonFormerTest, RingsOverLinesCrossingUncut) {
+// refused with the place of the crossing.
+TEST_F(PolygonFormerTest, RingCrossingItselfIsRefused) {
   for (const auto& line : std::vector<std::vector<PlanePnt_st>>{
            {P(0, 0), P(10, 10)}, {P(10, 10), P(10, 0)}, {P(10, 0), P(0, 10)}, {P(0, 10), P(0, 0)}})
     ASSERT_EQ(0, Gen(line, 1, false));
@@ -387,20 +419,111 @@ TEST_F(PolygonFormerTest, RingsOverLinesCrossingUncut) {
     EXPECT_EQ(text, e.Text);
     EXPECT_EQ(4, e.Layer);
   }
+}
 
-  Fresh();
+// Two parcels side by side, and a line from the first's upper left corner to the second's lower
+// right one drawn over their common border without a node there (as one segment, through a vertex
+// on the border, as two lines meeting there, or running along the border a while): the line cuts
+// each parcel in two, so no marker's face is a parcel. Every marker whose walk closes a ring is
+// refused with the place the line crosses (where a line runs along the border, either end of that
+// run); the walk round the first parcel goes out along that line and back and keeps a simple ring
+// of 100 m², which is not the face of its marker either.
+TEST_F(PolygonFormerTest, RingCrossedByALineWithoutANodeIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<PlanePnt_st>> lines;
+    std::vector<TUPoint> crossings;
+  };
+  const Case cases[] = {
+      {"across", {{P(0, 10), P(20, 0)}}, {{10, 5}}},
+      {"through a vertex", {{P(0, 10), P(10, 5), P(20, 0)}}, {{10, 5}}},
+      {"two lines meeting on the border", {{P(0, 10), P(10, 5)}, {P(10, 5), P(20, 0)}}, {{10, 5}}},
+      {"along the border", {{P(0, 10), P(10, 7), P(10, 3), P(20, 0)}}, {{10, 7}, {10, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (double v : {0.0, 10.0}) ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
+    for (double v : {0.0, 10.0, 20.0}) ASSERT_EQ(0, Gen({P(v, 0), P(v, 10)}));
+    const std::size_t chains = Chains().size();
+    for (const auto& line : c.lines) ASSERT_EQ(0, Gen(line, 1, false));
+    // The border stays one chain: nothing was cut where the line meets it.
+    ASSERT_EQ(chains + c.lines.size(), Chains().size());
+    const std::vector<int> markers{Marker(2, 2), Marker(8, 8), Marker(12, 2), Marker(18, 8)};
+    std::map<int, std::string> reasons;
+    CPolygonFormer former(nullptr, nullptr);
+    former.SetPolygonRefused(
+        [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+    std::set<std::string> named;
+    for (const TUPoint& at : c.crossings) named.insert(CrossedRing(at.x, at.y));
+    for (int m : markers) {
+      EXPECT_FALSE(Polygon(m)->Get_IsFormed()) << m << ": " << AreaOf(m) << " m²";
+      ASSERT_EQ(1u, reasons.count(m)) << m;
+      if (reasons[m] != "около маркера няма затворен контур от линии")
+        EXPECT_EQ(1u, named.count(reasons[m])) << m << ": " << reasons[m];
+    }
+    EXPECT_EQ(1u, named.count(reasons[markers[0]])) << reasons[markers[0]];
+  }
+}
+
+// Lines that meet a parcel's ring off its nodes and do not pass into its face leave it a face: in
+// the right parcel a triangle touches the common border with its corner and a second one runs
+// along it with a side; both are islands of the right parcel and only touch the left one from
+// outside. Every parcel forms, the right one less the islands once nested.
+TEST_F(PolygonFormerTest, LinesTouchingARingOffItsNodesLeaveItsFace) {
   for (double v : {0.0, 10.0}) ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
   for (double v : {0.0, 10.0, 20.0}) ASSERT_EQ(0, Gen({P(v, 0), P(v, 10)}));
-  ASSERT_EQ(0, Gen({P(0, 10), P(20, 0)}, 1, false));
-  const int first = Marker(2, 2);
-  const std::vector<int> others{Marker(8, 8), Marker(12, 2), Marker(18, 8)};
+  ASSERT_EQ(0, Gen({P(10, 5), P(15, 3), P(15, 7), P(10, 5)}, 1, false));
+  ASSERT_EQ(0, Gen({P(10, 7), P(13, 8), P(10, 9), P(10, 7)}, 1, false));
+  const int left = Marker(5, 5), right = Marker(18, 2), corner = Marker(14, 5),
+            side = Marker(11, 8);
   ASSERT_EQ(CPolygonFormer::kDone, Form());
-  ASSERT_TRUE(Polygon(first)->Get_IsFormed());
-  EXPECT_NEAR(100, AreaOf(first), 1e-6);
-  EXPECT_EQ(4u, RingOf(first).size());
-  for (int m : others) EXPECT_FALSE(Polygon(m)->Get_IsFormed()) << m;
-  EXPECT_EQ(others.size(), sink_.Calls.size());
-  ExpectFormedRings();
+  EXPECT_TRUE(sink_.Calls.empty());
+  ASSERT_EQ(CPolygonFormer::kDone, Surround());
+  for (int island : {corner, side}) EXPECT_EQ(right, Polygon(island)->Get_SurroundPG());
+  EXPECT_EQ(0, Polygon(left)->Get_SurroundPG());
+  const struct {
+    int polygon;
+    double area;
+  } areas[] = {{left, 100}, {corner, 10}, {side, 3}, {right, 100 - 10 - 3}};
+  for (const auto& a : areas) {
+    ASSERT_TRUE(Polygon(a.polygon)->Get_IsFormed()) << a.polygon;
+    EXPECT_NEAR(a.area, AreaOf(a.polygon), 1e-6) << a.polygon;
+  }
+}
+
+// A 120 m square with a triangular hole touching its side at (0 20) and a square hole touching the
+// triangle at (60 60), drawn as rings or line by line: the walk round the square goes round the
+// holes its ring reaches, and the nesting takes off only what the walk did not, so every area is
+// GEOS's of its face.
+TEST_F(PolygonFormerTest, HolesTouchingTheRingAndEachOtherAreTakenOffOnce) {
+  const std::vector<PlanePnt_st> triangle{P(0, 20), P(80, 40), P(40, 80), P(0, 20)};
+  const std::vector<PlanePnt_st> square{P(60, 60), P(80, 60), P(80, 80), P(60, 80), P(60, 60)};
+  for (const bool byLines : {false, true}) {
+    SCOPED_TRACE(byLines ? "line by line" : "rings");
+    Fresh();
+    Square(0, 0, 120);
+    for (const std::vector<PlanePnt_st>* ring : {&triangle, &square}) {
+      if (!byLines) {
+        ASSERT_EQ(0, Gen(*ring));
+        continue;
+      }
+      for (std::size_t i = 0; i + 1 < ring->size(); ++i)
+        ASSERT_EQ(0, Gen({(*ring)[i], (*ring)[i + 1]}));
+    }
+    const int outer = Marker(100, 20), hole = Marker(40, 47), inner = Marker(70, 70);
+    ASSERT_EQ(CPolygonFormer::kDone, Form());
+    EXPECT_TRUE(sink_.Calls.empty());
+    ExpectFormedRings();
+    ASSERT_EQ(CPolygonFormer::kDone, Surround());
+    ExpectFaceAreas({{outer,
+                      "POLYGON((0 0,120 0,120 120,0 120,0 0),(0 20,80 40,40 80,0 20),"
+                      "(60 60,80 60,80 80,60 80,60 60))"},
+                     {hole, "POLYGON((0 20,80 40,40 80,0 20))"},
+                     {inner, "POLYGON((60 60,80 60,80 80,60 80,60 60))"}},
+                    1e-6);
+  }
 }
 
 // A closed chain hanging inside the square's corner is listed twice at the corner node: the walk
@@ -531,17 +654,6 @@ TEST_F(PolygonFormerTest, SurroundingPassFillsOnlyFreeSides) {
     }
 }
 
-// The area GEOS gives the polygon of a WKT text, in the fixture's metres from its origin.
-double GeosArea(const std::string& wkt) {
-  GEOSContextHandle_t ctx = GEOS_init_r();
-  GEOSGeometry* polygon = GEOSGeomFromWKT_r(ctx, wkt.c_str());
-  double area = -1;
-  if (polygon) GEOSArea_r(ctx, polygon, &area);
-  GEOSGeom_destroy_r(ctx, polygon);
-  GEOS_finish_r(ctx);
-  return area;
-}
-
 // A parcel in a parcel with an island, the island nested by a first run over the middle parcel
 // alone: each keeps its outline less the outlines nested directly in it, whatever order the runs
 // took. A parcel whose ring runs along the outer one's, its marker within the outline tolerance of
@@ -561,18 +673,14 @@ TEST_F(PolygonFormerTest, SurroundingPassLeavesEachPolygonItsOutlineLessTheOutli
   EXPECT_EQ(outer, Polygon(middle)->Get_SurroundPG());
   EXPECT_EQ(middle, Polygon(island)->Get_SurroundPG());
   EXPECT_EQ(outer, Polygon(edge)->Get_SurroundPG());
-  const struct {
-    int polygon;
-    const char* face;
-  } faces[] = {
-      {outer,
-       "POLYGON((0 0,100 0,100 100,0 100,0 0),(20 20,80 20,80 80,20 80,20 20),"
-       "(0.006 85,15 85,15 95,0.006 95,0.006 85))"},
-      {middle, "POLYGON((20 20,80 20,80 80,20 80,20 20),(40 40,60 40,60 60,40 60,40 40))"},
-      {island, "POLYGON((40 40,60 40,60 60,40 60,40 40))"},
-      {edge, "POLYGON((0.006 85,15 85,15 95,0.006 95,0.006 85))"},
-  };
-  for (const auto& f : faces) EXPECT_NEAR(GeosArea(f.face), AreaOf(f.polygon), 1e-3) << f.face;
+  ExpectFaceAreas(
+      {{outer,
+        "POLYGON((0 0,100 0,100 100,0 100,0 0),(20 20,80 20,80 80,20 80,20 20),"
+        "(0.006 85,15 85,15 95,0.006 95,0.006 85))"},
+       {middle, "POLYGON((20 20,80 20,80 80,20 80,20 20),(40 40,60 40,60 60,40 60,40 40))"},
+       {island, "POLYGON((40 40,60 40,60 60,40 60,40 40))"},
+       {edge, "POLYGON((0.006 85,15 85,15 95,0.006 95,0.006 85))"}},
+      1e-3);
 }
 
 // Two polygons of one ring and equal area never surround one another; a polygon whose marker is
