@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -411,6 +412,62 @@ inline Partition Make(const Scale& scale, TUPoint origin) {
   o.Sites = scale.Sites;
   o.Origin = origin;
   return Make(o);
+}
+
+// A line drawn uncut over the partition, as a map drawn with crossing off has them: from one
+// corner where three borders meet to the farthest one it can reach clear of every other vertex by
+// 5 mm and of the enclaves, so that it crosses borders where they have no node; both corners are
+// nodes of the drawing (`node`), which keep it a line that bounds. Empty when no corner has such a
+// partner.
+inline std::vector<TUPoint> LineAcross(const Partition& p,
+                                       const std::function<bool(const TUPoint&)>& node) {
+  detail::Geos geos;
+  std::map<detail::Key, std::pair<TUPoint, int>> ends;
+  for (const Border& b : p.Borders)
+    if (detail::KeyOf(b.Points.front()) != detail::KeyOf(b.Points.back()))
+      for (const TUPoint& end : {b.Points.front(), b.Points.back()}) {
+        auto& [at, borders] = ends[detail::KeyOf(end)];
+        at = end;
+        ++borders;
+      }
+  std::vector<TUPoint> nodes;
+  for (const auto& [key, end] : ends)
+    if (end.second >= 3 && node(end.first)) nodes.push_back(end.first);
+  const auto clear = [&](const TUPoint& a, const TUPoint& b) {
+    for (const Border& border : p.Borders)
+      for (const TUPoint& v : border.Points)
+        if (detail::KeyOf(v) != detail::KeyOf(a) && detail::KeyOf(v) != detail::KeyOf(b) &&
+            detail::SegmentDistance(v, a, b) < 0.005)
+          return false;
+    detail::Geom line = detail::Line(*geos, {a, b});
+    for (const Cell& cell : p.Cells) {
+      if (cell.Borders.size() != 1) continue;
+      detail::Geom enclave = detail::Polygon(*geos, cell.Ring, {});
+      if (GEOSIntersects_r(*geos, enclave.get(), line.get()) != 0) return false;
+    }
+    return true;
+  };
+  for (const TUPoint& a : nodes) {
+    std::vector<TUPoint> byDistance = nodes;
+    std::sort(byDistance.begin(), byDistance.end(), [&](const TUPoint& u, const TUPoint& v) {
+      return std::hypot(u.x - a.x, u.y - a.y) > std::hypot(v.x - a.x, v.y - a.y);
+    });
+    for (const TUPoint& b : byDistance)
+      if (detail::KeyOf(a) != detail::KeyOf(b) && clear(a, b)) return {a, b};
+  }
+  return {};
+}
+
+// Whether the line passes through the inside of each cell.
+inline std::vector<bool> CellsCrossed(const Partition& p, const std::vector<TUPoint>& line) {
+  detail::Geos geos;
+  detail::Geom l = detail::Line(*geos, line);
+  std::vector<bool> crossed;
+  for (const Cell& cell : p.Cells) {
+    detail::Geom polygon = detail::Polygon(*geos, cell.Ring, cell.Holes);
+    crossed.push_back(GEOSRelatePattern_r(*geos, polygon.get(), l.get(), "T********") == 1);
+  }
+  return crossed;
 }
 
 // A formed polygon's area against both references of its cell, to 1e-9 of the area.
