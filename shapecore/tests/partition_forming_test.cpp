@@ -113,9 +113,15 @@ protected:
 
 TEST_P(PartitionFormingTest, EveryCellIsOneParcelOfItsArea) {
   const Scale& scale = GetParam();
-  for (std::uint32_t seed : {1u, 40u}) {
+  // Spikes a centimetre wide, and spikes of no width, out along a line and back.
+  const struct {
+    std::uint32_t Seed;
+    double SpikeWidth;
+  } draws[] = {{1, 0.01}, {40, 0.01}, {7, 0}};
+  for (const auto& draw : draws) {
     voronoi_partition::Options o;
-    o.Seed = seed;
+    o.Seed = draw.Seed;
+    o.SpikeWidth = draw.SpikeWidth;
     o.Size = scale.Size;
     o.Sites = scale.Sites;
     o.Origin = {X0 - scale.Size / 2, Y0 - scale.Size / 2};
