@@ -6,8 +6,10 @@
 // GEOS's area of the cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -36,12 +38,15 @@ constexpr TUWindow kPlane{0, 0, 30000, 30000};
 
 using voronoi_partition::Scale;
 
-std::string Polyline(const std::vector<TUPoint>& ring) {
-  // Closed by its flag: the last point, the first again, is left out.
-  std::string s = "0\nLWPOLYLINE\n8\nL\n90\n" + std::to_string(ring.size() - 1) + "\n70\n1\n";
+// A line closed by its flag where it ends at its start (the last point, the first again, left out),
+// in tenths of millimetres.
+std::string Polyline(const std::vector<TUPoint>& line) {
+  const bool closed = line.front() == line.back();
+  const std::size_t count = line.size() - (closed ? 1 : 0);
+  std::string s = "0\nLWPOLYLINE\n8\nL\n90\n" + std::to_string(count) + "\n70\n" + (closed ? "1" : "0") + "\n";
   char number[64];
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    std::snprintf(number, sizeof number, "10\n%.3f\n20\n%.3f\n", ring[i].x, ring[i].y);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::snprintf(number, sizeof number, "10\n%.4f\n20\n%.4f\n", line[i].x, line[i].y);
     s += number;
   }
   return s;
@@ -91,16 +96,16 @@ protected:
     return counts;
   }
 
-  // A marker in every cell, and at each of `more`, formed and nested as the map view's commands do
-  // it; the areas of the polygons of `more`, in their order.
-  std::vector<double> ExpectCellsFormed(int lid, const voronoi_partition::Partition& partition,
-                                        const std::vector<TUPoint>& more = {}) {
+  // What came of markers formed and nested as the map view's commands do it.
+  struct Formed {
+    std::vector<bool> formed;
+    std::vector<double> areas;
+    std::map<std::size_t, std::string> reasons;  // by marker
+  };
+  Formed Form(int lid, const std::vector<TUPoint>& inside) {
     TLayer& layer = *map_->GetLayer(lid);
     layer.BeginRedaction(TLayer::WindToQuad(kPlane), "");
     TPrimitivePG* pg = layer.Get_PG();
-    std::vector<TUPoint> inside;
-    for (const voronoi_partition::Cell& cell : partition.Cells) inside.push_back(cell.Inside);
-    inside.insert(inside.end(), more.begin(), more.end());
     std::vector<int> markers;
     for (const TUPoint& at : inside) {
       pg->InsertRecord();
@@ -111,22 +116,40 @@ protected:
       pg->PostRecord(true, true);
     }
     CPolygonFormer former(nullptr, nullptr);
-    std::vector<std::string> reasons;
-    former.SetPolygonRefused([&](int, const std::string& reason) { reasons.push_back(reason); });
-    std::vector<double> areas;
+    Formed made;
+    former.SetPolygonRefused([&](int info, const std::string& reason) {
+      made.reasons[static_cast<std::size_t>(std::find(markers.begin(), markers.end(), info) - markers.begin())] =
+          reason;
+    });
     EXPECT_EQ(CPolygonFormer::kDone, former.FormPolygons(pg, kPlane));
     EXPECT_EQ(CPolygonFormer::kDone, former.SetSurroundingPolygons(pg, kPlane));
-    EXPECT_EQ(std::vector<std::string>{}, reasons);
-    for (std::size_t c = 0; c < markers.size(); ++c) {
-      SCOPED_TRACE(testing::Message() << "marker " << c << " at " << std::fixed << inside[c].x << ", " << inside[c].y);
-      EXPECT_TRUE(pg->FindRecord(markers[c]));
-      EXPECT_TRUE(pg->Get_IsFormed());
-      if (c < partition.Cells.size())
-        voronoi_partition::ExpectArea(partition.Cells[c], pg->Get_Area());
-      else
-        areas.push_back(pg->Get_Area());
+    for (const int marker : markers) {
+      EXPECT_TRUE(pg->FindRecord(marker));
+      made.formed.push_back(pg->Get_IsFormed());
+      made.areas.push_back(pg->Get_Area());
     }
     layer.ApplyRedaction();
+    return made;
+  }
+
+  // A marker in every cell, and at each of `more`: every one formed, a cell's to its area; the areas
+  // of the polygons of `more`, in their order.
+  std::vector<double> ExpectCellsFormed(int lid, const voronoi_partition::Partition& partition,
+                                        const std::vector<TUPoint>& more = {}) {
+    std::vector<TUPoint> inside;
+    for (const voronoi_partition::Cell& cell : partition.Cells) inside.push_back(cell.Inside);
+    inside.insert(inside.end(), more.begin(), more.end());
+    const Formed made = Form(lid, inside);
+    EXPECT_EQ((std::map<std::size_t, std::string>{}), made.reasons);
+    std::vector<double> areas;
+    for (std::size_t c = 0; c < inside.size(); ++c) {
+      SCOPED_TRACE(testing::Message() << "marker " << c << " at " << std::fixed << inside[c].x << ", " << inside[c].y);
+      EXPECT_TRUE(made.formed[c]);
+      if (c < partition.Cells.size())
+        voronoi_partition::ExpectArea(partition.Cells[c], made.areas[c]);
+      else
+        areas.push_back(made.areas[c]);
+    }
     return areas;
   }
 
@@ -169,6 +192,58 @@ INSTANTIATE_TEST_SUITE_P(Scales, PartitionImportTest,
                                            Scale{"kilometres", 20000, 30, false},
                                            Scale{"kilometres_crossing", 20000, 30, true}),
                          voronoi_partition::NameOf);
+
+// The shapes that real maps hold, each a drawing of its lines, with "Пресичане на линии" off and on:
+// every marker is one parcel of GEOS's area of its face, but where an open line crosses another
+// without a node while crossing is off (closed polylines are always cut where they cross), the
+// marker is not formed and the reason names the crossing.
+class HardCaseImportTest : public PartitionLayers,
+                           public ::testing::WithParamInterface<std::tuple<voronoi_partition::HardCase, bool>> {};
+
+TEST_P(HardCaseImportTest, EveryMarkerIsOneParcelOfItsFaceOrItsCrossingIsNamed) {
+  const auto& [hard, crossing] = GetParam();
+  std::string entities;
+  for (const std::vector<TUPoint>& line : hard.Lines) entities += Polyline(line);
+  const std::string file = (scratch_ / "case.dxf").string();
+  WriteBytes(file, SmallFile(entities, "AC1015"));
+  const BoxLog boxes;
+  Import(file, kNoded, true, crossing);
+  const auto onOpenLine = [&](TUPoint at) {
+    return std::any_of(hard.Lines.begin(), hard.Lines.end(), [&](const std::vector<TUPoint>& line) {
+      if (line.front() == line.back()) return false;
+      for (std::size_t i = 0; i + 1 < line.size(); ++i)
+        if (voronoi_partition::detail::SegmentDistance(at, line[i], line[i + 1]) < 1e-9) return true;
+      return false;
+    });
+  };
+  const bool refused = !crossing && std::any_of(hard.Crossings.begin(), hard.Crossings.end(), onOpenLine);
+  const voronoi_partition::Partition partition = voronoi_partition::AsPartition(hard);
+  if (!refused) {
+    ExpectCellsFormed(kNoded, partition);
+    return;
+  }
+  const Formed made = Form(kNoded, hard.Markers);
+  for (std::size_t m = 0; m < hard.Markers.size(); ++m) {
+    SCOPED_TRACE(testing::Message() << "marker " << m);
+    EXPECT_FALSE(made.formed[m]);
+    const auto reason = made.reasons.find(m);
+    if (reason == made.reasons.end()) {
+      ADD_FAILURE() << "no reason told";
+      continue;
+    }
+    EXPECT_TRUE(std::any_of(hard.Crossings.begin(), hard.Crossings.end(), [&](TUPoint at) {
+      return reason->second == voronoi_partition::CrossingReason(at);
+    })) << reason->second;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardCaseImportTest,
+                         ::testing::Combine(::testing::ValuesIn(voronoi_partition::HardCases({3000, 3000}, 10)),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) ? "_crossing" : "_uncut");
+                         });
 
 // A drawing as ezdxf writes it in the unit its header names ($INSUNITS).
 struct Unit {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -474,6 +475,153 @@ inline std::vector<bool> CellsCrossed(const Partition& p, const std::vector<TUPo
 inline void ExpectArea(const Cell& cell, double area) {
   EXPECT_NEAR(cell.Area, area, 1e-9 * cell.Area);
   EXPECT_NEAR(cell.PolygonizedArea, area, 1e-9 * cell.Area);
+}
+
+// The shapes that real maps hold and the cells above lack, each drawn as a surveyor's lines within
+// a box of `unit` metres at its corner: a spike whose tip touches an enclave's tip or the middle of
+// its side, a ring that crosses itself, a ring crossed by a line without a node, holes touching
+// their ring and each other, two rings sharing part of a side, a node of three rings within the
+// tolerance of the line through its neighbours on one of them, and a ring of four lines with an
+// overshoot and an undershoot under the tolerance. Every marker's reference is GEOS's face round it
+// of all the lines noded where they cross, or, where the lines meet only within the tolerance, the
+// area of the ring that they mean.
+struct HardCase {
+  const char* Name = "";
+  std::vector<std::vector<TUPoint>> Lines;  // a closed line ends where it starts
+  std::vector<TUPoint> Markers;
+  std::vector<TUPoint> Crossings;          // where lines cross without a node
+  std::vector<TUPoint> Meant;              // the ring that lines meeting within the tolerance mean
+  std::vector<double> Areas;               // a marker's reference
+  std::vector<std::vector<int>> Bounding;  // the lines along a marker's face
+};
+inline void PrintTo(const HardCase& c, std::ostream* out) { *out << c.Name; }
+
+namespace detail {
+
+// The references of a case: GEOS's faces of its lines noded, or the ring its lines mean.
+inline void Reference(GEOSContextHandle_t ctx, HardCase& c) {
+  std::vector<GEOSGeometry*> lines;
+  for (const std::vector<TUPoint>& l : c.Lines) lines.push_back(Line(ctx, l).release());
+  Geom all(GEOSGeom_createCollection_r(ctx, GEOS_MULTILINESTRING, lines.data(),
+                                       static_cast<unsigned>(lines.size())),
+           {ctx});
+  Geom noded(GEOSUnaryUnion_r(ctx, all.get()), {ctx});
+  const GEOSGeometry* input = noded.get();
+  Geom faces(
+      c.Meant.empty() ? GEOSPolygonize_r(ctx, &input, 1) : Polygon(ctx, c.Meant, {}).release(),
+      {ctx});
+  for (const TUPoint& at : c.Markers) {
+    Geom point(GEOSGeom_createPointFromXY_r(ctx, at.x, at.y), {ctx});
+    double area = 0;
+    std::vector<int> bounding;
+    for (int f = 0; f < GEOSGetNumGeometries_r(ctx, faces.get()); ++f) {
+      const GEOSGeometry* face = GEOSGetGeometryN_r(ctx, faces.get(), f);
+      if (GEOSContains_r(ctx, face, point.get()) != 1) continue;
+      GEOSArea_r(ctx, face, &area);
+      Geom boundary(GEOSBoundary_r(ctx, face), {ctx});
+      for (std::size_t l = 0; l < c.Lines.size(); ++l) {
+        Geom along(GEOSIntersection_r(ctx, GEOSGetGeometryN_r(ctx, all.get(), static_cast<int>(l)),
+                                      boundary.get()),
+                   {ctx});
+        double length = 0;
+        if (along) GEOSLength_r(ctx, along.get(), &length);
+        if (length > 0) bounding.push_back(static_cast<int>(l));
+      }
+    }
+    c.Areas.push_back(area);
+    c.Bounding.push_back(bounding);
+  }
+}
+
+}  // namespace detail
+
+inline std::vector<HardCase> HardCases(TUPoint origin, double unit) {
+  const auto at = [&](double x, double y) {
+    return TUPoint{origin.x + x * unit, origin.y + y * unit};
+  };
+  const auto ring = [&](std::initializer_list<std::pair<double, double>> points) {
+    std::vector<TUPoint> r;
+    for (const auto& [x, y] : points) r.push_back(at(x, y));
+    r.push_back(r.front());
+    return r;
+  };
+  const double t = 0.0004 / unit;  // under the millimetre of the tolerance
+  // A node of three rings a whole millimetre east of the line through its neighbours on the first:
+  // 0.9996 mm off it, within the tolerance, as the nodes of real maps kept in millimetres lie.
+  const TUPoint node{origin.x + 10.15 * unit + 0.001, origin.y + 5 * unit};
+  using Lines = std::vector<std::vector<TUPoint>>;
+  using Points = std::vector<TUPoint>;
+  const auto shape = [](const char* name, Lines lines, Points markers, Points crossings = {},
+                        Points meant = {}) {
+    HardCase c;
+    c.Name = name;
+    c.Lines = std::move(lines);
+    c.Markers = std::move(markers);
+    c.Crossings = std::move(crossings);
+    c.Meant = std::move(meant);
+    return c;
+  };
+  std::vector<HardCase> cases{
+      shape("spike_to_enclave_tip",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
+             ring({{4, 5}, {5, 4}, {6, 5}, {5, 6}})},
+            {at(2, 2), at(5, 5)}),
+      shape("spike_to_enclave_side",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {4, 5}, {0, 5}}),
+             ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}})},
+            {at(2, 2), at(5, 5)}),
+      shape("spike_into_neighbour",
+            {ring({{0, 0}, {10, 0}, {10, 5}, {14, 5}, {10, 5}, {10, 10}, {0, 10}}),
+             ring({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 5}})},
+            {at(5, 5), at(17, 5)}),
+      shape("ring_crossing_itself", {ring({{0, 0}, {10, 10}, {10, 0}, {0, 10}})},
+            {at(2, 5), at(8, 5)}, {at(5, 5)}),
+      shape("ring_crossed_without_node",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), {at(3, -3), at(7, 13)}},
+            {at(2, 5), at(8, 5)}, {at(3.75, 0), at(6.25, 10)}),
+      shape("holes_touching_ring_and_each_other",
+            {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
+             ring({{10, 10}, {15, 6}, {18, 10}, {15, 14}})},
+            {at(10, 2), at(5, 10), at(15, 10)}),
+      shape("holes_pinching_their_ring",
+            {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
+             ring({{10, 10}, {15, 5}, {20, 10}, {15, 15}})},
+            {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}),
+      shape("borders_shared_in_part",
+            {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+             ring({{10, 3}, {20, 3}, {20, 13}, {10, 13}})},
+            {at(5, 5), at(15, 8)}),
+      shape("node_nearly_on_the_line",
+            {{at(0, 0), at(10, 0), node, at(10.3, 10), at(0, 10), at(0, 0)},
+             {at(10, 0), at(20, 0), at(20, 5), node, at(10, 0)},
+             {node, at(20, 5), at(20, 10), at(10.3, 10), node}},
+            {at(5, 5), at(15, 2), at(15, 8)}),
+      shape("overshoot_and_undershoot",
+            {{at(0, 0), at(10 + t, 0)},
+             {at(10, 0), at(10, 10)},
+             {at(10, 10), at(t, 10)},
+             {at(0, 10), at(0, 0)}},
+            {at(5, 5)}, {}, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}})),
+  };
+  const detail::Geos geos;
+  for (HardCase& c : cases) detail::Reference(*geos, c);
+  return cases;
+}
+
+// A case as a partition: its lines the borders, a cell per marker along the lines of its face.
+inline Partition AsPartition(const HardCase& c) {
+  Partition p;
+  for (const std::vector<TUPoint>& line : c.Lines) p.Borders.push_back({line});
+  for (std::size_t m = 0; m < c.Markers.size(); ++m)
+    p.Cells.push_back({{}, {}, c.Bounding[m], c.Markers[m], c.Areas[m], c.Areas[m]});
+  return p;
+}
+
+// The reason a polygon is not formed for lines crossing at a point.
+inline std::string CrossingReason(TUPoint crossing) {
+  char at[96];
+  std::snprintf(at, sizeof at, "(%.3f, %.3f)", crossing.x, crossing.y);
+  return "линиите се пресичат в точка " + std::string(at);
 }
 
 }  // namespace voronoi_partition

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formatbank/cad4_writer.h"
+#include "utils/coordinates.h"
 #include "utils/missing_values.h"
 
 namespace cad4_contour_map {
@@ -20,8 +21,9 @@ inline double Left(int i) { return 1000 + (i % kColumns) * kPitch; }
 inline double Bottom(int i) { return 2000 + (i / kColumns) * kPitch; }
 
 // The header of a test map of the settlement, without an offset; `zone` is COORDTYPE's ("K3"), and a
-// `whole` header has the CONTENTS and COMMENT a reader asks for.
-inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::string& zone = {}, bool whole = false) {
+// `whole` header has the CONTENTS and COMMENT a reader asks for; `window` is the map's extent.
+inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::string& zone = {}, bool whole = false,
+                        const TUWindow& window = {0, 0, 10000, 10000}) {
   w.StartHEADER();
   w.PutVERSION(4);
   w.PutEKATTE(ekatte);
@@ -30,7 +32,7 @@ inline void WriteHeader(formatbank::TCAD4Writer& w, int ekatte, const std::strin
   w.PutDATE(formatbank::TDateTime{45000});
   w.PutFIRM("Фирма");
   w.PutREFERENCE(0, 0);
-  w.PutWINDOW(0, 0, 10000, 10000);
+  w.PutWINDOW(window.XMin, window.YMin, window.XMax, window.YMax);
   w.PutCOORDTYPE(1970, "BGS2005", zone);
   if (whole) {
     w.PutCONTENTS("ALLK");

@@ -10,9 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +35,7 @@ namespace partition_import_test {
 using namespace shell_test;
 
 using voronoi_partition::Scale;
+using voronoi_partition::detail::KeyOf;
 
 // A LINE per border, a CONTUR per cell naming its lines, a POZEMLIMOTI row per cell.
 void WriteCad4(const std::string& path, const voronoi_partition::Partition& partition) {
@@ -113,9 +118,31 @@ TEST_P(PartitionImportTest, EveryCellIsOneParcelOfItsArea) {
   for (std::size_t c = 0; c < met.size(); ++c) EXPECT_TRUE(met[c]) << "cell " << c << " has no polygon";
 }
 
+// The partition written, a new map made and the dialog run on the file, "Пресичане на линии" as
+// given or as it comes: the texts of the errors list.
+class DialogImportTest : public MapDocumentTest {
+protected:
+  std::vector<std::string> Import(const voronoi_partition::Partition& partition, std::optional<bool> crossing) {
+    const std::string file = (dir_ / "lines.cad").string();
+    WriteCad4(file, partition);
+    NewMap("Карта", cad4_contour_map::kEkatte);
+    TImportDlg dialog(nullptr, false, *manager_);
+    std::vector<std::string> texts;
+    dialog.ShowErrors = [&](TImportErrorsDlg& errors) {
+      for (const TGraphError& e : errors.Lists.GraphErrors) texts.push_back(e.text);
+    };
+    dialog.show();
+    EXPECT_FALSE(dialog.cbIntersect->isChecked()) << "the default";
+    if (crossing) dialog.cbIntersect->setChecked(*crossing);
+    dialog.edFile->setText(QString::fromStdString(file));
+    QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
+    return texts;
+  }
+};
+
 // Four lines of a bow tie, crossing uncut (the dialog's default): neither marker is formed, and the
 // report names the crossing.
-using UnformedImportTest = MapDocumentTest;
+using UnformedImportTest = DialogImportTest;
 
 TEST_F(UnformedImportTest, AContourOverLinesCrossingUncutIsReportedWithTheCrossing) {
   voronoi_partition::Partition bowTie;
@@ -126,23 +153,66 @@ TEST_F(UnformedImportTest, AContourOverLinesCrossingUncutIsReportedWithTheCrossi
     bowTie.Borders.push_back({{a, b}});
   for (const TUPoint at : {TUPoint{3002, 3005}, TUPoint{3008, 3005}})
     bowTie.Cells.push_back({{}, {}, {0, 1, 2, 3}, at, 0, 0});
-  const std::string file = (dir_ / "bow.cad").string();
-  WriteCad4(file, bowTie);
-  NewMap("Карта", cad4_contour_map::kEkatte);
-  TImportDlg dialog(nullptr, false, *manager_);
-  std::vector<std::string> texts;
-  dialog.ShowErrors = [&](TImportErrorsDlg& errors) {
-    for (const TGraphError& e : errors.Lists.GraphErrors) texts.push_back(e.text);
-  };
-  dialog.show();
-  EXPECT_FALSE(dialog.cbIntersect->isChecked());
-  dialog.edFile->setText(QString::fromStdString(file));
-  QTest::mouseClick(dialog.ImportBtn, Qt::LeftButton);
+  const std::vector<std::string> texts = Import(bowTie, std::nullopt);
   const std::string crossing = ": линиите се пресичат в точка (3005.000, 3005.000)";
   EXPECT_EQ((std::vector<std::string>{"Контурът с маркер в точка (3002.000, 3005.000) не е формиран" + crossing,
                                       "Контурът с маркер в точка (3008.000, 3005.000) не е формиран" + crossing}),
             texts);
 }
+
+// The shapes that real maps hold, each a file of its lines as drawn and a CONTUR per marker naming
+// the lines along its face, with "Пресичане на линии" off and on: every marker is one parcel of
+// GEOS's area of its face, but for lines that cross without a node while crossing is off, where
+// the marker is not formed and the report names the crossing. An overshoot under the millimetre of
+// the tolerance cannot be drawn in CAD4, which keeps millimetres.
+class HardCaseImportTest : public DialogImportTest,
+                           public ::testing::WithParamInterface<std::tuple<voronoi_partition::HardCase, bool>> {};
+
+TEST_P(HardCaseImportTest, EveryMarkerIsOneParcelOfItsFaceOrItsCrossingIsNamed) {
+  const auto& [hard, crossing] = GetParam();
+  const voronoi_partition::Partition partition = voronoi_partition::AsPartition(hard);
+  const std::vector<std::string> texts = Import(partition, crossing);
+  ASSERT_TRUE(manager_->Document);
+  const bool refused = !crossing && !hard.Crossings.empty();
+  TPrimitivePG* pg = manager_->Document->Map.GetLayer(0)->Get_PG();
+  std::vector<std::string> expected;
+  for (const voronoi_partition::Cell& cell : partition.Cells) {
+    SCOPED_TRACE(testing::Message() << "marker at " << std::fixed << cell.Inside.x << ", " << cell.Inside.y);
+    TFind find;
+    bool hit = find.FindFirst(pg, {0, 0, 20000, 20000}, 0, nullptr);
+    while (hit && KeyOf(pg->Get_Pos()) != KeyOf(cell.Inside)) hit = find.FindNext();
+    ASSERT_TRUE(hit);
+    if (!refused) {
+      EXPECT_TRUE(pg->Get_IsFormed());
+      voronoi_partition::ExpectArea(cell, pg->Get_Area());
+      continue;
+    }
+    EXPECT_FALSE(pg->Get_IsFormed());
+    char marker[96];
+    std::snprintf(marker, sizeof marker, "Контурът с маркер в точка (%.3f, %.3f) не е формиран: ", cell.Inside.x,
+                  cell.Inside.y);
+    const auto named = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
+      return std::any_of(hard.Crossings.begin(), hard.Crossings.end(),
+                         [&](TUPoint at) { return text == marker + voronoi_partition::CrossingReason(at); });
+    });
+    EXPECT_NE(texts.end(), named) << testing::PrintToString(texts);
+    if (named != texts.end()) expected.push_back(*named);
+  }
+  EXPECT_EQ(expected, texts) << "nothing else is reported";
+}
+
+std::vector<voronoi_partition::HardCase> DrawableInCad4() {
+  std::vector<voronoi_partition::HardCase> cases = voronoi_partition::HardCases({3000, 3000}, 10);
+  std::erase_if(cases, [](const voronoi_partition::HardCase& c) { return !c.Meant.empty(); });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardCaseImportTest,
+                         ::testing::Combine(::testing::ValuesIn(DrawableInCad4()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) ? "_crossing" : "_uncut");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Scales, PartitionImportTest,
                          ::testing::Values(Scale{"metres", 10, 20, false}, Scale{"hundreds", 400, 30, false},
