@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -61,6 +62,9 @@ constexpr const char* kSelfCrossing = "линиите се пресичат в �
 constexpr const char* kCrossedRing =
     "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или поставете "
     "маркера другаде";
+constexpr const char* kSplitRing =
+    "линии в контура, които се допират или пресичат без възел, го делят от точка (%.3f, %.3f); "
+    "пресечете линиите или поставете маркера другаде";
 // Below this distance (metres) from the other segment's line an end counts as on it: a ring that
 // touches itself at a node or runs back along its own points does not cross itself.
 constexpr double kCrossingSlack = 1e-6;
@@ -308,19 +312,24 @@ struct TRingOutline {
 struct TOtherLine {
   const TPackedPoint* Points;
   int Count;
+  std::int32_t First, Last;  // its end nodes
 };
 
-// Where the ring crosses itself (Own) or another line crosses it.
+// Where the ring crosses itself, another line crosses it, or lines inside it that meet without a
+// node join two of its points.
+enum class TCrossingKind : std::uint8_t { Own, Other, Split };
 struct TRingCrossing {
   TUPoint At;
-  bool Own;
+  TCrossingKind Kind;
 };
 
 // The ring of a face: no segment of it crosses another, and no other line passes from outside it
 // into the face without a node of the ring there, be it across a segment, through a point where
 // the two meet, or after running along the ring a while. A line that only touches it, meets it at
-// a node, or lies in the face whole (an island) is no crossing. A sweep along x over the ring's
-// segments and the other lines' near it.
+// a node, or lies in the face whole (an island) is no crossing. Nor may lines that go into the face
+// and meet each other there, at a node or without one, reach the ring at two points: they part the
+// face where the walk, which turns only at nodes, goes on round it. A sweep along x over the
+// ring's segments and the other lines' near it.
 class TRingCrossings {
 public:
   TRingCrossings(const TRingOutline& ring, const std::vector<TOtherLine>& others)
@@ -346,22 +355,31 @@ public:
         if (std::max(s.A.y, s.B.y) < std::min(t->A.y, t->B.y) ||
             std::max(t->A.y, t->B.y) < std::min(s.A.y, s.B.y))
           continue;
-        if (s.Line >= 0 && t->Line >= 0) continue;
+        if (s.Line >= 0 && t->Line >= 0) {
+          if (s.Line != t->Line)
+            if (const std::optional<TUPoint> at = MeetingPoint(s, *t))
+              touches_.push_back({s.Line, t->Line, *at});
+          continue;
+        }
         if (s.Line < 0 && t->Line < 0) {
           const std::size_t lo = std::min(s.Index, t->Index), hi = std::max(s.Index, t->Index);
           if (hi == lo + 1 || (lo == 0 && hi == ringSegments - 1)) continue;
-          if (const auto at = ProperCrossing(s.A, s.B, t->A, t->B)) return TRingCrossing{*at, true};
+          if (const auto at = ProperCrossing(s.A, s.B, t->A, t->B))
+            return TRingCrossing{*at, TCrossingKind::Own};
           continue;
         }
         const TSegment& own = s.Line < 0 ? s : *t;
         const TSegment& other = s.Line < 0 ? *t : s;
         if (const auto at = ProperCrossing(own.A, own.B, other.A, other.B))
-          return TRingCrossing{*at, false};
+          return TRingCrossing{*at, TCrossingKind::Other};
         Meet(own.Index, other);
       }
       active.push_back(&s);
     }
-    if (const std::optional<TUPoint> at = CrossingAtMeetings()) return TRingCrossing{*at, false};
+    if (const std::optional<TUPoint> at = CrossingAtMeetings())
+      return TRingCrossing{*at, TCrossingKind::Other};
+    if (const std::optional<TUPoint> at = SplitAt())
+      return TRingCrossing{*at, TCrossingKind::Split};
     return std::nullopt;
   }
 
@@ -411,8 +429,11 @@ private:
         vertex = i + 2 == p.size() ? 0 : i + 1;
       const bool lineEnd =
           atStart ? other.Index == 0 : other.Index + 2 == static_cast<std::size_t>(count);
-      if (vertex && ring_.Nodes[*vertex] && lineEnd) continue;
       const TRun run = vertex ? RunAtVertex(*vertex, far) : RunBySide(a, b, far);
+      if (vertex && ring_.Nodes[*vertex] && lineEnd) {
+        if (run == TRun::In) inward_.push_back({other.Line, end});
+        continue;
+      }
       meetings_.push_back({other.Line, other.Index, atStart ? 0.0 : 1.0,
                            atStart ? TRun::Unknown : run, atStart ? run : TRun::Unknown, end});
     }
@@ -424,47 +445,96 @@ private:
     return side > kCrossingSlack ? TRun::Out : TRun::Along;
   }
 
-  // At a vertex the face is the turn clockwise from the ring's next segment to its previous one.
-  TRun RunAtVertex(std::size_t k, const TUPoint& to) const {
+  // At a vertex the face is the turn clockwise from the ring's next segment to its previous one;
+  // where the ring passes the point more than once (the foot of a spike, a hole touching its ring
+  // at a node) it is every pass's turn together, and a run along any pass is along the ring.
+  TRun RunAtVertex(std::size_t k, const TUPoint& to) {
     const std::vector<TUPoint>& p = ring_.Points;
     const TUPoint& v = p[k];
-    const TUPoint& before = p[k == 0 ? p.size() - 2 : k - 1];
-    const TUPoint& after = p[k + 1];
     const auto along = [&](const TUPoint& w) {
       return std::fabs(SideOf(v, w, to)) <= kCrossingSlack &&
              (to.x - v.x) * (w.x - v.x) + (to.y - v.y) * (w.y - v.y) > 0;
     };
-    if (along(before) || along(after)) return TRun::Along;
     const auto direction = [&](const TUPoint& w) { return std::atan2(w.y - v.y, w.x - v.x); };
     const auto clockwise = [](double from, double to) {
       return std::fmod(from - to + 2 * kFullTurn, kFullTurn);
     };
-    const double out = direction(after);
-    const double face = clockwise(out, direction(before));
-    // The tip of a spike of no width has no side to tell.
-    if (face == 0) return TRun::Along;
-    return clockwise(out, direction(to)) < face ? TRun::In : TRun::Out;
+    const std::vector<std::size_t>& passes = PassesOf(k);
+    bool in = false;
+    for (const std::size_t j : passes) {
+      const TUPoint& before = p[j == 0 ? p.size() - 2 : j - 1];
+      const TUPoint& after = p[j + 1];
+      if (along(before) || along(after)) return TRun::Along;
+      const double out = direction(after);
+      const double face = clockwise(out, direction(before));
+      // The tip of a spike of no width has no side to tell.
+      if (face == 0 && passes.size() == 1) return TRun::Along;
+      in |= clockwise(out, direction(to)) < face;
+    }
+    return in ? TRun::In : TRun::Out;
+  }
+
+  // The places in the outline (its closing point left out) of the point at k.
+  const std::vector<std::size_t>& PassesOf(std::size_t k) {
+    const std::vector<TUPoint>& p = ring_.Points;
+    if (byPoint_.empty()) {
+      for (std::size_t j = 0; j + 1 < p.size(); ++j) byPoint_.push_back(j);
+      std::sort(byPoint_.begin(), byPoint_.end(), [&](std::size_t a, std::size_t b) {
+        return std::tie(p[a].x, p[a].y, a) < std::tie(p[b].x, p[b].y, b);
+      });
+    }
+    const auto less = [&](std::size_t a, std::size_t b) {
+      return std::tie(p[a].x, p[a].y) < std::tie(p[b].x, p[b].y);
+    };
+    const std::size_t at = k + 1 == p.size() ? 0 : k;
+    const auto [from, to] = std::equal_range(byPoint_.begin(), byPoint_.end(), at, less);
+    passes_.assign(from, to);
+    return passes_;
   }
 
   // A line changes sides only where it meets the ring, and lines that end at one point off the
-  // ring's nodes are one line there.
+  // ring's nodes are one line there. A line that goes into the face and comes back to the point
+  // where it went in (a spike of a neighbour's ring) leaves the face whole.
   std::optional<TUPoint> CrossingAtMeetings() {
     std::sort(meetings_.begin(), meetings_.end(), [](const TMeeting& a, const TMeeting& b) {
-      return std::tie(a.Line, a.Segment, a.T) < std::tie(b.Line, b.Segment, b.T);
+      return std::tie(a.Line, a.Segment, a.T, a.Before, a.After) <
+             std::tie(b.Line, b.Segment, b.T, b.Before, b.After);
     });
+    // A meeting at a vertex of the ring is found from both its segments.
+    meetings_.erase(std::unique(meetings_.begin(), meetings_.end(),
+                                [](const TMeeting& a, const TMeeting& b) {
+                                  return std::tie(a.Line, a.Segment, a.T, a.Before, a.After) ==
+                                         std::tie(b.Line, b.Segment, b.T, b.Before, b.After);
+                                }),
+                    meetings_.end());
     std::vector<std::pair<TUPoint, TRun>> ends;
+    struct TSide {
+      TRun Run;
+      bool After;
+      TUPoint At;
+    };
+    std::vector<TSide> sides;
     for (auto from = meetings_.begin(); from != meetings_.end();) {
       const auto to = std::find_if(from, meetings_.end(),
                                    [&](const TMeeting& m) { return m.Line != from->Line; });
       const TOtherLine& line = others_[static_cast<std::size_t>(from->Line)];
       const std::size_t last = static_cast<std::size_t>(line.Count - 2);
+      sides.clear();
+      for (auto m = from; m != to; ++m) {
+        if (Definite(m->Before)) sides.push_back({m->Before, false, m->At});
+        if (Definite(m->After)) sides.push_back({m->After, true, m->At});
+      }
       TRun run = TRun::Unknown;
-      for (auto m = from; m != to; ++m)
-        for (const TRun r : {m->Before, m->After}) {
-          if (!Definite(r)) continue;
-          if (Definite(run) && run != r) return m->At;
-          run = r;
+      for (std::size_t k = 0; k < sides.size(); ++k) {
+        const TSide& side = sides[k];
+        if (side.Run == TRun::In && side.After && k + 1 < sides.size() &&
+            sides[k + 1].Run == TRun::In && !sides[k + 1].After && Near(side.At, sides[k + 1].At)) {
+          ++k;
+          continue;
         }
+        if (Definite(run) && run != side.Run) return side.At;
+        run = side.Run;
+      }
       // The line's ends on the ring: the way it runs from there is the one it keeps throughout.
       const bool startOn = from->Segment == 0 && from->T == 0;
       const bool endOn = std::prev(to)->Segment == last && std::prev(to)->T == 1;
@@ -483,10 +553,100 @@ private:
     return std::nullopt;
   }
 
+  // Where two segments cross or one's end lies on the other.
+  static std::optional<TUPoint> MeetingPoint(const TSegment& s, const TSegment& t) {
+    if (const auto at = ProperCrossing(s.A, s.B, t.A, t.B)) return at;
+    for (const TUPoint* q : {&s.A, &s.B})
+      if (DistanceToSegment(*q, t.A, t.B) <= kCrossingSlack) return *q;
+    for (const TUPoint* q : {&t.A, &t.B})
+      if (DistanceToSegment(*q, s.A, s.B) <= kCrossingSlack) return *q;
+    return std::nullopt;
+  }
+
+  int Root(int line) {
+    while (joined_[static_cast<std::size_t>(line)] != line) {
+      int& up = joined_[static_cast<std::size_t>(line)];
+      up = joined_[static_cast<std::size_t>(up)];
+      line = up;
+    }
+    return line;
+  }
+
+  // Where lines that meet one another inside the face go into it from a second point of the ring.
+  // Lines joined only at a point of the ring are not joined inside it.
+  std::optional<TUPoint> SplitAt() {
+    for (const TMeeting& m : meetings_)
+      if (m.Before == TRun::In || m.After == TRun::In) inward_.push_back({m.Line, m.At});
+    if (inward_.size() < 2) return std::nullopt;
+    // The points of the ring a line runs along between are one place it meets the ring at: an
+    // island with a side on the ring parts from the face only itself, which nesting takes off.
+    std::map<std::pair<double, double>, int> placeOf;
+    std::vector<int> places;
+    const auto place = [&](const TUPoint& at) {
+      const auto [it, added] =
+          placeOf.emplace(std::pair{at.x, at.y}, static_cast<int>(places.size()));
+      if (added) places.push_back(it->second);
+      return it->second;
+    };
+    const auto top = [&](int k) {
+      while (places[static_cast<std::size_t>(k)] != k) k = places[static_cast<std::size_t>(k)];
+      return k;
+    };
+    for (std::size_t k = 0; k + 1 < meetings_.size(); ++k) {
+      const TMeeting &m = meetings_[k], &next = meetings_[k + 1];
+      if (m.Line == next.Line && m.After == TRun::Along && next.Before == TRun::Along)
+        places[static_cast<std::size_t>(top(place(m.At)))] = top(place(next.At));
+    }
+    std::unordered_map<std::int32_t, std::pair<int, TUPoint>> atNode;
+    for (std::size_t l = 0; l < others_.size(); ++l) {
+      const TOtherLine& line = others_[l];
+      const TPackedPoint ends[2] = {line.Points[0], line.Points[line.Count - 1]};
+      for (int e = 0; e < 2; ++e) {
+        const TUPoint at{ends[e].x, ends[e].y};
+        const auto [it, added] =
+            atNode.emplace(e == 0 ? line.First : line.Last, std::pair{static_cast<int>(l), at});
+        if (!added) touches_.push_back({it->second.first, static_cast<int>(l), at});
+      }
+    }
+    std::vector<TUPoint> contacts;
+    for (std::size_t j = 0; j + 1 < ring_.Points.size(); ++j)
+      if (ring_.Nodes[j]) contacts.push_back(ring_.Points[j]);
+    for (const TMeeting& m : meetings_) contacts.push_back(m.At);
+    for (const auto& [line, at] : inward_) contacts.push_back(at);
+    std::sort(contacts.begin(), contacts.end(),
+              [](const TUPoint& a, const TUPoint& b) { return a.x < b.x; });
+    const auto onRing = [&](const TUPoint& q) {
+      auto it = std::lower_bound(contacts.begin(), contacts.end(), q.x - kCrossingSlack,
+                                 [](const TUPoint& c, double x) { return c.x < x; });
+      for (; it != contacts.end() && it->x <= q.x + kCrossingSlack; ++it)
+        if (Near(*it, q)) return true;
+      return false;
+    };
+    joined_.resize(others_.size());
+    for (std::size_t l = 0; l < joined_.size(); ++l) joined_[l] = static_cast<int>(l);
+    for (const TTouch& t : touches_)
+      if (!onRing(t.At)) joined_[static_cast<std::size_t>(Root(t.A))] = Root(t.B);
+    std::unordered_map<int, std::pair<TUPoint, int>> first;
+    for (const auto& [line, at] : inward_) {
+      const int where = top(place(at));
+      const auto [it, added] = first.emplace(Root(line), std::pair{at, where});
+      if (!added && it->second.second != where && !Near(it->second.first, at)) return at;
+    }
+    return std::nullopt;
+  }
+
   const TRingOutline& ring_;
   const std::vector<TOtherLine>& others_;
   std::vector<TSegment> segments_;
   std::vector<TMeeting> meetings_;
+  std::vector<std::pair<int, TUPoint>> inward_;  // a line and where it goes into the face
+  struct TTouch {
+    int A, B;
+    TUPoint At;
+  };
+  std::vector<TTouch> touches_;  // other lines meeting each other
+  std::vector<int> joined_;      // the lines that meet off the ring, as a forest
+  std::vector<std::size_t> byPoint_, passes_;
 };
 
 class TFormingRun {
@@ -544,7 +704,16 @@ private:
       if (type == kFreeWithoutNodes) continue;
       const int info = ch->Get_Info(), first = ch->Get_FirstPointNode(),
                 last = ch->Get_LastPointNode();
-      if (!LoadEndNodes(first, last)) continue;
+      if (!LoadEndNodes(first, last)) {
+        // An isolated line bounds nothing, but one drawn across a ring still splits its face.
+        if (type != kFreeWithNodes) {
+          ch->CopyPoints(points);
+          const CH_CacheData head{static_cast<std::uint8_t>(type), first, last,
+                                  static_cast<std::int32_t>(points.size())};
+          loose_.Add(info, ch->Get_QuadWindow(), 0, Block(head, points.data(), points.size()));
+        }
+        continue;
+      }
       if (type == kFreeWithNodes) {
         RemoveFromNode(first, info);
         RemoveFromNode(last, info);
@@ -607,10 +776,18 @@ private:
     n->Count = count - 1;
   }
 
+  // The chain leaves the walk, but stays among the lines a ring must not be crossed by.
   void RemoveChain(int chain) {
-    const CH_CacheData* c = chains_.Get(chain);
+    CH_CacheData* c = chains_.Get(chain);
     if (!c) return;
     const int first = c->First, last = c->Last;
+    const TPackedPoint* p = PointsOf(c);
+    TUWindow extent{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (int j = 1; j < c->Count; ++j)
+      extent = {std::min(extent.XMin, p[j].x), std::min(extent.YMin, p[j].y),
+                std::max(extent.XMax, p[j].x), std::max(extent.YMax, p[j].y)};
+    loose_.Add(chain, TTableOwner::WindToQuad(extent), 0,
+               Block(*c, p, static_cast<std::size_t>(c->Count)));
     RemoveFromNode(first, chain);
     RemoveFromNode(last, chain);
     chains_.Delete(chain);
@@ -757,9 +934,11 @@ private:
   }
 
   static std::string CrossingReason(const TRingCrossing& crossing) {
-    char reason[192];
-    std::snprintf(reason, sizeof reason, crossing.Own ? kSelfCrossing : kCrossedRing, crossing.At.x,
-                  crossing.At.y);
+    char reason[384];
+    const char* text = crossing.Kind == TCrossingKind::Own     ? kSelfCrossing
+                       : crossing.Kind == TCrossingKind::Other ? kCrossedRing
+                                                               : kSplitRing;
+    std::snprintf(reason, sizeof reason, text, crossing.At.x, crossing.At.y);
     return reason;
   }
 
@@ -865,10 +1044,12 @@ private:
     for (const TRingStep& step : ring_) own.push_back(step.Chain);
     std::sort(own.begin(), own.end());
     TQuadWindow quad = TTableOwner::WindToQuad(extent);
-    chains_.ForEachIn(quad, [&](int info, CH_CacheData* c) {
+    const auto add = [&](int info, CH_CacheData* c) {
       if (c->Type < type || std::binary_search(own.begin(), own.end(), info)) return;
-      others.push_back({PointsOf(c), c->Count});
-    });
+      others.push_back({PointsOf(c), c->Count, c->First, c->Last});
+    };
+    chains_.ForEachIn(quad, add);
+    loose_.ForEachIn(quad, add);
     return others;
   }
 
@@ -1012,6 +1193,7 @@ private:
   const CPolygonFormer::PolygonFormed& hook_;
   const CPolygonFormer::PolygonRefused& refused_;
   TIndex<CH_CacheData> chains_;
+  TIndex<CH_CacheData> loose_;  // chains that bound no ring: isolated, or pruned as dangling
   TIndex<ND_CacheData> nodes_;
   TIndex<PG_MarkerData> markers_;
   std::vector<PGUnderChains> under_;

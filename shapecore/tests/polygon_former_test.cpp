@@ -388,15 +388,24 @@ TEST_F(PolygonFormerTest, AChainAlongTheArrivingOneIsNoTurn) {
   ExpectFormedRings();
 }
 
-// The reason the former gives for a ring another line crosses at (x, y) without a node, and the
-// error text it lists.
-std::string CrossedRing(double x, double y) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или "
-                "поставете маркера другаде",
-                X0 + x, Y0 + y);
+// The reason the former gives for a ring lines meet at (x, y) without a node there, and the error
+// text it lists: another line crosses the ring, or lines inside it that meet part it.
+std::string ReasonAt(const char* format, double x, double y) {
+  char text[384];
+  std::snprintf(text, sizeof text, format, X0 + x, Y0 + y);
   return text;
+}
+std::string CrossedRing(double x, double y) {
+  return ReasonAt(
+      "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или "
+      "поставете маркера другаде",
+      x, y);
+}
+std::string SplitAt(double x, double y) {
+  return ReasonAt(
+      "линии в контура, които се допират или пресичат без възел, го делят от точка "
+      "(%.3f, %.3f); пресечете линиите или поставете маркера другаде",
+      x, y);
 }
 
 // Lines drawn uncut across each other. A ring that crosses itself (a bow tie of four chains) is
@@ -423,7 +432,8 @@ TEST_F(PolygonFormerTest, RingCrossingItselfIsRefused) {
 
 // Two parcels side by side, and a line from the first's upper left corner to the second's lower
 // right one drawn over their common border without a node there (as one segment, through a vertex
-// on the border, as two lines meeting there, or running along the border a while): the line cuts
+// on the border, as two lines meeting there, or running along the border a while), or a line with
+// both ends outside the parcels that bounds nothing itself: the line cuts
 // each parcel in two, so no marker's face is a parcel. Every marker whose walk closes a ring is
 // refused with the place the line crosses (where a line runs along the border, either end of that
 // run); the walk round the first parcel goes out along that line and back and keeps a simple ring
@@ -439,6 +449,7 @@ TEST_F(PolygonFormerTest, RingCrossedByALineWithoutANodeIsRefused) {
       {"through a vertex", {{P(0, 10), P(10, 5), P(20, 0)}}, {{10, 5}}},
       {"two lines meeting on the border", {{P(0, 10), P(10, 5)}, {P(10, 5), P(20, 0)}}, {{10, 5}}},
       {"along the border", {{P(0, 10), P(10, 7), P(10, 3), P(20, 0)}}, {{10, 7}, {10, 3}}},
+      {"ending outside both", {{P(5, -3), P(15, 13)}}, {{6.875, 0}, {10, 5}, {13.125, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,6 +534,55 @@ TEST_F(PolygonFormerTest, HolesTouchingTheRingAndEachOtherAreTakenOffOnce) {
                      {hole, "POLYGON((0 20,80 40,40 80,0 20))"},
                      {inner, "POLYGON((60 60,80 60,80 80,60 80,60 60))"}},
                     1e-6);
+  }
+}
+
+// Two diamonds drawn uncut in a 20 m square, the first touching its left side at (0 10) and the
+// second its right side at (20 10), without a node there. Where the diamonds also touch each other
+// at (10 10) they part the square into two faces, which the walk round the square cannot tell: its
+// markers are refused naming where the diamonds reach the ring, and no area is written. Where the
+// diamonds stay apart, the square is one face less the diamonds once nested. The diamonds form
+// either way.
+TEST_F(PolygonFormerTest, IslandsMeetingEachOtherAndTheRingTwiceWithoutNodesAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<PlanePnt_st> second;
+    bool parted;
+  };
+  const Case cases[] = {
+      {"touching", {P(10, 10), P(15, 5), P(20, 10), P(15, 15), P(10, 10)}, true},
+      {"apart", {P(12, 10), P(16, 6), P(20, 10), P(16, 14), P(12, 10)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Square(0, 0, 20);
+    ASSERT_EQ(0, Gen({P(0, 10), P(5, 5), P(10, 10), P(5, 15), P(0, 10)}, 1, false));
+    ASSERT_EQ(0, Gen(c.second, 1, false));
+    const int below = Marker(10, 2), first = Marker(5, 10), second = Marker(16, 10);
+    // Apart, the square has one face and one marker.
+    const std::vector<int> outers =
+        c.parted ? std::vector<int>{below, Marker(10, 18)} : std::vector<int>{below};
+    std::map<int, std::string> reasons;
+    CPolygonFormer former(nullptr, nullptr);
+    former.SetPolygonRefused(
+        [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+    ASSERT_EQ(CPolygonFormer::kDone, Surround());
+    ExpectFaceAreas({{first, "POLYGON((0 10,5 5,10 10,5 15,0 10))"}}, 1e-6);
+    EXPECT_TRUE(Polygon(second)->Get_IsFormed());
+    if (!c.parted) EXPECT_TRUE(reasons.empty());
+    for (int outer : c.parted ? outers : std::vector<int>{}) {
+      EXPECT_FALSE(Polygon(outer)->Get_IsFormed()) << outer << ": " << AreaOf(outer) << " m²";
+      ASSERT_EQ(1u, reasons.count(outer));
+      const bool left = reasons[outer] == SplitAt(0, 10), right = reasons[outer] == SplitAt(20, 10);
+      EXPECT_TRUE(left || right) << reasons[outer];
+    }
+    if (!c.parted)
+      ExpectFaceAreas({{below,
+                        "POLYGON((0 0,20 0,20 20,0 20,0 0),(0 10,5 5,10 10,5 15,0 10),"
+                        "(12 10,16 6,20 10,16 14,12 10))"}},
+                      1e-6);
   }
 }
 

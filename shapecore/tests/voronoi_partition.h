@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -312,15 +313,24 @@ inline const char* TryMake(GEOSContextHandle_t ctx, const Options& o, std::uint3
 
   // References, and the checks that the engine's tolerance of a millimetre meets nothing: no
   // vertex within 5 mm of another border's segment that does not end at it.
+  // The borders noded first: a spike of no width runs back over itself, and polygonizing leaves
+  // it a dangle of its face.
   std::vector<GEOSGeometry*> lines;
   for (const Border& b : p.Borders) lines.push_back(Line(ctx, b.Points).release());
-  Geom faces(GEOSPolygonize_r(ctx, lines.data(), static_cast<unsigned>(lines.size())), {ctx});
-  for (GEOSGeometry* l : lines) GEOSGeom_destroy_r(ctx, l);
+  Geom all(GEOSGeom_createCollection_r(ctx, GEOS_MULTILINESTRING, lines.data(),
+                                       static_cast<unsigned>(lines.size())),
+           {ctx});
+  Geom noded(GEOSUnaryUnion_r(ctx, all.get()), {ctx});
+  const GEOSGeometry* input = noded.get();
+  Geom faces(GEOSPolygonize_r(ctx, &input, 1), {ctx});
   if (!faces || GEOSGetNumGeometries_r(ctx, faces.get()) != static_cast<int>(p.Cells.size()))
     return "polygonize gave another count of faces";
   for (Cell& cell : p.Cells) {
     Geom polygon = Polygon(ctx, cell.Ring, cell.Holes);
-    if (!polygon || GEOSisValid_r(ctx, polygon.get()) != 1) return "a cell is invalid";
+    // A cell with a spike of no width is valid but for the spike, which adds no area.
+    const bool valid = polygon && (GEOSisValid_r(ctx, polygon.get()) == 1 ||
+                                   (o.SpikeWidth == 0 && std::fabs(SignedArea(cell.Ring)) > 0));
+    if (!valid) return "a cell is invalid";
     GEOSArea_r(ctx, polygon.get(), &cell.Area);
     if (cell.Ring.size() == 4) {
       // A sliver: its centroid, a third of its width off its borders.
@@ -489,9 +499,9 @@ struct HardCase {
   const char* Name = "";
   std::vector<std::vector<TUPoint>> Lines;  // a closed line ends where it starts
   std::vector<TUPoint> Markers;
-  std::vector<TUPoint> Crossings;          // where lines cross without a node
-  std::vector<TUPoint> Meant;              // the ring that lines meeting within the tolerance mean
-  std::vector<double> Areas;               // a marker's reference
+  std::vector<TUPoint> Crossings;  // where lines cross without a node, or touch and part a face
+  std::vector<TUPoint> Meant;      // the ring that lines meeting within the tolerance mean
+  std::vector<double> Areas;       // a marker's reference
   std::vector<std::vector<int>> Bounding;  // the lines along a marker's face
 };
 inline void PrintTo(const HardCase& c, std::ostream* out) { *out << c.Name; }
@@ -586,7 +596,7 @@ inline std::vector<HardCase> HardCases(TUPoint origin, double unit) {
       shape("holes_pinching_their_ring",
             {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
              ring({{10, 10}, {15, 5}, {20, 10}, {15, 15}})},
-            {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}),
+            {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}, {at(0, 10), at(20, 10)}),
       shape("borders_shared_in_part",
             {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
              ring({{10, 3}, {20, 3}, {20, 13}, {10, 13}})},
@@ -617,11 +627,21 @@ inline Partition AsPartition(const HardCase& c) {
   return p;
 }
 
-// The reason a polygon is not formed for lines crossing at a point.
-inline std::string CrossingReason(TUPoint crossing) {
-  char at[96];
-  std::snprintf(at, sizeof at, "(%.3f, %.3f)", crossing.x, crossing.y);
-  return "линиите се пресичат в точка " + std::string(at);
+// Whether a reason a polygon is not formed names lines meeting without a node at the point: a
+// ring crossing itself there, another line crossing the ring there, or lines in the ring that
+// meet each other reaching it there.
+inline bool NamesCrossing(const std::string& reason, TUPoint crossing) {
+  const char* texts[] = {
+      "линиите се пресичат в точка (%.3f, %.3f)",
+      "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или поставете "
+      "маркера другаде",
+      "линии в контура, които се допират или пресичат без възел, го делят от точка (%.3f, %.3f); "
+      "пресечете линиите или поставете маркера другаде"};
+  return std::any_of(std::begin(texts), std::end(texts), [&](const char* text) {
+    char told[384];
+    std::snprintf(told, sizeof told, text, crossing.x, crossing.y);
+    return reason == told;
+  });
 }
 
 }  // namespace voronoi_partition
