@@ -366,6 +366,8 @@ public:
           if (hi == lo + 1 || (lo == 0 && hi == ringSegments - 1)) continue;
           if (const auto at = ProperCrossing(s.A, s.B, t->A, t->B))
             return TRingCrossing{*at, TCrossingKind::Own};
+          if (const auto touch = OwnTouch(s.Index, t->Index)) return touch;
+          if (const auto touch = OwnTouch(t->Index, s.Index)) return touch;
           continue;
         }
         const TSegment& own = s.Line < 0 ? s : *t;
@@ -403,6 +405,33 @@ private:
   static double MaxX(const TSegment& s) { return std::max(s.A.x, s.B.x); }
   static bool Near(const TUPoint& u, const TUPoint& v) {
     return std::hypot(u.x - v.x, u.y - v.y) <= kCrossingSlack;
+  }
+
+  // Where a vertex of ring segment i off the ring's nodes lies on its segment j, not next to it:
+  // the ring passes there twice. Each pass there goes from the outside on to the inside of a pocket
+  // of the outside, or from one face to another that only touches it. Where the pass at the vertex
+  // stays out of the other pass's turn, it goes round a pocket, which the ring's area leaves out;
+  // where it stays in it, the two faces are one ring; across, the ring crosses itself.
+  std::optional<TRingCrossing> OwnTouch(std::size_t i, std::size_t j) {
+    const std::vector<TUPoint>& p = ring_.Points;
+    const TUPoint &a = p[j], &b = p[j + 1];
+    for (const std::size_t k : {i, i + 1}) {
+      const std::size_t vertex = k + 1 == p.size() ? 0 : k;
+      const TUPoint& v = p[vertex];
+      if (ring_.Nodes[vertex] || DistanceToSegment(v, a, b) > kCrossingSlack) continue;
+      const TUPoint& before = p[vertex == 0 ? p.size() - 2 : vertex - 1];
+      const TUPoint& after = p[vertex + 1];
+      const auto run = [&](const TUPoint& to) {
+        if (Near(v, a)) return RunAtVertex(j, to, false);
+        if (Near(v, b)) return RunAtVertex(j + 1, to, false);
+        return RunBySide(a, b, to);
+      };
+      const TRun from = run(before), to = run(after);
+      // A spike of no width runs back along itself.
+      if (!Definite(from) || !Definite(to) || (from == TRun::Out && to == TRun::Out)) continue;
+      return TRingCrossing{v, from == to ? TCrossingKind::Split : TCrossingKind::Own};
+    }
+    return std::nullopt;
   }
 
   // Where the other segment meets ring segment i: an end of it on the segment (but a line's own
@@ -448,7 +477,7 @@ private:
   // At a vertex the face is the turn clockwise from the ring's next segment to its previous one;
   // where the ring passes the point more than once (the foot of a spike, a hole touching its ring
   // at a node) it is every pass's turn together, and a run along any pass is along the ring.
-  TRun RunAtVertex(std::size_t k, const TUPoint& to) {
+  TRun RunAtVertex(std::size_t k, const TUPoint& to, bool allPasses = true) {
     const std::vector<TUPoint>& p = ring_.Points;
     const TUPoint& v = p[k];
     const auto along = [&](const TUPoint& w) {
@@ -459,7 +488,8 @@ private:
     const auto clockwise = [](double from, double to) {
       return std::fmod(from - to + 2 * kFullTurn, kFullTurn);
     };
-    const std::vector<std::size_t>& passes = PassesOf(k);
+    const std::vector<std::size_t> one{k + 1 == p.size() ? 0 : k};
+    const std::vector<std::size_t>& passes = allPasses ? PassesOf(k) : one;
     bool in = false;
     for (const std::size_t j : passes) {
       const TUPoint& before = p[j == 0 ? p.size() - 2 : j - 1];

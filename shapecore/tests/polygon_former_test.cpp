@@ -537,6 +537,46 @@ TEST_F(PolygonFormerTest, HolesTouchingTheRingAndEachOtherAreTakenOffOnce) {
   }
 }
 
+// A ring drawn uncut as one line that passes a point of its own twice without a node there: round
+// two squares that touch at a corner, the marker's face is one square and the ring's area both,
+// so it is refused naming the corner; round a pocket of the outside that touches the outline, the
+// ring's area is its face's.
+TEST_F(PolygonFormerTest, RingTouchingItselfWithoutANodeIsFormedOnlyRoundAPocket) {
+  struct Case {
+    const char* name;
+    std::vector<PlanePnt_st> ring;
+    const char* face;  // empty where the marker is refused
+  };
+  const Case cases[] = {
+      {"two squares",
+       {P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(10, 20), P(10, 10), P(0, 10),
+        P(0, 0)},
+       ""},
+      {"a pocket",
+       {P(0, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 10), P(5, 12), P(10, 10), P(5, 8), P(0, 10),
+        P(0, 0)},
+       "POLYGON((0 0,20 0,20 20,0 20,0 0),(0 10,5 12,10 10,5 8,0 10))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    ASSERT_EQ(0, Gen(c.ring, 1, false));
+    const int marker = Marker(5, 3);
+    std::map<int, std::string> reasons;
+    CPolygonFormer former(nullptr, nullptr);
+    former.SetPolygonRefused(
+        [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+    if (*c.face) {
+      EXPECT_TRUE(reasons.empty()) << reasons.begin()->second;
+      ExpectFaceAreas({{marker, c.face}}, 1e-6);
+      continue;
+    }
+    EXPECT_FALSE(Polygon(marker)->Get_IsFormed()) << AreaOf(marker) << " m²";
+    EXPECT_EQ(SplitAt(10, 10), reasons[marker]);
+  }
+}
+
 // Two diamonds drawn uncut in a 20 m square, the first touching its left side at (0 10) and the
 // second its right side at (20 10), without a node there. Where the diamonds also touch each other
 // at (10 10) they part the square into two faces, which the walk round the square cannot tell: its
