@@ -313,6 +313,7 @@ struct TOtherLine {
   const TPackedPoint* Points;
   int Count;
   std::int32_t First, Last;  // its end nodes
+  bool Inner;                // it may go into the face at a node of the ring
 };
 
 // Where the ring crosses itself, another line crosses it, or lines inside it that meet without a
@@ -355,12 +356,7 @@ public:
         if (std::max(s.A.y, s.B.y) < std::min(t->A.y, t->B.y) ||
             std::max(t->A.y, t->B.y) < std::min(s.A.y, s.B.y))
           continue;
-        if (s.Line >= 0 && t->Line >= 0) {
-          if (s.Line != t->Line)
-            if (const std::optional<TUPoint> at = MeetingPoint(s, *t))
-              touches_.push_back({s.Line, t->Line, *at});
-          continue;
-        }
+        if (s.Line >= 0 && t->Line >= 0) continue;
         if (s.Line < 0 && t->Line < 0) {
           const std::size_t lo = std::min(s.Index, t->Index), hi = std::max(s.Index, t->Index);
           if (hi == lo + 1 || (lo == 0 && hi == ringSegments - 1)) continue;
@@ -458,11 +454,13 @@ private:
         vertex = i + 2 == p.size() ? 0 : i + 1;
       const bool lineEnd =
           atStart ? other.Index == 0 : other.Index + 2 == static_cast<std::size_t>(count);
-      const TRun run = vertex ? RunAtVertex(*vertex, far) : RunBySide(a, b, far);
       if (vertex && ring_.Nodes[*vertex] && lineEnd) {
-        if (run == TRun::In) inward_.push_back({other.Line, end});
+        if (others_[static_cast<std::size_t>(other.Line)].Inner &&
+            RunAtVertex(*vertex, far) == TRun::In)
+          inward_.push_back({other.Line, end});
         continue;
       }
+      const TRun run = vertex ? RunAtVertex(*vertex, far) : RunBySide(a, b, far);
       meetings_.push_back({other.Line, other.Index, atStart ? 0.0 : 1.0,
                            atStart ? TRun::Unknown : run, atStart ? run : TRun::Unknown, end});
     }
@@ -593,6 +591,22 @@ private:
     return std::nullopt;
   }
 
+  // Where the other lines meet one another: a sweep of their segments alone, wanted only where
+  // lines go into the face from two points.
+  void FindTouches() {
+    std::vector<const TSegment*> active;
+    for (const TSegment& s : segments_) {
+      if (s.Line < 0) continue;
+      std::erase_if(active, [&](const TSegment* t) { return MaxX(*t) < MinX(s); });
+      for (const TSegment* t : active)
+        if (t->Line != s.Line && std::max(s.A.y, s.B.y) >= std::min(t->A.y, t->B.y) &&
+            std::max(t->A.y, t->B.y) >= std::min(s.A.y, s.B.y))
+          if (const std::optional<TUPoint> at = MeetingPoint(s, *t))
+            touches_.push_back({s.Line, t->Line, *at});
+      active.push_back(&s);
+    }
+  }
+
   int Root(int line) {
     while (joined_[static_cast<std::size_t>(line)] != line) {
       int& up = joined_[static_cast<std::size_t>(line)];
@@ -627,6 +641,7 @@ private:
       if (m.Line == next.Line && m.After == TRun::Along && next.Before == TRun::Along)
         places[static_cast<std::size_t>(top(place(m.At)))] = top(place(next.At));
     }
+    FindTouches();
     std::unordered_map<std::int32_t, std::pair<int, TUPoint>> atNode;
     for (std::size_t l = 0; l < others_.size(); ++l) {
       const TOtherLine& line = others_[l];
@@ -1027,6 +1042,7 @@ private:
 
   // False when nothing of the ring is left.
   bool CutChainsWalkedTwice() {
+    cut_.clear();
     for (std::size_t i = 0; i < ring_.size();) {
       const auto later =
           std::find_if(ring_.begin() + static_cast<std::ptrdiff_t>(i) + 1, ring_.end(),
@@ -1035,8 +1051,11 @@ private:
         ++i;
         continue;
       }
+      for (auto step = ring_.begin() + static_cast<std::ptrdiff_t>(i); step != later + 1; ++step)
+        cut_.push_back(step->Chain);
       ring_.erase(ring_.begin() + static_cast<std::ptrdiff_t>(i), later + 1);
     }
+    std::sort(cut_.begin(), cut_.end());
     return !ring_.empty();
   }
 
@@ -1074,12 +1093,16 @@ private:
     for (const TRingStep& step : ring_) own.push_back(step.Chain);
     std::sort(own.begin(), own.end());
     TQuadWindow quad = TTableOwner::WindToQuad(extent);
-    const auto add = [&](int info, CH_CacheData* c) {
+    // The walk turns at a node into every chain there that goes into the face, but those it went
+    // out along and back: only they, and the lines that bound no ring, may go in at a node.
+    chains_.ForEachIn(quad, [&](int info, CH_CacheData* c) {
       if (c->Type < type || std::binary_search(own.begin(), own.end(), info)) return;
-      others.push_back({PointsOf(c), c->Count, c->First, c->Last});
-    };
-    chains_.ForEachIn(quad, add);
-    loose_.ForEachIn(quad, add);
+      const bool inner = std::binary_search(cut_.begin(), cut_.end(), info);
+      others.push_back({PointsOf(c), c->Count, c->First, c->Last, inner});
+    });
+    loose_.ForEachIn(quad, [&](int, CH_CacheData* c) {
+      if (c->Type >= type) others.push_back({PointsOf(c), c->Count, c->First, c->Last, true});
+    });
     return others;
   }
 
@@ -1231,6 +1254,7 @@ private:
   std::vector<int> byX_;
   std::vector<std::size_t> shifted_;
   std::vector<TRingStep> ring_;
+  std::vector<std::int32_t> cut_;  // the chains the walk went out along and back, sorted
   using TSides = std::array<TNeighbourPGs, kSideTypes>;
   std::unordered_map<int, TSides> sides_;
 };
