@@ -694,6 +694,90 @@ private:
   std::vector<std::size_t> byPoint_, passes_;
 };
 
+// The chains of a run and its lines that bound no ring, copied once into buckets of a grid over
+// their extent: the look for the lines near each ring is a few buckets.
+class TLineGrid {
+public:
+  struct TLine {
+    std::int32_t Info, First, Last, Count;
+    std::uint8_t Type;
+    bool Loose;
+    std::size_t Offset;  // of its points
+    TUWindow Extent;
+  };
+
+  void Build(TIndex<CH_CacheData>& chains, TIndex<CH_CacheData>& loose) {
+    const auto add = [&](int info, CH_CacheData* c, bool isLoose) {
+      const TPackedPoint* p = PointsOf(c);
+      TUWindow e{p[0].x, p[0].y, p[0].x, p[0].y};
+      for (int j = 1; j < c->Count; ++j)
+        e = {std::min(e.XMin, p[j].x), std::min(e.YMin, p[j].y), std::max(e.XMax, p[j].x),
+             std::max(e.YMax, p[j].y)};
+      lines_.push_back({info, c->First, c->Last, c->Count, c->Type, isLoose, points_.size(), e});
+      points_.insert(points_.end(), p, p + c->Count);
+    };
+    chains.ForEach([&](int info, CH_CacheData* c) { add(info, c, false); });
+    loose.ForEach([&](int info, CH_CacheData* c) { add(info, c, true); });
+    if (lines_.empty()) return;
+    extent_ = lines_[0].Extent;
+    for (const TLine& l : lines_)
+      extent_ = {std::min(extent_.XMin, l.Extent.XMin), std::min(extent_.YMin, l.Extent.YMin),
+                 std::max(extent_.XMax, l.Extent.XMax), std::max(extent_.YMax, l.Extent.YMax)};
+    const double width = std::max(extent_.XMax - extent_.XMin, 1e-9);
+    const double height = std::max(extent_.YMax - extent_.YMin, 1e-9);
+    cell_ = std::sqrt(width * height / static_cast<double>(lines_.size()));
+    columns_ = std::clamp(static_cast<int>(width / cell_) + 1, 1, 4096);
+    rows_ = std::clamp(static_cast<int>(height / cell_) + 1, 1, 4096);
+    buckets_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+      Cells(lines_[k].Extent, [&](std::vector<std::size_t>& bucket) { bucket.push_back(k); });
+    seen_.assign(lines_.size(), 0);
+  }
+
+  // Every line whose extent meets the window, once.
+  template <class F>
+  void ForEachIn(const TUWindow& w, F&& f) {
+    if (lines_.empty()) return;
+    ++stamp_;
+    Cells(w, [&](std::vector<std::size_t>& bucket) {
+      for (const std::size_t k : bucket) {
+        const TLine& l = lines_[k];
+        if (seen_[k] == stamp_ || l.Extent.XMax < w.XMin || l.Extent.XMin > w.XMax ||
+            l.Extent.YMax < w.YMin || l.Extent.YMin > w.YMax)
+          continue;
+        seen_[k] = stamp_;
+        f(l);
+      }
+    });
+  }
+
+  const TPackedPoint* Points(const TLine& line) const { return points_.data() + line.Offset; }
+
+private:
+  template <class F>
+  void Cells(const TUWindow& w, F&& f) {
+    const auto column = [&](double x) {
+      return std::clamp(static_cast<int>((x - extent_.XMin) / cell_), 0, columns_ - 1);
+    };
+    const auto row = [&](double y) {
+      return std::clamp(static_cast<int>((y - extent_.YMin) / cell_), 0, rows_ - 1);
+    };
+    for (int r = row(w.YMin); r <= row(w.YMax); ++r)
+      for (int c = column(w.XMin); c <= column(w.XMax); ++c)
+        f(buckets_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) +
+                   static_cast<std::size_t>(c)]);
+  }
+
+  std::vector<TLine> lines_;
+  std::vector<TPackedPoint> points_;
+  std::vector<std::vector<std::size_t>> buckets_;
+  std::vector<unsigned> seen_;
+  unsigned stamp_ = 0;
+  TUWindow extent_{};
+  double cell_ = 1;
+  int columns_ = 1, rows_ = 1;
+};
+
 class TFormingRun {
 public:
   TFormingRun(TPrimitivePG* pg, const TUWindow& window, TProgressRun& progress,
@@ -718,6 +802,7 @@ public:
       PruneDanglingChains();
       if (progress_.Stopped()) return CPolygonFormer::kStopped;
       FindChainsUnderMarkers();
+      lines_.Build(chains_, loose_);
       if (progress_.Stopped()) return CPolygonFormer::kStopped;
       return FormMarkers();
     });
@@ -1092,16 +1177,14 @@ private:
     std::vector<std::int32_t> own;
     for (const TRingStep& step : ring_) own.push_back(step.Chain);
     std::sort(own.begin(), own.end());
-    TQuadWindow quad = TTableOwner::WindToQuad(extent);
     // The walk turns at a node into every chain there that goes into the face, but those it went
     // out along and back: only they, and the lines that bound no ring, may go in at a node.
-    chains_.ForEachIn(quad, [&](int info, CH_CacheData* c) {
-      if (c->Type < type || std::binary_search(own.begin(), own.end(), info)) return;
-      const bool inner = std::binary_search(cut_.begin(), cut_.end(), info);
-      others.push_back({PointsOf(c), c->Count, c->First, c->Last, inner});
-    });
-    loose_.ForEachIn(quad, [&](int, CH_CacheData* c) {
-      if (c->Type >= type) others.push_back({PointsOf(c), c->Count, c->First, c->Last, true});
+    lines_.ForEachIn(extent, [&](const TLineGrid::TLine& line) {
+      if (line.Type < type ||
+          (!line.Loose && std::binary_search(own.begin(), own.end(), line.Info)))
+        return;
+      const bool inner = line.Loose || std::binary_search(cut_.begin(), cut_.end(), line.Info);
+      others.push_back({lines_.Points(line), line.Count, line.First, line.Last, inner});
     });
     return others;
   }
@@ -1247,6 +1330,7 @@ private:
   const CPolygonFormer::PolygonRefused& refused_;
   TIndex<CH_CacheData> chains_;
   TIndex<CH_CacheData> loose_;  // chains that bound no ring: isolated, or pruned as dangling
+  TLineGrid lines_;             // both, filed by place for the look round a ring
   TIndex<ND_CacheData> nodes_;
   TIndex<PG_MarkerData> markers_;
   std::vector<PGUnderChains> under_;
