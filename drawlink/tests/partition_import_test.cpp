@@ -232,7 +232,7 @@ TEST_P(HardCaseImportTest, EveryMarkerIsOneParcelOfItsFaceOrItsCrossingIsNamed) 
       continue;
     }
     EXPECT_TRUE(std::any_of(hard.Crossings.begin(), hard.Crossings.end(), [&](TUPoint at) {
-      return reason->second == voronoi_partition::CrossingReason(at);
+      return voronoi_partition::NamesCrossing(reason->second, at);
     })) << reason->second;
   }
 }

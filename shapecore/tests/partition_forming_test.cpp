@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -61,17 +63,29 @@ protected:
     ch_ = layer_->Get_CH();
   }
 
-  int Draw(const std::vector<TUPoint>& points, bool share) {
+  int Draw(const std::vector<TUPoint>& points, bool share, bool crossing) {
     std::vector<PlanePnt_st> p;
     for (const TUPoint& q : points) p.push_back({q.x, q.y});
     const int n = static_cast<int>(p.size());
-    if (share) return CH_GenerateSharing(ch_, 1, 2, p.data(), n, GetParam().Crossing, true, kEps);
+    if (share) return CH_GenerateSharing(ch_, 1, 2, p.data(), n, crossing, true, kEps);
     std::uint32_t* made = nullptr;
     std::int32_t count = 0;
-    const int code = CH_Generate(ch_, 1, 2, p.data(), nullptr, n, GetParam().Crossing, true, kEps,
-                                 &made, &count);
+    const int code =
+        CH_Generate(ch_, 1, 2, p.data(), nullptr, n, crossing, true, kEps, &made, &count);
     delete[] made;
     return code;
+  }
+
+  // The partition drawn as the case draws it: every cell's ring whole, or a line per border.
+  void DrawPartition(const voronoi_partition::Partition& partition) {
+    const Scale& scale = GetParam();
+    if (scale.Rings) {
+      for (const voronoi_partition::Cell& cell : partition.Cells)
+        ASSERT_EQ(0, Draw(cell.Ring, true, scale.Crossing));
+    } else {
+      for (const voronoi_partition::Border& border : partition.Borders)
+        ASSERT_EQ(0, Draw(border.Points, false, scale.Crossing));
+    }
   }
 
   int Marker(const TUPoint& at) {
@@ -99,9 +113,15 @@ protected:
 
 TEST_P(PartitionFormingTest, EveryCellIsOneParcelOfItsArea) {
   const Scale& scale = GetParam();
-  for (std::uint32_t seed : {1u, 40u}) {
+  // Spikes a centimetre wide, and spikes of no width, out along a line and back.
+  const struct {
+    std::uint32_t Seed;
+    double SpikeWidth;
+  } draws[] = {{1, 0.01}, {40, 0.01}, {7, 0}};
+  for (const auto& draw : draws) {
     voronoi_partition::Options o;
-    o.Seed = seed;
+    o.Seed = draw.Seed;
+    o.SpikeWidth = draw.SpikeWidth;
     o.Size = scale.Size;
     o.Sites = scale.Sites;
     o.Origin = {X0 - scale.Size / 2, Y0 - scale.Size / 2};
@@ -109,13 +129,8 @@ TEST_P(PartitionFormingTest, EveryCellIsOneParcelOfItsArea) {
     SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
     TearDown();
     SetUp();
-    if (scale.Rings) {
-      for (const voronoi_partition::Cell& cell : partition.Cells)
-        ASSERT_EQ(0, Draw(cell.Ring, true));
-    } else {
-      for (const voronoi_partition::Border& border : partition.Borders)
-        ASSERT_EQ(0, Draw(border.Points, false));
-    }
+    DrawPartition(partition);
+    if (HasFatalFailure()) return;
     std::vector<int> markers;
     for (const voronoi_partition::Cell& cell : partition.Cells)
       markers.push_back(Marker(cell.Inside));
@@ -144,6 +159,68 @@ TEST_P(PartitionFormingTest, EveryCellIsOneParcelOfItsArea) {
       EXPECT_LE(twoChainNodes, static_cast<int>(partition.Cells.size()));
     }
   }
+}
+
+// The same partitions with a line drawn uncut across them from node to node: a cell the line
+// passes through is no face, and its marker is refused with the place the line crosses its ring
+// (or for want of a ring); every other cell is formed with its area.
+TEST_P(PartitionFormingTest, ALineUncutAcrossTheCellsLeavesNoCellItCutsFormed) {
+  const Scale& scale = GetParam();
+  voronoi_partition::Options o;
+  o.Size = scale.Size;
+  o.Sites = scale.Sites;
+  o.Origin = {X0 - scale.Size / 2, Y0 - scale.Size / 2};
+  const voronoi_partition::Partition partition = voronoi_partition::Make(o);
+  SCOPED_TRACE(testing::Message() << "seed " << partition.SeedUsed);
+  DrawPartition(partition);
+  if (HasFatalFailure()) return;
+  // A corner the drawing made a node of two chains or more.
+  const auto node = [&](const TUPoint& at) {
+    TPrimitiveND* nd = layer_->Get_ND();
+    TFind find;
+    for (bool hit =
+             find.FindFirst(nd, {at.x - kEps, at.y - kEps, at.x + kEps, at.y + kEps}, 0, nullptr);
+         hit; hit = find.FindNext())
+      if (nd->Get_ChainsCount() >= 2) return true;
+    return false;
+  };
+  const std::vector<TUPoint> line = voronoi_partition::LineAcross(partition, node);
+  ASSERT_EQ(2u, line.size());
+  ASSERT_EQ(0, Draw(line, false, false));
+  const std::vector<bool> crossed = voronoi_partition::CellsCrossed(partition, line);
+  ASSERT_GE(std::count(crossed.begin(), crossed.end(), true), 2);
+  std::vector<int> markers;
+  for (const voronoi_partition::Cell& cell : partition.Cells)
+    markers.push_back(Marker(cell.Inside));
+  std::map<int, std::string> reasons;
+  CPolygonFormer former(nullptr, nullptr);
+  former.SetPolygonRefused(
+      [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+  ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kWideWindow));
+  ASSERT_EQ(CPolygonFormer::kDone, former.SetSurroundingPolygons(layer_->Get_PG(), kWideWindow));
+  TPrimitivePG* pg = layer_->Get_PG();
+  int named = 0;
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    const voronoi_partition::Cell& cell = partition.Cells[i];
+    SCOPED_TRACE(testing::Message()
+                 << "cell " << i << " at " << std::fixed << cell.Inside.x << ", " << cell.Inside.y);
+    ASSERT_TRUE(pg->FindRecord(markers[i]));
+    if (!crossed[i]) {
+      EXPECT_EQ(0u, reasons.count(markers[i])) << reasons[markers[i]];
+      ASSERT_TRUE(pg->Get_IsFormed());
+      voronoi_partition::ExpectArea(cell, pg->Get_Area());
+      continue;
+    }
+    EXPECT_FALSE(pg->Get_IsFormed()) << pg->Get_Area() << " m² for " << cell.Area;
+    ASSERT_EQ(1u, reasons.count(markers[i]));
+    const std::string& reason = reasons[markers[i]];
+    if (reason.find("без възел") != std::string::npos ||
+        reason.find("линиите се пресичат") != std::string::npos)
+      ++named;
+    else
+      EXPECT_EQ("около маркера няма затворен контур от линии", reason);
+  }
+  EXPECT_GT(named, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PartitionFormingTest,

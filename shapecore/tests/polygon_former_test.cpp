@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <span>
 #include <stdexcept>
@@ -74,6 +75,8 @@ public:
   bool Stop = false;
   int Asked = 0, Pulses = 0;
 };
+
+using geos_area::GeosArea;
 
 class PolygonFormerTest : public PolygonFixture {
 protected:
@@ -151,6 +154,18 @@ protected:
     for (int v = 0; v <= side; ++v) {
       ASSERT_EQ(0, Gen({P(0, v * 10.0), P(side * 10.0, v * 10.0)}));
       ASSERT_EQ(0, Gen({P(v * 10.0, 0), P(v * 10.0, side * 10.0)}));
+    }
+  }
+
+  // Each polygon formed, with GEOS's area of its face (a WKT text in metres from the origin).
+  struct TFace {
+    int Polygon;
+    const char* Wkt;
+  };
+  void ExpectFaceAreas(std::initializer_list<TFace> faces, double tolerance) {
+    for (const TFace& f : faces) {
+      ASSERT_TRUE(Polygon(f.Polygon)->Get_IsFormed()) << f.Wkt;
+      EXPECT_NEAR(GeosArea(f.Wkt), AreaOf(f.Polygon), tolerance) << f.Wkt;
     }
   }
 
@@ -364,12 +379,29 @@ TEST_F(PolygonFormerTest, AChainAlongTheArrivingOneIsNoTurn) {
   ExpectFormedRings();
 }
 
+// The reason the former gives for a ring lines meet at (x, y) without a node there, and the error
+// text it lists: another line crosses the ring, or lines inside it that meet part it.
+std::string ReasonAt(const char* format, double x, double y) {
+  char text[384];
+  std::snprintf(text, sizeof text, format, X0 + x, Y0 + y);
+  return text;
+}
+std::string CrossedRing(double x, double y) {
+  return ReasonAt(
+      "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или "
+      "поставете маркера другаде",
+      x, y);
+}
+std::string SplitAt(double x, double y) {
+  return ReasonAt(
+      "линии в контура, които се допират или пресичат без възел, го делят от точка "
+      "(%.3f, %.3f); пресечете линиите или поставете маркера другаде",
+      x, y);
+}
+
 // Lines drawn uncut across each other. A ring that crosses itself (a bow tie of four chains) is
-// refused with the place of the crossing. Two parcels side by side with a line from the first's
-// upper left corner to the second's lower right one, across their common border: the walk round
-// the first goes out along that line and back, and the line walked on both sides is no part of the
-// parcel's ring; rings that would take sides already taken are refused. No area is another's.
-TEST_F(PolygonFormerTest, RingsOverLinesCrossingUncut) {
+// refused with the place of the crossing.
+TEST_F(PolygonFormerTest, RingCrossingItselfIsRefused) {
   for (const auto& line : std::vector<std::vector<PlanePnt_st>>{
            {P(0, 0), P(10, 10)}, {P(10, 10), P(10, 0)}, {P(10, 0), P(0, 10)}, {P(0, 10), P(0, 0)}})
     ASSERT_EQ(0, Gen(line, 1, false));
@@ -387,20 +419,202 @@ TEST_F(PolygonFormerTest, RingsOverLinesCrossingUncut) {
     EXPECT_EQ(text, e.Text);
     EXPECT_EQ(4, e.Layer);
   }
+}
 
-  Fresh();
+// Two parcels side by side, and a line from the first's upper left corner to the second's lower
+// right one drawn over their common border without a node there (as one segment, through a vertex
+// on the border, as two lines meeting there, or running along the border a while), or a line with
+// both ends outside the parcels that bounds nothing itself: the line cuts
+// each parcel in two, so no marker's face is a parcel. Every marker whose walk closes a ring is
+// refused with the place the line crosses (where a line runs along the border, either end of that
+// run); the walk round the first parcel goes out along that line and back and keeps a simple ring
+// of 100 m², which is not the face of its marker either.
+TEST_F(PolygonFormerTest, RingCrossedByALineWithoutANodeIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<PlanePnt_st>> lines;
+    std::vector<TUPoint> crossings;
+  };
+  const Case cases[] = {
+      {"across", {{P(0, 10), P(20, 0)}}, {{10, 5}}},
+      {"through a vertex", {{P(0, 10), P(10, 5), P(20, 0)}}, {{10, 5}}},
+      {"two lines meeting on the border", {{P(0, 10), P(10, 5)}, {P(10, 5), P(20, 0)}}, {{10, 5}}},
+      {"along the border", {{P(0, 10), P(10, 7), P(10, 3), P(20, 0)}}, {{10, 7}, {10, 3}}},
+      {"ending outside both", {{P(5, -3), P(15, 13)}}, {{6.875, 0}, {10, 5}, {13.125, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (double v : {0.0, 10.0}) ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
+    for (double v : {0.0, 10.0, 20.0}) ASSERT_EQ(0, Gen({P(v, 0), P(v, 10)}));
+    const std::size_t chains = Chains().size();
+    for (const auto& line : c.lines) ASSERT_EQ(0, Gen(line, 1, false));
+    // The border stays one chain: nothing was cut where the line meets it.
+    ASSERT_EQ(chains + c.lines.size(), Chains().size());
+    const std::vector<int> markers{Marker(2, 2), Marker(8, 8), Marker(12, 2), Marker(18, 8)};
+    std::map<int, std::string> reasons;
+    CPolygonFormer former(nullptr, nullptr);
+    former.SetPolygonRefused(
+        [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+    std::set<std::string> named;
+    for (const TUPoint& at : c.crossings) named.insert(CrossedRing(at.x, at.y));
+    for (int m : markers) {
+      EXPECT_FALSE(Polygon(m)->Get_IsFormed()) << m << ": " << AreaOf(m) << " m²";
+      ASSERT_EQ(1u, reasons.count(m)) << m;
+      if (reasons[m] != "около маркера няма затворен контур от линии")
+        EXPECT_EQ(1u, named.count(reasons[m])) << m << ": " << reasons[m];
+    }
+    EXPECT_EQ(1u, named.count(reasons[markers[0]])) << reasons[markers[0]];
+  }
+}
+
+// Lines that meet a parcel's ring off its nodes and do not pass into its face leave it a face: in
+// the right parcel a triangle touches the common border with its corner and a second one runs
+// along it with a side; both are islands of the right parcel and only touch the left one from
+// outside. Every parcel forms, the right one less the islands once nested.
+TEST_F(PolygonFormerTest, LinesTouchingARingOffItsNodesLeaveItsFace) {
   for (double v : {0.0, 10.0}) ASSERT_EQ(0, Gen({P(0, v), P(20, v)}));
   for (double v : {0.0, 10.0, 20.0}) ASSERT_EQ(0, Gen({P(v, 0), P(v, 10)}));
-  ASSERT_EQ(0, Gen({P(0, 10), P(20, 0)}, 1, false));
-  const int first = Marker(2, 2);
-  const std::vector<int> others{Marker(8, 8), Marker(12, 2), Marker(18, 8)};
+  ASSERT_EQ(0, Gen({P(10, 5), P(15, 3), P(15, 7), P(10, 5)}, 1, false));
+  ASSERT_EQ(0, Gen({P(10, 7), P(13, 8), P(10, 9), P(10, 7)}, 1, false));
+  const int left = Marker(5, 5), right = Marker(18, 2), corner = Marker(14, 5),
+            side = Marker(11, 8);
   ASSERT_EQ(CPolygonFormer::kDone, Form());
-  ASSERT_TRUE(Polygon(first)->Get_IsFormed());
-  EXPECT_NEAR(100, AreaOf(first), 1e-6);
-  EXPECT_EQ(4u, RingOf(first).size());
-  for (int m : others) EXPECT_FALSE(Polygon(m)->Get_IsFormed()) << m;
-  EXPECT_EQ(others.size(), sink_.Calls.size());
-  ExpectFormedRings();
+  EXPECT_TRUE(sink_.Calls.empty());
+  ASSERT_EQ(CPolygonFormer::kDone, Surround());
+  for (int island : {corner, side}) EXPECT_EQ(right, Polygon(island)->Get_SurroundPG());
+  EXPECT_EQ(0, Polygon(left)->Get_SurroundPG());
+  const struct {
+    int polygon;
+    double area;
+  } areas[] = {{left, 100}, {corner, 10}, {side, 3}, {right, 100 - 10 - 3}};
+  for (const auto& a : areas) {
+    ASSERT_TRUE(Polygon(a.polygon)->Get_IsFormed()) << a.polygon;
+    EXPECT_NEAR(a.area, AreaOf(a.polygon), 1e-6) << a.polygon;
+  }
+}
+
+// A 120 m square with a triangular hole touching its side at (0 20) and a square hole touching the
+// triangle at (60 60), drawn as rings or line by line: the walk round the square goes round the
+// holes its ring reaches, and the nesting takes off only what the walk did not, so every area is
+// GEOS's of its face.
+TEST_F(PolygonFormerTest, HolesTouchingTheRingAndEachOtherAreTakenOffOnce) {
+  const std::vector<PlanePnt_st> triangle{P(0, 20), P(80, 40), P(40, 80), P(0, 20)};
+  const std::vector<PlanePnt_st> square{P(60, 60), P(80, 60), P(80, 80), P(60, 80), P(60, 60)};
+  for (const bool byLines : {false, true}) {
+    SCOPED_TRACE(byLines ? "line by line" : "rings");
+    Fresh();
+    Square(0, 0, 120);
+    for (const std::vector<PlanePnt_st>* ring : {&triangle, &square}) {
+      if (!byLines) {
+        ASSERT_EQ(0, Gen(*ring));
+        continue;
+      }
+      for (std::size_t i = 0; i + 1 < ring->size(); ++i)
+        ASSERT_EQ(0, Gen({(*ring)[i], (*ring)[i + 1]}));
+    }
+    const int outer = Marker(100, 20), hole = Marker(40, 47), inner = Marker(70, 70);
+    ASSERT_EQ(CPolygonFormer::kDone, Form());
+    EXPECT_TRUE(sink_.Calls.empty());
+    ExpectFormedRings();
+    ASSERT_EQ(CPolygonFormer::kDone, Surround());
+    ExpectFaceAreas({{outer,
+                      "POLYGON((0 0,120 0,120 120,0 120,0 0),(0 20,80 40,40 80,0 20),"
+                      "(60 60,80 60,80 80,60 80,60 60))"},
+                     {hole, "POLYGON((0 20,80 40,40 80,0 20))"},
+                     {inner, "POLYGON((60 60,80 60,80 80,60 80,60 60))"}},
+                    1e-6);
+  }
+}
+
+// A ring drawn uncut as one line that passes a point of its own twice without a node there: round
+// two squares that touch at a corner, the marker's face is one square and the ring's area both,
+// so it is refused naming the corner; round a pocket of the outside that touches the outline, the
+// ring's area is its face's.
+TEST_F(PolygonFormerTest, RingTouchingItselfWithoutANodeIsFormedOnlyRoundAPocket) {
+  struct Case {
+    const char* name;
+    std::vector<PlanePnt_st> ring;
+    const char* face;  // empty where the marker is refused
+  };
+  const Case cases[] = {
+      {"two squares",
+       {P(0, 0), P(10, 0), P(10, 10), P(20, 10), P(20, 20), P(10, 20), P(10, 10), P(0, 10),
+        P(0, 0)},
+       ""},
+      {"a pocket",
+       {P(0, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 10), P(5, 12), P(10, 10), P(5, 8), P(0, 10),
+        P(0, 0)},
+       "POLYGON((0 0,20 0,20 20,0 20,0 0),(0 10,5 12,10 10,5 8,0 10))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    ASSERT_EQ(0, Gen(c.ring, 1, false));
+    const int marker = Marker(5, 3);
+    std::map<int, std::string> reasons;
+    CPolygonFormer former(nullptr, nullptr);
+    former.SetPolygonRefused(
+        [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+    if (*c.face) {
+      EXPECT_TRUE(reasons.empty()) << reasons.begin()->second;
+      ExpectFaceAreas({{marker, c.face}}, 1e-6);
+      continue;
+    }
+    EXPECT_FALSE(Polygon(marker)->Get_IsFormed()) << AreaOf(marker) << " m²";
+    EXPECT_EQ(SplitAt(10, 10), reasons[marker]);
+  }
+}
+
+// Two diamonds drawn uncut in a 20 m square, the first touching its left side at (0 10) and the
+// second its right side at (20 10), without a node there. Where the diamonds also touch each other
+// at (10 10) they part the square into two faces, which the walk round the square cannot tell: its
+// markers are refused naming where the diamonds reach the ring, and no area is written. Where the
+// diamonds stay apart, the square is one face less the diamonds once nested. The diamonds form
+// either way.
+TEST_F(PolygonFormerTest, IslandsMeetingEachOtherAndTheRingTwiceWithoutNodesAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<PlanePnt_st> second;
+    bool parted;
+  };
+  const Case cases[] = {
+      {"touching", {P(10, 10), P(15, 5), P(20, 10), P(15, 15), P(10, 10)}, true},
+      {"apart", {P(12, 10), P(16, 6), P(20, 10), P(16, 14), P(12, 10)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Square(0, 0, 20);
+    ASSERT_EQ(0, Gen({P(0, 10), P(5, 5), P(10, 10), P(5, 15), P(0, 10)}, 1, false));
+    ASSERT_EQ(0, Gen(c.second, 1, false));
+    const int below = Marker(10, 2), first = Marker(5, 10), second = Marker(16, 10);
+    // Apart, the square has one face and one marker.
+    const std::vector<int> outers =
+        c.parted ? std::vector<int>{below, Marker(10, 18)} : std::vector<int>{below};
+    std::map<int, std::string> reasons;
+    CPolygonFormer former(nullptr, nullptr);
+    former.SetPolygonRefused(
+        [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+    ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+    ASSERT_EQ(CPolygonFormer::kDone, Surround());
+    ExpectFaceAreas({{first, "POLYGON((0 10,5 5,10 10,5 15,0 10))"}}, 1e-6);
+    EXPECT_TRUE(Polygon(second)->Get_IsFormed());
+    if (!c.parted) EXPECT_TRUE(reasons.empty());
+    for (int outer : c.parted ? outers : std::vector<int>{}) {
+      EXPECT_FALSE(Polygon(outer)->Get_IsFormed()) << outer << ": " << AreaOf(outer) << " m²";
+      ASSERT_EQ(1u, reasons.count(outer));
+      const bool left = reasons[outer] == SplitAt(0, 10), right = reasons[outer] == SplitAt(20, 10);
+      EXPECT_TRUE(left || right) << reasons[outer];
+    }
+    if (!c.parted)
+      ExpectFaceAreas({{below,
+                        "POLYGON((0 0,20 0,20 20,0 20,0 0),(0 10,5 5,10 10,5 15,0 10),"
+                        "(12 10,16 6,20 10,16 14,12 10))"}},
+                      1e-6);
+  }
 }
 
 // A closed chain hanging inside the square's corner is listed twice at the corner node: the walk
@@ -531,8 +745,6 @@ TEST_F(PolygonFormerTest, SurroundingPassFillsOnlyFreeSides) {
     }
 }
 
-using geos_area::GeosArea;
-
 // A parcel in a parcel with an island, the island nested by a first run over the middle parcel
 // alone: each keeps its outline less the outlines nested directly in it, whatever order the runs
 // took. A parcel whose ring runs along the outer one's, its marker within the outline tolerance of
@@ -552,18 +764,14 @@ TEST_F(PolygonFormerTest, SurroundingPassLeavesEachPolygonItsOutlineLessTheOutli
   EXPECT_EQ(outer, Polygon(middle)->Get_SurroundPG());
   EXPECT_EQ(middle, Polygon(island)->Get_SurroundPG());
   EXPECT_EQ(outer, Polygon(edge)->Get_SurroundPG());
-  const struct {
-    int polygon;
-    const char* face;
-  } faces[] = {
-      {outer,
-       "POLYGON((0 0,100 0,100 100,0 100,0 0),(20 20,80 20,80 80,20 80,20 20),"
-       "(0.006 85,15 85,15 95,0.006 95,0.006 85))"},
-      {middle, "POLYGON((20 20,80 20,80 80,20 80,20 20),(40 40,60 40,60 60,40 60,40 40))"},
-      {island, "POLYGON((40 40,60 40,60 60,40 60,40 40))"},
-      {edge, "POLYGON((0.006 85,15 85,15 95,0.006 95,0.006 85))"},
-  };
-  for (const auto& f : faces) EXPECT_NEAR(GeosArea(f.face), AreaOf(f.polygon), 1e-3) << f.face;
+  ExpectFaceAreas(
+      {{outer,
+        "POLYGON((0 0,100 0,100 100,0 100,0 0),(20 20,80 20,80 80,20 80,20 20),"
+        "(0.006 85,15 85,15 95,0.006 95,0.006 85))"},
+       {middle, "POLYGON((20 20,80 20,80 80,20 80,20 20),(40 40,60 40,60 60,40 60,40 40))"},
+       {island, "POLYGON((40 40,60 40,60 60,40 60,40 40))"},
+       {edge, "POLYGON((0.006 85,15 85,15 95,0.006 95,0.006 85))"}},
+      1e-3);
 }
 
 // Two polygons of one ring and equal area never surround one another; a polygon whose marker is

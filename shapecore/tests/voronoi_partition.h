@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -311,15 +313,24 @@ inline const char* TryMake(GEOSContextHandle_t ctx, const Options& o, std::uint3
 
   // References, and the checks that the engine's tolerance of a millimetre meets nothing: no
   // vertex within 5 mm of another border's segment that does not end at it.
+  // The borders noded first: a spike of no width runs back over itself, and polygonizing leaves
+  // it a dangle of its face.
   std::vector<GEOSGeometry*> lines;
   for (const Border& b : p.Borders) lines.push_back(Line(ctx, b.Points).release());
-  Geom faces(GEOSPolygonize_r(ctx, lines.data(), static_cast<unsigned>(lines.size())), {ctx});
-  for (GEOSGeometry* l : lines) GEOSGeom_destroy_r(ctx, l);
+  Geom all(GEOSGeom_createCollection_r(ctx, GEOS_MULTILINESTRING, lines.data(),
+                                       static_cast<unsigned>(lines.size())),
+           {ctx});
+  Geom noded(GEOSUnaryUnion_r(ctx, all.get()), {ctx});
+  const GEOSGeometry* input = noded.get();
+  Geom faces(GEOSPolygonize_r(ctx, &input, 1), {ctx});
   if (!faces || GEOSGetNumGeometries_r(ctx, faces.get()) != static_cast<int>(p.Cells.size()))
     return "polygonize gave another count of faces";
   for (Cell& cell : p.Cells) {
     Geom polygon = Polygon(ctx, cell.Ring, cell.Holes);
-    if (!polygon || GEOSisValid_r(ctx, polygon.get()) != 1) return "a cell is invalid";
+    // A cell with a spike of no width is valid but for the spike, which adds no area.
+    const bool valid = polygon && (GEOSisValid_r(ctx, polygon.get()) == 1 ||
+                                   (o.SpikeWidth == 0 && std::fabs(SignedArea(cell.Ring)) > 0));
+    if (!valid) return "a cell is invalid";
     GEOSArea_r(ctx, polygon.get(), &cell.Area);
     if (cell.Ring.size() == 4) {
       // A sliver: its centroid, a third of its width off its borders.
@@ -414,6 +425,62 @@ inline Partition Make(const Scale& scale, TUPoint origin) {
   return Make(o);
 }
 
+// A line drawn uncut over the partition, as a map drawn with crossing off has them: from one
+// corner where three borders meet to the farthest one it can reach clear of every other vertex by
+// 5 mm and of the enclaves, so that it crosses borders where they have no node; both corners are
+// nodes of the drawing (`node`), which keep it a line that bounds. Empty when no corner has such a
+// partner.
+inline std::vector<TUPoint> LineAcross(const Partition& p,
+                                       const std::function<bool(const TUPoint&)>& node) {
+  detail::Geos geos;
+  std::map<detail::Key, std::pair<TUPoint, int>> ends;
+  for (const Border& b : p.Borders)
+    if (detail::KeyOf(b.Points.front()) != detail::KeyOf(b.Points.back()))
+      for (const TUPoint& end : {b.Points.front(), b.Points.back()}) {
+        auto& [at, borders] = ends[detail::KeyOf(end)];
+        at = end;
+        ++borders;
+      }
+  std::vector<TUPoint> nodes;
+  for (const auto& [key, end] : ends)
+    if (end.second >= 3 && node(end.first)) nodes.push_back(end.first);
+  const auto clear = [&](const TUPoint& a, const TUPoint& b) {
+    for (const Border& border : p.Borders)
+      for (const TUPoint& v : border.Points)
+        if (detail::KeyOf(v) != detail::KeyOf(a) && detail::KeyOf(v) != detail::KeyOf(b) &&
+            detail::SegmentDistance(v, a, b) < 0.005)
+          return false;
+    detail::Geom line = detail::Line(*geos, {a, b});
+    for (const Cell& cell : p.Cells) {
+      if (cell.Borders.size() != 1) continue;
+      detail::Geom enclave = detail::Polygon(*geos, cell.Ring, {});
+      if (GEOSIntersects_r(*geos, enclave.get(), line.get()) != 0) return false;
+    }
+    return true;
+  };
+  for (const TUPoint& a : nodes) {
+    std::vector<TUPoint> byDistance = nodes;
+    std::sort(byDistance.begin(), byDistance.end(), [&](const TUPoint& u, const TUPoint& v) {
+      return std::hypot(u.x - a.x, u.y - a.y) > std::hypot(v.x - a.x, v.y - a.y);
+    });
+    for (const TUPoint& b : byDistance)
+      if (detail::KeyOf(a) != detail::KeyOf(b) && clear(a, b)) return {a, b};
+  }
+  return {};
+}
+
+// Whether the line passes through the inside of each cell.
+inline std::vector<bool> CellsCrossed(const Partition& p, const std::vector<TUPoint>& line) {
+  detail::Geos geos;
+  detail::Geom l = detail::Line(*geos, line);
+  std::vector<bool> crossed;
+  for (const Cell& cell : p.Cells) {
+    detail::Geom polygon = detail::Polygon(*geos, cell.Ring, cell.Holes);
+    crossed.push_back(GEOSRelatePattern_r(*geos, polygon.get(), l.get(), "T********") == 1);
+  }
+  return crossed;
+}
+
 // A formed polygon's area against both references of its cell, to 1e-9 of the area.
 inline void ExpectArea(const Cell& cell, double area) {
   EXPECT_NEAR(cell.Area, area, 1e-9 * cell.Area);
@@ -432,9 +499,9 @@ struct HardCase {
   const char* Name = "";
   std::vector<std::vector<TUPoint>> Lines;  // a closed line ends where it starts
   std::vector<TUPoint> Markers;
-  std::vector<TUPoint> Crossings;          // where lines cross without a node
-  std::vector<TUPoint> Meant;              // the ring that lines meeting within the tolerance mean
-  std::vector<double> Areas;               // a marker's reference
+  std::vector<TUPoint> Crossings;  // where lines cross without a node, or touch and part a face
+  std::vector<TUPoint> Meant;      // the ring that lines meeting within the tolerance mean
+  std::vector<double> Areas;       // a marker's reference
   std::vector<std::vector<int>> Bounding;  // the lines along a marker's face
 };
 inline void PrintTo(const HardCase& c, std::ostream* out) { *out << c.Name; }
@@ -529,7 +596,7 @@ inline std::vector<HardCase> HardCases(TUPoint origin, double unit) {
       shape("holes_pinching_their_ring",
             {ring({{0, 0}, {20, 0}, {20, 20}, {0, 20}}), ring({{0, 10}, {5, 5}, {10, 10}, {5, 15}}),
              ring({{10, 10}, {15, 5}, {20, 10}, {15, 15}})},
-            {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}),
+            {at(10, 2), at(10, 18), at(5, 10), at(15, 10)}, {at(0, 10), at(20, 10)}),
       shape("borders_shared_in_part",
             {ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
              ring({{10, 3}, {20, 3}, {20, 13}, {10, 13}})},
@@ -560,11 +627,21 @@ inline Partition AsPartition(const HardCase& c) {
   return p;
 }
 
-// The reason a polygon is not formed for lines crossing at a point.
-inline std::string CrossingReason(TUPoint crossing) {
-  char at[96];
-  std::snprintf(at, sizeof at, "(%.3f, %.3f)", crossing.x, crossing.y);
-  return "линиите се пресичат в точка " + std::string(at);
+// Whether a reason a polygon is not formed names lines meeting without a node at the point: a
+// ring crossing itself there, another line crossing the ring there, or lines in the ring that
+// meet each other reaching it there.
+inline bool NamesCrossing(const std::string& reason, TUPoint crossing) {
+  const char* texts[] = {
+      "линиите се пресичат в точка (%.3f, %.3f)",
+      "линия пресича контура в точка (%.3f, %.3f) без възел; пресечете линиите или поставете "
+      "маркера другаде",
+      "линии в контура, които се допират или пресичат без възел, го делят от точка (%.3f, %.3f); "
+      "пресечете линиите или поставете маркера другаде"};
+  return std::any_of(std::begin(texts), std::end(texts), [&](const char* text) {
+    char told[384];
+    std::snprintf(told, sizeof told, text, crossing.x, crossing.y);
+    return reason == told;
+  });
 }
 
 }  // namespace voronoi_partition

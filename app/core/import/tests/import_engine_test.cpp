@@ -112,9 +112,9 @@ protected:
 
   template <class TReader>
   std::unique_ptr<ProbeImport<TReader>> Make(const std::string& path, bool rotateArrows = false,
-                                             bool duplicatesToAuxiliary = false) {
-    return std::make_unique<ProbeImport<TReader>>(path, &progress_, &sink_, doc_, kCadastreLid, &filters_, true,
-                                                  rotateArrows, false, duplicatesToAuxiliary);
+                                             bool duplicatesToAuxiliary = false, bool intersectLines = true) {
+    return std::make_unique<ProbeImport<TReader>>(path, &progress_, &sink_, doc_, kCadastreLid, &filters_,
+                                                  intersectLines, rotateArrows, false, duplicatesToAuxiliary);
   }
   template <class TReader>
   std::unique_ptr<ProbeImport<TReader>> Run(const std::string& name, const std::string& text) {
@@ -566,6 +566,29 @@ TEST_F(ImportEngineTest, ContoursLeftUnformedAreReported) {
   Run<TCAD2Reader>("open.cad", kCad2Header + "LAYER CADASTER\nC 1 7000100 50 50\n\nEND_LAYER\n" + kCad2Table);
   EXPECT_TRUE(Reported(std::to_string(kCadastreLid) + " Контурът с маркер в точка (50.000, 50.000) не е формиран"))
       << testing::PrintToString(GraphTexts());
+}
+
+// Two parcels side by side and a line from the first's upper left corner to the second's lower right
+// one, imported without cutting lines at their crossings: the line crosses the common border where it
+// has no node, so the parcel under it is no face of its lines. It is refused with the place of the
+// crossing, and no area is written for it.
+TEST_F(ImportEngineTest, AContourCrossedByALineWithoutANodeIsReportedWithTheCrossing) {
+  const auto line = [](int number, double x1, double y1, double x2, double y2) {
+    return "L 1 " + std::to_string(number) + " 1 0\n1 " + std::to_string(y1) + " " + std::to_string(x1) + " 0; 2 " +
+           std::to_string(y2) + " " + std::to_string(x2) + " 0; \n";
+  };
+  const std::string lines = line(1, 0, 0, 100, 0) + line(2, 100, 0, 200, 0) + line(3, 0, 100, 100, 100) +
+                            line(4, 100, 100, 200, 100) + line(5, 0, 0, 0, 100) + line(6, 100, 0, 100, 100) +
+                            line(7, 200, 0, 200, 100) + line(8, 0, 100, 200, 0);
+  auto import = Make<TCAD2Reader>(
+      Write("crossed.cad", kCad2Header + "LAYER CADASTER\n" + lines + "C 1 7000100 20 20\n\nEND_LAYER\n" + kCad2Table),
+      false, false, false);
+  import->Execute();
+  EXPECT_TRUE(Reported(std::to_string(kCadastreLid) +
+                       " Контурът с маркер в точка (20.000, 20.000) не е формиран: линия пресича контура в точка "
+                       "(100.000, 50.000) без възел; пресечете линиите или поставете маркера другаде"))
+      << testing::PrintToString(GraphTexts());
+  for (const auto& [info, area] : Polygons(*target_)) EXPECT_EQ(-1, area) << info;
 }
 
 // --- an import that does not finish leaves the map as it was ---------------------------------------

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,8 +163,9 @@ TEST_F(UnformedImportTest, AContourOverLinesCrossingUncutIsReportedWithTheCrossi
 
 // The shapes that real maps hold, each a file of its lines as drawn and a CONTUR per marker naming
 // the lines along its face, with "Пресичане на линии" off and on: every marker is one parcel of
-// GEOS's area of its face, but for lines that cross without a node while crossing is off, where
-// the marker is not formed and the report names the crossing. An overshoot under the millimetre of
+// GEOS's area of its face, but where lines cross without a node, or touch without one and part a
+// face, while crossing is off: there a marker is formed to its face's area or not formed, and the
+// report names the place. An overshoot under the millimetre of
 // the tolerance cannot be drawn in CAD4, which keeps millimetres.
 class HardCaseImportTest : public DialogImportTest,
                            public ::testing::WithParamInterface<std::tuple<voronoi_partition::HardCase, bool>> {};
@@ -182,18 +184,18 @@ TEST_P(HardCaseImportTest, EveryMarkerIsOneParcelOfItsFaceOrItsCrossingIsNamed) 
     bool hit = find.FindFirst(pg, {0, 0, 20000, 20000}, 0, nullptr);
     while (hit && KeyOf(pg->Get_Pos()) != KeyOf(cell.Inside)) hit = find.FindNext();
     ASSERT_TRUE(hit);
-    if (!refused) {
+    if (!refused || pg->Get_IsFormed()) {
       EXPECT_TRUE(pg->Get_IsFormed());
       voronoi_partition::ExpectArea(cell, pg->Get_Area());
       continue;
     }
-    EXPECT_FALSE(pg->Get_IsFormed());
     char marker[96];
     std::snprintf(marker, sizeof marker, "Контурът с маркер в точка (%.3f, %.3f) не е формиран: ", cell.Inside.x,
                   cell.Inside.y);
     const auto named = std::find_if(texts.begin(), texts.end(), [&](const std::string& text) {
-      return std::any_of(hard.Crossings.begin(), hard.Crossings.end(),
-                         [&](TUPoint at) { return text == marker + voronoi_partition::CrossingReason(at); });
+      return std::any_of(hard.Crossings.begin(), hard.Crossings.end(), [&](TUPoint at) {
+        return text.rfind(marker, 0) == 0 && voronoi_partition::NamesCrossing(text.substr(std::strlen(marker)), at);
+      });
     });
     EXPECT_NE(texts.end(), named) << testing::PrintToString(texts);
     if (named != texts.end()) expected.push_back(*named);

@@ -12,6 +12,7 @@
 #include "app/gui/views/map_view_windows.h"
 #include "formkit/tests/message_box_answer.h"
 #include "layerstore/prim_kind.h"
+#include "shapecore/chain_generate.h"
 
 namespace view_test {
 namespace base_map_view_commands_test {
@@ -35,6 +36,18 @@ protected:
     ASSERT_EQ(2u, chains_.size());
   }
   THilightPrimInfo Chain(int info) const { return THilightPrimInfo(layer_->LID, prim_kind::Chain, info); }
+  // A parcel's marker at the point; its Info.
+  int Marker(TUPoint at) {
+    TPrimitivePG* pg = layer_->Get_PG();
+    pg->InsertRecord();
+    pg->Set_Pos(at);
+    pg->Set_PGType(1);
+    pg->Set_UserIndex(1);
+    pg->Set_Window({at.x, at.y, at.x, at.y});
+    const int info = pg->Get_Info();
+    pg->PostRecord(true, true);
+    return info;
+  }
   std::vector<int> chains_;
 };
 
@@ -129,14 +142,8 @@ TEST_F(CommandsTest, CrossingLinesDrawsTheViewOnceAtItsEnd) {
 // The count, and each marker by its place with the reason and what to do.
 TEST_F(CommandsTest, FormingInAWindowTellsHowManyMarkersStayedUnformedAndWhere) {
   ASSERT_TRUE(doc_->BeginRedaction({-100, -100, 500, 400}));
-  TPrimitivePG* pg = layer_->Get_PG();
   // Above the crossing, open to the top: no ring closes round it.
-  pg->InsertRecord();
-  pg->Set_Pos({200, 250});
-  pg->Set_PGType(1);
-  pg->Set_UserIndex(1);
-  pg->Set_Window({200, 250, 200, 250});
-  pg->PostRecord(true, true);
+  Marker({200, 250});
   ClickAt({1, 1});
   ClickAt({398, 298});
   Run([&] { view_->FormPolygonsInWindow(); });
@@ -144,6 +151,32 @@ TEST_F(CommandsTest, FormingInAWindowTellsHowManyMarkersStayedUnformedAndWhere) 
       Said("Неформирани контури: 1\nКонтурът с маркер в точка (200.000, 250.000): около маркера няма "
            "затворен контур от линии.\nКонтур от тип 1 се огражда от линии с клас 1 или по-висок"));
   EXPECT_EQ(0, layer_->DirectWrite);
+}
+
+// Two parcels side by side below the diagonals, and a line from the first's upper left corner to
+// the second's lower right one drawn uncut over their common border: the marker under the line is
+// in no face of its lines' ring, so the forming in a window leaves it unformed and says so.
+TEST_F(CommandsTest, FormingInAWindowLeavesAParcelCrossedByALineWithoutANodeUnformed) {
+  ASSERT_TRUE(doc_->BeginRedaction({-100, -100, 500, 400}));
+  const auto draw = [&](std::vector<PlanePnt_st> points, bool crossing) {
+    std::uint32_t* made = nullptr;
+    std::int32_t count = 0;
+    const int code = CH_Generate(layer_->Get_CH(), 1, 1, points.data(), nullptr, static_cast<int>(points.size()),
+                                 crossing, true, layer_->Get_DistanceEps(), &made, &count);
+    delete[] made;
+    return code;
+  };
+  for (double y : {10.0, 40.0}) ASSERT_EQ(0, draw({{150, y}, {250, y}}, true));
+  for (double x : {150.0, 200.0, 250.0}) ASSERT_EQ(0, draw({{x, 10}, {x, 40}}, true));
+  ASSERT_EQ(0, draw({{150, 40}, {250, 10}}, false));
+  const int marker = Marker({160, 15});
+  ClickAt({1, 1});
+  ClickAt({398, 298});
+  Run([&] { view_->FormPolygonsInWindow(); });
+  EXPECT_TRUE(Said("Неформирани контури: 1"));
+  TPrimitivePG* pg = layer_->Get_PG();
+  ASSERT_TRUE(pg->FindRecord(marker));
+  EXPECT_FALSE(pg->Get_IsFormed()) << pg->Get_Area() << " m²";
 }
 
 TEST_F(CommandsTest, TheRasterOfTheCurrentLayerIsShownAndHidden) {
