@@ -137,7 +137,11 @@ inline void Crossings(GEOSContextHandle_t ctx, Topology& map, const GEOSGeometry
             part.Crossings.push_back(node);
 }
 
-// The face of every marked part: all the arcs noded where they cross, polygonized.
+// The distance within which a new map's layer takes two points as one, in metres.
+constexpr double kLayerTolerance = 0.001;
+
+// The crossings of the arcs as they are; the face of every marked part: all the arcs snapped within
+// the layer's tolerance and noded where they cross, polygonized.
 inline void Faces(GEOSContextHandle_t ctx, Topology& map) {
   using voronoi_partition::detail::Geom;
   std::vector<GEOSGeometry*> lines;
@@ -146,8 +150,10 @@ inline void Faces(GEOSContextHandle_t ctx, Topology& map) {
       lines.push_back(voronoi_partition::detail::Line(ctx, arc).release());
   Geom all(GEOSGeom_createCollection_r(ctx, GEOS_MULTILINESTRING, lines.data(), static_cast<unsigned>(lines.size())),
            {ctx});
-  Geom noded(GEOSUnaryUnion_r(ctx, all.get()), {ctx});
-  Crossings(ctx, map, noded.get());
+  Crossings(ctx, map, Geom(GEOSUnaryUnion_r(ctx, all.get()), {ctx}).get());
+  // A vertex within the layer's tolerance of another arc lies on it, as the layer keeps it.
+  Geom snapped(GEOSSnap_r(ctx, all.get(), all.get(), kLayerTolerance), {ctx});
+  Geom noded(GEOSUnaryUnion_r(ctx, snapped.get()), {ctx});
   const GEOSGeometry* input = noded.get();
   Geom faces(GEOSPolygonize_r(ctx, &input, 1), {ctx});
   if (!faces) throw std::runtime_error("GEOS polygonizes nothing of the arcs");
