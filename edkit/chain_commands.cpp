@@ -220,7 +220,8 @@ struct TPulseOff {
 
 // Deletes every chain of the set, then inserts each again, cutting on: each insertion cuts the
 // chains already there, those of the set inserted before it among them, so that no crossing of the
-// set is left; a failed insertion raises, so that the caller's scope takes the whole run back.
+// set is left; a stretch two lines share is kept once. A failed insertion raises, so that the
+// caller's scope takes the whole run back.
 int Regenerate(TPrimitiveCH& ch, const std::vector<ChainInfo>& list, const std::set<int>& crossing,
                TProgressMngrBase* progress) {
   const double eps = ch.Layer->Get_DistanceEps();
@@ -235,7 +236,8 @@ int Regenerate(TPrimitiveCH& ch, const std::vector<ChainInfo>& list, const std::
     for (int i = 0; i < chain.PointsCount; ++i) points[i] = Plane(chain.Points[i]);
     TLocalArray<unsigned int, 0> made;
     const int code = CH_Generate2(&ch, static_cast<std::int16_t>(chain.UserIndex), chain.Type, points.data(),
-                                  chain.PointsInfos.get(), chain.PointsCount, kCross, kSplitSelf, eps, &made);
+                                  chain.PointsInfos.get(), chain.PointsCount, kCross, kSplitSelf, eps, &made,
+                                  /*sharing=*/true);
     if (code != 0) Nxerrors::NxThrowError(code);
     if (!progress) continue;
     progress->IncProgress(1);

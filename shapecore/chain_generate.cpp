@@ -559,12 +559,12 @@ bool CH_RepeatsChain(TPrimitiveCH* ch, const PlanePnt_st* points, int count, dou
 
 int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                  const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
-                 bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list) {
+                 bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list, bool sharing) {
   std::vector<std::uint32_t> made;
   list->SetCount(0);
   const int code = RunOperation(*ch->Layer, GroupRule::Own, 0, ch, [&] {
     GenerateChain(*ch, userIndex, type, PointListOf(points, infos, count), cross, splitSelf, eps,
-                  made);
+                  made, sharing);
     return 0;
   });
   for (std::uint32_t info : made) list->Add(info);

@@ -22,9 +22,11 @@ int CH_Generate(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                 const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
                 bool splitSelf, double eps, std::uint32_t** newInfos, std::int32_t* newCount);
 // Joins a group the caller opened; the list receives the Infos of the chains of the new line.
+// `sharing` keeps a piece that is an existing chain once, as CH_GenerateSharing does.
 int CH_Generate2(TPrimitiveCH* ch, std::int16_t userIndex, std::uint8_t type,
                  const PlanePnt_st* points, const std::int32_t* infos, int count, bool cross,
-                 bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list);
+                 bool splitSelf, double eps, TLocalArray<unsigned int, 0>* list,
+                 bool sharing = false);
 // 1 when the segments meet (x the crossing, t1 and t2 its parameters along each), else 0.
 int CH_Intersection(TPrimitiveCH* ch, const PlaneSgm_cl& first, const PlanePnt_st& a,
                     const PlanePnt_st& b, double eps, PlanePnt_st& x, double& t1, double& t2);

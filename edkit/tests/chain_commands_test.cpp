@@ -359,6 +359,29 @@ TEST_F(CrossChains, OfThreeMutuallyCrossingChainsEveryCrossingIsCutInOneRun) {
   EXPECT_TRUE(CrossingChains(*ch, Collected()).empty());
 }
 
+// A line that lies on part of another, both crossed by a third: the stretch they share is one
+// chain, and every crossing is cut in the one run instead of the run failing as a duplicate line.
+TEST_F(CrossChains, ALineLyingOnPartOfAnotherIsCutWithItAndTheirStretchIsOneChain) {
+  Line({{90, 40}, {150, 40}});
+  Line({{100, 40}, {130, 40}});  // on the first one
+  Line({{115, 25}, {115, 55}});  // across both
+  Cross();
+  EXPECT_TRUE(boxes.empty());
+  const auto rows = Chains();
+  for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{90, 40}, {100, 40}},
+                      {{100, 40}, {115, 40}},
+                      {{115, 40}, {130, 40}},
+                      {{130, 40}, {150, 40}},
+                      {{115, 25}, {115, 40}},
+                      {{115, 40}, {115, 55}}})
+    EXPECT_NE(Between(rows, a, b), nullptr) << a.x << "," << a.y << " - " << b.x << "," << b.y;
+  for (auto [a, b] : {std::pair<TUPoint, TUPoint>{{100, 40}, {115, 40}}, {{115, 40}, {130, 40}}})
+    EXPECT_EQ(
+        std::count_if(rows.begin(), rows.end(), [&](const TChainRow& r) { return Between({r}, a, b) != nullptr; }), 1)
+        << "the shared stretch is no second chain";
+  EXPECT_TRUE(CrossingChains(*layer->Get_CH(), Collected()).empty());
+}
+
 using crossing_inside::CrossInside;
 
 TEST_F(CrossChains, RandomLinesAreAllCutInOneRun) {
