@@ -49,7 +49,13 @@ void TFieldLosses::CountRowsOf(std::string_view table) {
 
 std::vector<std::string> TFieldLosses::Texts() const {
   std::vector<std::string> texts;
-  texts.reserve(losses_.size());
+  for (Said& said : Warnings()) texts.push_back(std::move(said.text));
+  return texts;
+}
+
+std::vector<TFieldLosses::Said> TFieldLosses::Warnings() const {
+  std::vector<Said> said;
+  said.reserve(losses_.size());
   for (const Loss& loss : losses_) {
     const TableFieldDef& f = *loss.field;
     std::string declared = std::string(1, f.type) + ' ' + std::to_string(f.length);
@@ -71,9 +77,9 @@ std::vector<std::string> TFieldLosses::Texts() const {
         break;
       case Unfit::None: break;
     }
-    texts.push_back(std::move(text));
+    said.push_back({loss.table, loss.what == Unfit::Replaced ? loss.rows : 0, std::move(text)});
   }
-  return texts;
+  return said;
 }
 
 }  // namespace formatbank

@@ -96,8 +96,17 @@ public:
   // A text of the row being written that the code page changed, as given.
   void AddReplaced(std::string_view table, const TableFieldDef& field, std::string given);
   bool Empty() const { return losses_.empty(); }
-  // One text per column and kind of loss, naming the table, the column and the rows; one per text
+  // What a warning of a loss says: its table, the row of a changed text (0 for a count of rows) and
+  // the text.
+  struct Said {
+    std::string table;
+    int row = 0;
+    std::string text;
+  };
+  // One per column and kind of loss, naming the table, the column and the rows; one per text
   // changed, naming its row and the text as given.
+  std::vector<Said> Warnings() const;
+  // The texts of Warnings.
   std::vector<std::string> Texts() const;
 
 private:

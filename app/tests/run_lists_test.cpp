@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/import/tests/import_test_support.h"
 #include "app/gui/export/export_dlg.h"
@@ -26,6 +28,9 @@ struct Shown {
   int rows[TImportErrorsDlg::kPages] = {};
   QString timeCaption;
   bool seen = false;
+  // The table cell and text of each semantic row; the text of each graphic one.
+  std::vector<std::pair<std::string, std::string>> tables;
+  std::vector<std::string> graphic;
 };
 
 void Look(TImportErrorsDlg& errors, Shown& shown) {
@@ -33,6 +38,11 @@ void Look(TImportErrorsDlg& errors, Shown& shown) {
   shown.page = errors.Pages->currentIndex();
   for (int p = 0; p < TImportErrorsDlg::kPages; ++p) shown.rows[p] = static_cast<int>(errors.Shown(p).size());
   shown.timeCaption = errors.lbTimeCaption->text();
+  for (int r = 0; r < shown.rows[TImportErrorsDlg::kSem]; ++r)
+    shown.tables.emplace_back(errors.CellText(TImportErrorsDlg::kSem, r, 1),
+                              errors.CellText(TImportErrorsDlg::kSem, r, 2));
+  for (int r = 0; r < shown.rows[TImportErrorsDlg::kGraph]; ++r)
+    shown.graphic.push_back(errors.CellText(TImportErrorsDlg::kGraph, r, 2));
 }
 
 class RunLists : public program_test::ParcelsMapTest {
@@ -70,6 +80,14 @@ TEST_F(RunLists, TheExportsListAndBoxesSayTheExport) {
   ASSERT_GE(shown.page, 0);
   for (int p = 0; p < shown.page; ++p) EXPECT_EQ(shown.rows[p], 0) << "page " << p << " has rows before the shown one";
   EXPECT_GT(shown.rows[shown.page], 0) << "the page it opens on lists something";
+  // The columns it does not carry are the register's: on the semantic page, each under a table,
+  // the one its text names where it names one.
+  EXPECT_GT(shown.rows[TImportErrorsDlg::kSem], 0);
+  for (const auto& [table, text] : shown.tables) {
+    EXPECT_FALSE(table.empty()) << text;
+    if (text.starts_with("Таблица ")) EXPECT_TRUE(text.starts_with("Таблица " + table + ", ")) << table << ": " << text;
+  }
+  for (const std::string& text : shown.graphic) EXPECT_FALSE(text.starts_with("Таблица ")) << text;
   ASSERT_GT(boxes_.size(), before);
   EXPECT_EQ(boxes_.back().caption, "Експорт на данни");
   EXPECT_EQ(boxes_.back().text, "Експортирането е завършено успешно.\nЗаписан е файлът " + file);

@@ -395,5 +395,26 @@ TEST(FieldRounding, AValueThatRoundsPastItsFieldIsLeftEmpty) {
   w.Discard();
 }
 
+// A changed text is said at its row of its table, counted per table; a count of rows is of no one row.
+TEST(FieldLossWarnings, NameTheirTableAndTheRowOfAChangedText) {
+  static constexpr TableFieldDef kName{"NAME", 'C', 10, 0, 0, nullptr, ValueKind::Text, false};
+  static constexpr TableFieldDef kArea{"AREA", 'N', 6, 2, 0, nullptr, ValueKind::Real, false};
+  TFieldLosses losses;
+  losses.StartRow("IMOTI");
+  losses.StartRow("PERSONS");
+  losses.StartRow("IMOTI");
+  losses.AddReplaced("IMOTI", kName, "x");
+  losses.Add("IMOTI", kArea, Unfit::TooWide);
+  losses.StartRow("PERSONS");
+  losses.AddReplaced("PERSONS", kName, "y");
+  std::vector<std::pair<std::string, int>> said;
+  for (const TFieldLosses::Said& s : losses.Warnings()) said.emplace_back(s.table, s.row);
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"IMOTI", 2}, {"IMOTI", 0}, {"PERSONS", 2}}), said);
+  std::vector<std::string> texts;
+  for (const TFieldLosses::Said& s : losses.Warnings()) texts.push_back(s.text);
+  EXPECT_EQ(losses.Texts(), texts);
+  EXPECT_TRUE(texts.front().starts_with("Таблица IMOTI, колона NAME (C 10), ред 2: ")) << texts.front();
+}
+
 }  // namespace writer_fields_test
 }  // namespace formatbank

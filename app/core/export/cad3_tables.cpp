@@ -252,7 +252,7 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
     const std::int32_t id = Int(row, "ID");
     if (!written(id)) return;
     if (Nameless(row)) {
-      if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) Warn(TargetLID, NamelessOwnerLost(id));
+      if (!pass.NamedOwners.Contains(id) && !named.Contains(id)) WarnTable(TargetLID, NamelessOwnerLost(id));
       return;
     }
     // An empty code, measure or flag is the file's zero; every owner is of the home country.
@@ -286,8 +286,8 @@ void CCAD3Export::ExportOwners(PlainTablePass& pass) {
     }
     // An owner whose representative is gone is written without him rather than left out.
     if (owner.Representative != 0)
-      Warn(TargetLID,
-           RowName("Лице", id) + ": представител с ID = " + std::to_string(owner.Representative) + " не съществува");
+      WarnTable(TargetLID, RowName("Лице", id) + ": представител с ID = " + std::to_string(owner.Representative) +
+                               " не съществува");
     person(rows, {});
   }
 }

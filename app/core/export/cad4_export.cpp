@@ -151,11 +151,14 @@ void CCAD4Export::ExportTables(int lid) {
   OrderOffsets.clear();
   // Ids of several layers are kept apart by the largest id of each layer before.
   std::int32_t orders = 0;
+  int layers = 0;
   ForEachTableLayer([&](int, const LayerExportFlags&, CSDCadaster& cadastre) {
     CheckStop();
     OrderOffsets.push_back(orders);
     orders += LargestId(cadastre, cadastre.Zapovedi());
+    ++layers;
   });
+  TablesOfLayers = layers > 1;
   Cad4TablePass pass;
   pass.PostCode = NumberOr(Document->PostCode, formatbank::kMissingInt);
   pass.CadastreOrders = orders;
@@ -177,6 +180,7 @@ void CCAD4Export::ExportTables(int lid) {
 
 void CCAD4Export::TableStep(const std::string& table) {
   CheckStop();
+  WrittenTable = table;
   Step(1, "Извеждане на таблица " + table);
 }
 
@@ -185,7 +189,7 @@ void CCAD4Export::SayNotCarried(Cad4TablePass& pass) { SayNotCarried(pass.NotCar
 void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns) { SayNotCarried(columns, CurrentLID); }
 
 void CCAD4Export::SayNotCarried(table_fields::NotCarriedColumns& columns, int lid) {
-  columns.Say("CAD4", [&](const std::string& line) { Warn(lid, line); });
+  columns.Say("CAD4", [&](const std::string& line) { WarnTable(lid, line); });
 }
 
 void CCAD4Export::SayOrphanSchemes(CSDCadaster& cadastre, int lid) {

@@ -120,7 +120,7 @@ void CCAD4Export::ExportLandProperties(Cad4TablePass& pass) {
       const bool unrestored = column_maps::Cad4UnrestoredLand(land.vidt_n14, land.vidt);
       const auto order = pass.OrderCodes.find({CurrentLID, land.regdoc});
       if (order == pass.OrderCodes.end() && land.regdoc != 0)
-        Warn(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");
+        WarnTable(CurrentLID, "Имот " + ident + ": заповед с ID = " + std::to_string(land.regdoc) + " не съществува");
       mapped_row::MappedRow file(landMap);
       file.Set("IDENT", ident);
       FillProperty(pass, file, rows, land, true, cadastre, flags);

@@ -136,7 +136,8 @@ void CCAD4Export::ExportNomenclatureTables(Cad4TablePass& pass, CSDRegulacia* re
         if (written.count(entry.code)) {
           const auto first = firsts.find(entry.code);
           if (first != firsts.end())
-            if (const auto clash = export_rules::DictionaryClash(kind, first->second, entry)) Warn(CurrentLID, *clash);
+            if (const auto clash = export_rules::DictionaryClash(kind, first->second, entry))
+              WarnTable(CurrentLID, *clash);
           return;
         }
         mapped_row::MappedRow file(map);

@@ -135,8 +135,8 @@ void CCAD4Export::ExportRegulationContours(Cad4TablePass& pass, CSDRegulacia& re
     semantic::readRow(rows, semantic::regConturEndColumns(), c);
     const auto code = pass.RegOrderCodes.find(c.regzap);
     if (c.regzap != 0 && code == pass.RegOrderCodes.end())
-      Warn(kRegulationLid,
-           "Контур " + ContourIdent(c) + ": заповед с ID = " + std::to_string(c.regzap) + " не съществува");
+      WarnTable(kRegulationLid,
+                "Контур " + ContourIdent(c) + ": заповед с ID = " + std::to_string(c.regzap) + " не съществува");
     mapped_row::MappedRow file(contourMap);
     file.Fill(semantic::regConturColumns(), c, rows)
         .Set("PIDENT", ContourIdent(c))
@@ -156,14 +156,14 @@ void CCAD4Export::RegulationIdents(mapped_row::MappedRow& file, const char* prop
     semantic::readRow(pair.contours, semantic::regConturColumns(), c);
     file.Set("PIDENT", ContourIdent(c));
   } else {
-    Warn(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
+    WarnTable(kRegulationLid, name + ": контур с ID = " + std::to_string(regId) + " не съществува");
   }
   if (pair.imoti.findKey({cadId})) {
     TSDImotBaseData number;
     semantic::readRow(pair.imoti, semantic::imotNumberColumns(), number);
     file.Set(propertyField, export_rules::MakeContourId(number.identm, number.identi, number.identn, 0));
   } else {
-    Warn(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
+    WarnTable(kRegulationLid, name + ": имот с ID = " + std::to_string(cadId) + " не съществува");
   }
 }
 
@@ -208,8 +208,8 @@ void CCAD4Export::ExportPlaces(Cad4TablePass& pass, CSDRegulacia& regulation, Re
     mapped_row::CountNotCarried(pass.NotCarried, placeMap, semantic::priMestoColumns(), p, places, "RegPriMesta");
   }
   if (documented > 0)
-    Warn(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " + std::to_string(documented) +
-                             (documented == 1 ? " ред" : " реда"));
+    WarnTable(kRegulationLid, "Таблица RegPriMesta, колона doc_id: не е изведена във файла в " +
+                                  std::to_string(documented) + (documented == 1 ? " ред" : " реда"));
   SayNotCarried(pass.NotCarried, kRegulationLid);
 }
 

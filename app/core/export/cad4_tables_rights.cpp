@@ -59,9 +59,9 @@ void CCAD4Export::RightDays(Cad4TablePass& pass, mapped_row::MappedRow& file, co
                           table_fields::kBornOnExportDay);
   } else if (r.regdate != 0 || !r.enddate.IsEmpty()) {
     // The missing days are what marks the right as a project owner's in the file.
-    Warn(CurrentLID, right +
-                         ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
-                         " собственик не се записват във файла");
+    WarnTable(CurrentLID, right +
+                              ": таблица PRAVA, колони BEG_DATE и END_DATE: датите на право на проектен"
+                              " собственик не се записват във файла");
   }
   file.Set("BEG_DATE", birth).Set("END_DATE", death);
 }
@@ -87,7 +87,7 @@ void CCAD4Export::ExportRightTables(Cad4TablePass& pass) {
       if (WindowMode) pass.PersonRefs.Add({CurrentLID, r.person_id});
       const std::string right = RowName("Право", RowId(rights));
       const auto lacks = [&](const char* kind, std::int32_t id) {
-        Warn(CurrentLID, right + ": " + RowName(kind, id) + " не съществува");
+        WarnTable(CurrentLID, right + ": " + RowName(kind, id) + " не съществува");
       };
       mapped_row::MappedRow file(rightMap);
       file.Fill(semantic::pravoColumns(), r, rights).Set("DOCIDENT", OneLineMik(r.comment));
@@ -243,7 +243,7 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
     const auto unnamed = [&](std::int32_t id, const TSDPersonData& owner) {
       if (!NamelessOwner(owner)) return false;
       if (!pass.NamedPersons.Contains({CurrentLID, id}) && !representatives.Contains(id))
-        Warn(CurrentLID, NamelessOwnerLost(id));
+        WarnTable(CurrentLID, NamelessOwnerLost(id));
       return true;
     };
     // By ID, each representative where the import registers him again: right after the first
@@ -252,7 +252,8 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
       Step(0, {});
       if (unnamed(id, owner)) return;
       if (owner.sperson != 0 && !agents.agentOf.count(id))
-        Warn(CurrentLID, RowName("Собственик", id) + ": " + RowName("представител", owner.sperson) + " не съществува");
+        WarnTable(CurrentLID,
+                  RowName("Собственик", id) + ": " + RowName("представител", owner.sperson) + " не съществува");
       WriteOwner(pass, cadastre, rows, owner, agents.AgentNumber(id), birth);
     });
     SayNotCarried(pass);
@@ -261,7 +262,7 @@ void CCAD4Export::ExportOwnerTable(Cad4TablePass& pass) {
 
 std::string CCAD4Export::PropertyIdent(db::Table& imoti, std::int32_t id, int parts, const std::string& row) {
   if (!imoti.findKey({id})) {
-    Warn(CurrentLID, row + ": " + RowName("имот", id) + " не съществува");
+    WarnTable(CurrentLID, row + ": " + RowName("имот", id) + " не съществува");
     return {};
   }
   TSDImotBaseData number;
@@ -279,7 +280,7 @@ void CCAD4Export::EncumbranceDays(mapped_row::MappedRow& file, const OptionalDat
 db::Value CCAD4Export::DocumentCodeOf(Cad4TablePass& pass, db::Table& docs, std::int32_t id, const std::string& row) {
   if (id == 0) return db::Value();
   if (!docs.findKey({id})) {
-    Warn(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
+    WarnTable(CurrentLID, row + ": " + RowName("документ", id) + " не съществува");
     return db::Value();
   }
   return db::Value(pass.DocumentCode(CurrentLID, id));

@@ -246,8 +246,18 @@ protected:
     if (!message.empty()) Progress->SetMessage(message);
     Progress->Pulse();
   }
+  // A problem of a layer's objects: the graphic page, under the layer.
   void Warn(int lid, const std::string& text) {
     if (Errors) Errors->AddGraphError(0, 0, lid, text, kWarningSeverity);
+  }
+  // A problem of a register table: the semantic page, under the table the text names or the one
+  // being written; where the tables take the rows of more than one layer, the layer is named
+  // beside the table.
+  void WarnTable(int lid, const std::string& text) {
+    if (!Errors) return;
+    std::string table = export_rules::WarnedTable(text, WrittenTable);
+    if (TablesOfLayers) table += ", слой " + std::to_string(lid);
+    Errors->AddTableError(0, table, text, kWarningSeverity);
   }
   // A text of the map in MIK for a place of the file that is no table's column; a text that MIK
   // cannot hold as it stands is said, with `what` naming where it stands.
@@ -265,7 +275,9 @@ protected:
   }
   // The values of the rows written that did not fit their fields, one warning per column.
   void ReportFieldLosses() {
-    for (const std::string& text : this->FieldLosses().Texts()) Warn(TargetLID, text);
+    if (!Errors) return;
+    for (const auto& said : this->FieldLosses().Warnings())
+      Errors->AddTableError(said.row, said.table, said.text, kWarningSeverity);
   }
   // Records the primitive in the list while the export is limited.
   void Record(ExportedList& list, TPrimitive& prim) {
@@ -275,7 +287,9 @@ protected:
 
   TProgressMngrBase* Progress;
   formatbank::TErrorMngrBase2* Errors;
-  int CurrentLID = 0;  // the layer being written
+  int CurrentLID = 0;           // the layer being written
+  std::string WrittenTable;     // the file's table being written
+  bool TablesOfLayers = false;  // the tables take the rows of more than one layer
 
   // With the view filters off nothing hidden is left out; with them on, hidden layers are.
   bool Shown(const TLayerItem& item) const { return item.Layer() && (!VisFilter || item.Visible); }

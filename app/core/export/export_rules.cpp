@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 #include "app/core/semantic/cadastre/imot_number.h"
 #include "layerstore/layer.h"
@@ -168,6 +170,14 @@ std::optional<std::string> DictionaryClash(const char* kind, const TSDRechnikDat
     return code + "представката \"" + second.prefix + "\" на \"" + second.name + "\" не е изведена, кодът е на \"" +
            full(first) + "\"";
   return std::nullopt;
+}
+
+std::string WarnedTable(const std::string& text, const std::string& written) {
+  static constexpr std::string_view kTable = "Таблица ";
+  if (!text.starts_with(kTable)) return written;
+  const std::size_t end = text.find(',', kTable.size());
+  if (end == std::string::npos || end == kTable.size()) return written;
+  return text.substr(kTable.size(), end - kTable.size());
 }
 
 }  // namespace export_rules

@@ -92,6 +92,10 @@ std::optional<double> OutlineArea(TPrimitivePG& pg);
 // when it repeats the first. `kind` names the dictionary's entries ("Улица", "Местност" ...).
 std::optional<std::string> DictionaryClash(const char* kind, const TSDRechnikData& first, const TSDRechnikData& second);
 
+// The table a warning's text names at its start ("Таблица X, колона ..."), else `written`: the
+// table being written when it was said.
+std::string WarnedTable(const std::string& text, const std::string& written);
+
 // The owners in the order the import registers them again: by ID, each representative right after
 // the first written owner that names him (and his own representative after him). The import
 // registers an owner at his row and then the representative the row names, so a file written in

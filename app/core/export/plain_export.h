@@ -84,7 +84,7 @@ protected:
       const auto [at, added] = written->emplace(entry.code, entry);
       if (added) return true;
       if (const auto clash = export_rules::DictionaryClash(kind, at->second, entry))
-        this->Warn(this->TargetLID, *clash);
+        this->WarnTable(this->TargetLID, *clash);
       return false;
     };
   }
@@ -93,6 +93,7 @@ protected:
   void ExportDictionary(plain_tables::PlainTablePass& pass, const char* step,
                         const plain_tables::Dictionary& dictionary, const column_maps::TableMap& map) {
     TableStep(step);
+    this->WrittenTable = map.table->name;
     const std::function<bool(const TSDRechnikData&)> once = OnceEachCode(dictionary.Kind);
     plain_tables::ForEachEntry(pass, dictionary, [&](const TSDRechnikData& entry, db::DataSet& row) {
       if (!once(entry)) return;
@@ -105,13 +106,14 @@ protected:
 
   void TableStep(const std::string& table, int amount = 1) {
     this->CheckStop();
+    this->WrittenTable = table;
     this->Step(amount, "Извеждане на таблица " + table);
   }
   // What the table pass of the target layer asks of the run.
   plain_tables::PassHooks Hooks() {
     return {this->WindowMode,
             [this](std::int32_t grId) { return this->Listed(this->ExportedCadContours, this->TargetLID, grId); },
-            [this](const std::string& text) { this->Warn(this->TargetLID, text); }, [this] { this->Step(0, {}); }};
+            [this](const std::string& text) { this->WarnTable(this->TargetLID, text); }, [this] { this->Step(0, {}); }};
   }
 
 private:

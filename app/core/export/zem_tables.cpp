@@ -204,8 +204,8 @@ void CZEMExport::ExportLand(PlainTablePass& pass) {
     if (WindowMode) pass.UsedLocalities.Add(land.mestnost);
   });
   if (otherLaws > 0)
-    Warn(TargetLID, "Таблица ZEMIMOTI, колона ZAKON: законът на " + std::to_string(otherLaws) +
-                        (otherLaws == 1 ? " ред" : " реда") + " не е 1 или 2 и не може да бъде прочетен обратно");
+    WarnTable(TargetLID, "Таблица ZEMIMOTI, колона ZAKON: законът на " + std::to_string(otherLaws) +
+                             (otherLaws == 1 ? " ред" : " реда") + " не е 1 или 2 и не може да бъде прочетен обратно");
 }
 
 void CZEMExport::ExportEasements(PlainTablePass& pass) {

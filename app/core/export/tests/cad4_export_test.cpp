@@ -104,15 +104,18 @@ TEST_F(Cad4ExportTest, SubCompartmentMeasuresAreTruncatedAndEmptyOnesLeftEmpty) 
   forest.REGDATE = 45000.0;
   leso.Podotdeli().EditPodotdel(1, forest, false);
   DateTheProperties();
-  const std::int32_t before = lists_.GraphErrors.Count();
+  const std::int32_t graphic = lists_.GraphErrors.Count(), before = lists_.SemErrors.Count();
   const std::vector<std::string> lines = Export();
   // DOCAREA has the one decimal its field declares, its half rounded away from zero, and the
-  // rounding is named.
+  // rounding is named under its table, of no one row.
   EXPECT_EQ("D \"1\",\"" + WinToMik("а") + "\"," + std::to_string(forest.OTDEL) +
                 ",\" \",3, , , , , ,12, ,-4, ,3.3,15.03.2023, ",
             lines.at(lines.size() - 2));
-  ASSERT_EQ(lists_.GraphErrors.Count(), before + 1);
-  EXPECT_EQ(lists_.GraphErrors[before].text,
+  EXPECT_EQ(graphic, lists_.GraphErrors.Count());
+  ASSERT_EQ(lists_.SemErrors.Count(), before + 1);
+  EXPECT_EQ("PODOTDELI", lists_.SemErrors[before].table);
+  EXPECT_EQ(0, lists_.SemErrors[before].line);
+  EXPECT_EQ(lists_.SemErrors[before].text,
             "Таблица PODOTDELI, колона DOCAREA (N 8 1): стойността на 1 ред има повече знаци след десетичната точка "
             "от полето и е закръглена");
 }
@@ -407,6 +410,7 @@ TEST_F(Cad4ExportTest, TheRunOfTheDialogRaisesAFailedSaveAndAStop) {
     EXPECT_NE(std::string::npos, std::string(e.what()).find("folder.cad")) << e.what();
   }
   EXPECT_EQ(0u, lists_.GraphErrors.Count()) << "raised once, not also listed";
+  EXPECT_EQ(0u, lists_.SemErrors.Count()) << "raised once, not also listed";
 
   request.File = out_;
   progress_.stopAtMessage = "Извеждане на слой REGPLAN";

@@ -13,6 +13,7 @@
 
 #include "app/core/export/tests/cad4_export_fixture.h"
 #include "app/core/export/tests/cad4_register_fixture.h"
+#include "app/core/export/tests/export_said.h"
 #include "app/core/import/tests/import_test_support.h"
 #include "layerstore/primitive_pg.h"
 #include "platform/db/query.h"
@@ -78,11 +79,7 @@ protected:
   static void ExpectGolden(const std::vector<std::string>& lines, const std::string& name) {
     cad4_export_test::ExpectGolden(lines, "TABLE POZEMLIMOTI", "TABLE PODOTDELI", name);
   }
-  std::vector<std::string> Warnings() const {
-    std::vector<std::string> texts;
-    for (int i = 0; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
-    return texts;
-  }
+  std::vector<std::string> Warnings() const { return export_said::Said(lists_); }
   // The polygon of the cadastre layer farthest up and right: parcel 12.4.
   int FarthestPolygon() {
     TPrimitivePG& pg = *doc_->Map.GetLayer(kCadastreLid)->Get_PG();
@@ -132,10 +129,11 @@ TEST_F(Cad4TablesTest, TheColumnsAPropertyTableDoesNotCarryAreSaidUnderTheLayerO
   Export();
   const std::string kat =
       "Таблица IMOTI, колона KAT: форматът CAD4 я води само за възстановена земеделска земя, не е изведена в 1 ред";
-  std::vector<int> layers;
-  for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
-    if (lists_.GraphErrors[i].text == kat) layers.push_back(lists_.GraphErrors[i].layer);
-  EXPECT_EQ((std::vector<int>{0, 2}), layers);
+  std::vector<std::string> tables;
+  for (int i = 0; i < lists_.SemErrors.Count(); ++i)
+    if (lists_.SemErrors[i].text == kat) tables.push_back(lists_.SemErrors[i].table);
+  EXPECT_EQ((std::vector<std::string>{"IMOTI, слой 0", "IMOTI, слой 2"}), tables);
+  for (int i = 0; i < lists_.GraphErrors.Count(); ++i) EXPECT_NE(kat, lists_.GraphErrors[i].text);
 }
 
 // A land property's and a building's remark, floor and apartment have no column of POZEMLIMOTI or

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/export/export_run.h"
+#include "app/core/export/tests/export_said.h"
 #include "app/core/import/cad4_import.h"
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
@@ -35,29 +36,19 @@ protected:
   std::vector<std::string> ImportCad4(const std::string& file, const char* mapName) {
     doc_ = &NewMap(mapName, kEkatte);
     EXPECT_TRUE(doc_->GetLayer(kCadastreLid, true));
-    const std::size_t before = Said().size();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     TImportFiltersEx filters;
     CCAD4Import(file, &progress_, &sink_, doc_, kCadastreLid, &filters, true, false, true, false).Execute();
-    return From(before);
+    return export_said::Said(lists_, before);
   }
   std::vector<std::string> Export(ExportKind kind, const std::string& file) {
     ExportRequest request;
     request.Kind = kind;
     request.File = file;
     request.TargetLid = kCadastreLid;
-    const std::size_t before = Said().size();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, [] { return TDateTime{46188.5}; }));
-    return From(before);
-  }
-  std::vector<std::string> Said() const {
-    std::vector<std::string> said;
-    for (std::int32_t i = 0; i < lists_.SemErrors.Count(); ++i) said.push_back(lists_.SemErrors[i].text);
-    for (std::int32_t i = 0; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    return said;
-  }
-  std::vector<std::string> From(std::size_t before) const {
-    const std::vector<std::string> said = Said();
-    return {said.begin() + static_cast<std::ptrdiff_t>(before), said.end()};
+    return export_said::Said(lists_, before);
   }
   std::vector<std::string> Rows(const std::string& sql) const {
     return import_test::Rows(doc_->RegisterOf(kCadastreLid)->Database, sql);

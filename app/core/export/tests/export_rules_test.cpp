@@ -192,4 +192,18 @@ TEST(OptionalValueTest, AnEmptyValueRaisesAndSettingItEmptyKeepsTheValue) {
   EXPECT_EQ(8, kept.Value());
 }
 
+// A warning is under the table its text names, else under the one being written.
+TEST(ExportRulesTest, AWarningIsUnderTheTableItNames) {
+  struct Case {
+    const char* text;
+    const char* table;
+  };
+  for (const Case& c : {Case{"Таблица IMOTI, колона KAT: не е изведена в 1 ред", "IMOTI"},
+                        Case{"Таблица RegPriMesta, колона doc_id: не е изведена", "RegPriMesta"},
+                        Case{"Право с ID = 4: таблица PRAVA, колони BEG_DATE и END_DATE", "SGRADI"},
+                        Case{"Имот 1.2: заповед с ID = 7 не съществува", "SGRADI"},
+                        Case{"Таблица без запетая", "SGRADI"}, Case{"Таблица , колона X", "SGRADI"}})
+    EXPECT_EQ(c.table, WarnedTable(c.text, "SGRADI")) << c.text;
+}
+
 }  // namespace export_rules_test

@@ -16,6 +16,7 @@
 #include "app/core/export/cad4_export.h"
 #include "app/core/export/tests/cad4_register_fixture.h"
 #include "app/core/export/tests/export_map_fixture.h"
+#include "app/core/export/tests/export_said.h"
 #include "app/core/semantic/cadastre/sd_cadaster.h"
 #include "app/core/semantic/forestry/sd_leso.h"
 #include "app/core/semantic/forestry/sd_podotdeli.h"
@@ -78,8 +79,8 @@ protected:
   // round trip of every format checks (round_trip_test.cpp).
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < lists_.GraphErrors.Count(); ++i)
-      if (!IsNotCarried(lists_.GraphErrors[i].text)) texts.push_back(lists_.GraphErrors[i].text);
+    for (std::string& text : export_said::Said(lists_))
+      if (!IsNotCarried(text)) texts.push_back(std::move(text));
     return texts;
   }
   static bool IsNotCarried(const std::string& text) {
@@ -166,9 +167,9 @@ protected:
   // row.
   template <class TExport, class TImport>
   std::pair<std::string, std::string> RoundTrip(const char* again, const char* rights = "SOBSTVENOST") {
-    const std::int32_t before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     const std::vector<std::string> first = Export<TExport>();
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) firstSaid_.push_back(lists_.GraphErrors[i].text);
+    for (std::string& text : export_said::Said(lists_, before)) firstSaid_.push_back(std::move(text));
     firstLines_ = first;
     if (rights) {
       EXPECT_EQ(1u, Rows(first, rights).size());

@@ -454,11 +454,9 @@ TEST_F(PlainTablesTest, AValueTheFormatHasNoColumnForIsNamedInTheExportsList) {
       {"CAD4", cad4, "Mestnosti", "Prefix", "ID = 1", "'м.'"},
   };
   const auto said = [&](const Case& c) {
-    const int before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     (this->*c.run)(nullptr, kCadastreLid);
-    std::vector<std::string> texts;
-    for (int i = before; i < lists_.GraphErrors.Count(); ++i) texts.push_back(lists_.GraphErrors[i].text);
-    return texts;
+    return export_said::Said(lists_, before);
   };
   for (const Case& c : cases) {
     const std::string column = std::string("Таблица ") + c.table + ", колона " + c.column + ": ";

@@ -753,12 +753,11 @@ TEST_F(FullRoundTripTest, ARegulationOrdersCodeOtherThanTheFilesNumberIsSaid) {
     plan.Zapovedi().Open();
     db::Query(plan.Database, "UPDATE DOCS SET DOCCOD = " + code + " WHERE ID = 1").exec();
     plan.Close();
-    const std::int32_t before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     const std::vector<std::string> orders = Rows(Export<WholeMapCad4Export>(), "ZAPOVEDI");
     std::vector<std::string> said;
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
-      if (lists_.GraphErrors[i].text.find("колона DOCCOD") != std::string::npos)
-        said.push_back(lists_.GraphErrors[i].text);
+    for (std::string& text : export_said::Said(lists_, before))
+      if (text.find("колона DOCCOD") != std::string::npos) said.push_back(std::move(text));
     return std::pair{orders, said};
   };
   const auto [orders, none] = exported("NULL");
@@ -794,11 +793,11 @@ TEST_F(FullRoundTripTest, TheEndOfACadastreOrderIsSaidByTheCad4Export) {
     Sql(std::string("INSERT INTO Zapovedi (ID, EKNM, ZAPNUM, ZAPDATE, IZDATEL, ENDDATE) VALUES (1, 68134, 'З-1', 44000,"
                     " 1, ") +
         c.end + ")");
-    const std::int32_t before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     Export<WholeMapCad4Export>();
     std::vector<std::string> said;
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
-      if (lists_.GraphErrors[i].text.starts_with("Таблица Zapovedi")) said.push_back(lists_.GraphErrors[i].text);
+    for (std::string& text : export_said::Said(lists_, before))
+      if (text.starts_with("Таблица Zapovedi")) said.push_back(std::move(text));
     EXPECT_EQ(c.said, said);
   }
 }

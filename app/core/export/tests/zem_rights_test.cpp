@@ -16,6 +16,7 @@
 #include "app/core/exchange/column_maps.h"
 #include "app/core/exchange/tests/fixture_files.h"
 #include "app/core/export/export_run.h"
+#include "app/core/export/tests/export_said.h"
 #include "app/core/import/error_mngr_impl.h"
 #include "app/core/import/import_error_lists.h"
 #include "app/core/import/import_filters.h"
@@ -71,11 +72,9 @@ protected:
     request.Kind = ExportKind::ZEM;
     request.File = Path(name);
     request.TargetLid = kCadastreLid;
-    const std::int32_t before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     EXPECT_TRUE(RunExport(request, *doc_, &progress_, &sink_, [] { return TDateTime{kNow}; }));
-    std::vector<std::string> said;
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i) said.push_back(lists_.GraphErrors[i].text);
-    return said;
+    return export_said::Said(lists_, before);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Bytes(const std::string& path) {

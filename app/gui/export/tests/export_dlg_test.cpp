@@ -27,6 +27,7 @@
 
 #include "app/core/document/layer_kind_table.h"
 #include "app/core/export/export_formats.h"
+#include "app/core/export/tests/export_said.h"
 #include "app/core/export/tests/plain_tables_fixture.h"
 #include "app/gui/export/export_dlg.h"
 #include "app/gui/export/export_windows.h"
@@ -39,7 +40,9 @@
 #include "formkit/tests/progress_stop.h"
 #include "layerstore/prim_kind.h"
 #include "shapecore/selected_prims.h"
+#include "shapecore/texts.h"
 #include "utils/atomic_save.h"
+#include "utils/mik.h"
 
 namespace export_dlg_test {
 
@@ -70,8 +73,7 @@ protected:
     auto dialog = std::make_unique<TExportDlg>(nullptr, *manager_, selection);
     dialog->ShowErrors = [this](TImportErrorsDlg& errors) {
       ++errorRuns_;
-      for (int i = 0; i < errors.Lists.GraphErrors.Count(); ++i)
-        shownErrors_.push_back(errors.Lists.GraphErrors[i].text);
+      for (std::string& text : export_said::Said(errors.Lists)) shownErrors_.push_back(std::move(text));
     };
     return dialog;
   }
@@ -431,6 +433,66 @@ TEST_F(ExportDlgTest, EachKindRunsIntoTheScratchFolderAndShowsWhatTheExporterRep
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(std::vector<std::string>{"Експортирането на този тип файлове все още не се поддържа."}, messages_);
   EXPECT_FALSE(std::filesystem::exists(cad1));
+}
+
+// The list of an export shows a register's problem on the semantic page under its table, a changed
+// text at its row, and a map object's on the graphic page under its layer.
+TEST_F(ExportDlgTest, TheListShowsATablesWarningUnderItsTableAndAnObjectsUnderItsLayer) {
+  Sql("INSERT INTO Persons (ID, Person, SubType, Name, Eknm, Dead) VALUES (20, '6912121239', 1, 'Мария „Петрова“',"
+      " '68134', 0)");
+  ASSERT_TRUE(doc_->BeginRedaction({0, 0, 5000, 5000}));
+  int info = 0;
+  const TUPoint at{1090, 2090};
+  ASSERT_EQ(0, TX_Generate(static_cast<TPrimitiveTX*>(doc_->GetLayer(kCadastreLid, true)->Get_Prim(prim_kind::Text)),
+                           &info, 5, &at, "Надпис „А“", 1, 0, 0));
+  ASSERT_TRUE(doc_->ApplyRedaction());
+  // Each page's rows as the dialog shows them: place, text, line.
+  using Row = std::vector<std::string>;
+  std::vector<Row> pages[TImportErrorsDlg::kPages];
+  std::string log;
+  auto dialog = Dialog();
+  dialog->ShowErrors = [&](TImportErrorsDlg& errors) {
+    errors.show();
+    for (int page = 0; page < TImportErrorsDlg::kPages; ++page) {
+      const QAbstractItemModel& model = *errors.Grids[page]->model();
+      for (int r = 0; r < model.rowCount(); ++r) {
+        Row row;
+        for (int c = 1; c < model.columnCount(); ++c) row.push_back(model.index(r, c).data().toString().toStdString());
+        pages[page].push_back(row);
+      }
+    }
+    log = errors.Lists.ErrorLogBytes();
+    errors.close();
+  };
+  ASSERT_TRUE(Press(*dialog, out_));
+  // The log the dialog writes names the same table.
+  EXPECT_NE(std::string::npos,
+            log.find("SEM:  Ниво на сериозност: 1 Таблица: PRAVA Грешка: " + kRegisterWarnings[0] + " Ред: 0\r\n"))
+      << log;
+  const auto has = [](const std::vector<Row>& rows, const Row& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  const std::vector<Row>& semantic = pages[TImportErrorsDlg::kSem];
+  const std::vector<Row>& graphic = pages[TImportErrorsDlg::kGraph];
+  EXPECT_TRUE(has(semantic, {"PRAVA", kRegisterWarnings[0], ""})) << testing::PrintToString(semantic);
+  // The changed name is at the row of PERSONS the file holds it in.
+  const std::vector<std::string> persons = Records(Section(Lines(), "TABLE PERSONS", "END_TABLE"), 'D');
+  const auto maria = std::find_if(persons.begin(), persons.end(),
+                                  [](const std::string& line) { return line.starts_with("D \"6912121239\""); });
+  ASSERT_NE(persons.end(), maria) << testing::PrintToString(persons);
+  const std::string name =
+      "Таблица PERSONS, колона NAME (C 45), ред " + std::to_string(maria - persons.begin() + 1) +
+      ": текстът \"Мария „Петрова“\" съдържа знаци, които кодовата таблица MIK няма, и е изведен с "
+      "най-близките им";
+  EXPECT_TRUE(has(semantic, {"PERSONS", name, std::to_string(maria - persons.begin() + 1)}))
+      << testing::PrintToString(semantic);
+  const std::string text = "Текст " + std::to_string(info) +
+                           ": текстът \"Надпис „А“\" съдържа знаци, които кодовата таблица MIK няма, и е изведен с "
+                           "най-близките им";
+  EXPECT_TRUE(has(graphic, {std::to_string(kCadastreLid), text, ""})) << testing::PrintToString(graphic);
+  // Neither is on the other page.
+  for (const Row& row : graphic) EXPECT_EQ(std::string::npos, row[1].find("Таблица ")) << row[1];
+  for (const Row& row : semantic) EXPECT_NE(text, row[1]);
 }
 
 TEST_F(ExportDlgTest, ATypedNameOfAnExistingFileIsAskedAboutAndAChosenOneIsNot) {
