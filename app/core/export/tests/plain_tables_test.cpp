@@ -568,12 +568,11 @@ TEST_F(Cad2RoundTripTest, ARightThatHasEndedIsLeftOutAndNamed) {
     SCOPED_TRACE(c.end);
     Sql("DELETE FROM PRAVA WHERE ID >= 7");
     Sql(right(7, 2, "1, 2", "37000", c.end));
-    const std::int32_t before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     EXPECT_EQ(c.written ? 2u : 1u, Rows(Export<CCAD2Export>(), "SOBSTVENOST").size());
     std::vector<std::string> said;
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
-      if (const std::string& text = lists_.GraphErrors[i].text;
-          text.starts_with("Таблица PRAVA, колона ENDDATE:") || text.starts_with("Право с ID = 7:"))
+    for (const std::string& text : export_said::Said(lists_, before))
+      if (text.starts_with("Таблица PRAVA, колона ENDDATE:") || text.starts_with("Право с ID = 7:"))
         said.push_back(text.substr(0, text.find(':')));
     EXPECT_EQ(std::vector<std::string>{c.written ? "Таблица PRAVA, колона ENDDATE" : "Право с ID = 7"}, said);
   }
@@ -584,13 +583,13 @@ TEST_F(Cad2RoundTripTest, ARightThatHasEndedIsLeftOutAndNamed) {
   Sql(right(8, 3, "17, 100", "38047", 0));
   Sql(right(9, 4, "83, 100", "38047", 0));
   Sql(right(10, 5, "1, 1", "37000", today - 1));
-  const std::int32_t before = lists_.GraphErrors.Count();
+  const export_said::Mark before = export_said::MarkOf(lists_);
   RoundTrip<CCAD2Export, CCAD2Import>("again.cad2", nullptr);
   EXPECT_EQ(3u, Rows(firstLines_, "SOBSTVENOST").size());
   const std::string left = ", не е изведено в таблица SOBSTVENOST: форматът CAD2 няма място за края на право";
   std::vector<std::string> said;
-  for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
-    if (lists_.GraphErrors[i].text.starts_with("Право с ID")) said.push_back(lists_.GraphErrors[i].text);
+  for (const std::string& text : export_said::Said(lists_, before))
+    if (text.starts_with("Право с ID")) said.push_back(text);
   EXPECT_EQ((std::vector<std::string>{
                 "Право с ID = 7: прекратено на 29.02.2004" + left,
                 "Право с ID = 10: прекратено на " + formatbank::FormatDate({static_cast<double>(today - 1)}) + left}),
@@ -619,12 +618,11 @@ TEST_F(Cad2RoundTripTest, AnEmptyRegistrationDayTakesTheDocumentsDateAndIsSaid) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.document);
     Sql(std::string("UPDATE DOCS SET DOCDATE = ") + c.document);
-    const std::int32_t before = lists_.GraphErrors.Count();
+    const export_said::Mark before = export_said::MarkOf(lists_);
     Export<CCAD2Export>();
     std::vector<std::string> said;
-    for (std::int32_t i = before; i < lists_.GraphErrors.Count(); ++i)
-      if (lists_.GraphErrors[i].text.find(table_fields::kDayOfTheDocument) != std::string::npos)
-        said.push_back(lists_.GraphErrors[i].text);
+    for (const std::string& text : export_said::Said(lists_, before))
+      if (text.find(table_fields::kDayOfTheDocument) != std::string::npos) said.push_back(text);
     EXPECT_EQ(c.said, said);
   }
 }
