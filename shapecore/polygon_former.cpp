@@ -1191,7 +1191,9 @@ private:
 
   // The chain leaving node n with the smallest turn from the arriving chain c. Lines that leave a
   // node a hair apart are two lines, each bounding the sliver between them: every turn counts but
-  // none at all, and the angles are compared as stored.
+  // none at all, and the angles are compared as stored. Where nothing of the marker's type leaves
+  // the node but closed chains hanging there, the arriving line ends inside the face (a spike
+  // reaching an island's node): the walk turns back along it, and the chain walked twice is cut.
   std::optional<int> NextChain(int c, int node, std::uint8_t t) {
     ND_CacheData* n = nodes_.Get(node);
     if (!n) return std::nullopt;
@@ -1220,7 +1222,7 @@ private:
       best = diff;
       candidate = j;
     }
-    if (candidate < 0) return std::nullopt;
+    if (candidate < 0) return c;
     return e[candidate].Chain;
   }
 

@@ -632,6 +632,66 @@ TEST_F(PolygonFormerTest, ClosedChainAtANodeIsPassedOver) {
   ExpectFormedRings();
 }
 
+// A spike from the square's side whose tip is the node of a diamond closed there: the walk round
+// the square goes up the spike and back, the diamond hanging at its tip, whether the square is
+// drawn with its spike as one line or the spike alone, whichever comes first at the tip, and
+// whether the walk starts below the spike or on it.
+TEST_F(PolygonFormerTest, SpikeToAClosedChainsNodeIsWalkedUpAndBack) {
+  const std::vector<PlanePnt_st> diamond{P(40, 50), P(50, 40), P(60, 50), P(50, 60), P(40, 50)};
+  for (const bool oneLine : {true, false})
+    for (const bool diamondFirst : {true, false})
+      for (const double markerY : {20.0, 70.0}) {
+        SCOPED_TRACE(testing::Message() << (oneLine ? "one line" : "spike alone") << ", "
+                                        << (diamondFirst ? "diamond" : "spike") << " first, "
+                                        << "marker at y " << markerY);
+        Fresh();
+        if (diamondFirst) {
+          ASSERT_EQ(0, Gen(diamond));
+        }
+        if (oneLine) {
+          ASSERT_EQ(0, Gen({P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 50), P(40, 50),
+                            P(0, 50), P(0, 0)},
+                           1, true, true));
+        } else {
+          Square(0, 0, 100);
+          ASSERT_EQ(0, Gen({P(0, 50), P(40, 50)}));
+        }
+        if (!diamondFirst) {
+          ASSERT_EQ(0, Gen(diamond));
+        }
+        const int outer = Marker(20, markerY), inner = Marker(50, 50);
+        std::map<int, std::string> reasons;
+        CPolygonFormer former(nullptr, nullptr);
+        former.SetPolygonRefused(
+            [&](int polygon, const std::string& reason) { reasons[polygon] = reason; });
+        ASSERT_EQ(CPolygonFormer::kDone, former.FormPolygons(layer_->Get_PG(), kGround));
+        EXPECT_TRUE(reasons.empty()) << reasons.begin()->second;
+        ExpectFormedRings();
+        ASSERT_EQ(CPolygonFormer::kDone, Surround());
+        EXPECT_EQ(outer, Polygon(inner)->Get_SurroundPG());
+        ExpectFaceAreas(
+            {{outer, "POLYGON((0 0,100 0,100 100,0 100,0 0),(40 50,50 40,60 50,50 60,40 50))"},
+             {inner, "POLYGON((40 50,50 40,60 50,50 60,40 50))"}},
+            1e-6);
+      }
+}
+
+// A line of the marker's type that goes on only as a lower type's line ends inside its face: the
+// walk of that type turns back at the node, and the lower type's markers are parted by both.
+TEST_F(PolygonFormerTest, LineGoingOnOnlyAsALowerTypeIsWalkedUpAndBackByTheHigher) {
+  Square(0, 0, 20, 2);
+  ASSERT_EQ(0, Gen({P(0, 10), P(10, 10)}, 2));
+  ASSERT_EQ(0, Gen({P(10, 10), P(20, 10)}, 1));
+  const int whole = Marker(5, 5, 2), lower = Marker(5, 5, 1), upper = Marker(15, 15, 1);
+  ASSERT_EQ(CPolygonFormer::kDone, Form());
+  EXPECT_TRUE(sink_.Calls.empty());
+  ExpectFaceAreas({{whole, "POLYGON((0 0,20 0,20 20,0 20,0 0))"},
+                   {lower, "POLYGON((0 0,20 0,20 10,0 10,0 0))"},
+                   {upper, "POLYGON((0 10,20 10,20 20,0 20,0 10))"}},
+                  1e-6);
+  ExpectFormedRings();
+}
+
 // A marker is formed whole or not at all: a side already held on any ring chain refuses it.
 TEST_F(PolygonFormerTest, OccupiedSideOnAnyRingChainChangesNothing) {
   for (bool first : {true, false}) {
