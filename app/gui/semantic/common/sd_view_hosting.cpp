@@ -94,7 +94,6 @@ void WidenForTabs(QWidget& frame, QTabWidget& pages) {
   // The pages' width once the frame's last resize has reached them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   const int need = TabsWidth(*pages.tabBar(), pages.font()) + (frame.width() - pages.width());
-  if (need <= frame.width()) return;
   QWidget* area = frame.isWindow() ? nullptr : frame.parentWidget();
   const int width = area ? std::min(need, area->width()) : need;
   if (width > frame.width()) FitFrame(&frame, QSize(width, frame.height()));
